@@ -1,0 +1,229 @@
+#include "Qelt/core/data.h"
+
+#include "Qelt/core/stringbuffer.h"
+#include "Qelt/platform/module.h"
+#include "Qelt/platform/numeric.h"
+
+std::shared_ptr<TDoubleData> TDoubleData::Create(double value) {
+  auto result = std::make_shared<TDoubleData>();
+  result->value = value;
+  return result;
+}
+
+TData::Key TData::ConvertKey(const Value& key) {
+  if (auto lower = key.As<TLowerString>()) return lower;
+  return TLowerString::Create(key.IsText() ? StringView(key.Text()) : StringView());
+}
+
+TData& TData::Init(const std::shared_ptr<TMap>& map) {
+  if (!map) return *this;
+  data_.clear();
+  for (const auto& [key, value] : *map) Add(key, value);
+  return *this;
+}
+
+std::shared_ptr<TData> TData::Copy() const {
+  auto copy = Create();
+  for (const auto& [key, value] : data_) {
+    if (auto nested = value.As<TData>()) {
+      copy->data_.emplace(key, nested->Copy());
+    } else {
+      copy->data_.emplace(key, value);
+    }
+  }
+  return copy;
+}
+
+namespace {
+
+// A missing record counts as an empty one.
+const TData& OrEmpty(const std::shared_ptr<TData>& record) {
+  static const TData empty;
+  return record ? *record : empty;
+}
+
+}  // namespace
+
+void TData::JoinInto(const TData& source, TData& target) {
+  if (&source == &target) return;
+  for (const auto& [key, value] : source.data_) target.Add(key, value);
+}
+
+int TData::JoinData(const std::shared_ptr<TData>& source, const std::shared_ptr<TData>& target) {
+  if (!source || !target) return 0;
+  JoinInto(*source, *target);
+  return 1;
+}
+
+int TData::AppendDataSets(const std::vector<std::shared_ptr<TData>>& records) {
+  for (const auto& record : records) {
+    if (record) JoinInto(*record, *this);
+  }
+  return 1;
+}
+
+TData& TData::Append(const std::shared_ptr<TData>& record) {
+  if (record) JoinInto(*record, *this);
+  return *this;
+}
+
+TData& TData::AppendTo(std::shared_ptr<TData>& target) {
+  if (target) JoinInto(*this, *target);
+  return *this;
+}
+
+std::shared_ptr<TData> TData::DifferenceOf(const TData& oldRecord, const TData& newRecord) {
+  auto result = Create();
+  for (const auto& [key, value] : newRecord.data_) {
+    if (oldRecord.Get(key).IsNull()) result->Add(key, value);
+  }
+  for (const auto& [key, unused] : oldRecord.data_) {
+    const Value newValue = newRecord.Get(key);
+    const Value oldValue = oldRecord.Get(key);
+    if (newValue.IsNull() || newValue.Same(oldValue)) continue;
+    if (newValue.ToString() == oldValue.ToString()) continue;
+    if (auto nested = newValue.As<TData>()) {
+      result->Add(key, DifferenceOf(OrEmpty(oldValue.As<TData>()), *nested));
+    } else {
+      result->Add(key, newValue);
+    }
+  }
+  return result;
+}
+
+std::shared_ptr<TData> TData::GetDataDifference(const std::shared_ptr<TData>& a,
+                                                const std::shared_ptr<TData>& b) {
+  return DifferenceOf(OrEmpty(a), OrEmpty(b));
+}
+
+std::shared_ptr<TData> TData::GetDifferenceTo(const std::shared_ptr<TData>& other) const {
+  return DifferenceOf(OrEmpty(other), *this);
+}
+
+TData& TData::Add(const Value& key, Value value) {
+  Key stored = ConvertKey(key);
+  auto it = data_.find(stored);
+  if (it != data_.end()) {
+    it->second = std::move(value);
+  } else {
+    data_.emplace(std::move(stored), std::move(value));
+  }
+  return *this;
+}
+
+TData& TData::AddString(const Value& key, String text) { return Add(key, Value(std::move(text))); }
+
+TData& TData::AddNumber(const Value& key, double number) { return Add(key, TDoubleData::Create(number)); }
+
+TData& TData::AddBoolString(const Value& key, StringView text) {
+  const String lower = ToLowerText(text);
+  const bool flag = lower == u"1" || lower == u"true" || lower == u"yes";
+  return Add(key, Value(flag ? u"TRUE" : u"FALSE"));
+}
+
+TData& TData::AddBool(const Value& key, int flag) { return Add(key, Value(flag ? u"TRUE" : u"FALSE")); }
+
+Value TData::Remove(const Value& key) {
+  Value removed = Get(key);
+  data_.erase(ConvertKey(key));
+  return removed;
+}
+
+int TData::Has(const Value& key) const { return data_.count(ConvertKey(key)) ? 1 : 0; }
+
+Value TData::FlatGet(const Value& key, const Value& defaultValue) const {
+  Map::const_iterator it = data_.end();
+  if (auto lower = key.As<TLowerString>()) {
+    it = data_.find(lower);
+  } else if (key.IsText() && !key.Text().empty()) {
+    it = data_.find(StringView(key.Text()));
+  }
+  return it == data_.end() ? defaultValue : it->second;
+}
+
+Value TData::Get(const Value& key, const Value& defaultValue) const {
+  StringView text;
+  if (auto lower = key.As<TLowerString>()) {
+    text = lower->orig;
+  } else if (key.IsText()) {
+    text = key.Text();
+  }
+  const std::size_t p = text.find(u"::");
+  if (p != StringView::npos && p > 0) {
+    const Value head = FlatGet(Value(text.substr(0, p)), Value());
+    if (auto nested = head.As<TData>()) return nested->Get(Value(text.substr(p + 2)), Value());
+  }
+  return FlatGet(key, defaultValue);
+}
+
+String TData::GetString(const Value& key, const String& defaultValue) const {
+  const Value value = Get(key);
+  return value.IsNull() ? defaultValue : value.ToString();
+}
+
+int TData::GetBool(const Value& key, int defaultValue) const {
+  const Value value = Get(key);
+  if (value.IsNull()) return defaultValue;
+  const String lower = ToLowerText(value.Text());
+  if (lower == u"true" || lower == u"yes") return 1;
+  return TextToInt(lower) > 0 ? 1 : 0;
+}
+
+double TData::GetDouble(const Value& key, double defaultValue) const {
+  const Value value = Get(key);
+  if (value.IsNull()) return defaultValue;
+  if (auto number = value.As<TDoubleData>()) return number->value;
+  return TextToDouble(value.Text());
+}
+
+int64_t TData::GetLong(const Value& key, int64_t defaultValue) const {
+  const Value value = Get(key);
+  if (value.IsNull()) return defaultValue;
+  if (auto number = value.As<TDoubleData>()) return TruncToLong(number->value);
+  return TextToLong(value.Text());
+}
+
+float TData::GetFloat(const Value& key, float defaultValue) const {
+  const Value value = Get(key);
+  if (value.IsNull()) return defaultValue;
+  if (auto number = value.As<TDoubleData>()) return static_cast<float>(number->value);
+  return TextToFloat(value.Text());
+}
+
+int TData::GetInt(const Value& key, int defaultValue) const {
+  const Value value = Get(key);
+  if (value.IsNull()) return defaultValue;
+  if (auto number = value.As<TDoubleData>()) return TruncToInt(number->value);
+  return TextToInt(value.Text());
+}
+
+std::shared_ptr<TData> TData::GetData(const Value& key, const std::shared_ptr<TData>& defaultValue) const {
+  const Value value = Get(key, Value(defaultValue));
+  return value.As<TData>();
+}
+
+String TData::ToStringFormat(int depth) const {
+  TStringBuffer text;
+  String indent;
+  for (int i = 0; i < depth; ++i) indent += u"|  ";
+  text.Append(u"TData\n");
+  for (const auto& [key, value] : data_) {
+    text.Append(indent).Append(u"|- ").Append(key->orig).Append(u" = ");
+    if (auto nested = value.As<TData>()) {
+      text.Append(nested->ToStringFormat(depth + 1));
+    } else {
+      text.Append(value.ToString()).Append(u"\n");
+    }
+  }
+  text.Append(indent).Append(u"'-------\n");
+  return text.ToString();
+}
+
+void InitModuleData() {
+  ZEVRA_INIT_ONCE();
+  InitModuleLowerString();
+  InitModuleStringBuffer();
+  InitModuleContainers();
+  RegisterType<TDoubleData>();
+  RegisterType<TData>();
+}

@@ -1,0 +1,26 @@
+// Standard output behind a seam, so that tests can read what the program prints.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Qelt/platform/text.h"
+
+class Console {
+ public:
+  virtual ~Console() = default;
+  // Writes the text and a line break, and flushes.
+  virtual void WriteLine(StringView text) = 0;
+};
+
+Console& GetConsole();
+// Replaces the console; null restores standard output.
+void SetConsole(std::shared_ptr<Console> console);
+
+// A console that keeps the lines, for tests.
+class RecordingConsole : public Console {
+ public:
+  void WriteLine(StringView text) override { lines.emplace_back(text); }
+  std::vector<String> lines;
+};

@@ -1,0 +1,19 @@
+// Float to integer conversion that truncates toward zero like the platform's conversion
+// instruction: NaN and values out of range give the lowest integer instead of undefined behaviour.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+inline int32_t TruncToInt(double value) {
+  if (!(value > -2147483649.0 && value < 2147483648.0)) return std::numeric_limits<int32_t>::min();
+  return static_cast<int32_t>(value);
+}
+
+inline int64_t TruncToLong(double value) {
+  if (!(value >= -9223372036854775808.0 && value < 9223372036854775808.0)) {
+    return std::numeric_limits<int64_t>::min();
+  }
+  return static_cast<int64_t>(value);
+}

@@ -1,0 +1,21 @@
+#include "support/seams.h"
+
+#include <cstdlib>
+
+ScopedSeams::ScopedSeams() {
+  SetPlatformClock(clock);
+  SetConsole(console);
+  SetFileSystem(files);
+}
+
+ScopedSeams::~ScopedSeams() {
+  SetPlatformClock(nullptr);
+  SetConsole(nullptr);
+  SetFileSystem(nullptr);
+  SetPlatformRandom(nullptr);
+}
+
+String FixturePath(const char* relative) {
+  const char* root = std::getenv("ZEVRA_FIXTURES");
+  return FromUtf8(std::string(root ? root : "tests/fixtures") + "/" + relative);
+}
