@@ -6,6 +6,7 @@ function(zevra_library name)
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/source)
   target_compile_options(${name} PRIVATE ${ZEVRA_WARNINGS})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  set_property(GLOBAL APPEND PROPERTY ZEVRA_LIBRARIES ${name})
 endfunction()
 
 # One test program per tests/ folder, discovered by CTest.
@@ -20,10 +21,10 @@ function(zevra_test name)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "ZEVRA_FIXTURES=${CMAKE_SOURCE_DIR}/tests/fixtures")
 endfunction()
 
-# One benchmark program per file under bench/.
+# One benchmark program per file under bench/, linked with every library of the project.
 function(zevra_benchmark name source)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  get_property(libraries GLOBAL PROPERTY ZEVRA_LIBRARIES)
   add_executable(${name} ${source})
   target_compile_options(${name} PRIVATE ${ZEVRA_WARNINGS})
-  target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark benchmark::benchmark_main)
+  target_link_libraries(${name} PRIVATE ${libraries} benchmark::benchmark benchmark::benchmark_main)
 endfunction()
