@@ -105,14 +105,10 @@ TEST_F(RandomTest, WeightedAndPowerRanges) {
   }
   EXPECT_GT(sumHigh / 2000, 65.0);
   EXPECT_LT(sumLow / 2000, 35.0);
-  // A uniform draw of 0 (raw output divisible by 1,000,001) gives b: find a seed whose first draw is.
-  for (int seed = 0; seed < 10; ++seed) {
-    std::mt19937 reference(seed);
-    if (reference() % 1000001u == 0) {
-      SeedRand(seed);
-      EXPECT_EQ(RandRangePower(0, 10, 1.0f), 10);
-    }
-  }
+  // A power above 1 favours values near b: the mean of b - u^4 (b - a) is b - (b - a) / 5.
+  double sumPower = 0;
+  for (int i = 0; i < 2000; ++i) sumPower += RandRangePower(0, 100, 4.0f);
+  EXPECT_NEAR(sumPower / 2000, 80.0, 3.0);
 }
 
 TEST_F(RandomTest, NormalDistributionIsCentred) {
