@@ -14,18 +14,6 @@ int TObject::Compare(const Value& other) const {
   return std::less<const TObject*>()(this, that) ? -1 : 1;
 }
 
-const String& Value::Text() const {
-  static const String empty;
-  const String* text = std::get_if<String>(&data_);
-  return text ? *text : empty;
-}
-
-const ObjectPtr& Value::Object() const {
-  static const ObjectPtr none;
-  const ObjectPtr* object = std::get_if<ObjectPtr>(&data_);
-  return object ? *object : none;
-}
-
 String Value::ToString() const {
   if (IsText()) return Text();
   if (IsObject()) return Object()->ToString();
@@ -33,7 +21,7 @@ String Value::ToString() const {
 }
 
 bool Value::Same(const Value& other) const {
-  if (data_.index() != other.data_.index()) return false;
+  if (kind_ != other.kind_) return false;
   if (IsText()) return Text() == other.Text();
   return Object() == other.Object();
 }

@@ -6,7 +6,6 @@
 #pragma once
 
 #include <memory>
-#include <variant>
 
 #include "Qelt/platform/text.h"
 #include "Qelt/platform/typerecord.h"
@@ -45,23 +44,26 @@ class Value {
  public:
   Value() = default;
   Value(std::nullptr_t) {}
-  Value(String text) : data_(std::move(text)) {}
-  Value(StringView text) : data_(String(text)) {}
-  Value(const char16_t* text) : data_(String(text)) {}
+  Value(String text) : kind_(Kind::Text), text_(std::move(text)) {}
+  Value(StringView text) : kind_(Kind::Text), text_(text) {}
+  Value(const char16_t* text) : kind_(Kind::Text), text_(text) {}
   template <class T, class = std::enable_if_t<std::is_base_of_v<TObject, T>>>
   Value(std::shared_ptr<T> object) {
-    if (object) data_ = ObjectPtr(std::move(object));
+    if (object) {
+      kind_ = Kind::Object;
+      object_ = std::move(object);
+    }
   }
 
-  bool IsNull() const { return data_.index() == 0; }
-  bool IsText() const { return data_.index() == 1; }
-  bool IsObject() const { return data_.index() == 2; }
+  bool IsNull() const { return kind_ == Kind::Null; }
+  bool IsText() const { return kind_ == Kind::Text; }
+  bool IsObject() const { return kind_ == Kind::Object; }
   explicit operator bool() const { return !IsNull(); }
 
   // The text; the empty text when this is not a text.
-  const String& Text() const;
+  const String& Text() const { return text_; }
   // The object; null when this is not an object.
-  const ObjectPtr& Object() const;
+  const ObjectPtr& Object() const { return object_; }
   // The object as T; null when this is not an object of type T.
   template <class T>
   std::shared_ptr<T> As() const {
@@ -75,7 +77,11 @@ class Value {
   int Compare(const Value& other) const;
 
  private:
-  std::variant<std::monostate, String, ObjectPtr> data_;
+  // Plain members rather than a variant: at most one of text_ and object_ is in use.
+  enum class Kind : unsigned char { Null, Text, Object };
+  Kind kind_ = Kind::Null;
+  String text_;
+  ObjectPtr object_;
 };
 
 // Ordering functor over values for std::map.

@@ -268,6 +268,25 @@ String ToUpperText(StringView text) {
   return out;
 }
 
+String ReplaceAll(StringView text, StringView from, StringView to) {
+  if (from.empty()) return String(text);
+  String out;
+  out.reserve(text.size());
+  std::size_t start = 0;
+  for (std::size_t found; (found = text.find(from, start)) != StringView::npos; start = found + from.size()) {
+    out.append(text.substr(start, found - start)).append(to);
+  }
+  out.append(text.substr(start));
+  return out;
+}
+
+String TrimText(StringView text) {
+  std::size_t first = 0, last = text.size();
+  while (first < last && text[first] <= 32) ++first;
+  while (last > first && text[last - 1] <= 32) --last;
+  return String(text.substr(first, last - first));
+}
+
 bool StartsWith(StringView text, StringView prefix) {
   return text.size() >= prefix.size() && text.substr(0, prefix.size()) == prefix;
 }

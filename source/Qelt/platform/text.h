@@ -43,6 +43,12 @@ float TextToFloat(StringView text);
 String ToLowerText(StringView text);
 String ToUpperText(StringView text);
 
+// Every occurrence of from (found left to right, without overlaps) replaced by to; an empty from
+// changes nothing.
+String ReplaceAll(StringView text, StringView from, StringView to);
+// The text without leading and trailing units up to 32 (blanks and control characters).
+String TrimText(StringView text);
+
 // Code-unit comparison helpers.
 bool StartsWith(StringView text, StringView prefix);
 bool EndsWith(StringView text, StringView suffix);
