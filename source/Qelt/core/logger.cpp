@@ -1,0 +1,168 @@
+#include "Qelt/core/logger.h"
+
+#include <algorithm>
+#include <array>
+
+#include "Qelt/core/stringhelper.h"
+#include "Qelt/platform/clock.h"
+#include "Qelt/platform/console.h"
+#include "Qelt/platform/exception.h"
+#include "Qelt/platform/files.h"
+#include "Qelt/platform/module.h"
+
+namespace {
+
+// The function and type of the last line that went to one output: a repeat shows blanks.
+struct LastEntry {
+  int type = 0;
+  String function;
+};
+
+struct LoggingState {
+  int printMask = LOG_ALL;
+  int logMask = LOG_ALL;
+  LastEntry logged;
+  LastEntry printed;
+  std::vector<std::shared_ptr<TLogFile>> logFiles;
+  std::shared_ptr<TLogFile> appLog;
+};
+
+LoggingState& State() {
+  static LoggingState state;
+  return state;
+}
+
+void StartLogging() {
+  State() = LoggingState{};
+  State().appLog = TLogFile::Create(u"App Log v1.0", u"log.app.txt", 1);
+}
+
+String TimeStamp() { return u"[" + FormatLocalTime("%H:%M:%S") + u"] "; }
+
+// The labels of the type bits, cut or padded to the label column, then " | ".
+String Label(int type) {
+  static constexpr std::array<std::pair<int, const char16_t*>, 8> kCategories = {{
+      {LOG_LOADING, u"LOAD "}, {LOG_GAME, u"GAME "}, {LOG_AI, u"AI "}, {LOG_XML, u"XML "},
+      {LOG_NETWORK, u"NET "}, {LOG_SAVELOAD, u"SAVE "}, {LOG_DEV, u"DEV "}, {LOG_DEBUG, u"DBG "},
+  }};
+  String label;
+  for (const auto& [bit, text] : kCategories) {
+    if (type & bit) label += text;
+  }
+  if (type & LOG_ERROR) {
+    label += u"ERR ";
+  } else if (type & LOG_WARNING) {
+    label += u"WRN ";
+  } else if (type & LOG_INFO) {
+    label += u"INFO ";
+  }
+  label.resize(TLogger::MODE_LENGTH, u' ');
+  return label + u" | ";
+}
+
+bool Reaches(int type, int mask, bool allRequired) {
+  return allRequired ? (type & mask) == type : (type & mask) != 0;
+}
+
+// The function in capitals, or blanks when it repeats the last entry of this output.
+String FunctionPart(LastEntry& last, StringView function, int type) {
+  if (type == last.type && function == last.function) return String(last.function.size(), u' ');
+  last.type = type;
+  last.function = String(function);
+  return ToUpperText(function);
+}
+
+std::string LineBytes(StringView line) { return ToUtf8(line) + "\n"; }
+
+}  // namespace
+
+std::shared_ptr<TLogFile> TLogFile::Create(StringView title, StringView filename, int immediateWrite) {
+  auto log = std::make_shared<TLogFile>();
+  log->title = String(title);
+  log->filename = String(filename);
+  log->immediateWrite = immediateWrite;
+  WriteFileBytes(log->filename, "");
+  State().logFiles.push_back(log);
+  return log;
+}
+
+void TLogFile::DumpLogs() {
+  for (const auto& log : State().logFiles) {
+    std::string bytes = LineBytes(log->title);
+    for (const Value& line : *log->Strings) bytes += LineBytes(line.Text());
+    WriteFileBytes(log->filename, bytes);
+  }
+}
+
+int TLogFile::AddLog(StringView text, int addTime) {
+  const String line = addTime ? TimeStamp() + String(text) : String(text);
+  Strings->AddLast(line);
+  if (!immediateWrite) return 1;
+
+  FileSystem& files = GetFileSystem();
+  const int64_t size = files.SizeOf(filename);
+  auto stream = files.Open(filename, FileMode::ReadWrite);
+  if (!stream) Throw(u"Cannot create logfile: " + filename);
+  std::string bytes;
+  if (headerWritten) {
+    stream->Seek(std::max<int64_t>(size, 0));
+  } else {
+    bytes = LineBytes(title);
+    headerWritten = 1;
+  }
+  bytes += LineBytes(line);
+  stream->Write(bytes.data(), static_cast<int64_t>(bytes.size()));
+  return 1;
+}
+
+void TLogger::setPrintMode(int mask) { State().printMask = mask; }
+
+void TLogger::setLogMode(int mask) { State().logMask = mask; }
+
+void TLogger::changePrintMode(int bits, int enable) {
+  int& mask = State().printMask;
+  mask = enable ? (mask | bits) : (mask & ~bits);
+}
+
+void TLogger::changeLogMode(int bits, int enable) {
+  int& mask = State().logMask;
+  mask = enable ? (mask | bits) : (mask & ~bits);
+}
+
+int TLogger::Log(StringView function, StringView message, int type, int allRequired) {
+  InitModuleLogger();
+  LoggingState& state = State();
+  const bool toFile = Reaches(type, state.logMask, allRequired != 0);
+  const bool toConsole = Reaches(type, state.printMask, allRequired != 0);
+  if (!toFile && !toConsole) return 0;
+  const String head = TimeStamp() + Label(type);
+  if (toFile) {
+    const String line = head + FunctionPart(state.logged, function, type) + u": " + String(message);
+    state.appLog->AddLog(line, 0);
+  }
+  if (toConsole) {
+    const String line =
+        head + FunctionPart(state.printed, function, type) + u": " + StringHelper::RemoveUmlauts(message);
+    GetConsole().WriteLine(line);
+  }
+  return 0;
+}
+
+std::shared_ptr<TLogFile> TLogger::AppLog() {
+  InitModuleLogger();
+  return State().appLog;
+}
+
+void TLogger::ResetForTests() {
+  InitModuleLogger();
+  StartLogging();
+}
+
+void InitModuleLogger() {
+  ZEVRA_INIT_ONCE();
+  InitModuleContainers();
+  InitModuleStringHelper();
+  RegisterType<TLogger>();
+  RegisterType<TLogFile>();
+  StartLogging();
+}

@@ -1,0 +1,68 @@
+// The one logging entry of the system. TLogger::Log writes an entry, labelled by its type bits and
+// the reporting function, to the console and to the application log "log.app.txt"; each output
+// has its own mask of enabled type bits. TLogFile is a log file that keeps its lines in memory and
+// appends each one to its file at once (open, seek, write, close), so the file is complete at
+// every moment.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "Qelt/platform/containers.h"
+
+// Type bits of a log entry; an entry may combine several.
+enum LogType : int {
+  LOG_ERROR = 1,
+  LOG_WARNING = 2,
+  LOG_INFO = 4,
+  LOG_DEBUG = 8,
+  LOG_DEV = 16,
+  LOG_LOADING = 64,
+  LOG_GAME = 128,
+  LOG_AI = 256,
+  LOG_XML = 512,
+  LOG_NETWORK = 1024,
+  LOG_SAVELOAD = 2048,
+  LOG_ALL = 4095,
+};
+
+class TLogFile : public TObject {
+  ZEVRA_TYPE(TLogFile, TObject)
+
+  std::shared_ptr<TList> Strings = std::make_shared<TList>();  // every line added, in order
+  String title;                                                // the file's first line
+  String filename;                                             // relative to the working folder
+  int headerWritten = 0;
+  int immediateWrite = 1;
+
+  // A new log file, emptied on disk, appended to the list of all log files.
+  static std::shared_ptr<TLogFile> Create(StringView title, StringView filename, int immediateWrite);
+  // Writes every log file again from its stored lines.
+  static void DumpLogs();
+  // Stores the line (with "[HH:MM:SS] " in front when addTime) and, when writing immediately,
+  // appends it to the file. Raises "Cannot create logfile: " + filename when the file can be
+  // neither opened nor created. Returns 1.
+  int AddLog(StringView text, int addTime);
+};
+
+class TLogger : public TObject {
+  ZEVRA_TYPE(TLogger, TObject)
+
+  static constexpr int MODE_LENGTH = 8;  // width of the label column
+
+  static void setPrintMode(int mask);
+  static void setLogMode(int mask);
+  static void changePrintMode(int bits, int enable);
+  static void changeLogMode(int bits, int enable);
+  // Writes one entry: "[HH:MM:SS] LABEL    | FUNCTION: message". With allRequired every bit of
+  // type must be enabled in an output's mask, otherwise one common bit is enough. Returns 0.
+  static int Log(StringView function, StringView message, int type = LOG_DEBUG, int allRequired = 0);
+
+  // The application log file.
+  static std::shared_ptr<TLogFile> AppLog();
+  // Starts logging over: masks, the last functions, the list of log files and a new application
+  // log on the file system in use. For tests.
+  static void ResetForTests();
+};
+
+void InitModuleLogger();
