@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "Qelt/core/stringhelper.h"
 #include "Qelt/platform/console.h"
 #include "Qelt/platform/exception.h"
 #include "Qelt/platform/files.h"
@@ -376,7 +377,7 @@ std::vector<String> TLocalizedString::GetLanguageKeys() const {
 
 namespace {
 
-String Escape(const String& text) { return ReplaceAll(ReplaceAll(text, u"\\", u"\\\\"), u":", u"\\:"); }
+String Escape(const String& text) { return StringHelper::EscapeString(text, u":"); }
 
 // Splits at "::" outside escapes, so that a text ending in ":" (escaped "\:") keeps its colon.
 std::vector<String> SplitEscaped(const String& text) {
@@ -395,7 +396,7 @@ std::vector<String> SplitEscaped(const String& text) {
   return parts;
 }
 
-String Unescape(const String& text) { return ReplaceAll(ReplaceAll(text, u"\\:", u":"), u"\\\\", u"\\"); }
+String Unescape(const String& text) { return StringHelper::UnEscapeString(text, u":"); }
 
 }  // namespace
 
@@ -433,6 +434,7 @@ std::shared_ptr<TLocalizedString> GetRandomLocalizedLocale(const String& key) {
 
 void InitModuleLocalization() {
   ZEVRA_INIT_ONCE();
+  InitModuleStringHelper();
   RegisterType<TLocalizationLanguage>();
   RegisterType<TLocalization>();
   RegisterType<TLocalizedString>();

@@ -12,18 +12,6 @@ namespace {
 
 constexpr char16_t kBackslash = u'\\';
 
-// Every occurrence of subject replaced, left to right without overlaps.
-String ReplaceAll(StringView text, StringView subject, StringView with) {
-  if (subject.empty()) return String(text);
-  String out;
-  std::size_t from = 0;
-  for (std::size_t at = text.find(subject); at != StringView::npos; at = text.find(subject, from)) {
-    out.append(text.substr(from, at - from)).append(with);
-    from = at + subject.size();
-  }
-  return out.append(text.substr(from));
-}
-
 // fill repeated and cut to exactly count units; nothing for an empty fill.
 String Padding(StringView fill, int count) {
   String out;
