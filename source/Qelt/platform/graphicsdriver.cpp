@@ -45,6 +45,12 @@ void DrawState::UpdateTransform() {
   jy = static_cast<float>(c * scaleY);
 }
 
+bool Affine::IsUsable() const {
+  const double all = a + b + c + d + tx + ty;
+  return std::isfinite(all) && std::isfinite(a * d) && std::isfinite(b * c) &&
+         std::abs(Determinant()) > 1e-12;
+}
+
 Affine Affine::Inverse() const {
   const double det = Determinant();
   Affine inverse;

@@ -62,6 +62,8 @@ struct Affine {
   double X(double x, double y) const { return a * x + b * y + tx; }
   double Y(double x, double y) const { return c * x + d * y + ty; }
   double Determinant() const { return a * d - b * c; }
+  // True when every entry is finite and the map does not collapse the plane.
+  bool IsUsable() const;
   // The inverse map; call only when the determinant is not 0.
   Affine Inverse() const;
 };

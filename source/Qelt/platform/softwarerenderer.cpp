@@ -108,7 +108,7 @@ void ForParallelogram(const Affine& map, double u0, double u1, double v0, double
                       const IntRect& clip, F&& span) {
   if (u0 > u1) std::swap(u0, u1);
   if (v0 > v1) std::swap(v0, v1);
-  if (!(u0 < u1 && v0 < v1) || !(std::abs(map.Determinant()) > 1e-12)) return;
+  if (!(u0 < u1 && v0 < v1) || !map.IsUsable()) return;
   const Affine inv = map.Inverse();
   const double ys[4] = {map.Y(u0, v0), map.Y(u1, v0), map.Y(u0, v1), map.Y(u1, v1)};
   int y0, y1;
@@ -131,7 +131,7 @@ void ForParallelogram(const Affine& map, double u0, double u1, double v0, double
 template <class F>
 void ForEllipse(const Affine& map, double w, double h, const IntRect& clip, F&& span) {
   const double rx = std::abs(w) / 2, ry = std::abs(h) / 2, cx = w / 2, cy = h / 2;
-  if (!(rx > 0 && ry > 0) || !(std::abs(map.Determinant()) > 1e-12)) return;
+  if (!(rx > 0 && ry > 0 && std::isfinite(rx * ry)) || !map.IsUsable()) return;
   const Affine inv = map.Inverse();
   const double centreY = map.Y(cx, cy);
   const double extentY = std::hypot(map.c * rx, map.d * ry);
@@ -336,12 +336,14 @@ void SoftwareRenderer::DrawLine(const DrawState& state, float x0, float y0, floa
                 [&](int x, int y) { fill.Plot(x, y); });
     return;
   }
-  // A thick line is the rectangle around the segment.
+  // A thick line is the rectangle around the segment between the centres of the pixels a thin
+  // line starts and ends on.
   const double length = std::hypot(bx - ax, by - ay);
   if (!(length > 0)) return;
   const double nx = -(by - ay) / length * width / 2, ny = (bx - ax) / length * width / 2;
-  FillDevicePolygon(*buffer_, state, {ax + nx, bx + nx, bx - nx, ax - nx},
-                    {ay + ny, by + ny, by - ny, ay - ny});
+  const double cx0 = ax + 0.5, cy0 = ay + 0.5, cx1 = bx + 0.5, cy1 = by + 0.5;
+  FillDevicePolygon(*buffer_, state, {cx0 + nx, cx1 + nx, cx1 - nx, cx0 - nx},
+                    {cy0 + ny, cy1 + ny, cy1 - ny, cy0 - ny});
 }
 
 void SoftwareRenderer::DrawOval(const DrawState& state, float x, float y, float w, float h) {
