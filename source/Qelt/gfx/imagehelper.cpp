@@ -182,7 +182,8 @@ Background BackgroundOf(const TPixmap& pixels, const TColor* background) {
   } else {
     color.FromInt(static_cast<int32_t>(pixels.ReadPixel(0, 0)));
   }
-  const int alpha = color.a < 0 ? -1 : GetARGBAlpha(color.ToInt());
+  // The alpha byte as ToInt writes it (from a colour whose channels cannot spill into it).
+  const int alpha = color.a < 0 ? -1 : GetARGBAlpha(TColor(0, 0, 0, color.a).ToInt());
   return {alpha, color.r, color.g, color.b};
 }
 
