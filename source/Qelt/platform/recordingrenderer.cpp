@@ -4,7 +4,10 @@
 
 String DrawCall::ToString() const {
   String text = name;
-  for (double arg : args) text += u" " + FromUtf8(FormatGeneral(arg, 9, false));
+  for (double arg : args) {
+    text += u' ';
+    text += FromUtf8(FormatGeneral(arg, 9, false));
+  }
   return text;
 }
 

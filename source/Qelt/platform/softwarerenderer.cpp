@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <type_traits>
 
@@ -31,35 +32,69 @@ inline int FastFloor(double value) {
   return i - (value < i ? 1 : 0);
 }
 
+// Pixels as 32-bit values in memory order: red in bits 0-7, green 8-15, blue 16-23, alpha 24-31.
+inline uint32_t Load(const uint8_t* p) {
+  uint32_t value;
+  std::memcpy(&value, p, 4);
+  return value;
+}
+
+inline void Store(uint8_t* p, uint32_t value) { std::memcpy(p, &value, 4); }
+
+inline uint32_t Pack(int r, int g, int b, int a) {
+  return static_cast<uint32_t>(r) | (static_cast<uint32_t>(g) << 8) |
+         (static_cast<uint32_t>(b) << 16) | (static_cast<uint32_t>(a) << 24);
+}
+
+inline int Channel(uint32_t pixel, int index) { return static_cast<int>((pixel >> (8 * index)) & 255); }
+
+constexpr uint32_t kLanes = 0x00FF00FFu;
+
+// Div255 on the two 16-bit lanes of x (each at most 65025).
+inline uint32_t Div255Lanes(uint32_t x) {
+  x += 0x00800080u;
+  return ((x + ((x >> 8) & kLanes)) >> 8) & kLanes;
+}
+
+// The colour and alpha of the drawing state, packed; white and opaque is "plain".
 struct Paint {
-  int r, g, b, a;
+  uint32_t rgba;
+  bool plain;
 };
 
 Paint PaintOf(const DrawState& state) {
-  return {ClampByte(state.colorR), ClampByte(state.colorG), ClampByte(state.colorB),
-          AlphaByte(state.alpha)};
+  const uint32_t rgba = Pack(ClampByte(state.colorR), ClampByte(state.colorG),
+                             ClampByte(state.colorB), AlphaByte(state.alpha));
+  return {rgba, rgba == 0xFFFFFFFFu};
 }
 
-// Writes one source pixel (colour and alpha 0..255) onto the destination's red, green and blue.
+// A texel multiplied by the paint, channel by channel.
+inline uint32_t Tint(uint32_t texel, uint32_t paint) {
+  return Pack(Div255(Channel(texel, 0) * Channel(paint, 0)), Div255(Channel(texel, 1) * Channel(paint, 1)),
+              Div255(Channel(texel, 2) * Channel(paint, 2)), Div255(Channel(texel, 3) * Channel(paint, 3)));
+}
+
+// Writes one source pixel onto the destination; the destination stays opaque.
 template <int Blend>
-inline void Put(uint8_t* d, int r, int g, int b, int a) {
+inline void Put(uint8_t* d, uint32_t source) {
+  const uint32_t a = source >> 24;
   if constexpr (Blend == SOLIDBLEND) {
-    d[0] = static_cast<uint8_t>(r);
-    d[1] = static_cast<uint8_t>(g);
-    d[2] = static_cast<uint8_t>(b);
+    Store(d, source | 0xFF000000u);
   } else if constexpr (Blend == MASKBLEND) {
-    if (a >= 128) Put<SOLIDBLEND>(d, r, g, b, a);
+    if (a >= 128) Store(d, source | 0xFF000000u);
   } else if constexpr (Blend == LIGHTBLEND) {
-    d[0] = static_cast<uint8_t>(std::min(255, d[0] + Div255(r * a)));
-    d[1] = static_cast<uint8_t>(std::min(255, d[1] + Div255(g * a)));
-    d[2] = static_cast<uint8_t>(std::min(255, d[2] + Div255(b * a)));
+    const uint32_t target = Load(d);
+    const uint32_t rb = Div255Lanes((source & kLanes) * a), g = Div255Lanes(((source >> 8) & 255) * a);
+    Store(d, Pack(std::min<int>(255, Channel(target, 0) + Channel(rb, 0)),
+                  std::min<int>(255, Channel(target, 1) + Channel(g, 0)),
+                  std::min<int>(255, Channel(target, 2) + Channel(rb, 2)), 255));
   } else {
     if (a == 0) return;
-    if (a == 255) return Put<SOLIDBLEND>(d, r, g, b, a);
-    const int ia = 255 - a;
-    d[0] = static_cast<uint8_t>(Div255(r * a + d[0] * ia));
-    d[1] = static_cast<uint8_t>(Div255(g * a + d[1] * ia));
-    d[2] = static_cast<uint8_t>(Div255(b * a + d[2] * ia));
+    if (a == 255) return Store(d, source);
+    const uint32_t target = Load(d), ia = 255 - a;
+    const uint32_t rb = Div255Lanes((source & kLanes) * a + (target & kLanes) * ia);
+    const uint32_t g = Div255Lanes(((source >> 8) & 255) * a + ((target >> 8) & 255) * ia);
+    Store(d, rb | (g << 8) | 0xFF000000u);
   }
 }
 
@@ -215,53 +250,85 @@ void ForThinLine(double ax, double ay, double bx, double by, bool last, const In
   }
 }
 
-// The texels an image draw may read: the texel rectangle limited to the frame.
+// The texels an image draw may read: the texel rectangle limited to the frame (RGBA8888).
 struct Texels {
-  const TPixmap* pixmap;
+  const uint8_t* base;
+  int pitch;
   int u0, u1, v0, v1;  // [u0, u1) x [v0, v1)
   const uint8_t* At(int u, int v) const {
-    return pixmap->PixelPtr(std::clamp(u, u0, u1 - 1), std::clamp(v, v0, v1 - 1));
+    return base + std::clamp(v, v0, v1 - 1) * pitch + std::clamp(u, u0, u1 - 1) * 4;
   }
 };
 
+// Texel coordinates in 32.32 fixed point: exact for the steps of quarter turns and power-of-two
+// scales, and cheap per pixel.
+constexpr double kFixedOne = 4294967296.0;
+
+int64_t ToFixed(double value) {
+  return static_cast<int64_t>(std::llround(std::clamp(value, -1e6, 1e6) * kFixedOne));
+}
+
+inline int FixedFloor(int64_t value) { return static_cast<int>(value >> 32); }
+
+// Blends two pixels by w / 256 (w from 0 to 256), rounding, two channels per multiply.
+inline uint32_t Lerp(uint32_t a, uint32_t b, uint32_t w) {
+  const uint32_t rb = (((a & kLanes) * (256 - w) + (b & kLanes) * w + 0x00800080u) >> 8) & kLanes;
+  const uint32_t ga =
+      ((((a >> 8) & kLanes) * (256 - w) + ((b >> 8) & kLanes) * w + 0x00800080u) >> 8) & kLanes;
+  return rb | (ga << 8);
+}
+
 template <bool Filter>
-inline void Sample(const Texels& t, double u, double v, int out[4]) {
+inline uint32_t Sample(const Texels& t, int64_t u, int64_t v) {
   if constexpr (!Filter) {
-    const uint8_t* p = t.At(FastFloor(u), FastFloor(v));
-    out[0] = p[0], out[1] = p[1], out[2] = p[2], out[3] = p[3];
+    return Load(t.At(FixedFloor(u), FixedFloor(v)));
   } else {
-    const double fu = u - 0.5, fv = v - 0.5;
-    const int iu = FastFloor(fu), iv = FastFloor(fv);
-    const int wx = static_cast<int>((fu - iu) * 256), wy = static_cast<int>((fv - iv) * 256);
-    const uint8_t *p00 = t.At(iu, iv), *p10 = t.At(iu + 1, iv);
-    const uint8_t *p01 = t.At(iu, iv + 1), *p11 = t.At(iu + 1, iv + 1);
-    for (int c = 0; c < 4; ++c) {
-      const int top = p00[c] * (256 - wx) + p10[c] * wx;
-      const int bottom = p01[c] * (256 - wx) + p11[c] * wx;
-      out[c] = (top * (256 - wy) + bottom * wy + 32768) >> 16;
-    }
+    // Between the four texel centres around the point.
+    const int64_t fu = u - (int64_t{1} << 31), fv = v - (int64_t{1} << 31);
+    const int iu = FixedFloor(fu), iv = FixedFloor(fv);
+    const auto wx = static_cast<uint32_t>((fu >> 24) & 255), wy = static_cast<uint32_t>((fv >> 24) & 255);
+    const uint32_t top = Lerp(Load(t.At(iu, iv)), Load(t.At(iu + 1, iv)), wx);
+    const uint32_t bottom = Lerp(Load(t.At(iu, iv + 1)), Load(t.At(iu + 1, iv + 1)), wx);
+    return Lerp(top, bottom, wy);
   }
+}
+
+template <int Blend>
+inline void PutTexel(uint8_t* d, uint32_t texel, const Paint& paint) {
+  Put<Blend>(d, paint.plain ? texel : Tint(texel, paint.rgba));
 }
 
 template <int Blend, bool Filter>
 void ImageSpan(uint8_t* d, int count, double u, double v, double du, double dv, const Texels& t,
                const Paint& paint) {
-  const bool plain = paint.r == 255 && paint.g == 255 && paint.b == 255 && paint.a == 255;
-  int texel[4];
-  for (int i = 0; i < count; ++i, d += 4, u += du, v += dv) {
-    Sample<Filter>(t, u, v, texel);
-    if (plain) {
-      Put<Blend>(d, texel[0], texel[1], texel[2], texel[3]);
-    } else {
-      Put<Blend>(d, Div255(texel[0] * paint.r), Div255(texel[1] * paint.g),
-                 Div255(texel[2] * paint.b), Div255(texel[3] * paint.a));
-    }
+  int64_t fu = ToFixed(u), fv = ToFixed(v);
+  const int64_t fdu = ToFixed(du), fdv = ToFixed(dv);
+  for (int i = 0; i < count; ++i, d += 4, fu += fdu, fv += fdv) {
+    PutTexel<Blend>(d, Sample<Filter>(t, fu, fv), paint);
   }
 }
 
-bool IsWholePixelShift(const Affine& map) {
-  return map.a == 1 && map.d == 1 && map.b == 0 && map.c == 0 && map.tx == std::floor(map.tx) &&
-         map.ty == std::floor(map.ty);
+// Texels copied one to one: the frame drawn unscaled and unrotated at a whole pixel.
+template <int Blend>
+void ShiftedImage(TPixmap& buffer, const IntRect& clip, const Texels& t, int dx, int dy,
+                  const Paint& paint) {
+  int x0 = t.u0 + dx, x1 = t.u1 + dx;
+  const int y0 = std::max(clip.y, t.v0 + dy), y1 = std::min(clip.y + clip.h, t.v1 + dy);
+  if (!ClipSpan(clip, x0, x1)) return;
+  for (int y = y0; y < y1; ++y) {
+    const uint8_t* s = t.base + (y - dy) * t.pitch + (x0 - dx) * 4;
+    uint8_t* d = buffer.PixelPtr(x0, y);
+    for (int x = x0; x < x1; ++x, s += 4, d += 4) PutTexel<Blend>(d, Load(s), paint);
+  }
+}
+
+bool IsWhole(double value) { return value == std::floor(value); }
+
+// An unscaled, unrotated map onto whole pixels of a texel rectangle with whole edges.
+bool IsWholePixelShift(const Affine& map, double u0, double u1, double v0, double v1) {
+  return map.a == 1 && map.d == 1 && map.b == 0 && map.c == 0 && IsWhole(map.tx) &&
+         IsWhole(map.ty) && IsWhole(u0) && IsWhole(u1) && IsWhole(v0) && IsWhole(v1) &&
+         std::abs(map.tx) < (1 << 30) && std::abs(map.ty) < (1 << 30);
 }
 
 }  // namespace
@@ -275,12 +342,10 @@ bool SoftwareRenderer::OpenContext(const GraphicsMode& mode) {
 
 void SoftwareRenderer::Cls(const DrawState& state) {
   const IntRect clip = DeviceViewport(state);
-  const uint8_t rgba[4] = {static_cast<uint8_t>(ClampByte(state.clsR)),
-                           static_cast<uint8_t>(ClampByte(state.clsG)),
-                           static_cast<uint8_t>(ClampByte(state.clsB)), 255};
+  const uint32_t rgba = Pack(ClampByte(state.clsR), ClampByte(state.clsG), ClampByte(state.clsB), 255);
   for (int y = clip.y; y < clip.y + clip.h; ++y) {
     uint8_t* d = buffer_->PixelPtr(clip.x, y);
-    for (int x = 0; x < clip.w; ++x, d += 4) std::copy(rgba, rgba + 4, d);
+    for (int x = 0; x < clip.w; ++x, d += 4) Store(d, rgba);
   }
 }
 
@@ -292,19 +357,19 @@ namespace {
 class SpanFiller {
  public:
   SpanFiller(TPixmap& buffer, const DrawState& state)
-      : buffer_(buffer), paint_(PaintOf(state)), blend_(state.blend) {}
+      : buffer_(buffer), rgba_(PaintOf(state).rgba), blend_(state.blend) {}
   void operator()(int y, int x0, int x1) const {
     uint8_t* d = buffer_.PixelPtr(x0, y);
-    const Paint p = paint_;
+    const uint32_t rgba = rgba_;
     WithBlend(blend_, [&](auto blend) {
-      for (int x = x0; x < x1; ++x, d += 4) Put<decltype(blend)::value>(d, p.r, p.g, p.b, p.a);
+      for (int x = x0; x < x1; ++x, d += 4) Put<decltype(blend)::value>(d, rgba);
     });
   }
   void Plot(int x, int y) const { (*this)(y, x, x + 1); }
 
  private:
   TPixmap& buffer_;
-  Paint paint_;
+  uint32_t rgba_;
   int blend_;
 };
 
@@ -371,14 +436,23 @@ void SoftwareRenderer::DrawSubImageRect(const DrawState& state, TImage& image, i
   const double v0 = std::max(0.0, double{std::min(sy, sy + sh)});
   const double v1 = std::min(static_cast<double>(image.Height()), double{std::max(sy, sy + sh)});
   if (!(u0 < u1 && v0 < v1)) return;
-  const Texels texels{pixels, static_cast<int>(std::floor(u0)), static_cast<int>(std::ceil(u1)),
-                      static_cast<int>(std::floor(v0)), static_cast<int>(std::ceil(v1))};
+  const Texels texels{pixels->Row(0), pixels->Pitch(), static_cast<int>(std::floor(u0)),
+                      static_cast<int>(std::ceil(u1)), static_cast<int>(std::floor(v0)),
+                      static_cast<int>(std::ceil(v1))};
   const Paint paint = PaintOf(state);
-  const bool filter = (image.Flags() & FILTEREDIMAGE) && !IsWholePixelShift(map);
+  const IntRect clip = DeviceViewport(state);
   TPixmap& buffer = *buffer_;
+  if (IsWholePixelShift(map, u0, u1, v0, v1)) {
+    WithBlend(state.blend, [&](auto blend) {
+      ShiftedImage<decltype(blend)::value>(buffer, clip, texels, static_cast<int>(map.tx),
+                                           static_cast<int>(map.ty), paint);
+    });
+    return;
+  }
+  const bool filter = (image.Flags() & FILTEREDIMAGE) != 0;
   WithBlend(state.blend, [&](auto blend) {
     constexpr int kBlend = decltype(blend)::value;
-    ForParallelogram(map, u0, u1, v0, v1, DeviceViewport(state),
+    ForParallelogram(map, u0, u1, v0, v1, clip,
                      [&](int py, int x0, int x1, double u, double v, double du, double dv) {
                        uint8_t* d = buffer.PixelPtr(x0, py);
                        if (filter) {
