@@ -27,11 +27,6 @@ int CeilToInt(double value) {
   return static_cast<int>(std::ceil(value));
 }
 
-inline int FastFloor(double value) {
-  const int i = static_cast<int>(value);
-  return i - (value < i ? 1 : 0);
-}
-
 // Pixels as 32-bit values in memory order: red in bits 0-7, green 8-15, blue 16-23, alpha 24-31.
 inline uint32_t Load(const uint8_t* p) {
   uint32_t value;
