@@ -188,7 +188,9 @@ String TMember::MetaData(StringView key) const { return MetaDataValue(meta_, key
 bool TMember::HasName(StringView name) const {
   if (name.size() != lowerName_.size()) return false;
   for (std::size_t i = 0; i < name.size(); ++i) {
-    if (LowerCaseUnit(name[i]) != lowerName_[i]) return false;
+    const char16_t unit = name[i];
+    const char16_t lower = unit < 0x80 ? (unit >= u'A' && unit <= u'Z' ? unit + 32 : unit) : LowerCaseUnit(unit);
+    if (lower != lowerName_[i]) return false;
   }
   return true;
 }
@@ -207,8 +209,8 @@ void CallWords::Init(const TTypeId* functionType, bool receiver) {
   for (const TTypeId* arg : functionType->ArgTypes()) words_.push_back(arg->Words());
 }
 
-void CallWords::Check(std::size_t count) const {
-  constexpr int kMaxWords = 30;
+// Only reached when the arguments could take more than the limit.
+void CallWords::CheckEachWord(std::size_t count) const {
   int used = base_;
   const std::size_t taken = std::min(count, words_.size());
   for (std::size_t i = 0; i < taken; ++i) {
@@ -266,6 +268,7 @@ void TCallableMember::InitCallable(StringView name, TTypeId* functionType, Strin
                                    int index, bool receiver) {
   InitMember(name, functionType, meta);
   selfTypeId_ = declaringType;
+  declaring_ = declaringType ? declaringType->Class() : nullptr;
   index_ = index;
   words_.Init(functionType, receiver);
 }
@@ -296,9 +299,7 @@ Value TMethod::Invoke(const ObjectPtr& object, const std::vector<Value>& args) c
 
 Value TMethod::InvokeArgs(const ObjectPtr& object, const Value* args, std::size_t count) const {
   CheckWords(count);
-  const TypeRecord* declaring = SelfTypeId() ? SelfTypeId()->Class() : nullptr;
-  if (!object || !declaring || !object->Type().Extends(*declaring)) return Value();
-  return Call(object.get(), args, count);
+  return IsReceiver(object) ? Call(object.get(), args, count) : Value();
 }
 
 TFunction& TFunction::Init(StringView name, TTypeId* functionType, StringView meta, TTypeId* declaringType,

@@ -7,6 +7,7 @@
 // Descriptors are made once and live for the whole run; the pointers handed out stay valid.
 #pragma once
 
+#include <algorithm>
 #include <initializer_list>
 #include <memory>
 #include <vector>
@@ -71,9 +72,14 @@ class CallWords {
  public:
   void Init(const TTypeId* functionType, bool receiver);
   // Raises "_Call() ERROR: Exceeded max args #1" / "#2" when count arguments do not fit.
-  void Check(std::size_t count) const;
+  void Check(std::size_t count) const {
+    if (base_ + static_cast<int>(std::min(count, words_.size())) * 2 > kMaxWords) CheckEachWord(count);
+  }
 
  private:
+  static constexpr int kMaxWords = 30;
+  void CheckEachWord(std::size_t count) const;
+
   int base_ = 0;
   std::vector<int> words_;
 };
@@ -136,11 +142,14 @@ class TCallableMember : public TMember {
                     bool receiver);
   // Raises when count arguments exceed the word limit.
   void CheckWords(std::size_t count) const { words_.Check(count); }
+  // Whether the object is of the declaring type.
+  bool IsReceiver(const ObjectPtr& object) const { return object && declaring_ && object->Type().Extends(*declaring_); }
   // Calls the implementation with the receiver (null for type functions).
   Value Call(TObject* self, const Value* args, std::size_t count) const;
 
  private:
   TTypeId* selfTypeId_ = nullptr;
+  const TypeRecord* declaring_ = nullptr;  // the declaring type's record
   int index_ = 0;
   const Callable* call_ = nullptr;
   CallWords words_;

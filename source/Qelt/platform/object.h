@@ -46,7 +46,7 @@ class Value {
   Value() = default;
   Value(std::nullptr_t) {}
   Value(String text) : data_(std::move(text)) {}
-  Value(StringView text) : data_(String(text)) {}
+  Value(StringView text) : data_(std::in_place_type<String>, text) {}
   Value(const char16_t* text) : data_(String(text)) {}
   template <class T, class = std::enable_if_t<std::is_base_of_v<TObject, T>>>
   Value(std::shared_ptr<T> object) {

@@ -35,7 +35,20 @@ String ValueToString(const Value& value, ConvertError error) {
   return value.Text();
 }
 
-void CheckObjectValue(const Value& value, const TypeRecord& record, bool textAllowed, ConvertError error) {
+Value IntegerValue(int64_t value) {
+  char16_t digits[24];
+  char16_t* const end = digits + 24;
+  char16_t* start = end;
+  uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+  do {
+    *--start = static_cast<char16_t>(u'0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  if (value < 0) *--start = u'-';
+  return Value(StringView(start, static_cast<std::size_t>(end - start)));
+}
+
+void CheckObjectValueSlow(const Value& value, const TypeRecord& record, bool textAllowed, ConvertError error) {
   if (value.IsNull()) return;
   if (value.IsText()) {
     if (textAllowed && &record == &TObject::StaticType()) return;
@@ -60,7 +73,3 @@ const TypeRecord* RecordOfTag(StringView tag) {
   return TypeRecord::Find(name);
 }
 
-const Value& ArgumentAt(const Value* args, std::size_t count, std::size_t i) {
-  static const Value none;
-  return i < count ? args[i] : none;
-}

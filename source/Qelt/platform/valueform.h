@@ -39,17 +39,26 @@ int32_t ValueToInt(const Value& value);
 int64_t ValueToLong(const Value& value);
 float ValueToFloat(const Value& value);
 double ValueToDouble(const Value& value);
+// The decimal text of an integer as a value.
+Value IntegerValue(int64_t value);
 // A text target: null gives the empty text; an object raises the error.
 String ValueToString(const Value& value, ConvertError error);
 // An object target of the record: raises unless the value is null or an object of that type (a text
 // counts as an object of the root type when text is allowed).
-void CheckObjectValue(const Value& value, const TypeRecord& record, bool textAllowed, ConvertError error);
+void CheckObjectValueSlow(const Value& value, const TypeRecord& record, bool textAllowed, ConvertError error);
+inline void CheckObjectValue(const Value& value, const TypeRecord& record, bool textAllowed, ConvertError error) {
+  if (value.IsObject() && &value.Object()->Type() == &record) return;  // the common case: exactly the type
+  CheckObjectValueSlow(value, record, textAllowed, error);
+}
 // An array target of the tag: null gives null; anything but an array that fits raises.
 std::shared_ptr<TArray> ValueToArray(const Value& value, StringView arrayTag, ConvertError error);
 // The registered record named by an object tag (":Name", a module prefix "a.Name" cut off).
 const TypeRecord* RecordOfTag(StringView tag);
 // The value at index i, or null past the end of the arguments.
-const Value& ArgumentAt(const Value* args, std::size_t count, std::size_t i);
+inline const Value& ArgumentAt(const Value* args, std::size_t count, std::size_t i) {
+  static const Value none;
+  return i < count ? args[i] : none;
+}
 
 template <class T>
 concept ObjectType = std::is_base_of_v<TObject, T>;
@@ -84,7 +93,7 @@ struct ValueForm<T> {
       return static_cast<T>(value);
     }
   }
-  static Value To(T value) { return Value(IntToText(static_cast<int64_t>(ToStorage(value)))); }
+  static Value To(T value) { return IntegerValue(static_cast<int64_t>(ToStorage(value))); }
   static T From(const Value& value, ConvertError) {
     if constexpr (std::is_same_v<Storage, int64_t>) {
       return FromStorage(ValueToLong(value));
@@ -261,20 +270,43 @@ struct Param<StringView> {
   static StringView Pass(const String& stored) { return stored; }
 };
 
+// Values and root objects by const reference refer to the argument itself: no copy is made.
+template <>
+struct Param<const Value&> {
+  using Stored = const Value*;
+  static String Tag() { return u":Object"; }
+  static Stored From(const Value& value, ConvertError = ConvertError::kPush) { return &value; }
+  static const Value& Pass(Stored stored) { return *stored; }
+};
+
+template <>
+struct Param<const ObjectPtr&> {
+  using Stored = const ObjectPtr*;
+  static String Tag() { return u":Object"; }
+  static Stored From(const Value& value, ConvertError error = ConvertError::kPush) {
+    if (value.IsText()) ThrowConvertError(error);
+    return &value.Object();
+  }
+  static const ObjectPtr& Pass(Stored stored) { return *stored; }
+};
+
+// Objects by reference or pointer: the argument value keeps the object alive during the call, so
+// no reference count is taken.
 template <class P>
   requires(std::is_reference_v<P> || std::is_pointer_v<P>) && ObjectType<std::remove_cvref_t<std::remove_pointer_t<P>>>
 struct Param<P> {
   using Object = std::remove_cvref_t<std::remove_pointer_t<std::remove_reference_t<P>>>;
-  using Stored = std::shared_ptr<Object>;
+  using Stored = Object*;
   static String Tag() { return ObjectTag<Object>(); }
   static Stored From(const Value& value, ConvertError error = ConvertError::kPush) {
-    Stored object = ValueForm<Stored>::From(value, error);
+    CheckObjectValue(value, Object::StaticType(), false, error);
+    auto* object = static_cast<Object*>(value.Object().get());
     if (!object && !std::is_pointer_v<P>) ThrowConvertError(error);
     return object;
   }
-  static decltype(auto) Pass(const Stored& stored) {
+  static decltype(auto) Pass(Stored stored) {
     if constexpr (std::is_pointer_v<P>) {
-      return stored.get();
+      return stored;
     } else {
       return (*stored);
     }
