@@ -688,7 +688,9 @@ TTypeId* TTypeId::ForTypeTag(StringView tag) {
       TTypeId* target = ForTypeTag(tag.substr(1));
       return target ? target->PointerType() : nullptr;
     }
-    default: return tag.size() == 1 ? PrimitiveOfTag(tag[0]) : nullptr;
+    default:
+      if (tag == u"Null") return NullTypeId();  // the tag the Null type gives itself
+      return tag.size() == 1 ? PrimitiveOfTag(tag[0]) : nullptr;
   }
 }
 

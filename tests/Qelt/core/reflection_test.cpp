@@ -353,6 +353,7 @@ TEST_F(Reflection, ArrayOperationsOfTheArrayTypes) {
   EXPECT_EQ(strings->ArrayLength(nullptr), 0);
   EXPECT_EQ(RaisedBy([&] { strings->SetArrayElement(array, 0, Value(probe)); }), u"_Assign() ERROR");
   EXPECT_EQ(TTypeId::ForObject(Value(strings->NewArray(0))), ArrayTypeId());
+  EXPECT_EQ(TTypeId::ForObject(Value(ArrayTypeId()->NewArray(1))), ArrayTypeId());
   EXPECT_EQ(TTypeId::ForObject(Value(array)), strings);
 
   EXPECT_EQ(RaisedBy([&] { Probe()->NewArray(1); }), u"TypeID is not an array type");
