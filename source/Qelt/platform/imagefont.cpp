@@ -1,6 +1,7 @@
 #include "Qelt/platform/imagefont.h"
 
 #include "Qelt/platform/module.h"
+#include "Qelt/platform/typebuilder.h"
 
 namespace {
 

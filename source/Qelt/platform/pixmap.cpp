@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Qelt/platform/module.h"
+#include "Qelt/platform/typebuilder.h"
 
 int BytesPerPixel(int format) {
   switch (format) {
