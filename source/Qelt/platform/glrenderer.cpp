@@ -168,6 +168,11 @@ bool GLRenderer::Context::Open(const GraphicsMode& mode, int stencil) {
   SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 0);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
   SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, stencil);
+  // SDL unloads the OpenGL library with the last OpenGL window; a reference of our own keeps it
+  // (and the driver it loaded) for the run, so reopening a window is cheap and the driver's lasting
+  // allocations stay reachable.
+  static const bool libraryLoaded = SDL_GL_LoadLibrary(nullptr) == 0;
+  if (!libraryLoaded) return false;
   Uint32 flags = SDL_WINDOW_OPENGL;
   if (mode.depth != 0) flags |= SDL_WINDOW_FULLSCREEN;
   window = SDL_CreateWindow(ToUtf8(AppTitle()).c_str(), SDL_WINDOWPOS_CENTERED,
@@ -390,17 +395,13 @@ void GLRenderer::Context::Polygon(const DrawState& state, const std::vector<doub
 }
 
 GLRenderer::GLRenderer()
-    : context_(std::make_unique<Context>()), videoAcquired_(AcquireSdlVideo()) {}
+    : context_(std::make_unique<Context>()), videoStarted_(StartSdlVideo()) {}
 
-GLRenderer::~GLRenderer() {
-  CloseContext();
-  context_.reset();
-  if (videoAcquired_) ReleaseSdlVideo();
-}
+GLRenderer::~GLRenderer() { CloseContext(); }
 
 bool GLRenderer::OpenContext(const GraphicsMode& mode) {
   CloseContext();
-  if (!videoAcquired_ || mode.width <= 0 || mode.height <= 0) return false;
+  if (!videoStarted_ || mode.width <= 0 || mode.height <= 0) return false;
   if (!context_->Open(mode, 8) && !context_->Open(mode, 0)) return false;
   SetAppWindow(context_->window);
   SetEventPump(PumpSdlEvents);
@@ -576,7 +577,7 @@ bool GLRenderer::EnableSmoothLines() {
 }
 
 void GLRenderer::SetMousePointerVisible(bool visible) {
-  if (videoAcquired_) SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+  if (videoStarted_) SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
 }
 
 GraphicsDriverPtr OpenGLGraphicsDriver() {

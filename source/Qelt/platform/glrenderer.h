@@ -19,7 +19,7 @@ class GLRenderer : public GraphicsDriver {
   GLRenderer(const GLRenderer&) = delete;
   GLRenderer& operator=(const GLRenderer&) = delete;
 
-  bool VideoAvailable() const { return videoAcquired_; }
+  bool VideoAvailable() const { return videoStarted_; }
 
   String Name() const override { return u"OpenGL"; }
   // Opens the window titled AppTitle() (fullscreen for a non-zero depth) and its context.
@@ -56,7 +56,7 @@ class GLRenderer : public GraphicsDriver {
 
  private:
   std::unique_ptr<Context> context_;
-  bool videoAcquired_ = false;
+  bool videoStarted_ = false;
 };
 
 // The OpenGL back end, or null when SDL finds no video driver (no display and no offscreen

@@ -10,7 +10,6 @@ namespace {
 struct WindowState {
   String title;
   SDL_Window* window = nullptr;
-  int videoUsers = 0;
 };
 
 WindowState& State() {
@@ -28,15 +27,11 @@ class SdlWindowSystem : public WindowSystem {
  public:
   bool DesktopSize(int& width, int& height) override {
     width = height = 0;
-    if (!AcquireSdlVideo()) return false;
     SDL_DisplayMode mode;
-    const bool ok = SDL_GetDesktopDisplayMode(0, &mode) == 0;
-    if (ok) {
-      width = mode.w;
-      height = mode.h;
-    }
-    ReleaseSdlVideo();
-    return ok;
+    if (!StartSdlVideo() || SDL_GetDesktopDisplayMode(0, &mode) != 0) return false;
+    width = mode.w;
+    height = mode.h;
+    return true;
   }
 
   bool ShowNotification(const String& text, bool serious) override {
@@ -70,18 +65,11 @@ void SetAppTitle(StringView title) {
 
 const String& AppTitle() { return State().title; }
 
-bool AcquireSdlVideo() {
-  if (State().videoUsers == 0 && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
-  ++State().videoUsers;
-  return true;
-}
-
-void ReleaseSdlVideo() {
-  if (State().videoUsers == 0) return;
-  if (--State().videoUsers == 0) {
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    SDL_Quit();
-  }
+bool StartSdlVideo() {
+  // Started once and kept for the run: stopping it would unload the OpenGL driver libraries, which
+  // gains nothing at the end of a run and turns the drivers' lasting allocations into leaks.
+  static const bool started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+  return started;
 }
 
 bool SdlVideoHasDisplay() {

@@ -1,6 +1,6 @@
 // The window system around the drawing window: the application title, the desktop size and
 // notification boxes, behind one seam that tests replace. The real one is SDL2's video subsystem,
-// which this module starts and stops for its users (the OpenGL back end and the queries here).
+// which this module starts for its users (the OpenGL back end and the queries here).
 #pragma once
 
 #include <memory>
@@ -27,10 +27,9 @@ void SetWindowSystem(std::shared_ptr<WindowSystem> system);
 void SetAppTitle(StringView title);
 const String& AppTitle();
 
-// SDL's video subsystem, counted: the first Acquire starts it, the last Release stops SDL.
-// Acquire is false (and counts nothing) when no video driver can start.
-bool AcquireSdlVideo();
-void ReleaseSdlVideo();
+// Starts SDL's video subsystem on the first call and keeps it for the rest of the run; false when
+// no video driver can start (then every later call is false too).
+bool StartSdlVideo();
 // Whether the running video driver shows windows on a display (not "offscreen" or "dummy").
 bool SdlVideoHasDisplay();
 
