@@ -3,6 +3,7 @@
 #include "Qelt/core/stringbuffer.h"
 #include "Qelt/platform/module.h"
 #include "Qelt/platform/numeric.h"
+#include "Qelt/platform/typebuilder.h"
 
 std::shared_ptr<TDoubleData> TDoubleData::Create(double value) {
   auto result = std::make_shared<TDoubleData>();
@@ -219,11 +220,52 @@ String TData::ToStringFormat(int depth) const {
   return text.ToString();
 }
 
+namespace {
+
+// The entries as an ordered map with text keys (spelled as stored), which persistence and cloning
+// carry; setting it replaces the entries.
+std::shared_ptr<TMap> EntryMapOf(const TData& record) {
+  auto map = std::make_shared<TMap>();
+  for (const auto& [key, value] : record.Entries()) map->Insert(Value(key->orig), value);
+  return map;
+}
+
+}  // namespace
+
 void InitModuleData() {
   ZEVRA_INIT_ONCE();
   InitModuleLowerString();
   InitModuleStringBuffer();
   InitModuleContainers();
-  RegisterType<TDoubleData>();
-  RegisterType<TData>();
+  RegisterType<TDoubleData>()
+      .Field(u"value", &TDoubleData::value)
+      .Method(u"ToString", &TDoubleData::ToString)
+      .Function(u"Create", &TDoubleData::Create);
+  RegisterType<TData>()
+      .Field(u"data", EntryMapOf, &TData::Init)
+      .Method(u"ToString", &TData::ToString)
+      .Method(u"Init", &TData::Init)
+      .Method(u"ToStringFormat", &TData::ToStringFormat)
+      .Method(u"Copy", &TData::Copy)
+      .Function(u"JoinData", &TData::JoinData)
+      .Method(u"AppendDataSets", &TData::AppendDataSets)
+      .Method(u"Append", &TData::Append)
+      .Method(u"AppendTo", [](TData& record, std::shared_ptr<TData> target) -> TData& { return record.AppendTo(target); })
+      .Function(u"GetDataDifference", &TData::GetDataDifference)
+      .Method(u"GetDifferenceTo", &TData::GetDifferenceTo)
+      .Method(u"Add", &TData::Add)
+      .Method(u"AddString", &TData::AddString)
+      .Method(u"AddNumber", &TData::AddNumber)
+      .Method(u"AddBoolString", &TData::AddBoolString)
+      .Method(u"AddBool", &TData::AddBool)
+      .Method(u"Remove", &TData::Remove)
+      .Method(u"Has", &TData::Has)
+      .Method(u"Get", &TData::Get)
+      .Method(u"GetString", &TData::GetString)
+      .Method(u"GetBool", &TData::GetBool)
+      .Method(u"GetDouble", &TData::GetDouble)
+      .Method(u"GetLong", &TData::GetLong)
+      .Method(u"GetFloat", &TData::GetFloat)
+      .Method(u"GetInt", &TData::GetInt)
+      .Method(u"GetData", &TData::GetData);
 }

@@ -8,6 +8,7 @@
 #include "Qelt/platform/exception.h"
 #include "Qelt/platform/files.h"
 #include "Qelt/platform/module.h"
+#include "Qelt/platform/typebuilder.h"
 #include "Qelt/platform/sysrandom.h"
 
 namespace {

@@ -9,6 +9,7 @@
 #include "Qelt/platform/exception.h"
 #include "Qelt/platform/files.h"
 #include "Qelt/platform/module.h"
+#include "Qelt/platform/typebuilder.h"
 
 namespace {
 

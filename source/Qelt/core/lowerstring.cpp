@@ -1,6 +1,8 @@
 #include "Qelt/core/lowerstring.h"
 
+#include "Qelt/platform/containers.h"
 #include "Qelt/platform/module.h"
+#include "Qelt/platform/typebuilder.h"
 #include "Qelt/platform/unicase.h"
 
 std::shared_ptr<TLowerString> TLowerString::Create(StringView text) {
@@ -147,5 +149,19 @@ int TLowerString::HasSplitFieldInSplitText(StringView separator, StringView text
 
 void InitModuleLowerString() {
   ZEVRA_INIT_ONCE();
-  RegisterType<TLowerString>();
+  InitModuleContainers();
+  // The text is written through DeSerializeTLowerStringFromString so that the lower-case record
+  // follows it; the record itself is derived state and not shown.
+  RegisterType<TLowerString>()
+      .Field(u"orig", &TLowerString::SerializeTLowerStringToString,
+             &TLowerString::DeSerializeTLowerStringFromString)
+      .Method(u"ToString", &TLowerString::ToString)
+      .Method(u"Compare", &TLowerString::Compare)
+      .Function(u"Create", &TLowerString::Create)
+      .Method(u"EqualsLower", &TLowerString::EqualsLower)
+      .Method(u"HasSplitFieldInSplitText", &TLowerString::HasSplitFieldInSplitText)
+      .Method(u"Find", &TLowerString::Find)
+      .Method(u"StartsWithLower", &TLowerString::StartsWithLower)
+      .Method(u"SerializeTLowerStringToString", &TLowerString::SerializeTLowerStringToString)
+      .Method(u"DeSerializeTLowerStringFromString", &TLowerString::DeSerializeTLowerStringFromString);
 }

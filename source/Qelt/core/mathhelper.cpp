@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "Qelt/platform/module.h"
+#include "Qelt/platform/typebuilder.h"
 #include "Qelt/platform/numeric.h"
 
 namespace {

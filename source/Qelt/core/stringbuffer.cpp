@@ -5,6 +5,7 @@
 
 #include "Qelt/core/lowerstring.h"
 #include "Qelt/platform/exception.h"
+#include "Qelt/platform/typebuilder.h"
 #include "Qelt/platform/module.h"
 #include "Qelt/platform/unicase.h"
 
@@ -220,6 +221,20 @@ std::shared_ptr<TSplitBufferEnum> TSplitBuffer::ObjectEnumerator() {
 
 String TSplitBufferEnum::NextObject() { return buffer ? buffer->Text(index++) : String(); }
 
+std::vector<int> SplitPositions(const TSplitBuffer& split) {
+  std::vector<int> positions;
+  for (const auto& [start, end] : split.fields_) {
+    positions.push_back(start);
+    positions.push_back(end);
+  }
+  return positions;
+}
+
+void SetSplitPositions(TSplitBuffer& split, const std::vector<int>& positions) {
+  split.fields_.clear();
+  for (std::size_t i = 0; i + 1 < positions.size(); i += 2) split.fields_.emplace_back(positions[i], positions[i + 1]);
+}
+
 void InitModuleStringBufferImports() {
   ZEVRA_INIT_ONCE();
   InitModuleLowerString();
@@ -228,7 +243,52 @@ void InitModuleStringBufferImports() {
 void InitModuleStringBuffer() {
   ZEVRA_INIT_ONCE();
   InitModuleStringBufferImports();
-  RegisterType<TStringBuffer>();
-  RegisterType<TSplitBuffer>();
-  RegisterType<TSplitBufferEnum>();
+  // The native buffers show as what they hold: the text, and the split's (start, end) positions.
+  RegisterType<TStringBuffer>()
+      .Field(u"buffer", &TStringBuffer::ToString,
+             [](TStringBuffer& buffer, StringView text) {
+               buffer.SetLength(0);
+               buffer.Append(text);
+             })
+      .Method(u"ToString", &TStringBuffer::ToString)
+      .Function(u"Create", &TStringBuffer::Create)
+      .Method(u"Length", &TStringBuffer::Length)
+      .Method(u"Capacity", &TStringBuffer::Capacity)
+      .Method(u"SetLength", &TStringBuffer::SetLength)
+      .Method(u"Append", &TStringBuffer::Append)
+      .Method(u"AppendObject", &TStringBuffer::AppendObject)
+      .Method(u"Find", &TStringBuffer::Find)
+      .Method(u"FindLast", &TStringBuffer::FindLast)
+      .Method(u"Trim", &TStringBuffer::Trim)
+      .Method(u"Replace", &TStringBuffer::Replace)
+      .Method(u"StartsWith", &TStringBuffer::StartsWith)
+      .Method(u"EndsWith", &TStringBuffer::EndsWith)
+      .Method(u"CharAt", &TStringBuffer::CharAt)
+      .Method(u"Contains", &TStringBuffer::Contains)
+      .Method(u"Join", &TStringBuffer::Join)
+      .Method(u"ToLower", &TStringBuffer::ToLower)
+      .Method(u"ToUpper", &TStringBuffer::ToUpper)
+      .Method(u"Remove", &TStringBuffer::Remove)
+      .Method(u"RemoveCharAt", &TStringBuffer::RemoveCharAt)
+      .Method(u"Insert", &TStringBuffer::Insert)
+      .Method(u"Reverse", &TStringBuffer::Reverse)
+      .Method(u"SetCharAt", &TStringBuffer::SetCharAt)
+      .Method(u"Substring", &TStringBuffer::Substring)
+      .Method(u"Split", &TStringBuffer::Split);
+  RegisterType<TSplitBuffer>()
+      .Field(u"buffer", [](const TSplitBuffer& split) { return split.buffer_; },
+             [](TSplitBuffer& split, const std::shared_ptr<TStringBuffer>& buffer) {
+               split.buffer_ = buffer ? buffer : std::make_shared<TStringBuffer>();
+             })
+      .Field(u"splitPtr", SplitPositions, SetSplitPositions)
+      .Method(u"Length", &TSplitBuffer::Length)
+      .Method(u"Text", &TSplitBuffer::Text)
+      .Method(u"ToArray", &TSplitBuffer::ToArray)
+      .Method(u"ObjectEnumerator", &TSplitBuffer::ObjectEnumerator);
+  RegisterType<TSplitBufferEnum>()
+      .Field(u"index", &TSplitBufferEnum::index)
+      .Field(u"length", &TSplitBufferEnum::length)
+      .Field(u"buffer", &TSplitBufferEnum::buffer)
+      .Method(u"HasNext", &TSplitBufferEnum::HasNext)
+      .Method(u"NextObject", &TSplitBufferEnum::NextObject);
 }

@@ -68,6 +68,10 @@ class TSplitBuffer : public TObject {
 
  private:
   friend class TStringBuffer;
+  // The type registration shows the buffer and the field positions.
+  friend void InitModuleStringBuffer();
+  friend std::vector<int> SplitPositions(const TSplitBuffer& split);
+  friend void SetSplitPositions(TSplitBuffer& split, const std::vector<int>& positions);
   std::shared_ptr<TStringBuffer> buffer_;
   std::vector<std::pair<int, int>> fields_;  // (start, end exclusive)
 };

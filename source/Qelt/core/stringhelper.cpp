@@ -6,6 +6,7 @@
 #include "Qelt/core/mathhelper.h"
 #include "Qelt/platform/exception.h"
 #include "Qelt/platform/module.h"
+#include "Qelt/platform/typebuilder.h"
 #include "Qelt/platform/unicase.h"
 
 namespace {

@@ -5,6 +5,7 @@
 
 #include "Qelt/platform/clock.h"
 #include "Qelt/platform/module.h"
+#include "Qelt/platform/typebuilder.h"
 #include "Qelt/platform/sysrandom.h"
 
 namespace {

@@ -1,6 +1,7 @@
 #include "Qelt/platform/containers.h"
 
 #include "Qelt/platform/module.h"
+#include "Qelt/platform/typebuilder.h"
 
 TList::Link TList::AddLast(Value value) { return items_.insert(items_.end(), std::move(value)); }
 
@@ -58,9 +59,58 @@ Value TMap::ValueForKey(const Value& key) const {
   return it == items_.end() ? Value() : it->second;
 }
 
+namespace {
+
+std::vector<Value> EntriesOf(const TMap& map) {
+  std::vector<Value> entries;
+  entries.reserve(map.Items().size() * 2);
+  for (const auto& [key, value] : map) {
+    entries.push_back(key);
+    entries.push_back(value);
+  }
+  return entries;
+}
+
+void SetEntries(TMap& map, const std::vector<Value>& entries) {
+  map.Clear();
+  for (std::size_t i = 0; i + 1 < entries.size(); i += 2) map.Insert(entries[i], entries[i + 1]);
+}
+
+void SetItems(TList& list, const std::vector<Value>& items) {
+  list.Clear();
+  for (const Value& item : items) list.AddLast(item);
+}
+
+}  // namespace
+
+// The containers show their contents as one array field each (the map's as key, value, key, ...),
+// which is what persistence writes and reads; scripts see them without metadata.
 void InitModuleContainers() {
   ZEVRA_INIT_ONCE();
-  RegisterType<TObject>();
-  RegisterType<TList>();
-  RegisterType<TMap>();
+  RegisterType<TObject>().Method(u"ToString", &TObject::ToString).Method(u"Compare", &TObject::Compare);
+  RegisterType<TList>()
+      .Field(u"_items", &TList::ToVector, SetItems)
+      .Method(u"AddLast", [](TList& list, const Value& value) { list.AddLast(value); })
+      .Method(u"AddFirst", [](TList& list, const Value& value) { list.AddFirst(value); })
+      .Method(u"Remove", &TList::Remove)
+      .Method(u"Contains", &TList::Contains)
+      .Method(u"Count", &TList::Count)
+      .Method(u"IsEmpty", &TList::IsEmpty)
+      .Method(u"Clear", &TList::Clear)
+      .Method(u"First", &TList::First)
+      .Method(u"Last", &TList::Last)
+      .Method(u"RemoveFirst", &TList::RemoveFirst)
+      .Method(u"RemoveLast", &TList::RemoveLast)
+      .Method(u"ValueAtIndex", &TList::ValueAtIndex)
+      .Method(u"ToArray", &TList::ToVector)
+      .Method(u"Sort", [](TList& list, int ascending) { list.Sort(ascending != 0); });
+  RegisterType<TMap>()
+      .Field(u"_entries", EntriesOf, SetEntries)
+      .Method(u"Insert", &TMap::Insert)
+      .Method(u"ValueForKey", &TMap::ValueForKey)
+      .Method(u"Contains", &TMap::Contains)
+      .Method(u"Remove", &TMap::Remove)
+      .Method(u"Clear", &TMap::Clear)
+      .Method(u"Count", &TMap::Count)
+      .Method(u"IsEmpty", &TMap::IsEmpty);
 }

@@ -6,6 +6,7 @@
 #include "Qelt/platform/exception.h"
 #include "Qelt/platform/module.h"
 #include "Qelt/platform/singleton.h"
+#include "Qelt/platform/typebuilder.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ TEST(Object, TypeRecordsKnowTheirNameAndSuper) {
   EXPECT_EQ(TObject::StaticType().Name(), u"Object");
   EXPECT_EQ(TypeRecord::Find(u"tleaf"), &TLeaf::StaticType());
   EXPECT_EQ(TypeRecord::Find(u"nothing"), nullptr);
-  EXPECT_EQ(TLeaf::StaticType().MetaData(), u"_exposeToLua");
+  EXPECT_EQ(TLeaf::StaticType().MetaData(), u"_exposeToLua=1");
   EXPECT_TRUE(TLeaf::StaticType().Construct() != nullptr);
   EXPECT_FALSE(TAbstract::StaticType().HasConstructor());
   EXPECT_EQ(object.ToString(), u"TLeaf");
