@@ -4,6 +4,7 @@
 
 #include "Qelt/platform/files.h"
 #include "Qelt/platform/module.h"
+#include "Qelt/platform/typebuilder.h"
 
 namespace {
 

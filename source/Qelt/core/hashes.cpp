@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Qelt/platform/module.h"
+#include "Qelt/platform/typebuilder.h"
 
 namespace {
 

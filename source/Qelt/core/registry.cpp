@@ -1,9 +1,11 @@
 #include "Qelt/core/registry.h"
 
+#include "Qelt/core/eventmanager.h"
 #include "Qelt/core/logger.h"
 #include "Qelt/core/registryloader.h"
 #include "Qelt/core/registryqueue.h"
 #include "Qelt/platform/module.h"
+#include "Qelt/platform/typebuilder.h"
 #include "Qelt/platform/singleton.h"
 #include "Qelt/platform/unicase.h"
 
@@ -67,6 +69,7 @@ void InitModuleRegistry() {
   InitModuleLogger();
   InitModuleData();
   InitModuleXmlHelper();
+  InitModuleEventManager();
   RegisterType<TRegistry>();
   RegisterType<TRegistryBaseLoader>();
   RegisterType<TRegistryLoader>();

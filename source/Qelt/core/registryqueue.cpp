@@ -1,5 +1,6 @@
 #include "Qelt/core/registryqueue.h"
 
+#include "Qelt/core/eventmanager.h"
 #include "Qelt/core/registryloader.h"
 #include "Qelt/platform/singleton.h"
 
@@ -21,10 +22,7 @@ std::shared_ptr<TData> NameAndKind(const TRegistryUnloadedResource& resource) {
 
 void RaiseRegistryEvent(StringView trigger, const std::shared_ptr<TData>& data, const Value& sender,
                         const Value& receiver) {
-  (void)trigger;
-  (void)data;
-  (void)sender;
-  (void)receiver;
+  TEventSimple::Create(trigger, data, sender, receiver, 0)->Trigger();
 }
 
 // TRegistryUnloadedResource --------------------------------------------------------------------

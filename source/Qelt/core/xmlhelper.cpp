@@ -12,6 +12,7 @@
 #include "Qelt/platform/console.h"
 #include "Qelt/platform/files.h"
 #include "Qelt/platform/module.h"
+#include "Qelt/platform/typebuilder.h"
 
 namespace {
 
@@ -73,7 +74,12 @@ xmlAttrPtr FindAttr(xmlNodePtr node, StringView lowerName) {
   return nullptr;
 }
 
-String AttrValue(xmlAttrPtr attr) { return TakeXmlText(xmlNodeGetContent(reinterpret_cast<xmlNodePtr>(attr))); }
+String AttrValue(xmlAttrPtr attr) {
+  // Mostly one text node: read it in place instead of having libxml2 copy it first.
+  const xmlNodePtr text = attr->children;
+  if (text && !text->next && text->type == XML_TEXT_NODE) return FromXmlText(text->content);
+  return TakeXmlText(xmlNodeGetContent(reinterpret_cast<xmlNodePtr>(attr)));
+}
 
 String NodeContent(xmlNodePtr node) { return TakeXmlText(xmlNodeGetContent(node)); }
 

@@ -4,9 +4,11 @@
 
 #include <functional>
 
+#include "Qelt/core/eventmanager.h"
 #include "Qelt/core/logger.h"
 #include "Qelt/core/registryloader.h"
 #include "Qelt/core/registryqueue.h"
+#include "Qelt/platform/singleton.h"
 #include "fixturefiles.h"
 
 namespace {
@@ -52,6 +54,7 @@ class RegistryTest : public testing::Test {
     InitModuleRegistry();
     TLogger::ResetForTests();
     TRegistry::ResetForTests();
+    InstanceSlot<TEventManager>::ResetForTests();
     for (const char* file : {"registry/outer.xml", "registry/nested.xml", "registry/groups.xml", "registry/data.xml",
                              "registry/cycle_a.xml", "registry/cycle_b.xml", "registry/self.xml"}) {
       CopyFixture(*seams.files, file);
@@ -281,4 +284,44 @@ TEST_F(RegistryTest, MissingAndMalformedFilesAreLoggedAndGiveZero) {
   EXPECT_TRUE(Logged(u"LOAD     | TREGISTRYLOADER.LOADFROMXML: file 'registry/absent.xml' not found or invalid."));
   EXPECT_TRUE(Logged(u": file 'registry/broken.xml' not found or invalid."));
   EXPECT_EQ(reader->GetUri(u"a.xml"), u"registry/a.xml");
+}
+
+TEST_F(RegistryTest, LoadingRaisesTheFourEventsInOrder) {
+  auto loader = AddLoader();
+  loader->canLoad = [](const TData& config) { return config.GetString(u"name") != u"bad"; };
+  std::vector<String> seen;
+  for (const char16_t* trigger : {u"RegistryLoader.onLoadXmlFromFinished", u"RegistryLoader.onLoadResourceFromXML",
+                                  u"RegistryLoader.onBeginLoadResource", u"RegistryLoader.onLoadResource"}) {
+    EventManager().registerListenerFunction(trigger, [&seen, this](TEventBase& event) {
+      const auto data = event.GetData();
+      String line = event.getTrigger().substr(15) + u" ";
+      for (const char16_t* key : {u"uri", u"name", u"resourceName"}) {
+        if (data->Has(key)) line += String(key) + u"=" + data->GetString(key) + u" ";
+      }
+      if (const auto node = data->Get(u"xmlNode").As<TXmlNode>()) line += u"node=" + node->Name() + u" ";
+      if (event.GetSender().Object() == reader) line += u"sender=reader ";
+      if (!event.GetSender().IsNull() && event.GetSender().Object() != reader) line += u"sender=other ";
+      line += u"receiver=" + (event.GetReceiver().IsNull() ? String(u"null") : event.GetReceiver().Text());
+      seen.push_back(line);
+      return 1;
+    });
+  }
+  seams.files->SetFile(u"registry/events.xml",
+                       "<r><group type=\"resources\"><thing name=\"a\"/></group><Unknown/><thing name=\"bad\"/></r>");
+  EXPECT_EQ(reader->LoadFromXML(u"absent.xml"), 0);  // no events for a missing file
+  EXPECT_EQ(reader->LoadFromXML(u"events.xml"), 1);
+  while (!Queue()->Update()) {
+  }
+  EXPECT_EQ(seen, (std::vector<String>{
+                      u"onloadresourcefromxml resourceName=thing node=thing sender=reader receiver=THING",
+                      u"onloadresourcefromxml resourceName=resources node=group sender=reader receiver=RESOURCES",
+                      u"onloadresourcefromxml resourceName=Unknown node=Unknown sender=reader receiver=UNKNOWN",
+                      u"onloadresourcefromxml resourceName=thing node=thing sender=reader receiver=THING",
+                      u"onloadxmlfromfinished uri=registry/events.xml receiver=null",
+                      u"onbeginloadresource name=a resourceName=thing receiver=null",
+                      u"onloadresource name=a resourceName=thing receiver=null",
+                      u"onbeginloadresource name=bad resourceName=thing receiver=null",
+                      // "a" loaded in that pass, so "bad" is tried once more
+                      u"onbeginloadresource name=bad resourceName=thing receiver=null",
+                  }));
 }
