@@ -214,7 +214,9 @@ int TTooltipBase::MoveToVisibleScreenArea(int avoidParent) {
   return 0;
 }
 
-// The box was pushed onto its parent: it goes to the parent's other side.
+// The box was pushed onto its parent: it goes to the parent's other side. Pushed down from the
+// screen's top it goes below the parent, pushed up from the bottom above it, as far from the
+// parent as its offset put it on its own side.
 void TTooltipBase::FlipAwayFromParent(int outLeft, int outTop, int outBottom) {
   const RectPtr r = GetScreenRect();
   const RectPtr overlap = parentArea->IntersectRect(*r);
@@ -223,11 +225,10 @@ void TTooltipBase::FlipAwayFromParent(int outLeft, int outTop, int outBottom) {
   const TRectangle& parent = *parentArea;
   if ((outTop != 0 || outBottom != 0) && overlap->GetH() > 5) {
     const int oy = off ? TruncToInt(off->y) : 0;
-    if (overlap->GetY() == parent.GetY()) {
-      _renderPosition->y = static_cast<float>(TruncToInt(parent.GetY2() - r->GetY() + overlap->GetH()) - 2 * oy);
-    } else {
-      _renderPosition->y = static_cast<float>(TruncToInt(-outBottom + parent.GetY() - r->GetY2()) + oy);
-    }
+    const int unpushedY = TruncToInt(r->GetY() - _renderPosition->y);
+    const int flippedY = outTop != 0 ? TruncToInt(parent.GetY2()) - oy
+                                     : TruncToInt(parent.GetY()) - GetScreenHeight() - oy;
+    _renderPosition->y = static_cast<float>(flippedY - unpushedY);
     SetOption(OPTION_MIRRORED_RENDER_POSITION, 1);
   } else if (overlap->GetW() > 5) {
     const int ox = off ? TruncToInt(off->x) : 0;

@@ -102,7 +102,9 @@ class GUITest : public GfxTest {
     RegisterType<TTestWidget>();
     ResetGUI();
     seams.clock->Advance(10000);  // no tooltip counts as recently active at the start
+    GetGraphicsManager().SetResolution(1000, 650);
     driver = OpenDevice(1000, 650, 1000, 650);
+    GetDrawingLayer().SetBlend(ALPHABLEND);
   }
   ~GUITest() override { ResetGUI(); }
 

@@ -1,0 +1,226 @@
+#include "Qelt/gfx/tooltipbase.h"
+
+#include "Qelt/platform/numeric.h"
+#include "guifixture.h"
+
+namespace {
+
+using T = TTooltipBase;
+
+class TooltipTest : public GUITest {
+ protected:
+  // A 100 x 40 tooltip over the parent area.
+  static std::shared_ptr<T> Make(float px, float py, float pw, float ph) {
+    auto tooltip = std::make_shared<T>();
+    tooltip->Initialize(u"Title", u"Text", TRectangle::Create(0, 0, 100, 40));
+    tooltip->parentArea = TRectangle::Create(px, py, pw, ph);
+    return tooltip;
+  }
+  // Updates every 10 ms until the step is reached; the milliseconds it took, or -1.
+  int UntilStep(T& tooltip, int step, int limit = 3000) {
+    for (int gone = 0; gone <= limit; gone += 10) {
+      tooltip.Update();
+      if (tooltip.IsStep(step)) return gone;
+      Frame(10);
+    }
+    return -1;
+  }
+  void Hover(T& tooltip, bool on) {
+    const auto& area = *tooltip.parentArea;
+    MoveMouse(on ? TruncToInt(area.GetXCenter()) : 990, on ? TruncToInt(area.GetYCenter()) : 640);
+    Frame(0);
+  }
+};
+
+}  // namespace
+
+TEST_F(TooltipTest, ADefaultTooltipDwellsShowsAndFades) {
+  auto tooltip = Make(400, 300, 50, 20);
+  EXPECT_TRUE(tooltip->IsStep(T::STEP_INACTIVE));
+  tooltip->Update();
+  EXPECT_TRUE(tooltip->IsStep(T::STEP_INACTIVE));
+  Hover(*tooltip, true);
+  tooltip->Update();
+  EXPECT_TRUE(tooltip->IsStep(T::STEP_DWELLING));
+  EXPECT_TRUE(tooltip->HasOption(T::OPTION_HOVERED));
+  const int dwell = UntilStep(*tooltip, T::STEP_ACTIVE);
+  EXPECT_GE(dwell, 1250);
+  EXPECT_LE(dwell, 1260);
+  Frames(50, 10);
+  tooltip->Update();
+  EXPECT_TRUE(tooltip->IsStep(T::STEP_ACTIVE));  // no lifetime: shown while hovered
+  Hover(*tooltip, false);
+  tooltip->Update();
+  EXPECT_TRUE(tooltip->IsFadingOut());
+  EXPECT_FALSE(tooltip->HasOption(T::OPTION_HOVERED));
+  const int fade = UntilStep(*tooltip, T::STEP_INACTIVE);
+  EXPECT_GE(fade, 100);
+  EXPECT_LE(fade, 110);
+  // Soon after another tooltip was active the dwell is short.
+  auto next = Make(100, 300, 50, 20);
+  Hover(*next, true);
+  next->Update();
+  const int shortDwell = UntilStep(*next, T::STEP_ACTIVE);
+  EXPECT_GE(shortDwell, 250);
+  EXPECT_LE(shortDwell, 260);
+}
+
+TEST_F(TooltipTest, AHoverThatEndsDuringTheDwellCancelsIt) {
+  auto tooltip = Make(400, 300, 50, 20);
+  Hover(*tooltip, true);
+  tooltip->Update();
+  Frame(500);
+  Hover(*tooltip, false);
+  Frame(800);
+  tooltip->Update();
+  EXPECT_TRUE(tooltip->IsStep(T::STEP_INACTIVE));
+}
+
+TEST_F(TooltipTest, ALifetimeKeepsTheTooltipAfterTheMouseLeaves) {
+  auto tooltip = Make(400, 300, 50, 20);
+  tooltip->SetActiveTime(2000);
+  EXPECT_TRUE(tooltip->HasOption(T::OPTION_HAS_LIFETIME));
+  Hover(*tooltip, true);
+  ASSERT_GE(UntilStep(*tooltip, T::STEP_ACTIVE), 0);
+  Hover(*tooltip, false);
+  const int shown = UntilStep(*tooltip, T::STEP_FADING_OUT);
+  EXPECT_GE(shown, 2000);
+  EXPECT_LE(shown, 2010);
+  tooltip->SetActiveTime(-1);
+  EXPECT_FALSE(tooltip->HasOption(T::OPTION_HAS_LIFETIME));
+}
+
+TEST_F(TooltipTest, FadingLowersTheAlphaOfTheBox) {
+  auto tooltip = Make(400, 300, 50, 20);
+  tooltip->SetStep(T::STEP_ACTIVE);
+  auto pixelAt = [&](int x, int y) {
+    GetDrawingLayer().Cls();
+    GetDrawingLayer().SetAlpha(1.0f);
+    tooltip->Render();
+    return GetDrawingLayer().GrabPixmap(x, y, 1, 1)->ReadPixel(0, 0);
+  };
+  // Centred above the parent: x 425 - 50, y 300 - 40; a black frame around a white box.
+  EXPECT_EQ(pixelAt(375, 260) & 0xFFFFFF, 0x000000u);
+  EXPECT_EQ(pixelAt(380, 270) & 0xFFFFFF, 0xFFFFFFu);
+  tooltip->SetStep(T::STEP_FADING_OUT);
+  Frame(50);  // half of the fade: alpha (1 - 0.5)^2
+  EXPECT_NEAR(static_cast<int>(pixelAt(380, 270) & 0xFF), 64, 2);
+  EXPECT_EQ(GetDrawingLayer().GetAlpha(), 1.0f);
+  tooltip->SetStep(T::STEP_INACTIVE);
+  EXPECT_EQ(tooltip->Render(), 0);
+}
+
+TEST_F(TooltipTest, TheBoxStaysOnScreenAndFlipsAwayFromItsParent) {
+  auto right = Make(960, 300, 40, 20);  // centred above: 930 to 1030
+  right->Update();
+  EXPECT_EQ(right->GetScreenX(), 900);
+  EXPECT_EQ(right->GetScreenY(), 260);
+  EXPECT_FALSE(right->HasOption(T::OPTION_MIRRORED_RENDER_POSITION));
+  auto top = Make(400, 10, 50, 20);  // above it: y -30
+  top->Update();
+  EXPECT_TRUE(top->HasOption(T::OPTION_MIRRORED_RENDER_POSITION));
+  EXPECT_EQ(top->GetScreenY(), 30);  // below the parent, though the box is higher than the parent
+  EXPECT_EQ(top->GetScreenX(), 375);
+  top->SetOption(T::OPTION_PARENT_OVERLAY_ALLOWED, 1);
+  top->Update();
+  EXPECT_EQ(top->GetScreenY(), 0);  // pushed onto the screen, over the parent
+  EXPECT_FALSE(top->HasOption(T::OPTION_MIRRORED_RENDER_POSITION));
+  auto left = Make(10, 300, 20, 20);
+  left->SetOrientationPreset(u"left", 5);  // left of x 10: off screen
+  left->Update();
+  EXPECT_TRUE(left->HasOption(T::OPTION_MIRRORED_RENDER_POSITION));
+  EXPECT_EQ(left->GetScreenX(), 35);  // right of the parent, 5 away
+  auto bottom = Make(400, 620, 50, 20);
+  bottom->SetOrientationPreset(u"BOTTOM", 4);
+  bottom->Update();
+  EXPECT_TRUE(bottom->HasOption(T::OPTION_MIRRORED_RENDER_POSITION));
+  EXPECT_EQ(bottom->GetScreenY(), 620 - 40 - 4);  // above the parent, 4 away
+}
+
+TEST_F(TooltipTest, OrientationPresetsAndSteps) {
+  auto tooltip = Make(100, 100, 20, 20);
+  tooltip->SetOrientationPreset(u"left", 5);
+  ASSERT_TRUE(tooltip->offset);
+  EXPECT_EQ(tooltip->offset->x, -5);
+  EXPECT_EQ(tooltip->offset->y, 0);
+  EXPECT_EQ(tooltip->alignment->x, 1);
+  tooltip->SetOrientationPreset(u"RIGHT", -3);
+  EXPECT_EQ(tooltip->offset->x, 3);
+  tooltip->SetOrientationPreset(u"middle", 0);
+  EXPECT_FALSE(tooltip->offset);
+  EXPECT_EQ(tooltip->GetScreenX(), 60);
+  EXPECT_EQ(tooltip->GetScreenY(), 60);
+  EXPECT_EQ(tooltip->SetStep(7), 0);
+  EXPECT_TRUE(tooltip->IsStep(T::STEP_INACTIVE));
+  EXPECT_EQ(tooltip->SetStep(T::STEP_INACTIVE), 0);
+  EXPECT_EQ(tooltip->SetStep(T::STEP_ACTIVE), 1);
+  EXPECT_EQ(tooltip->_stepTime, -1);  // no lifetime: unlimited
+  tooltip->SetActiveTime(5000);
+  tooltip->SetStep(T::STEP_FADING_OUT);
+  EXPECT_EQ(tooltip->_stepTime, 100);
+  tooltip->SetStep(T::STEP_ACTIVE);
+  EXPECT_EQ(tooltip->_stepTime, 5000);
+  tooltip->SetOption(T::OPTION_DISABLED, 1);
+  EXPECT_EQ(tooltip->Update(), 0);
+  EXPECT_EQ(tooltip->Render(), 0);
+  auto gui = std::make_shared<TGUITooltipBase>();
+  gui->Initialize(u"", u"", nullptr);
+  EXPECT_EQ(gui->GetOffset()->y, -5);
+  gui->SetOrientationPreset(u"left", 5);
+  EXPECT_EQ(gui->_arrowType, TGUITooltipBase::ARROW_RIGHT);
+  gui->SetOrientationPreset(u"bottom", 5);
+  EXPECT_EQ(gui->_arrowType, TGUITooltipBase::ARROW_UP);
+  gui->SetOrientationPreset(u"right", 5);
+  EXPECT_EQ(gui->_arrowType, TGUITooltipBase::ARROW_LEFT);
+  gui->SetOrientationPreset(u"top", 5);
+  EXPECT_EQ(gui->_arrowType, TGUITooltipBase::ARROW_DOWN);
+}
+
+TEST_F(TooltipTest, ActiveTooltipsSortFirstTheLatestFirst) {
+  auto earlier = Make(0, 0, 10, 10);
+  auto later = Make(0, 0, 10, 10);
+  auto idle = Make(0, 0, 10, 10);
+  earlier->SetStep(T::STEP_ACTIVE);
+  seams.clock->Advance(10);
+  later->SetStep(T::STEP_ACTIVE);
+  EXPECT_EQ(earlier->Compare(Value(later)), 1);
+  EXPECT_EQ(later->Compare(Value(earlier)), -1);
+  EXPECT_EQ(idle->Compare(Value(later)), 1);
+}
+
+TEST_F(TooltipTest, AGroupUpdatesAndRendersItsTooltipsByName) {
+  TTooltipBaseGroup group;
+  auto a = Make(400, 300, 50, 20);
+  auto b = Make(100, 300, 50, 20);
+  group.Add(Value(u"Alpha"), a);
+  group.Add(Value(TLowerString::Create(u"beta")), b);
+  EXPECT_EQ(group.Get(*TLowerString::Create(u"ALPHA")), a);
+  EXPECT_EQ(group.Get(*TLowerString::Create(u"gamma")), nullptr);
+  Hover(*a, true);
+  group.Update();
+  EXPECT_TRUE(a->IsStep(T::STEP_DWELLING));
+  EXPECT_TRUE(b->IsStep(T::STEP_INACTIVE));
+}
+
+TEST_F(TooltipTest, AManagedWidgetsTooltipFollowsTheWidgetsHover) {
+  auto widget = TTestWidget::Make(400, 300, 50, 20);
+  auto tooltip = std::make_shared<T>();
+  tooltip->Initialize(u"Title", u"Text", TRectangle::Create(0, 0, 100, 40));
+  widget->SetTooltip(tooltip);
+  EXPECT_EQ(tooltip->parentArea, widget->rect);
+  EXPECT_TRUE(tooltip->HasOption(T::OPTION_MANUAL_HOVER_CHECK));
+  MoveMouse(410, 310);
+  Frames(80);
+  EXPECT_TRUE(tooltip->IsStep(T::STEP_ACTIVE));
+  std::vector<String> order;
+  widget->_customDrawContent = [&](TGUIobject&) { return order.push_back(u"widget"), 0; };
+  tooltip->_customDrawBackground = [&](T&, int, int, int, int) { return order.push_back(u"tooltip"), 0; };
+  auto later = TTestWidget::Make(0, 0, 10, 10);
+  later->SetZIndex(9);
+  later->_customDrawContent = [&](TGUIobject&) { return order.push_back(u"later"), 0; };
+  DrawFrame();
+  EXPECT_EQ(order, (std::vector<String>{u"widget", u"later", u"tooltip"}));  // above every widget
+  widget->disable();
+  Frame();
+  EXPECT_TRUE(tooltip->IsFadingOut());
+}
