@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "Qelt/core/logger.h"
+#include "Qelt/gfx/graphicsmanager.h"
 #include "Qelt/platform/console.h"
 #include "Qelt/platform/drawinglayer.h"
 #include "Qelt/platform/exception.h"
@@ -43,21 +44,21 @@ std::pair<int, int> MarkerRun(int n, Marked marked) {
   return {first - 1, 0};
 }
 
-// Limits the drawing layer's viewport to a clip rectangle while it lives.
+// Limits the graphics manager's viewport (designed coordinates) to a clip rectangle while it lives.
 class ViewportClip {
  public:
   explicit ViewportClip(const RectF* clip) : active_(clip != nullptr) {
     if (!active_) return;
-    DrawingLayer& layer = GetDrawingLayer();
-    layer.GetViewport(x_, y_, w_, h_);
+    TGraphicsManager& graphics = GetGraphicsManager();
+    graphics.GetViewport(x_, y_, w_, h_);
     const float left = std::max<float>(x_, clip->x), top = std::max<float>(y_, clip->y);
     const float right = std::min<float>(x_ + w_, clip->x + clip->w);
     const float bottom = std::min<float>(y_ + h_, clip->y + clip->h);
-    layer.SetViewport(Trunc(left), Trunc(top), std::max(0, Trunc(right - left)),
-                      std::max(0, Trunc(bottom - top)));
+    graphics.SetViewport(Trunc(left), Trunc(top), std::max(0, Trunc(right - left)),
+                         std::max(0, Trunc(bottom - top)));
   }
   ~ViewportClip() {
-    if (active_) GetDrawingLayer().SetViewport(x_, y_, w_, h_);
+    if (active_) GetGraphicsManager().SetViewport(x_, y_, w_, h_);
   }
   ViewportClip(const ViewportClip&) = delete;
   ViewportClip& operator=(const ViewportClip&) = delete;
@@ -666,6 +667,7 @@ void InitModuleSprite() {
   InitModuleRectangle();
   InitModuleColor();
   InitModuleImageHelper();
+  InitModuleGraphicsManager();
   InitModuleLogger();
   InitModuleSpritePack();
   const float fractions[3] = {0.0f, 0.5f, 1.0f};

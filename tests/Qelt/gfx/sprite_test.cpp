@@ -6,6 +6,8 @@
 
 #include "Qelt/core/logger.h"
 #include "Qelt/core/reflection.h"
+#include "Qelt/gfx/graphicsmanager.h"
+#include "Qelt/gfx/virtualgfx.h"
 #include "Qelt/platform/drawinglayer.h"
 #include "Qelt/platform/exception.h"
 #include "Qelt/platform/pixmapfile.h"
@@ -29,9 +31,15 @@ class SpriteTest : public testing::Test {
     InitModuleSprite();
     InitModuleReflection();
     InstanceSlot<DrawingLayer>::ResetForTests();
+    TGraphicsManager::ResetForTests();
+    TVirtualGfx::ResetForTests();
     TLogger::ResetForTests();
   }
-  void TearDown() override { InstanceSlot<DrawingLayer>::ResetForTests(); }
+  void TearDown() override {
+    TGraphicsManager::ResetForTests();
+    TVirtualGfx::ResetForTests();
+    InstanceSlot<DrawingLayer>::ResetForTests();
+  }
 
   static DrawingLayer& layer() { return GetDrawingLayer(); }
 
