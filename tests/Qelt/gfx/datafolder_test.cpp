@@ -30,7 +30,6 @@ class DataFolderTest : public testing::Test {
  protected:
   void SetUp() override {
     InitModuleRegistrySpriteLoader();
-    TRegistryLoader::RegisterResourceLoader(TRegistryLoader::GetResourceLoader(u"sprite"), u"image");
     SetFileSystem(nullptr);  // the real files
     InstanceSlot<DrawingLayer>::ResetForTests();
     InstanceSlot<TEventManager>::ResetForTests();

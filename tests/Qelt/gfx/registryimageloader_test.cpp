@@ -14,7 +14,7 @@ namespace {
 constexpr uint32_t kGrey = 0xFF808080u;
 
 // The image loader is called directly: once the sprite loader is registered too (in the same test
-// program), the reader hands "image" elements to it.
+// program), the reader hands "image" elements to that one.
 class RegistryImageLoaderTest : public testing::Test {
  protected:
   void SetUp() override {

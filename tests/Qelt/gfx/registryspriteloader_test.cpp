@@ -22,8 +22,6 @@ class RegistrySpriteLoaderTest : public testing::Test {
  protected:
   void SetUp() override {
     InitModuleRegistrySpriteLoader();
-    // Another test of this program may have handed "image" back to the image loader.
-    TRegistryLoader::RegisterResourceLoader(TRegistryLoader::GetResourceLoader(u"sprite"), u"image");
     InstanceSlot<DrawingLayer>::ResetForTests();
     InstanceSlot<TEventManager>::ResetForTests();
     TLogger::ResetForTests();
@@ -117,6 +115,9 @@ TEST_F(RegistrySpriteLoaderTest, CopySpriteScriptsPaintTheSheet) {
 }
 
 TEST_F(RegistrySpriteLoaderTest, ElementsOfEachKind) {
+  EXPECT_EQ(TRegistryLoader::GetResourceLoader(u"image"), TRegistryLoader::GetResourceLoader(u"sprite"))
+      << "registered after the image loader, the sprite loader serves image elements";
+  EXPECT_EQ(TRegistryLoader::GetResourceLoader(u"pixmap")->name, u"Image");
   ASSERT_EQ(reader->LoadFromXML(u"elements.xml", 1), 1);
   auto unnamed = GetSpriteFromRegistry(u"sprite");
   ASSERT_NE(unnamed, nullptr);
