@@ -2,12 +2,16 @@
 
 #include <algorithm>
 
+#include "Qelt/core/localization.h"
+#include "Qelt/core/registry.h"
 #include "Qelt/core/time.h"
 #include "Qelt/gfx/graphicsmanager.h"
 #include "Qelt/gfx/guisimplerect.h"
 #include "Qelt/gfx/guitooltipbase.h"
 #include "Qelt/gfx/inputmanager.h"
+#include "Qelt/gfx/registryspriteloader.h"
 #include "Qelt/gfx/renderconfig.h"
+#include "Qelt/gfx/sprite.h"
 #include "Qelt/gfx/tooltipbase.h"
 #include "Qelt/platform/module.h"
 #include "Qelt/platform/singleton.h"
@@ -367,7 +371,11 @@ int TGUIManager::Draw(const std::shared_ptr<TLowerString>& state, int fromZ, int
 
 void InitModuleGUIManager() {
   ZEVRA_INIT_ONCE();
+  InitModuleSprite();
   InitModuleInput();
+  InitModuleLocalization();
+  InitModuleRegistry();
+  InitModuleRegistrySpriteLoader();
   InitModuleLowerString();
   InitModuleEventManager();
   InitModuleTime();

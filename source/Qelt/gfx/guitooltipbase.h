@@ -3,9 +3,9 @@
 // tooltips carry the arrow on the other side.
 #pragma once
 
+#include "Qelt/gfx/sprite.h"
 #include "Qelt/gfx/tooltipbase.h"
 
-class TSprite;
 
 class TGUITooltipBase : public TTooltipBase {
   ZEVRA_TYPE(TGUITooltipBase, TTooltipBase)

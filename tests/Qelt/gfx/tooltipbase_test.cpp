@@ -1,5 +1,8 @@
 #include "Qelt/gfx/tooltipbase.h"
 
+#include "Qelt/core/registry.h"
+#include "Qelt/core/registryloader.h"
+
 #include "Qelt/platform/numeric.h"
 #include "guifixture.h"
 
@@ -223,4 +226,73 @@ TEST_F(TooltipTest, AManagedWidgetsTooltipFollowsTheWidgetsHover) {
   widget->disable();
   Frame();
   EXPECT_TRUE(tooltip->IsFadingOut());
+}
+
+namespace {
+
+// GUI tooltips with the data folder's GUI sprites.
+class GUITooltipTest : public TooltipTest {
+ protected:
+  GUITooltipTest() {
+    SetFileSystem(nullptr);  // the real data folder
+    TRegistry::ResetForTests();
+    reader = std::make_shared<TRegistryLoader>();
+    reader->SetBaseURI(FromUtf8(ZEVRA_DATA_DIR "/"));
+  }
+  ~GUITooltipTest() override { TRegistry::ResetForTests(); }
+
+  static std::shared_ptr<TGUITooltipBase> Make(float px, float py, float pw, float ph) {
+    auto tooltip = std::make_shared<TGUITooltipBase>();
+    tooltip->Initialize(u"", u"", TRectangle::Create(0, 0, 100, 40));
+    tooltip->parentArea = TRectangle::Create(px, py, pw, ph);
+    tooltip->SetStep(T::STEP_ACTIVE);
+    return tooltip;
+  }
+  // Rows of the picture between y0 and y1 (exclusive) around column x that are not black.
+  int DrawnRows(int x, int y0, int y1) {
+    auto pixels = GetDrawingLayer().GrabPixmap(x - 3, y0, 7, y1 - y0);
+    int rows = 0;
+    for (int y = 0; y < y1 - y0; ++y) {
+      bool drawn = false;
+      for (int dx = 0; dx < 7; ++dx) drawn = drawn || (pixels->ReadPixel(dx, y) & 0xFFFFFF) != 0;
+      rows += drawn ? 1 : 0;
+    }
+    return rows;
+  }
+
+  std::shared_ptr<TRegistryLoader> reader;
+};
+
+}  // namespace
+
+TEST_F(GUITooltipTest, ThePaddingFollowsTheBackgroundSpriteOnceItIsLoaded) {
+  auto tooltip = Make(400, 300, 50, 20);
+  tooltip->Update();
+  ASSERT_TRUE(tooltip->GetBGSprite());
+  EXPECT_EQ(tooltip->GetBGSprite()->name, u"defaultsprite");
+  const String placeholderPadding = tooltip->GetContentPadding()->SerializeTRectangleToString();
+  ASSERT_EQ(reader->LoadFromXML(u"config/gui.xml", 1), 1);
+  EXPECT_EQ(tooltip->GetContentPadding()->SerializeTRectangleToString(), placeholderPadding);
+  tooltip->Update();
+  EXPECT_EQ(tooltip->GetBGSprite()->name, u"gfx_gui_tooltip.bg");
+  EXPECT_EQ(tooltip->GetContentPadding()->SerializeTRectangleToString(), u"4,6,4,6");
+}
+
+TEST_F(GUITooltipTest, TheArrowPointsAtTheParentAlsoWhenFlipped) {
+  ASSERT_EQ(reader->LoadFromXML(u"config/gui.xml", 1), 1);
+  auto above = Make(400, 300, 50, 20);  // box 375..475 x 255..295, the arrow below it
+  above->Update();
+  GetDrawingLayer().Cls();
+  above->Render();
+  EXPECT_EQ(above->GetScreenY(), 255);
+  EXPECT_EQ(DrawnRows(425, 295, 306), 9);  // the arrow sprite is 9 high
+  EXPECT_EQ(DrawnRows(425, 240, 255), 0);
+  auto flipped = Make(400, 20, 50, 20);  // would stick out at the top: flipped below
+  flipped->Update();
+  ASSERT_TRUE(flipped->HasOption(T::OPTION_MIRRORED_RENDER_POSITION));
+  EXPECT_EQ(flipped->GetScreenY(), 45);
+  GetDrawingLayer().Cls();
+  flipped->Render();
+  EXPECT_EQ(DrawnRows(425, 30, 45), 9);  // up from the box towards the parent
+  EXPECT_EQ(DrawnRows(425, 85, 95), 0);
 }
