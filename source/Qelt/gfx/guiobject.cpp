@@ -591,11 +591,11 @@ int TGUIobject::Update() {
   const auto clickPosition = mouse.GetClickPosition(1);
   if ((mouse.isClicked(1) || mouse.GetClicks(1) > 0) && clickPosition) testPoint = clickPosition->Copy();
   const bool over = containsXY(testPoint->x, testPoint->y) != 0;
-  if (!UpdateMouseOver(over)) return 0;
-  if (gui.GetDraggedCount() == 0 || isDragged()) {
+  if (UpdateMouseOver(over) && (gui.GetDraggedCount() == 0 || isDragged())) {
     UpdatePress(*testPoint);
     UpdateHoverAndClicks();
   }
+  // Also when the mouse has left: the tooltip must learn that its widget is no longer hovered.
   if (_tooltip && !hasOption(FLAG_MANAGED) && !isDragged()) {
     _tooltip->SetOption(TTooltipBase::OPTION_MANUALLY_HOVERED, IsHovered());
     _tooltip->Update();

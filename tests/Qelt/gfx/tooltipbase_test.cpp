@@ -296,3 +296,20 @@ TEST_F(GUITooltipTest, TheArrowPointsAtTheParentAlsoWhenFlipped) {
   EXPECT_EQ(DrawnRows(425, 30, 45), 9);  // up from the box towards the parent
   EXPECT_EQ(DrawnRows(425, 85, 95), 0);
 }
+
+TEST_F(TooltipTest, AChildsTooltipFadesWhenTheMouseLeavesTheChild) {
+  auto panel = TTestWidget::Make(300, 200, 300, 200);
+  auto child = TTestWidget::Make(10, 10, 50, 20);
+  panel->AddChild(child);
+  auto tooltip = std::make_shared<T>();
+  tooltip->Initialize(u"Title", u"Text", TRectangle::Create(0, 0, 100, 40));
+  child->SetTooltip(tooltip);
+  MoveMouse(320, 220);
+  Frames(80);
+  ASSERT_TRUE(tooltip->IsStep(T::STEP_ACTIVE));
+  MoveMouse(500, 350);  // still over the panel, off the child
+  Frame();
+  EXPECT_TRUE(tooltip->IsFadingOut());
+  Frames(10);
+  EXPECT_TRUE(tooltip->IsStep(T::STEP_INACTIVE));
+}
