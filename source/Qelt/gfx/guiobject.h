@@ -117,7 +117,9 @@ class TGUIobject : public TObject {
   // Tree.
   virtual int HasParent(const TGUIobject* widget) const;
   virtual GUIObjectPtr GetUppermostParent();
-  // The nearest ancestor of the type (any case); see docs for the fallbacks.
+  // Without a name: the parent, or this widget without one. With a name: the nearest ancestor of
+  // that type (any case); without such an ancestor the topmost one, and null only for a widget
+  // without parent asked strictly.
   virtual GUIObjectPtr GetParent(StringView parentClassName = {}, int strict = 0);
   GUIObjectPtr GetParentObject() const { return _parent.lock(); }
 

@@ -38,7 +38,13 @@ TEST_F(GUIMouseTest, OnlyTheTopmostOfOverlappingWidgetsGetsHoverAndClicks) {
   Frame();
   EXPECT_TRUE(below->IsHovered());
   log.Clear();
-  Click(150, 150);
+  MoveMouse(150, 150);
+  input.PressMouse(1);
+  Frames(2);
+  EXPECT_EQ(above->GetState(), u".active");  // the press goes to the topmost widget only
+  EXPECT_FALSE(below->mouseIsDown);
+  input.ReleaseMouse(1);
+  Frames(2);
   EXPECT_TRUE(above->IsHovered());
   EXPECT_TRUE(below->IsHovered());  // keeps the hover bit it had
   EXPECT_EQ(Clicks(), (std::vector<String>{u"guiobject.onmouseenter@above", u"guiobject.onhit@above+1",
