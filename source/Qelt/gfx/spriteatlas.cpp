@@ -1,6 +1,7 @@
 #include "Qelt/gfx/spriteatlas.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "Qelt/core/logger.h"
 #include "Qelt/platform/containers.h"
@@ -22,8 +23,11 @@ void TSpritePacker::setRect(int newX, int newY, int newW, int newH) {
 
 std::shared_ptr<TSpritePacker> TSpritePacker::pack(int elementW, int elementH) {
   if (!IsLeaf()) {
-    if (auto place = childNode1 ? childNode1->pack(elementW, elementH) : nullptr) return place;
-    return childNode2 ? childNode2->pack(elementW, elementH) : nullptr;
+    if (FreeWidth() < elementW || FreeHeight() < elementH) return nullptr;
+    std::shared_ptr<TSpritePacker> place = childNode1 ? childNode1->pack(elementW, elementH) : nullptr;
+    if (!place && childNode2) place = childNode2->pack(elementW, elementH);
+    if (place) UpdateFree();
+    return place;
   }
   if (occupied || w < elementW || h < elementH) return nullptr;
   if (w == elementW && h == elementH) {
@@ -31,7 +35,29 @@ std::shared_ptr<TSpritePacker> TSpritePacker::pack(int elementW, int elementH) {
     return Self<TSpritePacker>();
   }
   splitArea(elementW, elementH);
-  return childNode1->pack(elementW, elementH);
+  std::shared_ptr<TSpritePacker> place = childNode1->pack(elementW, elementH);
+  UpdateFree();
+  return place;
+}
+
+int TSpritePacker::FreeWidth() const {
+  if (IsLeaf()) return occupied ? std::numeric_limits<int>::min() : w;
+  return freeW_;
+}
+
+int TSpritePacker::FreeHeight() const {
+  if (IsLeaf()) return occupied ? std::numeric_limits<int>::min() : h;
+  return freeH_;
+}
+
+void TSpritePacker::UpdateFree() {
+  freeW_ = std::numeric_limits<int>::min();
+  freeH_ = std::numeric_limits<int>::min();
+  for (const auto* child : {childNode1.get(), childNode2.get()}) {
+    if (!child) continue;
+    freeW_ = std::max(freeW_, child->FreeWidth());
+    freeH_ = std::max(freeH_, child->FreeHeight());
+  }
 }
 
 void TSpritePacker::splitArea(int elementW, int elementH) {
@@ -44,6 +70,7 @@ void TSpritePacker::splitArea(int elementW, int elementH) {
     childNode1->setRect(x, y, w, elementH);
     childNode2->setRect(x, y + elementH, w, h - elementH);
   }
+  UpdateFree();
 }
 
 std::shared_ptr<TSpriteAtlas> TSpriteAtlas::Create(int width, int height) {

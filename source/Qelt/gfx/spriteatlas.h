@@ -26,6 +26,16 @@ class TSpritePacker : public TObject {
   void splitArea(int elementW, int elementH);
 
   bool IsLeaf() const { return !childNode1 && !childNode2; }
+
+ private:
+  // The widest and the highest free leaf of the subtree (kept for split nodes), so that pack skips
+  // subtrees that cannot hold the element: the places found stay the same, found sooner.
+  int FreeWidth() const;
+  int FreeHeight() const;
+  void UpdateFree();
+
+  int freeW_ = 0;
+  int freeH_ = 0;
 };
 
 class TSpriteAtlas : public TObject {
