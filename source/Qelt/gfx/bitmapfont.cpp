@@ -44,17 +44,13 @@ TBitmapFontChar& TBitmapFontChar::Init(ImagePtr image, int x, int y, int w, int 
 ImageFontPtr DrawingLayerImageFont() {
   DrawingLayer& layer = GetDrawingLayer();
   if (layer.GetImageFont()) return layer.GetImageFont();
-  String tried;
-  for (const String& path : DefaultImageFontPaths()) {
-    if (ImageFontPtr font = LoadImageFont(path, 12, FONT_SMOOTH)) {
-      layer.SetImageFont(font);
-      return font;
-    }
-    tried += (tried.empty() ? u"" : u", ") + path;
+  String error;
+  if (ImageFontPtr font = LoadDefaultImageFont(12, FONT_SMOOTH, &error)) {
+    layer.SetImageFont(font);
+    return font;
   }
   TLogger::Log(u"TBitmapFont.Create()",
-               u"No default font: none of " + tried + u" could be loaded (install fonts-dejavu-core).",
-               LOG_ERROR);
+               u"No default font: " + error + u" (install fonts-dejavu-core).", LOG_ERROR);
   return nullptr;
 }
 

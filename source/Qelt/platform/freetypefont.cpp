@@ -184,10 +184,10 @@ const std::vector<String>& DefaultImageFontPaths() {
 ImageFontPtr LoadDefaultImageFont(int size, int style, String* error) {
   String tried;
   for (const String& path : DefaultImageFontPaths()) {
-    if (ImageFontPtr font = LoadFreeTypeFont(path, size, style)) return font;
+    if (ImageFontPtr font = LoadImageFont(path, size, style)) return font;
     tried += (tried.empty() ? u"" : u", ") + path;
   }
-  if (error) *error = u"no default font in " + tried;
+  if (error) *error = u"none of " + tried + u" could be loaded";
   return nullptr;
 }
 

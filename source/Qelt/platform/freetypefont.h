@@ -17,8 +17,8 @@ ImageFontPtr LoadFreeTypeFont(const String& path, int size, int style, String* e
 // build copies Debian's DejaVu fonts into data/res/fonts/, and the tool runs from data/), then the
 // system's own copy.
 const std::vector<String>& DefaultImageFontPaths();
-// The default font at the size and style from the first of those paths that loads; null when none
-// does, with the paths tried in error.
+// The default font at the size and style from the first of those paths that the image-font loader
+// opens; null when none does, with the paths tried in error.
 ImageFontPtr LoadDefaultImageFont(int size, int style, String* error = nullptr);
 
 // Installs LoadFreeTypeFont as the image-font loader.

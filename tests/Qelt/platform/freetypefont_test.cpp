@@ -93,6 +93,7 @@ TEST(FreeTypeFont, ReadsThroughTheFileSystemSeamAndReportsFailures) {
   std::string bytes;
   ASSERT_TRUE(ReadFileBytes(kSans, bytes));
   ScopedSeams seams;
+  SetImageFontLoader([](const String& path, int size, int style) { return LoadFreeTypeFont(path, size, style); });
   seams.files->SetFile(u"res/fonts/DejaVuSans.ttf", bytes);
   seams.files->SetFile(u"broken.ttf", "not a font");
 
@@ -115,6 +116,7 @@ TEST(FreeTypeFont, ReadsThroughTheFileSystemSeamAndReportsFailures) {
   String error;
   EXPECT_FALSE(LoadDefaultImageFont(12, 0, &error));
   EXPECT_NE(error.find(u"res/fonts/DejaVuSans.ttf, /usr/share/fonts"), String::npos) << ToUtf8(error);
+  SetImageFontLoader(nullptr);
 }
 
 TEST(FreeTypeFont, ModuleInstallsTheImageFontLoader) {
