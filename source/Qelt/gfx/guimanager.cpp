@@ -86,7 +86,10 @@ int TGUIManager::SetDefaultFont(const BitmapFontPtr& font) {
   return 0;
 }
 
-BitmapFontPtr TGUIManager::GetDefaultFont() { return _defaultfont; }
+BitmapFontPtr TGUIManager::GetDefaultFont() {
+  if (!_defaultfont) _defaultfont = GetBitmapFontManager()->GetDefaultFont();
+  return _defaultfont;
+}
 
 bool TGUIManager::Holds(const std::vector<GUIObjectPtr>& list, const TGUIobject* widget) {
   return std::any_of(list.begin(), list.end(), [&](const GUIObjectPtr& entry) { return entry.get() == widget; });
@@ -372,6 +375,7 @@ int TGUIManager::Draw(const std::shared_ptr<TLowerString>& state, int fromZ, int
 void InitModuleGUIManager() {
   ZEVRA_INIT_ONCE();
   InitModuleSprite();
+  InitModuleBitmapFont();
   InitModuleInput();
   InitModuleLocalization();
   InitModuleRegistry();
@@ -393,7 +397,10 @@ void InitModuleGUIManager() {
       .Field(u"UpdateState_mouseButtonDown", &TGUIManager::UpdateState_mouseButtonDown, u"nosave")
       .Field(u"UpdateState_mouseButtonHit", &TGUIManager::UpdateState_mouseButtonHit, u"nosave")
       .Field(u"UpdateState_mouseScrollwheelMovement", &TGUIManager::UpdateState_mouseScrollwheelMovement, u"nosave")
+      .Field(u"_defaultfont", &TGUIManager::_defaultfont)
       .Field(u"_ignoreMouse", &TGUIManager::_ignoreMouse)
+      .Method(u"SetDefaultFont", &TGUIManager::SetDefaultFont)
+      .Method(u"GetDefaultFont", &TGUIManager::GetDefaultFont)
       .Method(u"Add", &TGUIManager::Add)
       .Method(u"Remove", &TGUIManager::Remove)
       .Method(u"SortLists", &TGUIManager::SortLists)

@@ -743,7 +743,14 @@ int TGUIobject::drop(const VecPtr& coord, int force) {
   return 1;
 }
 
-Value TGUIobject::DrawBaseFormText(StringView, float, float) { return Value(); }
+std::shared_ptr<TVec2D> TGUIobject::DrawBaseFormText(StringView text, float x, float y) {
+  int grey = IsHovered() ? 50 : 100;
+  if (!IsEnabled()) grey = 150;
+  const BitmapFontPtr font = GetFont();
+  if (!font) return nullptr;
+  return font->drawStyled(text, x, y, std::make_shared<TColor>(grey, grey, grey, 1.0f), TBitmapFont::STYLE_EMBOSS, 1,
+                          0.5f);
+}
 
 // Keystrokes to text.
 
@@ -823,6 +830,7 @@ void InitModuleGUIObject() {
   InitModuleRectangle();
   InitModuleInput();
   InitModuleTooltipBase();
+  InitModuleBitmapFont();
   RegisterType<TGUIobject>()
       .Constant(u"FLAG_DRAGGED", TGUIobject::FLAG_DRAGGED)
       .Constant(u"FLAG_VISIBLE", TGUIobject::FLAG_VISIBLE)
@@ -863,6 +871,8 @@ void InitModuleGUIObject() {
       .Field(u"_padding", &TGUIobject::_padding)
       .Field(u"_flags", &TGUIobject::_flags)
       .Field(u"_status", &TGUIobject::_status)
+      .Field(u"_font", &TGUIobject::_font, u"CloneUseReference")
+      .Field(u"_lastFont", &TGUIobject::_lastFont, u"NoClone")
       .Field(u"_timeDragged", &TGUIobject::_timeDragged)
       .Field(u"_parent", &TGUIobject::_parent, u"CloneUseReference")
       .Field(u"_limitToState", &TGUIobject::_limitToState)
@@ -871,6 +881,9 @@ void InitModuleGUIObject() {
       .Field(u"className", [](const TGUIobject& widget) { return widget.GetClassName(); },
              [](TGUIobject&, const String&) {}, u"nosave")
       .Method(u"GetClassName", &TGUIobject::GetClassName)
+      .Method(u"SetFont", &TGUIobject::SetFont)
+      .Method(u"GetFont", &TGUIobject::GetFont)
+      .Method(u"DrawBaseFormText", &TGUIobject::DrawBaseFormText)
       .Method(u"Remove", &TGUIobject::Remove)
       .Method(u"onFinishDrag", &TGUIobject::onFinishDrag)
       .Method(u"onFinishDrop", &TGUIobject::onFinishDrop)

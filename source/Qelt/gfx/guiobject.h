@@ -19,13 +19,12 @@
 #include "Qelt/core/eventmanager.h"
 #include "Qelt/core/rectangle.h"
 #include "Qelt/core/vector.h"
+#include "Qelt/gfx/bitmapfont.h"
 
-class TBitmapFont;
 class TTooltipBase;
 class TGUIobject;
 
 using GUIObjectPtr = std::shared_ptr<TGUIobject>;
-using BitmapFontPtr = std::shared_ptr<TBitmapFont>;
 
 class TGUIobject : public TObject {
   ZEVRA_TYPE(TGUIobject, TObject)
@@ -247,7 +246,9 @@ class TGUIobject : public TObject {
   virtual int containsXY(float x, float y);
   // The per-frame update: children first, then the mouse handling of this widget.
   virtual int Update();
-  virtual Value DrawBaseFormText(StringView text, float x, float y);
+  // The text in the widget's font, embossed, grey by the look (hovered darker, disabled lighter);
+  // the drawn size.
+  virtual std::shared_ptr<TVec2D> DrawBaseFormText(StringView text, float x, float y);
 
   // Applies this frame's editing keys and typed characters to the text; 0 when Escape was pressed.
   static int ConvertKeystrokesToText(String& text, int& cursor, int ignoreEnter = 0);

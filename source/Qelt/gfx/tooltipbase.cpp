@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Qelt/core/time.h"
+#include "Qelt/gfx/bitmapfont.h"
 #include "Qelt/gfx/graphicsmanager.h"
 #include "Qelt/gfx/helper.h"
 #include "Qelt/platform/drawinglayer.h"
@@ -27,8 +28,12 @@ int IntY(const TTooltipBase::VecPtr& v) { return v ? v->GetIntY() : 0; }
 
 // Text measures of a block laid out in the width (-1: unlimited), with automatic height and line
 // height.
-int BlockWidth(const std::shared_ptr<TBitmapFont>& font, StringView text, int width);
-int BlockHeight(const std::shared_ptr<TBitmapFont>& font, StringView text, int width);
+int BlockWidth(const std::shared_ptr<TBitmapFont>& font, StringView text, int width) {
+  return font ? TruncToInt(font->GetBlockWidth(text, static_cast<float>(width), -1, -1)) : 0;
+}
+int BlockHeight(const std::shared_ptr<TBitmapFont>& font, StringView text, int width) {
+  return font ? TruncToInt(font->GetBlockHeight(text, static_cast<float>(width), -1, -1)) : 0;
+}
 
 }  // namespace
 
@@ -270,6 +275,18 @@ int TTooltipBase::GetDwellTime() const {
   return LastActive() + RECENTLY_ACTIVE_TIME > Now() ? dwellTime : dwellTime + static_cast<int32_t>(FIRST_DWELL_EXTRA);
 }
 
+std::shared_ptr<TBitmapFont> TTooltipBase::GetFont() {
+  std::shared_ptr<TBitmapFont>& font = SharedFont(false);
+  if (!font) font = GetBitmapFont(u"Default", 12, -1);
+  return font;
+}
+
+std::shared_ptr<TBitmapFont> TTooltipBase::GetFontBold() {
+  std::shared_ptr<TBitmapFont>& font = SharedFont(true);
+  if (!font) font = GetBitmapFont(u"Default", 12, FONT_BOLD);
+  return font;
+}
+
 int64_t TTooltipBase::LastActiveTime() { return LastActive(); }
 
 void TTooltipBase::ResetForTests() {
@@ -283,6 +300,25 @@ int TTooltipBase::_DrawForeground(int x, int y, int w, int h) {
   const int titleHeight = GetTitleHeight();
   _DrawHeader(x, y, w, titleHeight);
   _DrawContent(x, y + titleHeight, w, h - titleHeight);
+  return 1;
+}
+
+int TTooltipBase::_DrawHeader(int x, int y, int w, int h) {
+  if (_customDrawHeader) return _customDrawHeader(*this, x, y, w, h);
+  if (const auto font = GetFontBold()) {
+    font->drawBlock(title, static_cast<float>(x), static_cast<float>(y), static_cast<float>(w), static_cast<float>(h),
+                    ALIGN_CENTER_LEFT, titleColor, TBitmapFont::STYLE_SHADOW, 1, 0.1f, 1, 0, -1);
+  }
+  return 1;
+}
+
+int TTooltipBase::_DrawContent(int x, int y, int w, int h) {
+  if (_customDrawContent) return _customDrawContent(*this, x, y, w, h);
+  if (content.empty()) return 0;
+  if (const auto font = GetFont()) {
+    font->drawBlock(content, static_cast<float>(x), static_cast<float>(y), static_cast<float>(GetContentWidth()), -1,
+                    ALIGN_TOP_LEFT, contentColor, TBitmapFont::STYLE_NONE, 1, 1.0f, 1, 0, -1);
+  }
   return 1;
 }
 
@@ -391,6 +427,7 @@ void InitModuleTooltipBase() {
   InitModuleColor();
   InitModuleHelper();
   InitModuleGraphicsManager();
+  InitModuleBitmapFont();
   RegisterType<TTooltipBase>()
       .Constant(u"STEP_INACTIVE", TTooltipBase::STEP_INACTIVE)
       .Constant(u"STEP_DWELLING", TTooltipBase::STEP_DWELLING)
@@ -441,26 +478,14 @@ void InitModuleTooltipBase() {
       .Method(u"GetScreenY", &TTooltipBase::GetScreenY)
       .Method(u"GetWidth", &TTooltipBase::GetWidth)
       .Method(u"GetHeight", &TTooltipBase::GetHeight)
+      .Method(u"GetTitleWidth", &TTooltipBase::GetTitleWidth)
+      .Method(u"GetTitleHeight", &TTooltipBase::GetTitleHeight)
+      .Method(u"GetContentWidth", &TTooltipBase::GetContentWidth)
+      .Method(u"GetContentHeight", &TTooltipBase::GetContentHeight)
       .Method(u"Render", &TTooltipBase::Render)
       .Method(u"Update", &TTooltipBase::Update);
   RegisterType<TTooltipBaseGroup>()
       .Method(u"Add", &TTooltipBaseGroup::Add)
       .Method(u"Update", &TTooltipBaseGroup::Update)
       .Method(u"Render", &TTooltipBaseGroup::Render);
-}
-
-// FONTS-PENDING: replaced once the bitmap fonts are merged.
-namespace {
-int BlockWidth(const std::shared_ptr<TBitmapFont>&, StringView, int) { return 0; }
-int BlockHeight(const std::shared_ptr<TBitmapFont>&, StringView, int) { return 0; }
-}  // namespace
-std::shared_ptr<TBitmapFont> TTooltipBase::GetFont() { return SharedFont(false); }
-std::shared_ptr<TBitmapFont> TTooltipBase::GetFontBold() { return SharedFont(true); }
-int TTooltipBase::_DrawHeader(int x, int y, int w, int h) {
-  if (_customDrawHeader) return _customDrawHeader(*this, x, y, w, h);
-  return 1;
-}
-int TTooltipBase::_DrawContent(int x, int y, int w, int h) {
-  if (_customDrawContent) return _customDrawContent(*this, x, y, w, h);
-  return content.empty() ? 0 : 1;
 }

@@ -1,6 +1,8 @@
 // The fixture of the GUI tests: a fresh event bus, GUI manager and input on a 1000 x 650 software
-// device, frames of the per-frame protocol on the fake clock, mouse and key helpers, an event log,
-// and a test widget that records its hooks. Widget tests of later widget types reuse it.
+// device, the fake fonts of fontfixture.h as "Default" (regular and bold, 12 pixels: glyphs 6 x 10,
+// advance 7, bold 9), frames of the per-frame protocol on the fake clock, mouse and key helpers,
+// an event log, and a test widget that records its hooks. Widget tests of later widget types reuse
+// it.
 #pragma once
 
 #include <initializer_list>
@@ -13,6 +15,7 @@
 #include "Qelt/gfx/guisimplerect.h"
 #include "Qelt/gfx/guitooltipbase.h"
 #include "Qelt/platform/typebuilder.h"
+#include "fontfixture.h"
 #include "gfxfakes.h"
 
 // A managed widget that records the hooks it ran (as "hook" entries) and draws nothing.
@@ -105,11 +108,15 @@ class GUITest : public GfxTest {
     GetGraphicsManager().SetResolution(1000, 650);
     driver = OpenDevice(1000, 650, 1000, 650);
     GetDrawingLayer().SetBlend(ALPHABLEND);
+    SetImageFontLoader(LoadTestFont);
+    GetBitmapFontManager()->Add(u"Default", u"fake.ttf", 12, 0);
+    GetBitmapFontManager()->Add(u"Default", u"fake-bold.ttf", 12, FONT_BOLD);
   }
   ~GUITest() override { ResetGUI(); }
 
   static void ResetGUI() {
     InstanceSlot<TEventManager>::ResetForTests();
+    InstanceSlot<TBitmapFontManager>::ResetForTests();
     TGUIManager::ResetForTests();
     TTooltipBase::ResetForTests();
   }

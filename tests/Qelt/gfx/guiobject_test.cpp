@@ -257,3 +257,66 @@ TEST_F(GUIObjectTest, SelectionRaisesItsEventsOnChangesOnly) {
   widget->SetSelected(0);
   EXPECT_EQ(log.entries, (std::vector<String>{u"guiobject.onselect@w", u"guiobject.ondeselect@w"}));
 }
+
+namespace {
+
+// A widget type with a font of its own type.
+class TTypeFontWidget : public TTestWidget {
+  ZEVRA_TYPE(TTypeFontWidget, TTestWidget)
+  static BitmapFontPtr& TypeFont() {
+    static BitmapFontPtr font;
+    return font;
+  }
+  int SetTypeFont(const BitmapFontPtr& font) override {
+    TypeFont() = font;
+    return 0;
+  }
+  BitmapFontPtr GetTypeFont() const override { return TypeFont(); }
+};
+
+}  // namespace
+
+TEST_F(GUIObjectTest, FontsComeFromTheWidgetItsTypeItsParentOrTheGUI) {
+  const BitmapFontPtr base = GetBitmapFontManager()->GetDefaultFont();
+  const BitmapFontPtr big = GetBitmapFont(u"default", 20, -1);
+  const BitmapFontPtr typeFont = GetBitmapFont(u"default", 14, -1);
+  auto parent = TTestWidget::Make(0, 0, 100, 100);
+  auto child = std::make_shared<TTypeFontWidget>();
+  parent->AddChild(child);
+  EXPECT_EQ(child->GetFont(), base);  // nothing set: the GUI's default font
+  EXPECT_EQ(GUIManager().GetDefaultFont(), base);
+  parent->SetFont(big);
+  EXPECT_EQ(child->GetFont(), big);
+  child->SetTypeFont(typeFont);
+  EXPECT_EQ(child->GetFont(), typeFont);  // the type font before the parent's
+  child->setOption(W::FLAG_FONT_FROM_PARENT, 1);
+  EXPECT_EQ(child->GetFont(), big);
+  child->SetFont(base);
+  EXPECT_EQ(child->GetFont(), base);
+  child->SetTypeFont(nullptr);
+  // A new font marks the appearance as changed, once per change.
+  Frame();
+  child->calls.clear();
+  child->SetFont(big);
+  child->GetFont();
+  child->GetFont();
+  Frame();
+  EXPECT_EQ(std::count(child->calls.begin(), child->calls.end(), u"onStatusAppearanceChange"), 1);
+}
+
+TEST_F(GUIObjectTest, BaseFormTextIsGreyByTheLook) {
+  auto widget = TTestWidget::Make(0, 0, 100, 100);
+  auto greyAt = [&](int x, int y) {
+    GetDrawingLayer().Cls();
+    widget->DrawBaseFormText(u"M", static_cast<float>(x), static_cast<float>(y));
+    return static_cast<int>(GetDrawingLayer().GrabPixmap(x + 2, y + 5, 1, 1)->ReadPixel(0, 0) & 0xFF);
+  };
+  EXPECT_EQ(greyAt(200, 200), 100);
+  widget->SetHovered(1);
+  EXPECT_EQ(greyAt(200, 200), 50);
+  widget->disable();
+  EXPECT_EQ(greyAt(200, 200), 150);
+  const auto size = widget->DrawBaseFormText(u"MM", 0, 0);
+  ASSERT_TRUE(size);
+  EXPECT_EQ(size->x, 14);
+}

@@ -104,10 +104,10 @@ TEST_F(TooltipTest, FadingLowersTheAlphaOfTheBox) {
   };
   // Centred above the parent: x 425 - 50, y 300 - 40; a black frame around a white box.
   EXPECT_EQ(pixelAt(375, 260) & 0xFFFFFF, 0x000000u);
-  EXPECT_EQ(pixelAt(380, 270) & 0xFFFFFF, 0xFFFFFFu);
+  EXPECT_EQ(pixelAt(470, 295) & 0xFFFFFF, 0xFFFFFFu);
   tooltip->SetStep(T::STEP_FADING_OUT);
   Frame(50);  // half of the fade: alpha (1 - 0.5)^2
-  EXPECT_NEAR(static_cast<int>(pixelAt(380, 270) & 0xFF), 64, 2);
+  EXPECT_NEAR(static_cast<int>(pixelAt(470, 295) & 0xFF), 64, 2);
   EXPECT_EQ(GetDrawingLayer().GetAlpha(), 1.0f);
   tooltip->SetStep(T::STEP_INACTIVE);
   EXPECT_EQ(tooltip->Render(), 0);
@@ -312,4 +312,39 @@ TEST_F(TooltipTest, AChildsTooltipFadesWhenTheMouseLeavesTheChild) {
   EXPECT_TRUE(tooltip->IsFadingOut());
   Frames(10);
   EXPECT_TRUE(tooltip->IsStep(T::STEP_INACTIVE));
+}
+
+TEST_F(TooltipTest, TheBoxIsSizedByItsTitleAndContent) {
+  // The fake fonts: 7 pixels a character, 9 in bold.
+  auto tooltip = std::make_shared<T>();
+  tooltip->Initialize(u"Title", u"Text", nullptr);
+  EXPECT_EQ(tooltip->GetTitleWidth(), 1 + 5 * 9);
+  EXPECT_EQ(tooltip->GetContentWidth(), 1 + 4 * 7);
+  EXPECT_EQ(tooltip->GetWidth(), 3 + 46 + 3);
+  const int titleHeight = tooltip->GetTitleHeight();
+  EXPECT_GT(titleHeight, 0);
+  EXPECT_EQ(tooltip->GetHeight(), 2 + titleHeight + tooltip->GetContentHeight() + 2);
+  tooltip->SetTitle(u"");
+  EXPECT_EQ(tooltip->GetTitleHeight(), 0);
+  tooltip->SetTitleAndContentMinLimits(TVec2D::Create(80, 12), nullptr);
+  EXPECT_EQ(tooltip->GetTitleHeight(), 12);
+  EXPECT_EQ(tooltip->GetTitleWidth(), 80);
+  tooltip->SetTitleAndContentMinLimits(nullptr, nullptr);
+  // Content starts at the top padding when there is no title.
+  std::vector<int> contentY;
+  tooltip->_customDrawContent = [&](T&, int, int y, int, int) { return contentY.push_back(y), 1; };
+  tooltip->SetStep(T::STEP_ACTIVE);
+  tooltip->Render();
+  EXPECT_EQ(contentY, (std::vector<int>{tooltip->GetScreenY() + 2}));
+  // Long content wraps at 240 pixels, or at the maximum content width.
+  String words;
+  for (int i = 0; i < 40; ++i) words += u"word ";
+  tooltip->SetContent(words);
+  EXPECT_LE(tooltip->GetContentWidth(), 241);
+  EXPECT_GT(tooltip->GetContentWidth(), 200);
+  tooltip->_maxContentDim = TVec2D::Create(100, 0);
+  EXPECT_LE(tooltip->GetContentWidth(), 100);
+  EXPECT_GT(tooltip->GetContentHeight(), 40);
+  tooltip->_maxContentDim = TVec2D::Create(100, 30);
+  EXPECT_EQ(tooltip->GetContentHeight(), 30);
 }
