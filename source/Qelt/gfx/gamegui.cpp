@@ -1,0 +1,9 @@
+#include "Qelt/gfx/gamegui.h"
+
+#include "Qelt/platform/module.h"
+
+void InitModuleGameGUI() {
+  ZEVRA_INIT_ONCE();
+  InitModuleGUIGameListItem();
+  InitModuleGUIGameSlotList();
+}
