@@ -451,10 +451,15 @@ int TGUIobject::GetY() const { return TruncToInt(rect->GetY()); }
 int TGUIobject::GetWidth() const { return TruncToInt(rect->GetW()); }
 int TGUIobject::GetHeight() const { return TruncToInt(rect->GetH()); }
 
-float TGUIobject::PaddingTop() const { return _padding ? _padding->GetTop() : 0; }
-float TGUIobject::PaddingLeft() const { return _padding ? _padding->GetLeft() : 0; }
-float TGUIobject::PaddingBottom() const { return _padding ? _padding->GetBottom() : 0; }
-float TGUIobject::PaddingRight() const { return _padding ? _padding->GetRight() : 0; }
+// LayoutPadding may fetch and cache a sprite, which leaves the widget's geometry as it is.
+float TGUIobject::PaddingSide(float (TRectangle::*side)() const) const {
+  const TRectangle* padding = const_cast<TGUIobject*>(this)->LayoutPadding();
+  return padding ? (padding->*side)() : 0;
+}
+float TGUIobject::PaddingTop() const { return PaddingSide(&TRectangle::GetTop); }
+float TGUIobject::PaddingLeft() const { return PaddingSide(&TRectangle::GetLeft); }
+float TGUIobject::PaddingBottom() const { return PaddingSide(&TRectangle::GetBottom); }
+float TGUIobject::PaddingRight() const { return PaddingSide(&TRectangle::GetRight); }
 
 float TGUIobject::GetContentX() const { return PaddingLeft(); }
 float TGUIobject::GetContentY() const { return PaddingTop(); }
