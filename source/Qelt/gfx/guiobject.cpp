@@ -93,7 +93,7 @@ BitmapFontPtr TGUIobject::GetFont() {
   }
   if (result != _lastFont) {
     _lastFont = result;
-    if (!IsAppearanceChanged()) SetAppearanceChanged(1);
+    if (!HasStatus(STATUS_APPEARANCE_CHANGED)) SetAppearanceChanged(1);
   }
   return result;
 }
@@ -293,12 +293,13 @@ int TGUIobject::SetAppearanceChanged(int on) {
   SetStatus(STATUS_APPEARANCE_CHANGED, on);
   Erase(GUIManager().elementsWithChangedAppearance, this);
   if (on != 1) return 0;
-  if (const GUIObjectPtr parent = _parent.lock(); parent && !parent->IsAppearanceChanged()) {
+  // The own bits: a container that reports its parts' changes as its own must still be marked.
+  if (const GUIObjectPtr parent = _parent.lock(); parent && !parent->HasStatus(STATUS_APPEARANCE_CHANGED)) {
     parent->SetAppearanceChanged(1);
   }
   const std::vector<GUIObjectPtr> children = _children;
   for (const GUIObjectPtr& child : children) {
-    if (!child->IsAppearanceChanged()) child->SetAppearanceChanged(1);
+    if (!child->HasStatus(STATUS_APPEARANCE_CHANGED)) child->SetAppearanceChanged(1);
   }
   GUIManager().elementsWithChangedAppearance.push_back(SelfWidget());
   return 0;
