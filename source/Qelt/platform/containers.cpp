@@ -59,7 +59,28 @@ Value TMap::ValueForKey(const Value& key) const {
   return it == items_.end() ? Value() : it->second;
 }
 
+Value TIntMap::ValueForKey(int key) const {
+  auto it = items_.find(key);
+  return it == items_.end() ? Value() : it->second;
+}
+
 namespace {
+
+// The integer map's keys travel as their decimal text.
+std::vector<Value> IntEntriesOf(const TIntMap& map) {
+  std::vector<Value> entries;
+  entries.reserve(map.Items().size() * 2);
+  for (const auto& [key, value] : map) {
+    entries.push_back(Value(IntToText(key)));
+    entries.push_back(value);
+  }
+  return entries;
+}
+
+void SetIntEntries(TIntMap& map, const std::vector<Value>& entries) {
+  map.Clear();
+  for (std::size_t i = 0; i + 1 < entries.size(); i += 2) map.Insert(TextToInt(entries[i].Text()), entries[i + 1]);
+}
 
 std::vector<Value> EntriesOf(const TMap& map) {
   std::vector<Value> entries;
@@ -113,4 +134,13 @@ void InitModuleContainers() {
       .Method(u"Clear", &TMap::Clear)
       .Method(u"Count", &TMap::Count)
       .Method(u"IsEmpty", &TMap::IsEmpty);
+  RegisterType<TIntMap>()
+      .Field(u"_entries", IntEntriesOf, SetIntEntries)
+      .Method(u"Insert", &TIntMap::Insert)
+      .Method(u"ValueForKey", &TIntMap::ValueForKey)
+      .Method(u"Contains", &TIntMap::Contains)
+      .Method(u"Remove", &TIntMap::Remove)
+      .Method(u"Clear", &TIntMap::Clear)
+      .Method(u"Count", &TIntMap::Count)
+      .Method(u"IsEmpty", &TIntMap::IsEmpty);
 }

@@ -83,4 +83,29 @@ class TMap : public TObject {
   Storage items_;
 };
 
+// An ordered map from integers to values.
+class TIntMap : public TObject {
+  ZEVRA_TYPE(TIntMap, TObject)
+  using Storage = std::map<int, Value>;
+
+  void Insert(int key, Value value) { items_[key] = std::move(value); }
+  // The value under the key, or null.
+  Value ValueForKey(int key) const;
+  int Contains(int key) const { return items_.count(key) ? 1 : 0; }
+  int Remove(int key) { return items_.erase(key) ? 1 : 0; }
+  void Clear() { items_.clear(); }
+  int Count() const { return static_cast<int>(items_.size()); }
+  bool IsEmpty() const { return items_.empty(); }
+
+  Storage& Items() { return items_; }
+  const Storage& Items() const { return items_; }
+  Storage::iterator begin() { return items_.begin(); }
+  Storage::iterator end() { return items_.end(); }
+  Storage::const_iterator begin() const { return items_.begin(); }
+  Storage::const_iterator end() const { return items_.end(); }
+
+ private:
+  Storage items_;
+};
+
 void InitModuleContainers();

@@ -280,6 +280,16 @@ String ReplaceAll(StringView text, StringView from, StringView to) {
   return out;
 }
 
+std::vector<String> SplitText(StringView text, char16_t separator) {
+  std::vector<String> parts;
+  std::size_t start = 0;
+  for (std::size_t found; (found = text.find(separator, start)) != StringView::npos; start = found + 1) {
+    parts.emplace_back(text.substr(start, found - start));
+  }
+  parts.emplace_back(text.substr(start));
+  return parts;
+}
+
 String TrimText(StringView text) {
   std::size_t first = 0, last = text.size();
   while (first < last && text[first] <= 32) ++first;

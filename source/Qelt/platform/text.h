@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 using String = std::u16string;
 using StringView = std::u16string_view;
@@ -46,6 +47,8 @@ String ToUpperText(StringView text);
 // Every occurrence of from (found left to right, without overlaps) replaced by to; an empty from
 // changes nothing.
 String ReplaceAll(StringView text, StringView from, StringView to);
+// The parts between the separators, empty ones included: "a||b" gives "a", "", "b".
+std::vector<String> SplitText(StringView text, char16_t separator);
 // The text without leading and trailing units up to 32 (blanks and control characters).
 String TrimText(StringView text);
 

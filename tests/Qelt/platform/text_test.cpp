@@ -127,3 +127,9 @@ TEST(NumberText, IgnoresTheUsersLocale) {
   EXPECT_EQ(FormatFixed(2.25, 1), "2.2");
   std::setlocale(LC_ALL, saved.c_str());
 }
+
+TEST(TextHelpers, SplitKeepsEmptyParts) {
+  EXPECT_EQ(SplitText(u"a||b", u'|'), (std::vector<String>{u"a", u"", u"b"}));
+  EXPECT_EQ(SplitText(u"", u'|'), std::vector<String>{u""});
+  EXPECT_EQ(SplitText(u"/x/", u'/'), (std::vector<String>{u"", u"x", u""}));
+}

@@ -1,0 +1,390 @@
+#include "Qelt/core/xmlhelper.h"
+
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+#include <libxml/xmlerror.h>
+
+#include <climits>
+#include <optional>
+
+#include "Qelt/core/logger.h"
+#include "Qelt/core/stringhelper.h"
+#include "Qelt/platform/console.h"
+#include "Qelt/platform/files.h"
+#include "Qelt/platform/module.h"
+#include "Qelt/platform/typebuilder.h"
+
+namespace {
+
+// No entity substitution, no DTD loading, no network; without XML_PARSE_HUGE libxml2 keeps its
+// limits on depth and text sizes.
+constexpr int kParseOptions = XML_PARSE_NONET | XML_PARSE_BIG_LINES;
+
+const xmlChar* XmlChars(const std::string& utf8) { return reinterpret_cast<const xmlChar*>(utf8.c_str()); }
+
+// The first error libxml2 reports while one of our parses runs; it is logged when the parse fails.
+struct ParseErrors {
+  bool active = false;
+  String first;
+};
+
+ParseErrors& Errors() {
+  static ParseErrors errors;
+  return errors;
+}
+
+void OnStructuredError(void*, xmlErrorPtr error) {
+  auto& errors = Errors();
+  if (!errors.active || !errors.first.empty() || !error || error->level < XML_ERR_ERROR) return;
+  errors.first = u"line " + IntToText(error->line) + u": " +
+                 TrimText(FromXmlText(reinterpret_cast<const xmlChar*>(error->message)));
+}
+
+void OnGenericError(void*, const char*, ...) {}
+
+std::shared_ptr<TXmlDocument> ParseBytes(std::string_view bytes, const char* encoding, const String& source) {
+  InitModuleXmlHelper();
+  xmlDocPtr doc = nullptr;
+  auto& errors = Errors();
+  errors.first.clear();
+  if (bytes.size() <= static_cast<std::size_t>(INT_MAX)) {
+    errors.active = true;
+    doc = xmlReadMemory(bytes.data(), static_cast<int>(bytes.size()), nullptr, encoding, kParseOptions);
+    errors.active = false;
+  } else {
+    errors.first = u"too large";
+  }
+  if (!doc) {
+    TLogger::Log(u"TXmlHelper.LoadDocument", source + u": " + errors.first, LOG_XML);
+    return nullptr;
+  }
+  return std::make_shared<TXmlDocument>(doc);
+}
+
+// Paths with a protocol or an archive prefix; only local files are read.
+bool IsUrlLike(const String& url) {
+  return url.find(u"::") != String::npos || url.find(u"://") != String::npos;
+}
+
+xmlAttrPtr FindAttr(xmlNodePtr node, StringView lowerName) {
+  if (!node || node->type != XML_ELEMENT_NODE) return nullptr;
+  for (xmlAttrPtr attr = node->properties; attr; attr = attr->next) {
+    if (XmlNameMatches(attr->name, lowerName)) return attr;
+  }
+  return nullptr;
+}
+
+String AttrValue(xmlAttrPtr attr) {
+  // Mostly one text node: read it in place instead of having libxml2 copy it first.
+  const xmlNodePtr text = attr->children;
+  if (text && !text->next && text->type == XML_TEXT_NODE) return FromXmlText(text->content);
+  return TakeXmlText(xmlNodeGetContent(reinterpret_cast<xmlNodePtr>(attr)));
+}
+
+String NodeContent(xmlNodePtr node) { return TakeXmlText(xmlNodeGetContent(node)); }
+
+int AttributeCount(xmlNodePtr node) {
+  int count = 0;
+  for (xmlAttrPtr attr = node->properties; attr; attr = attr->next) ++count;
+  return count;
+}
+
+xmlNodePtr FirstChildElement(xmlNodePtr node) { return node ? xmlFirstElementChild(node) : nullptr; }
+
+xmlNodePtr FindChildElement(xmlNodePtr node, StringView lowerName) {
+  for (xmlNodePtr child = FirstChildElement(node); child; child = xmlNextElementSibling(child)) {
+    if (XmlNameMatches(child->name, lowerName)) return child;
+  }
+  return nullptr;
+}
+
+// Pre-order through start and its descendant elements, start first, without recursion.
+xmlNodePtr FindInSubtree(xmlNodePtr start, StringView lowerName) {
+  xmlNodePtr current = start;
+  while (current) {
+    if (current->type == XML_ELEMENT_NODE && XmlNameMatches(current->name, lowerName)) return current;
+    if (xmlNodePtr child = FirstChildElement(current)) {
+      current = child;
+      continue;
+    }
+    while (current != start && !xmlNextElementSibling(current)) current = current->parent;
+    current = current == start ? nullptr : xmlNextElementSibling(current);
+  }
+  return nullptr;
+}
+
+std::vector<String> LowerAlternatives(StringView fieldName) { return SplitText(ToLowerText(fieldName), u'|'); }
+
+bool DescendsInto(xmlNodePtr child, const NameList& searchIn) {
+  if (searchIn.empty()) return false;
+  return searchIn.front() == u"*" || StringHelper::InArray(FromXmlText(child->name), searchIn, 0);
+}
+
+// The value search shared by FindValue and HasValue: a found value, or nothing. The first child
+// that qualifies for descent decides the result.
+std::optional<String> SearchValue(xmlNodePtr node, const std::vector<String>& alternatives,
+                                  const NameList& searchIn) {
+  for (const String& alternative : alternatives) {
+    if (xmlAttrPtr attr = FindAttr(node, alternative)) return AttrValue(attr);
+    for (xmlNodePtr child = FirstChildElement(node); child; child = xmlNextElementSibling(child)) {
+      if (XmlNameMatches(child->name, alternative)) return NodeContent(child);
+      if (XmlNameMatches(child->name, u"data")) {
+        if (xmlAttrPtr attr = FindAttr(child, alternative)) return AttrValue(attr);
+      }
+      if (DescendsInto(child, searchIn)) return SearchValue(child, alternatives, searchIn);
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<String> SearchValue(const XmlNode& node, StringView fieldName, const NameList& searchIn) {
+  if (!node) return std::nullopt;
+  return SearchValue(node->Raw(), LowerAlternatives(fieldName), searchIn);
+}
+
+// Ancestors (the document counting as one) minus 1: the root element has depth 0.
+int Depth(xmlNodePtr node) {
+  int ancestors = 0;
+  for (xmlNodePtr parent = node->parent; parent; parent = parent->parent) ++ancestors;
+  return ancestors > 0 ? ancestors - 1 : 0;
+}
+
+void AddText(xmlNodePtr node, StringView text) { xmlNodeAddContent(node, XmlChars(ToUtf8(text))); }
+
+// Appends a new element named name below parent, laid out for a readable file: each child on a
+// line of its own, indented by one tab more than parent.
+xmlNodePtr AppendChildElement(xmlNodePtr parent, const String& name) {
+  const String tabs(static_cast<std::size_t>(Depth(parent)), u'\t');
+  const String directText = TakeXmlText(xmlNodeListGetString(parent->doc, parent->children, 1));
+  if (directText.find(u'\n') == String::npos) AddText(parent, u"\n" + tabs);
+  AddText(parent, u"\t");
+  xmlNodePtr child = xmlNewTextChild(parent, nullptr, XmlChars(ToUtf8(name)), XmlChars(""));
+  AddText(parent, u"\n" + tabs);
+  return child;
+}
+
+}  // namespace
+
+// Documents ------------------------------------------------------------------------------------
+
+std::shared_ptr<TXmlHelper> TXmlHelper::Create(const String& url, const String& rootNodeName, int createIfMissing) {
+  auto helper = std::make_shared<TXmlHelper>();
+  helper->LoadDocument(url, rootNodeName, createIfMissing);
+  return helper;
+}
+
+std::shared_ptr<TXmlDocument> TXmlHelper::LoadDocument(const String& url, const String& rootNodeName,
+                                                       int createIfMissing) {
+  xmlDoc.reset();
+  filename = url;
+  const bool onDisk = !IsUrlLike(url) && GetFileSystem().SizeOf(url) >= 0;
+  std::string bytes;
+  if (onDisk && ReadFileBytes(url, bytes)) xmlDoc = ParseBytes(bytes, nullptr, url);
+  if (xmlDoc) return xmlDoc;
+  if (createIfMissing) {
+    xmlDoc = CreateDocument(rootNodeName);
+    if (!GetRootNode()) CreateRootNode(xmlDoc, rootNodeName);
+    return xmlDoc;
+  }
+  GetConsole().WriteLine(u"Document ~" + url + (onDisk ? u"~ not parsed successfully." : u"~ not found."));
+  return nullptr;
+}
+
+std::shared_ptr<TXmlHelper> TXmlHelper::CreateFromString(StringView xmlText) {
+  auto helper = std::make_shared<TXmlHelper>();
+  helper->filename = u"memory";
+  if (StartsWith(xmlText, u"\u00EF\u00BB\u00BF")) xmlText.remove_prefix(3);
+  helper->xmlDoc = ParseBytes(ToUtf8(xmlText), "UTF-8", helper->filename);
+  return helper;
+}
+
+std::shared_ptr<TXmlDocument> TXmlHelper::CreateDocument(const String& rootNodeName) {
+  auto doc = std::make_shared<TXmlDocument>(xmlNewDoc(XmlChars("1.0")));
+  if (!rootNodeName.empty()) CreateRootNode(doc, rootNodeName);
+  return doc;
+}
+
+XmlNode TXmlHelper::GetRootNode() const {
+  return xmlDoc ? TXmlNode::Wrap(xmlDoc, xmlDocGetRootElement(xmlDoc->Raw())) : nullptr;
+}
+
+XmlNode TXmlHelper::CreateRootNode(const std::shared_ptr<TXmlDocument>& doc, const String& name) {
+  if (!doc || !doc->Raw()) return nullptr;
+  const std::string utf8 = ToUtf8(name.empty() ? StringView(u"root") : StringView(name));
+  xmlNodePtr node = xmlNewDocNode(doc->Raw(), nullptr, XmlChars(utf8), nullptr);
+  AddText(node, u"\n");
+  doc->Keep(xmlDocSetRootElement(doc->Raw(), node));
+  return TXmlNode::Wrap(doc, node);
+}
+
+// Searching ------------------------------------------------------------------------------------
+
+XmlNodes TXmlHelper::GetNodeChildElements(const XmlNode& node) {
+  XmlNodes children;
+  if (!node) return children;
+  for (xmlNodePtr child = FirstChildElement(node->Raw()); child; child = xmlNextElementSibling(child)) {
+    children.push_back(node->Wrap(child));
+  }
+  return children;
+}
+
+XmlNode TXmlHelper::FindChild(const XmlNode& node, StringView name) {
+  return node ? node->Wrap(FindChildElement(node->Raw(), ToLowerText(name))) : nullptr;
+}
+
+XmlNode TXmlHelper::_FindElementNodeLS(const XmlNode& node, const TLowerString& name) {
+  return node ? node->Wrap(FindInSubtree(node->Raw(), ToLowerText(name.orig))) : nullptr;
+}
+
+XmlNode TXmlHelper::FindElementNode(const XmlNode& node, StringView name) {
+  return node ? node->Wrap(FindInSubtree(node->Raw(), ToLowerText(name))) : nullptr;
+}
+
+XmlNode TXmlHelper::FindElementNodeLS(const XmlNode& startNode, const TLowerString& name) const {
+  return _FindElementNodeLS(startNode ? startNode : GetRootNode(), name);
+}
+
+XmlNode TXmlHelper::FindRootChild(StringView name) const { return FindChild(GetRootNode(), name); }
+
+int TXmlHelper::HasAttribute(const XmlNode& node, StringView name) {
+  return node && FindAttr(node->Raw(), ToLowerText(name)) ? 1 : 0;
+}
+
+String TXmlHelper::GetAttribute(const XmlNode& node, StringView name) {
+  xmlAttrPtr attr = node ? FindAttr(node->Raw(), ToLowerText(name)) : nullptr;
+  return attr ? AttrValue(attr) : String();
+}
+
+String TXmlHelper::FindAttribute(const XmlNode& node, StringView name, const String& defaultValue) {
+  xmlAttrPtr attr = node ? FindAttr(node->Raw(), ToLowerText(name)) : nullptr;
+  return attr ? AttrValue(attr) : defaultValue;
+}
+
+int TXmlHelper::GetNodeDepth(const XmlNode& node) {
+  return node && node->Raw() ? Depth(node->Raw()) : 0;
+}
+
+// Values ---------------------------------------------------------------------------------------
+
+int TXmlHelper::HasValue(const XmlNode& node, StringView fieldName, const NameList& searchInChildNodeNames) {
+  return SearchValue(node, fieldName, searchInChildNodeNames) ? 1 : 0;
+}
+
+String TXmlHelper::FindValue(const XmlNode& node, StringView fieldName, const String& defaultValue,
+                             StringView logString, const NameList& searchInChildNodeNames) {
+  if (auto found = SearchValue(node, fieldName, searchInChildNodeNames)) return std::move(*found);
+  if (!logString.empty()) GetConsole().WriteLine(logString);
+  return defaultValue;
+}
+
+int TXmlHelper::FindValueInt(const XmlNode& node, StringView fieldName, int defaultValue, StringView logString,
+                             const NameList& searchInChildNodeNames) {
+  const String text = FindValue(node, fieldName, IntToText(defaultValue), logString, searchInChildNodeNames);
+  return text.empty() ? defaultValue : TextToInt(text);
+}
+
+float TXmlHelper::FindValueFloat(const XmlNode& node, StringView fieldName, int defaultValue,
+                                 StringView logString, const NameList& searchInChildNodeNames) {
+  const String text = FindValue(node, fieldName, IntToText(defaultValue), logString, searchInChildNodeNames);
+  return text.empty() ? static_cast<float>(defaultValue) : static_cast<float>(TextToDouble(text));
+}
+
+double TXmlHelper::FindValueBool(const XmlNode& node, StringView fieldName, int defaultValue,
+                                 StringView logString, const NameList& searchInChildNodeNames) {
+  const String text =
+      ToLowerText(FindValue(node, fieldName, IntToText(defaultValue), logString, searchInChildNodeNames));
+  if (text == u"0" || text == u"false") return 0;
+  if (text == u"1" || text == u"true") return 1;
+  return defaultValue;
+}
+
+std::shared_ptr<TData> TXmlHelper::LoadValuesToData(const XmlNode& node, std::shared_ptr<TData> data,
+                                                    const NameList& fieldNames,
+                                                    const NameList& searchInChildNodeNames) {
+  if (!data) data = TData::Create();
+  if (!node) return data;
+  for (const String& fieldName : fieldNames) {
+    if (auto found = SearchValue(node, fieldName, searchInChildNodeNames)) {
+      data->Add(fieldName.substr(0, fieldName.find(u'|')), std::move(*found));
+    }
+  }
+  return data;
+}
+
+std::shared_ptr<TData> TXmlHelper::LoadAllValuesToData(const XmlNode& node, std::shared_ptr<TData> data,
+                                                       const NameList& ignoreNames) {
+  if (!data) data = TData::Create();
+  if (!node) return data;
+  xmlNodePtr raw = node->Raw();
+  for (xmlAttrPtr attr = raw->properties; attr; attr = attr->next) {
+    const String name = FromXmlText(attr->name);
+    if (!StringHelper::InArray(name, ignoreNames, 0)) data->Add(name, AttrValue(attr));
+  }
+  for (xmlNodePtr child = FirstChildElement(raw); child; child = xmlNextElementSibling(child)) {
+    const String name = FromXmlText(child->name);
+    if (StringHelper::InArray(name, ignoreNames, 0)) continue;
+    const int attributes = AttributeCount(child);
+    const int n = attributes > 0 ? attributes : static_cast<int>(xmlChildElementCount(child));
+    const bool isData = XmlNameMatches(child->name, u"data");
+    if (isData || n > 0) {
+      data->Add(isData ? String(u"data") : name, LoadAllValuesToData(node->Wrap(child), TData::Create(), ignoreNames));
+    } else {
+      data->Add(name, NodeContent(child));
+    }
+  }
+  return data;
+}
+
+// Writing --------------------------------------------------------------------------------------
+
+XmlNode TXmlHelper::_GetNode(const XmlNode& node, StringView path, int /*create*/) {
+  if (!node || !node->Raw()) return nullptr;
+  xmlNodePtr current = node->Raw();
+  for (const String& part : SplitText(ToLowerText(path), u'/')) {
+    if (part.empty()) continue;
+    xmlNodePtr found = FindInSubtree(current, part);
+    current = found ? found : AppendChildElement(current, part);
+  }
+  return node->Wrap(current);
+}
+
+XmlNode TXmlHelper::GetNode(const XmlNode& node, StringView path, int create) const {
+  return _GetNode(node ? node : GetRootNode(), path, create);
+}
+
+int TXmlHelper::_SetNodeContent(StringView path, StringView content, const XmlNode& node) {
+  const XmlNode target = _GetNode(node, path, 1);
+  if (!target) return 0;
+  xmlNodePtr raw = target->Raw();
+  // Elements replaced here may still be held by node handles: keep them until the document goes.
+  while (xmlNodePtr child = raw->children) {
+    xmlUnlinkNode(child);
+    target->Document()->Keep(child);
+  }
+  AddText(raw, content);
+  return 1;
+}
+
+int TXmlHelper::_SetNodeAttribute(StringView path, StringView attributeName, StringView value, const XmlNode& node) {
+  const XmlNode target = _GetNode(node, path, 1);
+  if (!target) return 0;
+  // An attribute present in another case is replaced, not doubled.
+  xmlAttrPtr existing = FindAttr(target->Raw(), ToLowerText(attributeName));
+  const std::string name = existing ? std::string(reinterpret_cast<const char*>(existing->name)) : ToUtf8(attributeName);
+  xmlSetProp(target->Raw(), XmlChars(name), XmlChars(ToUtf8(value)));
+  return 1;
+}
+
+void InitModuleXmlHelper() {
+  ZEVRA_INIT_ONCE();
+  InitModuleLogger();
+  InitModuleData();
+  InitModuleLowerString();
+  InitModuleStringHelper();
+  xmlInitParser();
+  xmlSetStructuredErrorFunc(nullptr, OnStructuredError);
+  xmlSetGenericErrorFunc(nullptr, OnGenericError);
+  RegisterType<TXmlDocument>();
+  RegisterType<TXmlNode>();
+  RegisterType<TXmlHelper>();
+}
