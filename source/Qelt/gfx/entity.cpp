@@ -72,11 +72,11 @@ int TRenderableEntity::RemoveChildAtIndex(int index) {
   return 1;
 }
 
-void TRenderableEntity::Render(float x, float y, const std::shared_ptr<TVec2D>& alignment) {
+void TRenderableEntity::Render(float x, float y, const std::shared_ptr<const TVec2D>& alignment) {
   RenderChildren(x, y, alignment);
 }
 
-void TRenderableEntity::RenderAt(float x, float y, const std::shared_ptr<TVec2D>& alignment) {
+void TRenderableEntity::RenderAt(float x, float y, const std::shared_ptr<const TVec2D>& alignment) {
   const float oldX = area->GetX(), oldY = area->GetY();
   area->SetXY(x, y);
   Render(0, 0, alignment);
@@ -85,7 +85,7 @@ void TRenderableEntity::RenderAt(float x, float y, const std::shared_ptr<TVec2D>
 
 void TRenderableEntity::Update() { UpdateChildren(); }
 
-void TRenderableEntity::RenderChildren(float x, float y, const std::shared_ptr<TVec2D>& alignment) {
+void TRenderableEntity::RenderChildren(float x, float y, const std::shared_ptr<const TVec2D>& alignment) {
   // By index, holding each child: a child's drawing may change the tree.
   for (std::size_t i = 0; i < childEntities.size(); ++i) {
     const auto child = childEntities[i];

@@ -69,11 +69,11 @@ class TRenderableEntity : public TEntityBase {
   virtual int RemoveChild(const std::shared_ptr<TRenderableEntity>& child);
   // Negative: the last. 0 when there is no child at the index.
   virtual int RemoveChildAtIndex(int index);
-  virtual void Render(float x = 0, float y = 0, const std::shared_ptr<TVec2D>& alignment = nullptr);
+  virtual void Render(float x = 0, float y = 0, const std::shared_ptr<const TVec2D>& alignment = nullptr);
   // Renders as if the position were (x, y).
-  virtual void RenderAt(float x, float y, const std::shared_ptr<TVec2D>& alignment = nullptr);
+  virtual void RenderAt(float x, float y, const std::shared_ptr<const TVec2D>& alignment = nullptr);
   virtual void Update();
-  virtual void RenderChildren(float x, float y, const std::shared_ptr<TVec2D>& alignment = nullptr);
+  virtual void RenderChildren(float x, float y, const std::shared_ptr<const TVec2D>& alignment = nullptr);
   virtual void UpdateChildren();
   // Whether the bounding boxes intersect; 0 for null.
   virtual int Overlaps(const std::shared_ptr<TRenderableEntity>& other);

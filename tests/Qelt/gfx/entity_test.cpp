@@ -30,7 +30,7 @@ class EntityTest : public testing::Test {
 class LoggingEntity : public TEntity {
  public:
   std::vector<String>* log = nullptr;
-  void Render(float x, float y, const std::shared_ptr<TVec2D>& alignment) override {
+  void Render(float x, float y, const std::shared_ptr<const TVec2D>& alignment) override {
     log->push_back(name + u" " + FloatToText(x) + u" " + FloatToText(y));
     TEntity::Render(x, y, alignment);
   }
