@@ -140,6 +140,7 @@ std::shared_ptr<TSpriteFrameAnimationCollection> TSpriteFrameAnimationCollection
 TSpriteFrameAnimationCollection& TSpriteFrameAnimationCollection::InitFromData(const std::shared_ptr<TData>& data) {
   if (!data) return *this;
   for (const auto& record : DataRecordsOf(data->Get(u"animations"))) {
+    if (!record) continue;
     auto animation = std::make_shared<TSpriteFrameAnimation>();
     animation->InitFromData(record);
     Set(animation, animation->name);
@@ -187,9 +188,8 @@ std::vector<std::shared_ptr<TData>> DataRecordsOf(const Value& array) {
     elements = list->ToVector();
   }
   std::vector<std::shared_ptr<TData>> records;
-  for (const Value& element : elements) {
-    if (auto record = element.As<TData>()) records.push_back(record);
-  }
+  records.reserve(elements.size());
+  for (const Value& element : elements) records.push_back(element.As<TData>());
   return records;
 }
 

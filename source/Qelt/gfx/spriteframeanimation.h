@@ -84,8 +84,8 @@ class TSpriteFrameAnimationCollection : public TObject {
   virtual void Update(float deltaTime);
 };
 
-// The records of a configuration array: a TArray of objects (what the loaders store) or a TList;
-// other elements are left out.
+// The elements of a configuration array (a TArray of objects, as the loaders store them, or a
+// TList) as records, null for elements that are none; no elements for anything else.
 std::vector<std::shared_ptr<TData>> DataRecordsOf(const Value& array);
 // A TArray of TData records, the form in which configurations keep arrays of records.
 std::shared_ptr<TArray> MakeDataArray(const std::vector<std::shared_ptr<TData>>& records);

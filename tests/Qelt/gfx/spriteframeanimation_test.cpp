@@ -171,6 +171,14 @@ TEST_F(FrameAnimationTest, CollectionFromData) {
   auto list = std::make_shared<TList>();
   list->AddLast(Record({{u"name", u"x"}}));
   list->AddLast(u"not a record");
-  EXPECT_EQ(DataRecordsOf(Value(list)).size(), 1u);
+  const auto records = DataRecordsOf(Value(list));
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_NE(records[0], nullptr);
+  EXPECT_EQ(records[1], nullptr);
   EXPECT_TRUE(DataRecordsOf(Value(u"text")).empty());
+  auto fromList = TData::Create();
+  fromList->Add(u"animations", list);
+  TSpriteFrameAnimationCollection listed;
+  listed.InitFromData(fromList);
+  EXPECT_EQ(listed.animations->Count(), 1) << "elements that are no records are passed over";
 }
