@@ -6,6 +6,7 @@ ScopedSeams::ScopedSeams() {
   SetPlatformClock(clock);
   SetConsole(console);
   SetFileSystem(files);
+  SetWindowSystem(windows);
 }
 
 ScopedSeams::~ScopedSeams() {
@@ -13,6 +14,7 @@ ScopedSeams::~ScopedSeams() {
   SetConsole(nullptr);
   SetFileSystem(nullptr);
   SetPlatformRandom(nullptr);
+  SetWindowSystem(nullptr);
 }
 
 String FixturePath(const char* relative) {

@@ -1,5 +1,5 @@
-// Test fixtures that replace the platform seams (clock, console, file system, random source) for
-// the lifetime of one test and restore the real ones afterwards.
+// Test fixtures that replace the platform seams (clock, console, file system, random source, window
+// system) for the lifetime of one test and restore the real ones afterwards.
 #pragma once
 
 #include <memory>
@@ -8,6 +8,30 @@
 #include "Qelt/platform/console.h"
 #include "Qelt/platform/files.h"
 #include "Qelt/platform/sysrandom.h"
+#include "Qelt/platform/window.h"
+
+// A window system that records notifications instead of showing boxes, so no test ever waits for
+// a click, with or without a display.
+class RecordingWindowSystem : public WindowSystem {
+ public:
+  bool DesktopSize(int& width, int& height) override {
+    width = desktopWidth;
+    height = desktopHeight;
+    return true;
+  }
+  bool ShowNotification(const String& text, bool serious) override {
+    notifications.push_back({text, serious});
+    return display;
+  }
+
+  struct Notification {
+    String text;
+    bool serious;
+  };
+  int desktopWidth = 1920, desktopHeight = 1080;
+  bool display = false;  // without one, notifications go to the log
+  std::vector<Notification> notifications;
+};
 
 struct ScopedSeams {
   ScopedSeams();
@@ -18,6 +42,7 @@ struct ScopedSeams {
   std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
   std::shared_ptr<RecordingConsole> console = std::make_shared<RecordingConsole>();
   std::shared_ptr<MemoryFileSystem> files = std::make_shared<MemoryFileSystem>();
+  std::shared_ptr<RecordingWindowSystem> windows = std::make_shared<RecordingWindowSystem>();
 };
 
 // The path of a file under tests/fixtures.

@@ -7,6 +7,7 @@
 #include "Qelt/core/mathhelper.h"
 #include "Qelt/core/random.h"
 #include "Qelt/core/reflection.h"
+#include "Qelt/gfx/inputmanager.h"
 #include "Qelt/platform/array.h"
 #include "Qelt/platform/exception.h"
 #include "Qelt/platform/module.h"
@@ -184,6 +185,15 @@ std::shared_ptr<TList> THelper::ShuffleList(const std::shared_ptr<TList>& list) 
   return shuffled;
 }
 
+int THelper::MouseIn(int x, int y, int w, int h) {
+  return IsIn(TruncToInt(MouseManager().x), TruncToInt(MouseManager().y), x, y, w, h);
+}
+
+int THelper::MouseInRect(const TRectangle& rect) {
+  return IsIn(TruncToInt(MouseManager().x), TruncToInt(MouseManager().y), TruncToInt(rect.position->x),
+              TruncToInt(rect.position->y), TruncToInt(rect.dimension->x), TruncToInt(rect.dimension->y));
+}
+
 int THelper::DoMeet(float a, float b, float c, float d) {
   return (std::min(c, d) <= std::max(a, b) && std::max(c, d) >= std::min(a, b)) ? 1 : 0;
 }
@@ -229,6 +239,7 @@ void InitModuleHelper() {
   InitModuleVector();
   InitModuleRectangle();
   InitModuleContainers();
+  InitModuleInput();
   ContainerTypes& containers = Containers();
   containers.list = TTypeId::ForObject(Value(std::make_shared<TList>()));
   containers.map = TTypeId::ForObject(Value(std::make_shared<TMap>()));
@@ -241,6 +252,8 @@ void InitModuleHelper() {
       .Function(u"LogisticalInfluence_Euler", &THelper::LogisticalInfluence_Euler)
       .Function(u"CountMap", &THelper::CountMap)
       .Function(u"ShuffleList", &THelper::ShuffleList)
+      .Function(u"MouseIn", &THelper::MouseIn)
+      .Function(u"MouseInRect", &THelper::MouseInRect)
       .Function(u"DoMeet", &THelper::DoMeet)
       .Function(u"IsIn", &THelper::IsIn)
       .Function(u"CloneObject", [](const Value& object, const String& skip) { return THelper::CloneObject(object, skip); });

@@ -20,6 +20,9 @@ class THelper : public TObject {
   static int CountMap(const std::shared_ptr<TMap>& map);
   // A new list with the elements in an order drawn from the seeded generator (n draws).
   static std::shared_ptr<TList> ShuffleList(const std::shared_ptr<TList>& list);
+  // Whether the mouse manager's position lies in the rectangle.
+  static int MouseIn(int x, int y, int w, int h);
+  static int MouseInRect(const TRectangle& rect);
   static int DoMeet(float a, float b, float c, float d);
   // Left and top edges belong to the rectangle, right and bottom edges do not.
   static int IsIn(int x, int y, int rx, int ry, int rw, int rh);

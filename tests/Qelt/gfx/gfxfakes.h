@@ -1,5 +1,4 @@
-// Test doubles for the graphics tests: a window system that records notifications, software
-// drivers that can refuse to open, and a fixture that starts every graphics state afresh with the
+// Test doubles for the graphics tests: software drivers that can refuse to open, and a fixture that starts every graphics state afresh with the
 // seams installed.
 #pragma once
 
@@ -20,27 +19,6 @@
 #include "Qelt/platform/softwarerenderer.h"
 #include "Qelt/platform/window.h"
 #include "support/seams.h"
-
-class RecordingWindowSystem : public WindowSystem {
- public:
-  bool DesktopSize(int& width, int& height) override {
-    width = desktopWidth;
-    height = desktopHeight;
-    return true;
-  }
-  bool ShowNotification(const String& text, bool serious) override {
-    notifications.push_back({text, serious});
-    return display;
-  }
-
-  struct Notification {
-    String text;
-    bool serious;
-  };
-  int desktopWidth = 1920, desktopHeight = 1080;
-  bool display = false;  // without one, notifications go to the log
-  std::vector<Notification> notifications;
-};
 
 // A software driver that opens only when allowed, and records what it was asked.
 class FakeDriver : public SoftwareRenderer {
@@ -71,13 +49,11 @@ class GfxTest : public testing::Test {
     InitModuleInput();
     InitModuleRenderConfig();
     ResetAll();
-    SetWindowSystem(windows);
     TLogger::ResetForTests();
     Time::ResetForTests();
   }
   ~GfxTest() override {
     ResetAll();
-    SetWindowSystem(nullptr);
   }
 
   static void ResetAll() {
@@ -118,5 +94,5 @@ class GfxTest : public testing::Test {
   }
 
   ScopedSeams seams;
-  std::shared_ptr<RecordingWindowSystem> windows = std::make_shared<RecordingWindowSystem>();
+  std::shared_ptr<RecordingWindowSystem>& windows = seams.windows;
 };

@@ -6,6 +6,7 @@
 #include <random>
 
 #include "Qelt/core/random.h"
+#include "Qelt/gfx/inputmanager.h"
 #include "Qelt/platform/array.h"
 #include "Qelt/platform/typebuilder.h"
 
@@ -90,6 +91,14 @@ TEST_F(THelperTest, RangeAndRectangleTests) {
   EXPECT_EQ(THelper::DoMeet(0, 5, 5, 9), 1);
   EXPECT_EQ(THelper::DoMeet(5, 0, 9, 6), 0);
   EXPECT_EQ(THelper::DoMeet(9, 5, 0, 5), 1);
+  ResetInputForTests();
+  MouseManager().x = 12.9f;
+  MouseManager().y = 10.0f;
+  EXPECT_EQ(THelper::MouseIn(10, 10, 3, 1), 1);
+  EXPECT_EQ(THelper::MouseIn(13, 10, 3, 1), 0);  // 12.9 counts as 12
+  auto rect = TRectangle::Create(12.5f, 9.5f, 1, 2.9f);
+  EXPECT_EQ(THelper::MouseInRect(*rect), 1);      // the rectangle truncates to (12, 9, 1, 2)
+  ResetInputForTests();
   TVec2D current, previous;
   current.Init(10, 20);
   previous.Init(0, 0);

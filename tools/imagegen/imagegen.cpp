@@ -1,0 +1,447 @@
+// Draws the framework's own pictures and writes them into the data folder:
+//   res/gfx/gui.png              one sheet with every GUI sprite; nine-patches carry their 1-px
+//                                markers (borders on the top row and left column, content insets
+//                                on the bottom row and right column)
+//   res/gfx/mousecursor.png      the mouse pointer (its tip at (9, 2))
+//   res/gfx/movie_undefined.png  the picture of a programme without a cover
+//   config/gui.xml               the sprite pack of gui.png: each sprite's name and area
+//
+// The look is flat: filled and outlined shapes given as signed distances, with one pixel of
+// smoothing at the edges. Everything is computed from the tables below, so the output is the same
+// on every run.
+//
+// Usage: imagegen DATA_FOLDER           writes the files
+//        imagegen --check DATA_FOLDER   exit code 1 when a file differs from what would be written
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "Qelt/platform/files.h"
+#include "Qelt/platform/pixmapfile.h"
+
+namespace {
+
+// Colours ---------------------------------------------------------------------------------------
+
+struct Rgba {
+  double r, g, b, a = 1.0;
+};
+
+constexpr Rgba kInk{52, 58, 68};
+constexpr Rgba kFace{226, 230, 236};
+constexpr Rgba kFaceHover{240, 243, 247};
+constexpr Rgba kFaceActive{200, 206, 216};
+constexpr Rgba kAccent{58, 112, 178};
+constexpr Rgba kAccentDark{40, 84, 140};
+constexpr Rgba kAccentLight{128, 170, 218};
+constexpr Rgba kWhite{255, 255, 255};
+constexpr Rgba kPaper{246, 247, 249};
+constexpr Rgba kLine{168, 175, 186};
+constexpr Rgba kLineDark{120, 128, 140};
+constexpr Rgba kGroove{214, 218, 224};
+constexpr Rgba kNote{255, 253, 238};
+constexpr Rgba kCase{70, 74, 84};
+constexpr Rgba kLabel{186, 192, 202};
+constexpr Rgba kShadow{0, 0, 0, 0.16};
+
+// Shapes as signed distances (negative inside) -----------------------------------------------------
+
+using Shape = std::function<double(double, double)>;
+
+Shape RoundBox(double x0, double y0, double x1, double y1, double radius) {
+  return [=](double x, double y) {
+    const double cx = (x0 + x1) / 2, cy = (y0 + y1) / 2;
+    const double qx = std::abs(x - cx) - (x1 - x0) / 2 + radius;
+    const double qy = std::abs(y - cy) - (y1 - y0) / 2 + radius;
+    const double outside = std::hypot(std::max(qx, 0.0), std::max(qy, 0.0));
+    return outside + std::min(std::max(qx, qy), 0.0) - radius;
+  };
+}
+
+// A convex polygon with its points in clockwise order on screen (y down).
+Shape Polygon(std::vector<std::pair<double, double>> points) {
+  return [points](double x, double y) {
+    double inside = -1e9, nearest = 1e9;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+      const auto [ax, ay] = points[i];
+      const auto [bx, by] = points[(i + 1) % points.size()];
+      const double ex = bx - ax, ey = by - ay, length = std::hypot(ex, ey);
+      inside = std::max(inside, ((x - ax) * ey - (y - ay) * ex) / length);  // > 0: outside the edge
+      const double t = std::clamp(((x - ax) * ex + (y - ay) * ey) / (length * length), 0.0, 1.0);
+      nearest = std::min(nearest, std::hypot(x - ax - t * ex, y - ay - t * ey));
+    }
+    return inside > 0 ? nearest : inside;
+  };
+}
+
+// A line through the points with round ends, radius wide on each side.
+Shape Stroke(std::vector<std::pair<double, double>> points, double radius) {
+  return [points, radius](double x, double y) {
+    double nearest = 1e9;
+    for (std::size_t i = 0; i + 1 < points.size(); ++i) {
+      const auto [ax, ay] = points[i];
+      const auto [bx, by] = points[i + 1];
+      const double ex = bx - ax, ey = by - ay;
+      const double t = std::clamp(((x - ax) * ex + (y - ay) * ey) / (ex * ex + ey * ey), 0.0, 1.0);
+      nearest = std::min(nearest, std::hypot(x - ax - t * ex, y - ay - t * ey));
+    }
+    return nearest - radius;
+  };
+}
+
+Shape Union(Shape a, Shape b) {
+  return [a, b](double x, double y) { return std::min(a(x, y), b(x, y)); };
+}
+Shape Intersection(Shape a, Shape b) {
+  return [a, b](double x, double y) { return std::max(a(x, y), b(x, y)); };
+}
+Shape Inset(Shape shape, double width) {
+  return [shape, width](double x, double y) { return shape(x, y) + width; };
+}
+Shape Moved(Shape shape, double dx, double dy) {
+  return [shape, dx, dy](double x, double y) { return shape(x - dx, y - dy); };
+}
+Shape Above(double limit) {
+  return [limit](double, double y) { return y - limit; };
+}
+
+// Painting ---------------------------------------------------------------------------------------
+
+// A picture being drawn: straight (not premultiplied) colours, composited with "over".
+class Canvas {
+ public:
+  Canvas(int width, int height) : width_(width), height_(height), pixels_(width * height, Rgba{0, 0, 0, 0}) {}
+
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+
+  // Covers each pixel by the shape's share of it (from the distance at its centre).
+  void Paint(const Shape& shape, const Rgba& color) {
+    for (int y = 0; y < height_; ++y) {
+      for (int x = 0; x < width_; ++x) {
+        const double coverage = std::clamp(0.5 - shape(x + 0.5, y + 0.5), 0.0, 1.0);
+        if (coverage > 0) Over(pixels_[y * width_ + x], color, coverage * color.a);
+      }
+    }
+  }
+  // The shape in the outline colour with its inside, width narrower, in the fill colour.
+  void Outlined(const Shape& shape, const Rgba& outline, const Rgba& fill, double width = 1.0) {
+    Paint(shape, outline);
+    Paint(Inset(shape, width), fill);
+  }
+
+  // Copies the picture into the pixmap at (x, y), rounding each channel.
+  void CopyTo(TPixmap& pixmap, int x, int y) const {
+    for (int j = 0; j < height_; ++j) {
+      for (int i = 0; i < width_; ++i) {
+        const Rgba& p = pixels_[j * width_ + i];
+        const auto byte = [](double v) { return static_cast<uint32_t>(std::lround(std::clamp(v, 0.0, 255.0))); };
+        const uint32_t alpha = byte(p.a * 255);
+        const uint32_t argb = alpha == 0 ? 0 : (alpha << 24) | (byte(p.r) << 16) | (byte(p.g) << 8) | byte(p.b);
+        pixmap.WritePixel(x + i, y + j, argb);
+      }
+    }
+  }
+
+ private:
+  static void Over(Rgba& target, const Rgba& color, double alpha) {
+    const double out = alpha + target.a * (1 - alpha);
+    if (out <= 0) return;
+    const auto mix = [&](double s, double t) { return (s * alpha + t * target.a * (1 - alpha)) / out; };
+    target = {mix(color.r, target.r), mix(color.g, target.g), mix(color.b, target.b), out};
+  }
+
+  int width_, height_;
+  std::vector<Rgba> pixels_;
+};
+
+// The GUI sprites ---------------------------------------------------------------------------------
+
+// Four widths in the order the nine-patch rectangles keep them.
+struct Borders {
+  int top = 0, left = 0, bottom = 0, right = 0;
+};
+
+struct GuiSprite {
+  const char* name;
+  int width, height;  // the picture, without markers
+  bool ninePatch;
+  Borders borders;  // fixed parts of a nine-patch
+  Borders content;  // content insets of a nine-patch (all 0: no content markers)
+  std::function<void(Canvas&)> draw;
+};
+
+// A face with an outline and a soft shadow one pixel below.
+void Face(Canvas& c, double radius, const Rgba& outline, const Rgba& fill, double width = 1.0) {
+  const Shape box = RoundBox(0, 0, c.Width(), c.Height() - 1, radius);
+  c.Paint(Moved(box, 0, 1), kShadow);
+  c.Outlined(box, outline, fill, width);
+}
+
+void Box(Canvas& c, double radius, const Rgba& outline, const Rgba& fill, double width = 1.0) {
+  c.Outlined(RoundBox(0, 0, c.Width(), c.Height(), radius), outline, fill, width);
+}
+
+// A window: body and a title band of the given height.
+void Window(Canvas& c, const Rgba& band, double outline) {
+  const Shape body = RoundBox(0, 0, c.Width(), c.Height(), 6);
+  c.Outlined(body, kInk, kPaper, outline);
+  c.Paint(Intersection(Inset(body, outline), Above(32)), band);
+}
+
+// A triangle of an arrow icon or tooltip arrow pointing in the direction, filling the picture.
+Shape Arrow(const Canvas& c, char direction, double margin) {
+  const double w = c.Width(), h = c.Height(), m = margin;
+  switch (direction) {
+    case 'U': return Polygon({{m, h - m}, {w / 2, m}, {w - m, h - m}});
+    case 'D': return Polygon({{m, m}, {w - m, m}, {w / 2, h - m}});
+    case 'L': return Polygon({{w - m, m}, {w - m, h - m}, {m, h / 2}});
+    default: return Polygon({{m, m}, {w - m, h / 2}, {m, h - m}});
+  }
+}
+
+void TooltipArrow(Canvas& c, char direction) {
+  c.Outlined(Arrow(c, direction, 0.5), kInk, kNote, 1.0);
+}
+
+std::vector<GuiSprite> GuiSprites() {
+  const Borders button{7, 7, 7, 7}, buttonContent{4, 6, 4, 6};
+  const Borders round{7, 7, 7, 7}, rounded{5, 5, 5, 5}, small{3, 3, 3, 3};
+  const Borders panel{8, 8, 8, 8}, panelContent{10, 10, 10, 10};
+  const Borders window{34, 8, 8, 8}, windowContent{32, 10, 10, 10};
+  const Borders input{5, 5, 5, 5}, inputContent{4, 6, 4, 6};
+  const Borders none{};
+  return {
+      {"gfx_gui_button.default", 24, 28, true, button, buttonContent, [](Canvas& c) { Face(c, 5, kInk, kFace); }},
+      {"gfx_gui_button.default.hover", 24, 28, true, button, buttonContent,
+       [](Canvas& c) { Face(c, 5, kAccent, kFaceHover); }},
+      {"gfx_gui_button.default.active", 24, 28, true, button, buttonContent,
+       [](Canvas& c) { Face(c, 5, kAccentDark, kFaceActive); }},
+      {"gfx_gui_button.round", 20, 20, true, round, small, [](Canvas& c) { Face(c, 6, kInk, kFace); }},
+      {"gfx_gui_button.round.hover", 20, 20, true, round, small,
+       [](Canvas& c) { Face(c, 6, kAccent, kFaceHover); }},
+      {"gfx_gui_button.round.active", 20, 20, true, round, small,
+       [](Canvas& c) { Face(c, 6, kAccentDark, kFaceActive); }},
+      {"gfx_gui_button.rounded", 20, 20, true, rounded, small, [](Canvas& c) { Face(c, 3, kInk, kFace); }},
+      {"gfx_gui_button.rounded.hover", 20, 20, true, rounded, small,
+       [](Canvas& c) { Face(c, 3, kAccent, kFaceHover); }},
+      {"gfx_gui_button.rounded.active", 20, 20, true, rounded, small,
+       [](Canvas& c) { Face(c, 3, kAccentDark, kFaceActive); }},
+      {"gfx_gui_icon_arrowUp", 10, 10, false, none, none, [](Canvas& c) { c.Paint(Arrow(c, 'U', 1.5), kInk); }},
+      {"gfx_gui_icon_arrowDown", 10, 10, false, none, none, [](Canvas& c) { c.Paint(Arrow(c, 'D', 1.5), kInk); }},
+      {"gfx_gui_icon_arrowLeft", 10, 10, false, none, none, [](Canvas& c) { c.Paint(Arrow(c, 'L', 1.5), kInk); }},
+      {"gfx_gui_icon_arrowRight", 10, 10, false, none, none, [](Canvas& c) { c.Paint(Arrow(c, 'R', 1.5), kInk); }},
+      {"gfx_gui_icon_check", 14, 14, false, none, none,
+       [](Canvas& c) { c.Paint(Stroke({{2.5, 7.5}, {5.5, 10.5}, {11.5, 3.5}}, 1.4), kAccentDark); }},
+      {"gfx_gui_panel", 32, 32, true, panel, panelContent, [](Canvas& c) { Box(c, 6, kLine, kPaper); }},
+      {"gfx_gui_panel.content", 24, 24, true, Borders{6, 6, 6, 6}, Borders{6, 6, 6, 6},
+       [](Canvas& c) { Box(c, 4, kGroove, kWhite); }},
+      {"gfx_gui_window", 48, 56, true, window, windowContent, [](Canvas& c) { Window(c, kAccent, 1.0); }},
+      {"gfx_gui_modalWindow", 48, 56, true, window, windowContent,
+       [](Canvas& c) { Window(c, kAccentDark, 2.0); }},
+      {"gfx_gui_tooltip.bg", 20, 20, true, input, Borders{4, 6, 4, 6}, [](Canvas& c) { Box(c, 3, kInk, kNote); }},
+      {"gfx_gui_tooltip.arrow.up", 16, 9, false, none, none, [](Canvas& c) { TooltipArrow(c, 'U'); }},
+      {"gfx_gui_tooltip.arrow.down", 16, 9, false, none, none, [](Canvas& c) { TooltipArrow(c, 'D'); }},
+      {"gfx_gui_tooltip.arrow.left", 9, 16, false, none, none, [](Canvas& c) { TooltipArrow(c, 'L'); }},
+      {"gfx_gui_tooltip.arrow.right", 9, 16, false, none, none, [](Canvas& c) { TooltipArrow(c, 'R'); }},
+      {"gfx_gui_slider.handle", 20, 20, true, round, none, [](Canvas& c) { Face(c, 5, kAccentDark, kAccent); }},
+      {"gfx_gui_slider.handle.active", 20, 20, true, round, none,
+       [](Canvas& c) { Face(c, 5, kInk, kAccentDark); }},
+      {"gfx_gui_slider.gauge", 16, 16, true, Borders{6, 6, 6, 6}, none, [](Canvas& c) { Box(c, 4, kLine, kGroove); }},
+      {"gfx_gui_slider.gauge.filled", 16, 16, true, Borders{6, 6, 6, 6}, none,
+       [](Canvas& c) { Box(c, 4, kAccent, kAccentLight); }},
+      {"gfx_gui_input.default", 24, 24, true, input, inputContent, [](Canvas& c) { Box(c, 3, kLine, kWhite); }},
+      {"gfx_gui_input.default.hover", 24, 24, true, input, inputContent,
+       [](Canvas& c) { Box(c, 3, kLineDark, kWhite); }},
+      {"gfx_gui_input.default.active", 24, 24, true, input, inputContent,
+       [](Canvas& c) { Box(c, 3, kAccent, kWhite, 2.0); }},
+      {"gfx_gui_input.default.background", 20, 24, true, input, small, [](Canvas& c) { Box(c, 3, kLine, kFace); }},
+      {"gfx_gui_input.default.background.hover", 20, 24, true, input, small,
+       [](Canvas& c) { Box(c, 3, kLineDark, kFaceHover); }},
+      {"gfx_gui_input.default.background.active", 20, 24, true, input, small,
+       [](Canvas& c) { Box(c, 3, kAccent, kFaceActive); }},
+  };
+}
+
+// The marker row or column of a nine-patch side: marked from 1 + before to length - after.
+void Markers(TPixmap& sheet, int x, int y, int length, int before, int after, bool horizontal) {
+  if (before == 0 && after == 0) return;
+  for (int i = 1 + before; i <= length - after; ++i) {
+    sheet.WritePixel(horizontal ? x + i : x, horizontal ? y : y + i, 0xFF000000u);
+  }
+}
+
+struct Placed {
+  const GuiSprite* sprite;
+  int x, y, w, h;  // the area in the sheet, markers included
+};
+
+constexpr int kSheetWidth = 256;
+constexpr int kGap = 2;
+
+// Rows of sprites in declaration order, kGap apart and from the sheet's edges.
+std::vector<Placed> Layout(const std::vector<GuiSprite>& sprites, int& sheetHeight) {
+  std::vector<Placed> placed;
+  int x = kGap, y = kGap, rowHeight = 0;
+  for (const GuiSprite& sprite : sprites) {
+    const int w = sprite.width + (sprite.ninePatch ? 2 : 0), h = sprite.height + (sprite.ninePatch ? 2 : 0);
+    if (x + w + kGap > kSheetWidth) {
+      x = kGap;
+      y += rowHeight + kGap;
+      rowHeight = 0;
+    }
+    placed.push_back({&sprite, x, y, w, h});
+    x += w + kGap;
+    rowHeight = std::max(rowHeight, h);
+  }
+  sheetHeight = y + rowHeight + kGap;
+  return placed;
+}
+
+PixmapPtr DrawSheet(const std::vector<Placed>& placed, int height) {
+  auto sheet = TPixmap::Create(kSheetWidth, height, PF_RGBA8888);
+  for (const Placed& p : placed) {
+    const GuiSprite& s = *p.sprite;
+    Canvas canvas(s.width, s.height);
+    s.draw(canvas);
+    const int inset = s.ninePatch ? 1 : 0;
+    canvas.CopyTo(*sheet, p.x + inset, p.y + inset);
+    if (!s.ninePatch) continue;
+    Markers(*sheet, p.x, p.y, s.width, s.borders.left, s.borders.right, true);
+    Markers(*sheet, p.x, p.y, s.height, s.borders.top, s.borders.bottom, false);
+    Markers(*sheet, p.x, p.y + p.h - 1, s.width, s.content.left, s.content.right, true);
+    Markers(*sheet, p.x + p.w - 1, p.y, s.height, s.content.top, s.content.bottom, false);
+  }
+  return sheet;
+}
+
+std::string GuiXml(const std::vector<Placed>& placed) {
+  std::string xml =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+      "<!-- The framework's GUI sprites, cut from res/gfx/gui.png. Written by tools/imagegen together\n"
+      "     with the sheet: change the generator and run it again rather than editing this file. -->\n"
+      "<resources>\n"
+      "\t<spritepack name=\"gfx_gui_pack\" url=\"res/gfx/gui.png\">\n"
+      "\t\t<children>\n";
+  for (const Placed& p : placed) {
+    xml += "\t\t\t<sprite name=\"" + std::string(p.sprite->name) + "\" x=\"" + std::to_string(p.x) + "\" y=\"" +
+           std::to_string(p.y) + "\" w=\"" + std::to_string(p.w) + "\" h=\"" + std::to_string(p.h) + "\"" +
+           (p.sprite->ninePatch ? " ninepatch=\"1\"" : "") + " />\n";
+  }
+  return xml + "\t\t</children>\n\t</spritepack>\n</resources>\n";
+}
+
+// The single pictures ------------------------------------------------------------------------------
+
+PixmapPtr Picture(int width, int height, const std::function<void(Canvas&)>& draw) {
+  Canvas canvas(width, height);
+  draw(canvas);
+  auto pixmap = TPixmap::Create(width, height, PF_RGBA8888);
+  canvas.CopyTo(*pixmap, 0, 0);
+  return pixmap;
+}
+
+// A pointing hand whose fingertip is at (9, 2).
+PixmapPtr MouseCursor() {
+  return Picture(24, 28, [](Canvas& c) {
+    const Shape finger = RoundBox(7, 1.5, 12, 16, 2.5);
+    const Shape palm = RoundBox(4, 11, 20, 26, 4.5);
+    const Shape thumb = Stroke({{6.5, 20}, {3, 15.5}}, 2.8);
+    const Shape hand = Union(Union(finger, palm), thumb);
+    c.Paint(Moved(hand, 1, 1), kShadow);
+    c.Outlined(hand, kInk, kWhite, 1.3);
+    c.Paint(Stroke({{12.5, 12}, {12.5, 16.5}}, 0.5), kLine);
+    c.Paint(Stroke({{16, 12.5}, {16, 16.5}}, 0.5), kLine);
+  });
+}
+
+// A programme case without a cover: dark with film holes along both sides and a blank label.
+PixmapPtr MovieUndefined() {
+  return Picture(40, 54, [](Canvas& c) {
+    c.Outlined(RoundBox(0, 0, 40, 54, 3), kInk, kCase);
+    c.Paint(RoundBox(8, 10, 32, 44, 2), kLabel);
+    for (int i = 0; i < 7; ++i) {
+      const double y = 4 + i * 7;
+      c.Paint(RoundBox(2.5, y, 5.5, y + 4, 1), kPaper);
+      c.Paint(RoundBox(34.5, y, 37.5, y + 4, 1), kPaper);
+    }
+    c.Paint(Stroke({{13, 27}, {27, 27}}, 1.2), kLineDark);
+  });
+}
+
+// Writing and checking -----------------------------------------------------------------------------
+
+struct Output {
+  String path;  // relative to the data folder
+  PixmapPtr picture;
+  std::string text;  // when there is no picture
+};
+
+std::vector<Output> Outputs() {
+  const std::vector<GuiSprite> sprites = GuiSprites();
+  int height = 0;
+  const std::vector<Placed> placed = Layout(sprites, height);
+  return {{u"res/gfx/gui.png", DrawSheet(placed, height), {}},
+          {u"res/gfx/mousecursor.png", MouseCursor(), {}},
+          {u"res/gfx/movie_undefined.png", MovieUndefined(), {}},
+          {u"config/gui.xml", nullptr, GuiXml(placed)}};
+}
+
+bool SamePixels(const TPixmap& a, const TPixmap& b) {
+  if (a.Width() != b.Width() || a.Height() != b.Height()) return false;
+  for (int y = 0; y < a.Height(); ++y) {
+    for (int x = 0; x < a.Width(); ++x) {
+      if (a.ReadPixel(x, y) != b.ReadPixel(x, y)) return false;
+    }
+  }
+  return true;
+}
+
+bool Matches(const Output& output, const String& path) {
+  if (output.picture) {
+    const PixmapPtr existing = LoadPixmap(path);
+    return existing && SamePixels(*existing, *output.picture);
+  }
+  std::string bytes;
+  return ReadFileBytes(path, bytes) && bytes == output.text;
+}
+
+bool Write(const Output& output, const String& path) {
+  String error;
+  if (output.picture) {
+    if (SavePixmapPNG(*output.picture, path, &error)) return true;
+    std::fprintf(stderr, "imagegen: %s\n", ToUtf8(error).c_str());
+    return false;
+  }
+  if (WriteFileBytes(path, output.text)) return true;
+  std::fprintf(stderr, "imagegen: cannot write %s\n", ToUtf8(path).c_str());
+  return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const bool check = argc == 3 && std::string(argv[1]) == "--check";
+  if (argc != 2 && !check) {
+    std::fprintf(stderr, "usage: imagegen [--check] DATA_FOLDER\n");
+    return 2;
+  }
+  const String folder = FromUtf8(argv[argc - 1]) + u"/";
+  int failures = 0;
+  if (!check) {
+    for (const char16_t* sub : {u"res", u"res/gfx", u"config"}) GetFileSystem().CreateFolder(folder + sub);
+  }
+  for (const Output& output : Outputs()) {
+    const String path = folder + output.path;
+    const bool ok = check ? Matches(output, path) : Write(output, path);
+    if (!ok) {
+      ++failures;
+      if (check) std::fprintf(stderr, "imagegen: %s differs from the generator's output\n", ToUtf8(path).c_str());
+    }
+  }
+  if (check && failures) std::fprintf(stderr, "imagegen: run the generator: imagegen %s\n", argv[argc - 1]);
+  return failures ? 1 : 0;
+}
