@@ -6,6 +6,7 @@
 #include "Qelt/core/reflection.h"
 #include "Qelt/gfx/entitycollection.h"
 #include "Qelt/platform/singleton.h"
+#include "support/fieldcopy.h"
 
 namespace {
 
@@ -217,9 +218,7 @@ TEST_F(EntityTest, FieldsSurviveACopyThroughReflection) {
   entity->oldPosition->Init(9, 10);
   entity->SetGUID(u"walker-1");
 
-  TTypeId* type = TTypeId::ForObject(Value(entity));
-  auto copy = type->NewObject().As<TEntity>();
-  for (TField* field : type->EnumFields()) field->Set(copy, field->Get(entity));
+  auto copy = CopyByFields(entity);
   EXPECT_EQ(copy->id, entity->id);
   EXPECT_EQ(copy->GUID, u"walker-1");
   EXPECT_EQ(copy->area->SerializeTRectangleToString(), u"1,2,3,4");
