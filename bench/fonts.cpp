@@ -1,0 +1,92 @@
+// Bitmap fonts: measuring 1,000 texts of 40 characters (what the widgets do every frame, some with
+// inline style commands) with DejaVu Sans at 12 pixels, drawing them through the software
+// renderer, and the one-time load of all glyphs (with the atlas rebuilt) that a character beyond
+// the first 256 codes sets off.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "Qelt/gfx/bitmapfont.h"
+#include "Qelt/platform/drawinglayer.h"
+#include "Qelt/platform/freetypefont.h"
+#include "Qelt/platform/softwarerenderer.h"
+
+namespace {
+
+const String kSans = u"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+// 1,000 texts of 40 characters: words of letters and digits, every tenth with a bold command.
+std::vector<String> MakeTexts() {
+  std::vector<String> texts;
+  uint32_t seed = 4711;
+  const auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+  for (int i = 0; i < 1000; ++i) {
+    String text = i % 10 == 0 ? u"|b|Bold|/b| " : u"";
+    while (text.size() < 40) {
+      const uint32_t r = next() >> 24;
+      text += r % 7 == 0 ? u' ' : static_cast<char16_t>(r % 3 == 0 ? u'0' + r % 10 : u'a' + r % 26);
+    }
+    texts.push_back(text);
+  }
+  return texts;
+}
+
+BitmapFontPtr DefaultFont() {
+  InitModuleBitmapFont();
+  static BitmapFontPtr font = GetBitmapFontManager()->Add(u"default", kSans, 12, 0);
+  return font;
+}
+
+void BM_GetWidth1000Texts(benchmark::State& state) {
+  BitmapFontPtr font = DefaultFont();
+  const std::vector<String> texts = MakeTexts();
+  for (const String& text : texts) font->GetWidth(text);  // the bold variant is made once
+  for (auto _ : state) {
+    float total = 0;
+    for (const String& text : texts) total += font->GetWidth(text);
+    benchmark::DoNotOptimize(total);
+  }
+  state.SetItemsProcessed(state.iterations() * 1000);
+}
+BENCHMARK(BM_GetWidth1000Texts)->Unit(benchmark::kMicrosecond);
+
+// The fixed cost of one measurement.
+void BM_GetWidthEmptyText(benchmark::State& state) {
+  BitmapFontPtr font = DefaultFont();
+  for (auto _ : state) benchmark::DoNotOptimize(font->GetWidth(u""));
+}
+BENCHMARK(BM_GetWidthEmptyText);
+
+void BM_Draw1000TextsSoftware(benchmark::State& state) {
+  BitmapFontPtr font = DefaultFont();
+  DrawingLayer& layer = GetDrawingLayer();
+  layer.SetGraphicsDriver(SoftwareGraphicsDriver());
+  layer.OpenGraphics(1000, 650);
+  layer.SetBlend(ALPHABLEND);
+  const std::vector<String> texts = MakeTexts();
+  for (auto _ : state) {
+    int i = 0;
+    for (const String& text : texts) {
+      font->draw(text, static_cast<float>(i % 4 * 250), static_cast<float>(i / 4 % 40 * 16));
+      ++i;
+    }
+  }
+  layer.CloseGraphics();
+  state.SetItemsProcessed(state.iterations() * 1000);
+}
+BENCHMARK(BM_Draw1000TextsSoftware)->Unit(benchmark::kMillisecond);
+
+void BM_LoadExtendedCharacters(benchmark::State& state) {
+  InitModuleBitmapFont();
+  for (auto _ : state) {
+    state.PauseTiming();
+    BitmapFontPtr font = TBitmapFont::Create(u"sans", kSans, 12, FONT_SMOOTH);
+    state.ResumeTiming();
+    font->LoadExtendedCharacters();
+    benchmark::DoNotOptimize(font->chars.size());
+  }
+}
+BENCHMARK(BM_LoadExtendedCharacters)->Unit(benchmark::kMillisecond);
+
+}  // namespace
