@@ -10,6 +10,7 @@
 #include "Qelt/gfx/screen.h"
 #include "Qelt/gfx/spriteentity.h"
 #include "Qelt/platform/singleton.h"
+#include "support/fieldcopy.h"
 
 namespace {
 
@@ -24,16 +25,6 @@ class GfxReflectedTypes : public testing::Test {
   }
   // TScreenCollection::Create makes the first collection the instance.
   void TearDown() override { InstanceSlot<TScreenCollection>::ResetForTests(); }
-
-  template <class T>
-  static std::shared_ptr<T> CopyByFields(const std::shared_ptr<T>& source) {
-    TTypeId* type = TTypeId::ForObject(Value(source));
-    EXPECT_NE(type, nullptr);
-    auto copy = type->NewObject().As<T>();
-    EXPECT_NE(copy, nullptr);
-    for (TField* field : type->EnumFields()) field->Set(copy, field->Get(source));
-    return copy;
-  }
 };
 
 }  // namespace
