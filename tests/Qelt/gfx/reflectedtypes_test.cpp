@@ -9,6 +9,7 @@
 #include "Qelt/gfx/numbercurve.h"
 #include "Qelt/gfx/screen.h"
 #include "Qelt/gfx/spriteentity.h"
+#include "Qelt/gfx/tooltip.h"
 #include "Qelt/platform/singleton.h"
 #include "support/fieldcopy.h"
 
@@ -22,6 +23,7 @@ class GfxReflectedTypes : public testing::Test {
     InitModuleSpriteEntity();
     InitModuleScreen();
     InitModuleGameFunctions();
+    InitModuleTooltip();
   }
   // TScreenCollection::Create makes the first collection the instance.
   void TearDown() override { InstanceSlot<TScreenCollection>::ResetForTests(); }
@@ -128,4 +130,38 @@ TEST_F(GfxReflectedTypes, Curves) {
   EXPECT_EQ(curveCopy->_ratio, curve->_ratio);
   EXPECT_EQ(curveCopy->_amount, 10);
   EXPECT_EQ(CopyByFields(TNumberCurveValue::Create(9))->_value, 9);
+}
+
+TEST_F(GfxReflectedTypes, Tooltips) {
+  TTooltip::titleFont = TTooltip::contentFont = std::make_shared<TBitmapFont>();  // no font files needed
+  auto tooltip = std::make_shared<TTooltip>();
+  tooltip->Initialize(u"Title", u"Text", 1, 2, 3, 4, 800);
+  tooltip->lifetime = 0.5f;
+  tooltip->fadeValue = 0.25f;
+  tooltip->_aliveTime = 0.125f;
+  tooltip->_minTitleWidth = 77;
+  tooltip->_minContentWidth = 88;
+  tooltip->image = TImage::Create(2, 2, 1, 0);
+  tooltip->dirtyImage = 0;
+  tooltip->tooltipImage = 3;
+  tooltip->titleBGtype = 2;
+  tooltip->enabled = 1;
+  auto copy = CopyByFields(tooltip);
+  TTooltip::titleFont = TTooltip::contentFont = nullptr;
+  EXPECT_FLOAT_EQ(copy->lifetime, 0.5f);
+  EXPECT_FLOAT_EQ(copy->fadeValue, 0.25f);
+  EXPECT_FLOAT_EQ(copy->_startLifetime, 0.8f);
+  EXPECT_FLOAT_EQ(copy->_startFadingTime, 0.1f);
+  EXPECT_FLOAT_EQ(copy->_aliveTime, 0.125f);
+  EXPECT_EQ(copy->title, u"Title");
+  EXPECT_EQ(copy->content, u"Text");
+  EXPECT_EQ(copy->_minTitleWidth, 77);
+  EXPECT_EQ(copy->_minContentWidth, 88);
+  EXPECT_EQ(copy->padding, tooltip->padding);
+  EXPECT_EQ(copy->image, tooltip->image);
+  EXPECT_EQ(copy->dirtyImage, 0);
+  EXPECT_EQ(copy->tooltipImage, 3);
+  EXPECT_EQ(copy->titleBGtype, 2);
+  EXPECT_EQ(copy->enabled, 1);
+  EXPECT_EQ(copy->area->SerializeTRectangleToString(), u"1,2,3,4");
 }
