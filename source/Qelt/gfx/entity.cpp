@@ -34,8 +34,8 @@ void TRenderableEntity::setEntityOption(int option, int enable) {
   _entityOptions = enable ? (_entityOptions | option) : (_entityOptions & ~option);
 }
 
-int TRenderableEntity::AddChild(const std::shared_ptr<TRenderableEntity>& child, const std::shared_ptr<TVec2D>& offset,
-                                int index) {
+int TRenderableEntity::AddChild(const std::shared_ptr<TRenderableEntity>& child,
+                                const std::shared_ptr<TVec2D>& offset, int index) {
   if (!child) return 0;
   auto position = offset ? offset : std::make_shared<TVec2D>();
   if (index >= 0 && index < static_cast<int>(childEntities.size())) {
@@ -117,15 +117,15 @@ std::shared_ptr<TRectangle> TRenderableEntity::GetScreenRect() { return GetScree
 float TRenderableEntity::GetScreenX() {
   auto owner = parent.lock();
   if (!owner || hasEntityOption(OPTION_IGNORE_PARENT_SCREENCOORDS)) return area->GetX();
-  return owner->GetScreenX() + owner->GetChildX(std::static_pointer_cast<TRenderableEntity>(shared_from_this())) +
-         area->GetX();
+  return owner->GetScreenX() +
+         owner->GetChildX(std::static_pointer_cast<TRenderableEntity>(shared_from_this())) + area->GetX();
 }
 
 float TRenderableEntity::GetScreenY() {
   auto owner = parent.lock();
   if (!owner || hasEntityOption(OPTION_IGNORE_PARENT_SCREENCOORDS)) return area->GetY();
-  return owner->GetScreenY() + owner->GetChildY(std::static_pointer_cast<TRenderableEntity>(shared_from_this())) +
-         area->GetY();
+  return owner->GetScreenY() +
+         owner->GetChildY(std::static_pointer_cast<TRenderableEntity>(shared_from_this())) + area->GetY();
 }
 
 float TRenderableEntity::ClippedExtent(bool horizontal) {
@@ -147,7 +147,9 @@ float TRenderableEntity::GetScreenWidth() { return ClippedExtent(true); }
 
 float TRenderableEntity::GetScreenHeight() { return ClippedExtent(false); }
 
-std::shared_ptr<TVec2D> TRenderableEntity::GetScreenPos() { return TVec2D::Create(GetScreenX(), GetScreenY()); }
+std::shared_ptr<TVec2D> TRenderableEntity::GetScreenPos() {
+  return TVec2D::Create(GetScreenX(), GetScreenY());
+}
 
 float TRenderableEntity::GetChildX(const std::shared_ptr<TRenderableEntity>&) { return 0; }
 

@@ -63,8 +63,8 @@ class TRenderableEntity : public TEntityBase {
   virtual void setEntityOption(int option, int enable);
   // Inserts before index (negative or beyond the end: appends); a null offset means (0, 0). A
   // null child adds nothing. Returns 0.
-  virtual int AddChild(const std::shared_ptr<TRenderableEntity>& child, const std::shared_ptr<TVec2D>& offset = nullptr,
-                       int index = -1);
+  virtual int AddChild(const std::shared_ptr<TRenderableEntity>& child,
+                       const std::shared_ptr<TVec2D>& offset = nullptr, int index = -1);
   // Removes every occurrence; returns 0.
   virtual int RemoveChild(const std::shared_ptr<TRenderableEntity>& child);
   // Negative: the last. 0 when there is no child at the index.

@@ -11,11 +11,11 @@ void TRegistrySpriteEntityLoader::Init() {
   if (!registered) Register();
 }
 
-std::shared_ptr<TData> TRegistrySpriteEntityLoader::GetConfigFromXML(TRegistryLoader& reader, const XmlNode& node) {
-  auto config = TXmlHelper::LoadValuesToData(
-      node, nullptr,
-      {u"name", u"id", u"guid", u"sprite", u"x", u"y", u"w", u"h", u"offsetLeft", u"offsetTop", u"offsetRight",
-       u"offsetBottom"});
+std::shared_ptr<TData> TRegistrySpriteEntityLoader::GetConfigFromXML(TRegistryLoader& reader,
+                                                                     const XmlNode& node) {
+  auto config = TXmlHelper::LoadValuesToData(node, nullptr,
+                                             {u"name", u"id", u"guid", u"sprite", u"x", u"y", u"w", u"h",
+                                              u"offsetLeft", u"offsetTop", u"offsetRight", u"offsetBottom"});
   const String spriteName = config->GetString(u"sprite");
   if (!spriteName.empty()) {
     config->AddString(u"spriteGUID", spriteName);
@@ -62,7 +62,8 @@ ObjectPtr TRegistrySpriteEntityLoader::LoadFromConfig(const std::shared_ptr<TDat
   if (!entity) return nullptr;
   GetRegistry()->Set(entity->name, entity);
   for (const auto& child : entity->childEntities) {
-    if (auto spriteChild = std::dynamic_pointer_cast<TSpriteEntity>(child)) GetRegistry()->Set(spriteChild->name, spriteChild);
+    auto spriteChild = std::dynamic_pointer_cast<TSpriteEntity>(child);
+    if (spriteChild) GetRegistry()->Set(spriteChild->name, spriteChild);
   }
   return entity;
 }
@@ -104,6 +105,7 @@ void InitModuleRegistrySpriteEntityLoader() {
   InitModuleRegistrySpriteLoader();
   InitModuleRegistrySpriteFrameAnimationLoader();
   InitModuleSpriteEntity();
-  RegisterType<TRegistrySpriteEntityLoader>().Field(u"_createdDefaults", &TRegistrySpriteEntityLoader::_createdDefaults);
+  RegisterType<TRegistrySpriteEntityLoader>().Field(u"_createdDefaults",
+                                                    &TRegistrySpriteEntityLoader::_createdDefaults);
   std::make_shared<TRegistrySpriteEntityLoader>()->Init();
 }

@@ -39,10 +39,11 @@ class TRegistrySpriteEntityLoader : public TRegistryBaseLoader {
 };
 
 // The registry's entry (or the default "spriteentity") as a sprite entity.
-std::shared_ptr<TSpriteEntity> GetSpriteEntityFromRegistry(StringView name, const Value& defaultObject = Value());
+std::shared_ptr<TSpriteEntity> GetSpriteEntityFromRegistry(StringView name,
+                                                           const Value& defaultObject = Value());
 // The entries baseName + "1", "2", ... up to the first missing one (at most "999"); when there are
 // none, the default: a sprite entity, or a text naming one.
-std::vector<std::shared_ptr<TSpriteEntity>> GetSpriteEntitiesFromRegistry(StringView baseName,
-                                                                          const Value& defaultObject = Value());
+std::vector<std::shared_ptr<TSpriteEntity>> GetSpriteEntitiesFromRegistry(
+    StringView baseName, const Value& defaultObject = Value());
 
 void InitModuleRegistrySpriteEntityLoader();

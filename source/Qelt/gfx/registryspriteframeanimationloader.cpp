@@ -10,15 +10,16 @@ void TRegistrySpriteFrameAnimationLoader::Init() {
   if (!registered) Register();
 }
 
-std::shared_ptr<TData> TRegistrySpriteFrameAnimationLoader::GetConfigFromXML(TRegistryLoader&, const XmlNode& node) {
+std::shared_ptr<TData> TRegistrySpriteFrameAnimationLoader::GetConfigFromXML(TRegistryLoader&,
+                                                                             const XmlNode& node) {
   auto config = TXmlHelper::LoadValuesToData(node, nullptr, {u"currentAnimationName", u"guid", u"copyGuid"});
   std::vector<std::shared_ptr<TData>> animations;
   for (const XmlNode& child : TXmlHelper::GetNodeChildElements(node)) {
     if (ToLowerText(child->Name()) != u"spriteframeanimation") continue;
-    animations.push_back(TXmlHelper::LoadValuesToData(
-        child, nullptr,
-        {u"name", u"frames", u"framesTime", u"frameTimer", u"repeatTimes", u"paused", u"randomness",
-         u"currentImageFrame", u"currentFrame"}));
+    animations.push_back(
+        TXmlHelper::LoadValuesToData(child, nullptr,
+                                     {u"name", u"frames", u"framesTime", u"frameTimer", u"repeatTimes",
+                                      u"paused", u"randomness", u"currentImageFrame", u"currentFrame"}));
   }
   if (!animations.empty()) config->Add(u"animations", MakeDataArray(animations));
   return config;
@@ -28,7 +29,8 @@ String TRegistrySpriteFrameAnimationLoader::GetNameFromConfig(const std::shared_
   return config->GetString(u"name", u"unknown spriteFrameAnimationCollection");
 }
 
-ObjectPtr TRegistrySpriteFrameAnimationLoader::LoadFromConfig(const std::shared_ptr<TData>& config, const String&) {
+ObjectPtr TRegistrySpriteFrameAnimationLoader::LoadFromConfig(const std::shared_ptr<TData>& config,
+                                                              const String&) {
   std::shared_ptr<TSpriteFrameAnimationCollection> collection;
   const String copyGuid = config->GetString(u"copyGuid");
   const String guid = config->GetString(u"guid");
@@ -41,15 +43,17 @@ ObjectPtr TRegistrySpriteFrameAnimationLoader::LoadFromConfig(const std::shared_
     GetRegistry()->Set(guid, collection);
   }
   if (!collection) {
-    TLogger::Log(u"TRegistrySpriteFrameAnimationLoader.LoadFromConfig()", u"Failed to load collection from data set.",
-                 LOG_ERROR);
+    TLogger::Log(u"TRegistrySpriteFrameAnimationLoader.LoadFromConfig()",
+                 u"Failed to load collection from data set.", LOG_ERROR);
   }
   return collection;
 }
 
 std::shared_ptr<TSpriteFrameAnimationCollection> GetSpriteFrameAnimationCollectionFromRegistry(
     StringView name, const Value& defaultObject) {
-  return GetRegistry()->Get(name, defaultObject, u"spriteframeanimationcollection").As<TSpriteFrameAnimationCollection>();
+  return GetRegistry()
+      ->Get(name, defaultObject, u"spriteframeanimationcollection")
+      .As<TSpriteFrameAnimationCollection>();
 }
 
 void InitModuleRegistrySpriteFrameAnimationLoader() {
@@ -58,7 +62,7 @@ void InitModuleRegistrySpriteFrameAnimationLoader() {
   InitModuleRegistry();
   InitModuleXmlHelper();
   InitModuleSpriteFrameAnimation();
-  RegisterType<TRegistrySpriteFrameAnimationLoader>()
-      .Field(u"_createdDefaults", &TRegistrySpriteFrameAnimationLoader::_createdDefaults);
+  RegisterType<TRegistrySpriteFrameAnimationLoader>().Field(
+      u"_createdDefaults", &TRegistrySpriteFrameAnimationLoader::_createdDefaults);
   std::make_shared<TRegistrySpriteFrameAnimationLoader>()->Init();
 }

@@ -24,7 +24,9 @@ std::shared_ptr<TScreen> ScreenIn(const TMap& map, StringView name) {
   return map.ValueForKey(Value(ToLowerText(name))).As<TScreen>();
 }
 
-int EffectFinished(const std::shared_ptr<TScreenChangeEffect>& effect) { return effect ? effect->Finished() : 1; }
+int EffectFinished(const std::shared_ptr<TScreenChangeEffect>& effect) {
+  return effect ? effect->Finished() : 1;
+}
 
 void AdvanceEffect(const std::shared_ptr<TScreenChangeEffect>& effect) {
   if (effect && !effect->Finished()) effect->Update();
@@ -50,7 +52,9 @@ void TScreen::SetScreenChangeEffects(const std::shared_ptr<TScreenChangeEffect>&
   _leaveScreenEffect = leaveEffect;
 }
 
-int TScreen::HasScreenChangeEffect(const std::shared_ptr<TScreen>&) const { return _leaveScreenEffect ? 1 : 0; }
+int TScreen::HasScreenChangeEffect(const std::shared_ptr<TScreen>&) const {
+  return _leaveScreenEffect ? 1 : 0;
+}
 
 int TScreen::HasParentScreen(StringView parentName) const {
   for (auto parent = parentScreen.lock(); parent; parent = parent->parentScreen.lock()) {

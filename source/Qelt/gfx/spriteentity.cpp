@@ -57,7 +57,8 @@ std::shared_ptr<TSpriteEntity> TSpriteEntity::InitFromConfig(const std::shared_p
   for (const auto& childData : DataRecordsOf(data->Get(u"childrenData"))) {
     auto child = InitFromConfig(childData);
     if (!child) {
-      const String childName = childData ? childData->GetString(u"name", String(kUnknownEntity)) : String(kUnknownEntity);
+      const String childName =
+          childData ? childData->GetString(u"name", String(kUnknownEntity)) : String(kUnknownEntity);
       TLogger::Log(u"TSpriteEntity.InitFromConfig()",
                    u"Child \"" + childName + u"\" of \"" + entity->name + u"\" failed to load.", LOG_ERROR);
       return nullptr;

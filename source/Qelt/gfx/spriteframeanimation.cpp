@@ -31,9 +31,9 @@ std::shared_ptr<TSpriteFrameAnimation> AnimationIn(const TMap& animations, Strin
 
 }  // namespace
 
-std::shared_ptr<TSpriteFrameAnimation> TSpriteFrameAnimation::Create(StringView name,
-                                                                     const std::vector<std::vector<int>>& frames,
-                                                                     int repeatTimes, int paused, int randomnessMs) {
+std::shared_ptr<TSpriteFrameAnimation> TSpriteFrameAnimation::Create(
+    StringView name, const std::vector<std::vector<int>>& frames, int repeatTimes, int paused,
+    int randomnessMs) {
   auto animation = std::make_shared<TSpriteFrameAnimation>();
   animation->name = String(name);
   animation->repeatTimes = repeatTimes;
@@ -64,7 +64,8 @@ TSpriteFrameAnimation& TSpriteFrameAnimation::InitFromData(const std::shared_ptr
   frameTimer = data->GetFloat(u"frameTimer", 0);
   randomness = data->GetFloat(u"randomness", 0);
   for (const String& part : SplitList(data->GetString(u"frames"))) frames.push_back(TextToInt(part));
-  for (const String& part : SplitList(data->GetString(u"framesTime"))) framesTime.push_back(TextToFloat(part));
+  for (const String& part : SplitList(data->GetString(u"framesTime")))
+    framesTime.push_back(TextToFloat(part));
   if (!frames.empty() && !framesTime.empty() && framesTime.size() < frames.size()) {
     framesTime.resize(frames.size(), framesTime.back());
   }
@@ -111,8 +112,9 @@ void TSpriteFrameAnimation::Update(float deltaTime) {
 }
 
 void TSpriteFrameAnimation::ResetFrameTimer() {
-  const float time =
-      currentFrame >= 0 && currentFrame < static_cast<int>(framesTime.size()) ? framesTime[currentFrame] : 0.0f;
+  const float time = currentFrame >= 0 && currentFrame < static_cast<int>(framesTime.size())
+                         ? framesTime[currentFrame]
+                         : 0.0f;
   const int spread = PlatformRandomInt(TruncToInt(-1000.0 * randomness), TruncToInt(1000.0 * randomness));
   frameTimer = time + 0.001f * static_cast<float>(spread);
 }
@@ -128,7 +130,9 @@ void TSpriteFrameAnimation::SetCurrentFrame(int position) {
   SetCurrentImageFrame(frames[currentFrame]);
 }
 
-int TSpriteFrameAnimation::isFinished() const { return paused && currentFrame >= GetFrameCount() - 1 ? 1 : 0; }
+int TSpriteFrameAnimation::isFinished() const {
+  return paused && currentFrame >= GetFrameCount() - 1 ? 1 : 0;
+}
 
 std::shared_ptr<TSpriteFrameAnimationCollection> TSpriteFrameAnimationCollection::Copy() const {
   auto copy = std::make_shared<TSpriteFrameAnimationCollection>();
@@ -137,7 +141,8 @@ std::shared_ptr<TSpriteFrameAnimationCollection> TSpriteFrameAnimationCollection
   return copy;
 }
 
-TSpriteFrameAnimationCollection& TSpriteFrameAnimationCollection::InitFromData(const std::shared_ptr<TData>& data) {
+TSpriteFrameAnimationCollection& TSpriteFrameAnimationCollection::InitFromData(
+    const std::shared_ptr<TData>& data) {
   if (!data) return *this;
   for (const auto& record : DataRecordsOf(data->Get(u"animations"))) {
     if (!record) continue;
@@ -150,7 +155,8 @@ TSpriteFrameAnimationCollection& TSpriteFrameAnimationCollection::InitFromData(c
   return *this;
 }
 
-void TSpriteFrameAnimationCollection::Set(const std::shared_ptr<TSpriteFrameAnimation>& animation, StringView name) {
+void TSpriteFrameAnimationCollection::Set(const std::shared_ptr<TSpriteFrameAnimation>& animation,
+                                          StringView name) {
   if (!animation) return;
   const String key = ToLowerText(name.empty() ? StringView(animation->name) : name);
   animations->Insert(Value(key), animation);

@@ -29,8 +29,10 @@ class TSpriteFrameAnimation : public TObject {
   float randomness = 0;
 
   // frames holds pairs of (sprite frame, display time in milliseconds).
-  static std::shared_ptr<TSpriteFrameAnimation> Create(StringView name, const std::vector<std::vector<int>>& frames,
-                                                       int repeatTimes = 0, int paused = 0, int randomnessMs = 0);
+  static std::shared_ptr<TSpriteFrameAnimation> Create(StringView name,
+                                                       const std::vector<std::vector<int>>& frames,
+                                                       int repeatTimes = 0, int paused = 0,
+                                                       int randomnessMs = 0);
   // Frames 0 to frameCount - 1, each shown frameTimeMs.
   static std::shared_ptr<TSpriteFrameAnimation> CreateSimple(StringView name, int frameCount, int frameTimeMs,
                                                              int repeatTimes = 0, int paused = 0,

@@ -75,9 +75,7 @@ void TTooltip::SetMinTitleAndContentWidth(int titleWidth, int contentWidth) {
   _minContentWidth = contentWidth == -1 ? titleWidth : contentWidth;
 }
 
-int TTooltip::IconWidth() const {
-  return tooltipImage >= 0 && iconSprite ? iconSprite->frameW : 0;
-}
+int TTooltip::IconWidth() const { return tooltipImage >= 0 && iconSprite ? iconSprite->frameW : 0; }
 
 int TTooltip::GetWidth() {
   if (CachedImageValid()) return image->Width();
@@ -100,19 +98,21 @@ int TTooltip::GetTitleInnerWidth() {
 }
 
 int TTooltip::GetTitleWidth() {
-  return std::max(_minTitleWidth,
-                  TruncToInt(padding->GetLeft() + static_cast<float>(GetTitleInnerWidth()) + padding->GetRight()));
+  return std::max(_minTitleWidth, TruncToInt(padding->GetLeft() + static_cast<float>(GetTitleInnerWidth()) +
+                                             padding->GetRight()));
 }
 
 int TTooltip::GetContentWidth() {
-  return TruncToInt(padding->GetLeft() + static_cast<float>(std::max(GetTitleWidth(), GetContentInnerWidth())) +
+  return TruncToInt(padding->GetLeft() +
+                    static_cast<float>(std::max(GetTitleWidth(), GetContentInnerWidth())) +
                     padding->GetRight());
 }
 
 int TTooltip::GetContentInnerWidth() {
   if (content.empty() || !contentFont) return 0;
   const int textWidth = TruncToInt(std::ceil(contentFont->GetWidth(content)));
-  return std::min(textWidth, TruncToInt(static_cast<float>(_minContentWidth) - padding->GetLeft() - padding->GetRight()));
+  return std::min(
+      textWidth, TruncToInt(static_cast<float>(_minContentWidth) - padding->GetLeft() - padding->GetRight()));
 }
 
 int TTooltip::GetContentHeight(int width) {
@@ -149,8 +149,9 @@ void TTooltip::DrawHeader(float x, float y, float width, float height) {
   }
   if (!titleFont) return;
   const int textY = (TruncToInt(height) - titleFont->GetMaxCharHeight(1)) / 2;
-  titleFont->drawStyled(title, x + padding->GetLeft() + static_cast<float>(iconWidth), y + static_cast<float>(textY),
-                        TColor::Create(50, 50, 50), TBitmapFont::STYLE_SHADOW, 1, 0.1f);
+  titleFont->drawStyled(title, x + padding->GetLeft() + static_cast<float>(iconWidth),
+                        y + static_cast<float>(textY), TColor::Create(50, 50, 50), TBitmapFont::STYLE_SHADOW,
+                        1, 0.1f);
 }
 
 void TTooltip::DrawContent(float x, float y, float, float) {
@@ -217,7 +218,8 @@ void TTooltip::Render(float x, float y, const std::shared_ptr<const TVec2D>& ali
     layer.SetAlpha(fadeValue * alpha);
     SetColor(0, 0, 0);
     FillRect(screenX, screenY, w, h);
-    const float innerX = static_cast<float>(TruncToInt(screenX) + 1), innerY = static_cast<float>(TruncToInt(screenY) + 1);
+    const float innerX = static_cast<float>(TruncToInt(screenX) + 1),
+                innerY = static_cast<float>(TruncToInt(screenY) + 1);
     DrawBackground(innerX, innerY, w - 2, h - 2);
     DrawHeader(innerX, innerY, w - 2, t);
     DrawContent(innerX, innerY + t, w - 2, h - 2 - t);

@@ -29,10 +29,10 @@ class TTooltip : public TEntity {
   std::shared_ptr<TRectangle> padding = TRectangle::Create(3, 5, 4, 7);
   // A cached picture of the whole tooltip, for derived types that make one.
   ImagePtr image;
-  int dirtyImage = 1;       // the texts changed since the picture was made
-  int tooltipImage = -1;    // frame of iconSprite in the title strip; -1: none
-  int titleBGtype = 0;      // title strip: 0 light grey, 1 green, 2 red, 3 blue
-  int enabled = 0;          // shown and updated
+  int dirtyImage = 1;     // the texts changed since the picture was made
+  int tooltipImage = -1;  // frame of iconSprite in the title strip; -1: none
+  int titleBGtype = 0;    // title strip: 0 light grey, 1 green, 2 red, 3 blue
+  int enabled = 0;        // shown and updated
 
   static inline std::shared_ptr<TSprite> headerSprite;  // tiled behind the title
   static inline std::shared_ptr<TSprite> iconSprite;    // its frames are the title icons

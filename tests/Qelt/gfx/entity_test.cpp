@@ -149,8 +149,8 @@ TEST_F(EntityTest, RenderingAndUpdatingWalkTheTree) {
   EXPECT_EQ(root->area->GetX(), 40) << "RenderAt puts the position back";
   root->Update();
   EXPECT_EQ(log, (std::vector<String>{u"root 1.00000000 2.00000000", u"child 6.00000000 8.00000000",
-                                       u"root 0.00000000 0.00000000", u"child 5.00000000 6.00000000",
-                                       u"root.Update", u"child.Update"}));
+                                      u"root 0.00000000 0.00000000", u"child 5.00000000 6.00000000",
+                                      u"root.Update", u"child.Update"}));
   EXPECT_FLOAT_EQ(child->area->GetX(), 1) << "30 px/s for one step of 1/30 s";
   EXPECT_FLOAT_EQ(root->area->GetY(), 48);
   EXPECT_EQ(root->oldPosition->ToString(), u"40, 50");

@@ -45,11 +45,26 @@ std::shared_ptr<TCatmullRomSpline> Spline(int pointCount) {
 }  // namespace
 
 TEST_F(FunctionsTest, RoundToBeautifulValue) {
-  const std::pair<double, int64_t> cases[] = {
-      {0, 0},         {1, 25},         {-10, 25},           {25, 25},           {26, 50},
-      {50.5, 75},     {100, 100},      {101, 200},          {1000, 1000},       {1001, 1250},
-      {5000, 5000},   {7300, 7500},    {10001, 11000},      {50001, 55000},     {123456, 130000},
-      {500001, 525000}, {1000001, 1100000}, {2500001, 2750000}, {5000000, 5000000}, {5000001, 6000000}};
+  const std::pair<double, int64_t> cases[] = {{0, 0},
+                                              {1, 25},
+                                              {-10, 25},
+                                              {25, 25},
+                                              {26, 50},
+                                              {50.5, 75},
+                                              {100, 100},
+                                              {101, 200},
+                                              {1000, 1000},
+                                              {1001, 1250},
+                                              {5000, 5000},
+                                              {7300, 7500},
+                                              {10001, 11000},
+                                              {50001, 55000},
+                                              {123456, 130000},
+                                              {500001, 525000},
+                                              {1000001, 1100000},
+                                              {2500001, 2750000},
+                                              {5000000, 5000000},
+                                              {5000001, 6000000}};
   for (auto [value, expected] : cases) EXPECT_EQ(TFunctions::RoundToBeautifulValue(value), expected) << value;
 }
 
@@ -67,7 +82,8 @@ TEST_F(FunctionsTest, DottedValues) {
 TEST_F(FunctionsTest, ConvertValueAbbreviatesByDigitsOrType) {
   auto language = std::make_shared<TLocalizationLanguage>();
   language->languageCode = u"de";
-  language->Parse(u"ABBREVIATION_THOUSAND = Tsd.\nABBREVIATION_MILLION = Mio.\nABBREVIATION_BILLION = Mrd.\n");
+  language->Parse(
+      u"ABBREVIATION_THOUSAND = Tsd.\nABBREVIATION_MILLION = Mio.\nABBREVIATION_BILLION = Mrd.\n");
   TLocalization::AddLanguage(language);
   TLocalization::SetCurrentLanguage(u"de");
   EXPECT_EQ(TFunctions::convertValue(1500000, 0, 0), MathHelper::NumberToString(1.5, 2, 0) + u" Mio.");
@@ -75,7 +91,8 @@ TEST_F(FunctionsTest, ConvertValueAbbreviatesByDigitsOrType) {
   EXPECT_EQ(TFunctions::convertValue(-999999, 0, 0), u"-999.999");
   EXPECT_EQ(TFunctions::convertValue(0, 0, 0), u"0");
   EXPECT_EQ(TFunctions::convertValue(2500, 0, 1), MathHelper::NumberToString(2.5, 0, 0) + u" Tsd.");
-  EXPECT_EQ(TFunctions::convertValue(-1234567890, 0, 0), MathHelper::NumberToString(-1.23456789, 2, 0) + u" Mrd.");
+  EXPECT_EQ(TFunctions::convertValue(-1234567890, 0, 0),
+            MathHelper::NumberToString(-1.23456789, 2, 0) + u" Mrd.");
   EXPECT_EQ(TFunctions::convertValue(2500, 0, 9), MathHelper::NumberToString(0.0000025, 2, 0) + u" Mrd.")
       << "type clamped to 3";
   EXPECT_EQ(TFunctions::convertValue(2500, 0, -4), u"2.500") << "type clamped to 0";

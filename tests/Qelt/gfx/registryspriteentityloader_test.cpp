@@ -86,7 +86,8 @@ TEST_F(SpriteEntityLoaderTest, EntityAndDirectChildrenAreRegistered) {
   EXPECT_EQ(GetRegistry()->Get(u"signDot").IsNull(), true) << "grandchildren only through their parent";
   EXPECT_EQ(door->frameAnimations->getCurrentAnimationName(), u"open");
   EXPECT_EQ(door->frameAnimations->Get(u"open")->repeatTimes, 0);
-  EXPECT_EQ(GetRegistry()->Get(u"doorAnims").IsNull(), true) << "an entity's own animations are not registered";
+  EXPECT_EQ(GetRegistry()->Get(u"doorAnims").IsNull(), true)
+      << "an entity's own animations are not registered";
   EXPECT_EQ(GetSpriteEntityFromRegistry(u"plain")->area->SerializeTRectangleToString(), u"1,2,3,4");
 }
 
@@ -100,7 +101,8 @@ TEST_F(SpriteEntityLoaderTest, LookupsAndTheDefaultEntity) {
   auto own = std::make_shared<TSpriteEntity>();
   EXPECT_EQ(GetSpriteEntitiesFromRegistry(u"none", Value(own)).at(0), own);
 
-  auto loader = std::dynamic_pointer_cast<TRegistrySpriteEntityLoader>(TRegistryLoader::GetResourceLoader(u"SPRITEENTITY"));
+  auto loader = std::dynamic_pointer_cast<TRegistrySpriteEntityLoader>(
+      TRegistryLoader::GetResourceLoader(u"SPRITEENTITY"));
   ASSERT_NE(loader, nullptr);
   EXPECT_EQ(loader->name, u"SpriteEntity");
   EXPECT_EQ(loader->_createdDefaults, 1);

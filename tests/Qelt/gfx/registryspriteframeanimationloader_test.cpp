@@ -25,7 +25,9 @@ class FrameAnimationLoaderTest : public testing::Test {
   int ErrorLines() const {
     int count = 0;
     for (const Value& line : *TLogger::AppLog()->Strings) {
-      if (EndsWith(line.Text(), u"TREGISTRYSPRITEFRAMEANIMATIONLOADER.LOADFROMCONFIG(): Failed to load collection from data set.")) {
+      if (EndsWith(line.Text(),
+                   u"TREGISTRYSPRITEFRAMEANIMATIONLOADER.LOADFROMCONFIG(): Failed to load collection from "
+                   u"data set.")) {
         ++count;
       }
     }

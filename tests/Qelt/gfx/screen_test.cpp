@@ -77,8 +77,9 @@ TEST_F(ScreenTest, SwitchWithoutEffectsAnnouncesEveryStep) {
   EXPECT_EQ(ScreenCollection().GoToScreen(nullptr, u"office"), 1);
   EXPECT_EQ(ScreenCollection().GetCurrentScreen(), office);
   EXPECT_EQ(office->state, TScreen::STATE_ENTERING);
-  EXPECT_EQ(events, (std::vector<String>{u"screen.onleave:", u"screen.ontryenter:TScreen", u"screen.onbeginleave:",
-                                          u"screen.onbeginenter:TScreen", u"screen.onfinishleave:"}));
+  EXPECT_EQ(events,
+            (std::vector<String>{u"screen.onleave:", u"screen.ontryenter:TScreen", u"screen.onbeginleave:",
+                                 u"screen.onbeginenter:TScreen", u"screen.onfinishleave:"}));
 
   events.clear();
   auto lobby = AddScreen(u"lobby");
@@ -88,8 +89,8 @@ TEST_F(ScreenTest, SwitchWithoutEffectsAnnouncesEveryStep) {
   });
   EXPECT_EQ(ScreenCollection().GoToScreen(lobby), 1);
   EXPECT_EQ(events, (std::vector<String>{u"screen.onleave:TScreen", u"screen.ontryleave:TScreen",
-                                          u"screen.ontryenter:TScreen", u"screen.onbeginleave:TScreen",
-                                          u"screen.onbeginenter:TScreen", u"screen.onfinishleave:TScreen"}));
+                                         u"screen.ontryenter:TScreen", u"screen.onbeginleave:TScreen",
+                                         u"screen.onbeginenter:TScreen", u"screen.onfinishleave:TScreen"}));
   // Without a leave effect the old screen keeps its state; the next update finishes the entry.
   EXPECT_EQ(office->state, TScreen::STATE_ENTERING);
   events.clear();
@@ -117,7 +118,7 @@ TEST_F(ScreenTest, RefusedLeaveAndVetoedEntryStopUnlessForced) {
   EXPECT_EQ(ScreenCollection().GoToScreen(lobby), 0);
   EXPECT_EQ(ScreenCollection().GetCurrentScreen(), office);
   EXPECT_EQ(events, (std::vector<String>{u"screen.onleave:TScreen", u"screen.ontryleave:TScreen",
-                                          u"screen.ontryenter:TScreen"}));
+                                         u"screen.ontryenter:TScreen"}));
   EXPECT_EQ(seams.console->lines, (std::vector<String>{u"screen.onTryEnter forbidden"}));
 
   Veto(u"screen.onTryLeave");
@@ -293,9 +294,9 @@ TEST_F(ScreenTest, FaderAndClosingRectsDraw) {
   seams.clock->Advance(100);  // closing: progress 0.25, eased 0.125
   rects->Update();
   rects->Draw(1);
-  EXPECT_EQ(recorder->CallTexts(), (std::vector<String>{u"DrawRect 0 0 12.5 6.25", u"DrawRect 0 93.75 12.5 6.25",
-                                                        u"DrawRect 187.5 0 12.5 6.25",
-                                                        u"DrawRect 187.5 93.75 12.5 6.25"}));
+  EXPECT_EQ(recorder->CallTexts(),
+            (std::vector<String>{u"DrawRect 0 0 12.5 6.25", u"DrawRect 0 93.75 12.5 6.25",
+                                 u"DrawRect 187.5 0 12.5 6.25", u"DrawRect 187.5 93.75 12.5 6.25"}));
   EXPECT_FLOAT_EQ(recorder->calls[0].state.alpha, 0.25f);
 
   recorder->calls.clear();

@@ -35,8 +35,9 @@ class SpriteEntityTest : public testing::Test {
   std::vector<String> Draws() {
     std::vector<String> draws;
     for (const DrawCall& call : recorder->calls) {
-      draws.push_back(IntToText(static_cast<int>(call.args[0])) + u" " + IntToText(static_cast<int>(call.args[1])) +
-                      u" " + IntToText(static_cast<int>(call.args[4])));
+      draws.push_back(IntToText(static_cast<int>(call.args[0])) + u" " +
+                      IntToText(static_cast<int>(call.args[1])) + u" " +
+                      IntToText(static_cast<int>(call.args[4])));
     }
     recorder->calls.clear();
     return draws;
@@ -164,6 +165,8 @@ TEST_F(SpriteEntityTest, AFailingDescendantFailsTheTree) {
   auto root = Config(u"root", {child});
   EXPECT_EQ(TSpriteEntity::InitFromConfig(root), nullptr);
   // One line per failing level (the logger writes a repeated function name only once).
-  EXPECT_EQ(LogLines(), (std::vector<String>{u"TSPRITEENTITY.INITFROMCONFIG(): Child \"unknownSpriteEntity\" of \"child\" failed to load.",
-                                            u": Child \"child\" of \"root\" failed to load."}));
+  EXPECT_EQ(LogLines(),
+            (std::vector<String>{
+                u"TSPRITEENTITY.INITFROMCONFIG(): Child \"unknownSpriteEntity\" of \"child\" failed to load.",
+                u": Child \"child\" of \"root\" failed to load."}));
 }

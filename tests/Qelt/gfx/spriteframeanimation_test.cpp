@@ -28,7 +28,8 @@ class FrameAnimationTest : public testing::Test {
     return shown;
   }
 
-  static std::shared_ptr<TData> Record(std::initializer_list<std::pair<const char16_t*, const char16_t*>> values) {
+  static std::shared_ptr<TData> Record(
+      std::initializer_list<std::pair<const char16_t*, const char16_t*>> values) {
     auto data = TData::Create();
     for (auto [key, value] : values) data->AddString(Value(key), value);
     return data;
@@ -85,8 +86,12 @@ TEST_F(FrameAnimationTest, FramesWithoutTimeAdvanceOncePerUpdate) {
 
 TEST_F(FrameAnimationTest, ReadsFramesAndTimesFromData) {
   auto animation = std::make_shared<TSpriteFrameAnimation>();
-  animation->InitFromData(Record({{u"name", u"Door"}, {u"frames", u"0::1::2"}, {u"framesTime", u"0.2"},
-                                  {u"repeatTimes", u"2"}, {u"paused", u"1"}, {u"randomness", u"0.05"}}));
+  animation->InitFromData(Record({{u"name", u"Door"},
+                                  {u"frames", u"0::1::2"},
+                                  {u"framesTime", u"0.2"},
+                                  {u"repeatTimes", u"2"},
+                                  {u"paused", u"1"},
+                                  {u"randomness", u"0.05"}}));
   EXPECT_EQ(animation->name, u"Door");
   EXPECT_EQ(animation->frames, std::vector<int>({0, 1, 2}));
   EXPECT_EQ(animation->framesTime, std::vector<float>({0.2f, 0.2f, 0.2f}));

@@ -34,7 +34,8 @@ class TooltipTest : public FontTest {
     std::vector<String> rects;
     for (const DrawCall& call : recorder->calls) {
       if (call.name != u"DrawRect") continue;
-      String text = call.ToString().substr(9) + u" " + FormatNumber(call.state.alpha) + u" " + IntToText(call.state.colorR);
+      String text = call.ToString().substr(9) + u" " + FormatNumber(call.state.alpha) + u" " +
+                    IntToText(call.state.colorR);
       rects.push_back(text);
     }
     return rects;
@@ -147,8 +148,8 @@ TEST_F(TooltipTest, DrawsShadowFrameBackgroundAndTitle) {
   GetDrawingLayer().SetColor(1, 2, 3);
   GetDrawingLayer().SetAlpha(0.8f);
   tooltip->Render();
-  EXPECT_EQ(Rects(), (std::vector<String>{u"22 32 132 12 0.15 0", u"21 31 132 12 0.05 0", u"20 30 132 12 0.4 0",
-                                          u"21 31 130 10 0.4 255"}));
+  EXPECT_EQ(Rects(), (std::vector<String>{u"22 32 132 12 0.15 0", u"21 31 132 12 0.05 0",
+                                          u"20 30 132 12 0.4 0", u"21 31 130 10 0.4 255"}));
   // The title's two glyphs in (50, 50, 50), after their black shadow.
   std::vector<int> glyphColours;
   for (const DrawCall& call : GlyphDraws()) glyphColours.push_back(call.state.colorR);
@@ -167,7 +168,8 @@ TEST_F(TooltipTest, HeaderColours) {
     tooltip->SetHeaderColor();
     int r, g, b;
     GetDrawingLayer().GetColor(r, g, b);
-    EXPECT_EQ((std::vector<int>{r, g, b}), (std::vector<int>{expected[type][0], expected[type][1], expected[type][2]}));
+    EXPECT_EQ((std::vector<int>{r, g, b}),
+              (std::vector<int>{expected[type][0], expected[type][1], expected[type][2]}));
   }
   tooltip->titleBGtype = 7;
   tooltip->SetHeaderColor();
@@ -192,7 +194,8 @@ TEST_F(TooltipTest, HeaderSpriteIconAndCachedPicture) {
   tooltip->Render();
   bool iconDrawn = false;
   for (const DrawCall& call : recorder->calls) {
-    iconDrawn |= call.image == icons->Sheet() && call.args[0] == 21 && call.args[1] == 31 && call.args[4] == 10;
+    iconDrawn |=
+        call.image == icons->Sheet() && call.args[0] == 21 && call.args[1] == 31 && call.args[4] == 10;
   }
   EXPECT_TRUE(iconDrawn) << "frame 1 at the inner box";
   TTooltip::headerSprite = nullptr;
