@@ -1,0 +1,38 @@
+#include "Qelt/gfx/guisimplerect.h"
+
+#include "Qelt/gfx/guimanager.h"
+#include "Qelt/platform/drawinglayer.h"
+#include "Qelt/platform/module.h"
+#include "Qelt/platform/typebuilder.h"
+
+TGUISimpleRect& TGUISimpleRect::Create(const VecPtr& position, const VecPtr& dimension, StringView limitState) {
+  CreateBase(position, dimension, limitState);
+  Resize(dimension ? dimension->x : -1, dimension ? dimension->y : -1);
+  GUIManager().Add(Self<TGUIobject>(), 0);
+  return *this;
+}
+
+std::shared_ptr<TGUISimpleRect> TGUISimpleRect::New(const VecPtr& position, const VecPtr& dimension,
+                                                    StringView limitState) {
+  auto widget = std::make_shared<TGUISimpleRect>();
+  widget->Create(position, dimension, limitState);
+  return widget;
+}
+
+int TGUISimpleRect::DrawDebug() {
+  DrawingLayer& layer = GetDrawingLayer();
+  layer.SetAlpha(0.5f);
+  layer.DrawRect(GetScreenX(), GetScreenY(), GetScreenWidth(), GetScreenHeight());
+  layer.SetAlpha(1.0f);
+  return 0;
+}
+
+void InitModuleGUISimpleRect() {
+  ZEVRA_INIT_ONCE();
+  InitModuleGUIObject();
+  RegisterType<TGUISimpleRect>()
+      .Method(u"DrawContent", &TGUISimpleRect::DrawContent)
+      .Method(u"Create", &TGUISimpleRect::Create)
+      .Method(u"DrawDebug", &TGUISimpleRect::DrawDebug)
+      .Function(u"New", &TGUISimpleRect::New);
+}
