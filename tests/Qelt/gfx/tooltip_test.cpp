@@ -10,7 +10,7 @@
 
 namespace {
 
-class TooltipTest : public FontTest {
+class EntityTooltipTest : public FontTest {
  protected:
   void SetUp() override {
     FontTest::SetUp();
@@ -45,7 +45,7 @@ class TooltipTest : public FontTest {
 
 }  // namespace
 
-TEST_F(TooltipTest, LifetimeAndFadingTimes) {
+TEST_F(EntityTooltipTest, LifetimeAndFadingTimes) {
   auto tooltip = TTooltip::Create(u"Title", u"", 10, 10, 0, 0, 1500);
   EXPECT_FLOAT_EQ(tooltip->_startLifetime, 1.5f);
   EXPECT_FLOAT_EQ(tooltip->_startFadingTime, 0.1f);
@@ -62,7 +62,7 @@ TEST_F(TooltipTest, LifetimeAndFadingTimes) {
   EXPECT_FLOAT_EQ(brief->GetLifePercentage(), 0.5f);
 }
 
-TEST_F(TooltipTest, SizesFollowTheTexts) {
+TEST_F(EntityTooltipTest, SizesFollowTheTexts) {
   auto tooltip = TTooltip::Create(u"A", u"", 0, 0, 0, 0, 1000);
   EXPECT_EQ(tooltip->GetWidth(), 132);
   EXPECT_EQ(tooltip->GetHeight(), 12);
@@ -87,7 +87,7 @@ TEST_F(TooltipTest, SizesFollowTheTexts) {
   EXPECT_EQ(tooltip->GetHeight(), 40);
 }
 
-TEST_F(TooltipTest, TextsMarkThePictureDirtyOnlyWhenTheyChange) {
+TEST_F(EntityTooltipTest, TextsMarkThePictureDirtyOnlyWhenTheyChange) {
   auto tooltip = TTooltip::Create(u"Title", u"Text", 0, 0, 0, 0, 1000);
   tooltip->dirtyImage = 0;
   tooltip->SetTitle(u"Title");
@@ -97,7 +97,7 @@ TEST_F(TooltipTest, TextsMarkThePictureDirtyOnlyWhenTheyChange) {
   EXPECT_EQ(tooltip->dirtyImage, 1);
 }
 
-TEST_F(TooltipTest, LivesFadesAndDisablesItself) {
+TEST_F(EntityTooltipTest, LivesFadesAndDisablesItself) {
   auto tooltip = TTooltip::Create(u"Title", u"", 100, 100, 0, 0, 300);
   tooltip->Update();
   EXPECT_FLOAT_EQ(tooltip->lifetime, 0.3f) << "disabled: no update";
@@ -127,7 +127,7 @@ TEST_F(TooltipTest, LivesFadesAndDisablesItself) {
   EXPECT_FLOAT_EQ(slow->fadeValue, 0);
 }
 
-TEST_F(TooltipTest, StaysOnTheScreen) {
+TEST_F(EntityTooltipTest, StaysOnTheScreen) {
   auto left = TTooltip::Create(u"Title", u"", -30, 10, 0, 0, 1000);
   left->enabled = 1;
   left->Update();
@@ -139,7 +139,7 @@ TEST_F(TooltipTest, StaysOnTheScreen) {
   EXPECT_FLOAT_EQ(right->area->GetY(), 600 - 12);
 }
 
-TEST_F(TooltipTest, DrawsShadowFrameBackgroundAndTitle) {
+TEST_F(EntityTooltipTest, DrawsShadowFrameBackgroundAndTitle) {
   auto tooltip = TTooltip::Create(u"Hi", u"", 20, 30, 0, 0, 1000);
   tooltip->Render();
   EXPECT_TRUE(recorder->calls.empty()) << "disabled: nothing drawn";
@@ -160,7 +160,7 @@ TEST_F(TooltipTest, DrawsShadowFrameBackgroundAndTitle) {
   EXPECT_FLOAT_EQ(GetDrawingLayer().GetAlpha(), 0.8f);
 }
 
-TEST_F(TooltipTest, HeaderColours) {
+TEST_F(EntityTooltipTest, HeaderColours) {
   auto tooltip = TTooltip::Create(u"Hi", u"", 0, 0, 0, 0, 1000);
   const int expected[][3] = {{250, 250, 250}, {200, 250, 200}, {250, 150, 150}, {200, 200, 250}};
   for (int type = 0; type < 4; ++type) {
@@ -178,7 +178,7 @@ TEST_F(TooltipTest, HeaderColours) {
   EXPECT_EQ(r, 200) << "unknown types leave the colour";
 }
 
-TEST_F(TooltipTest, HeaderSpriteIconAndCachedPicture) {
+TEST_F(EntityTooltipTest, HeaderSpriteIconAndCachedPicture) {
   auto tooltip = TTooltip::Create(u"Hi", u"", 20, 30, 0, 0, 1000);
   const int plainTitle = tooltip->GetTitleInnerWidth();
   auto header = std::make_shared<TSprite>();
