@@ -568,8 +568,7 @@ void TGUIListBase::DrawDebugPanelArea() {
 int TGUIListBase::DrawDebug() {
   if (!guiEntriesPanel) return 0;
   DrawingLayer& layer = GetDrawingLayer();
-  TColor old;
-  old.get();
+  const SavedDrawingColor saved;
   DrawDebugPanelArea();
   layer.SetColor(255, 0, 0);
   DrawOutline(GetScreenX(), GetScreenY(), GetScreenWidth(), GetScreenHeight());
@@ -582,7 +581,6 @@ int TGUIListBase::DrawDebug() {
     layer.SetAlpha(1.0f);
     if (font) font->draw(IntToText(entry->_id), entry->GetScreenX() + 2, entry->GetScreenY() + 2);
   }
-  old.setRGBA();
   return 0;
 }
 
@@ -608,15 +606,13 @@ int TGUIListBase::DrawBackground() {
   if (guiBackground) return guiBackground->Draw();
   if (!guiEntriesPanel) return 0;
   DrawingLayer& layer = GetDrawingLayer();
-  TColor old;
-  old.get();
+  const SavedDrawingColor saved;
   (_mouseOverArea != 0 ? backgroundColorHovered : backgroundColor)->setRGBA();
   if (layer.GetAlpha() > 0) {
     layer.DrawRect(guiEntriesPanel->GetScreenX(), guiEntriesPanel->GetScreenY(),
                    std::min(GetScreenWidth(), guiEntriesPanel->GetScreenWidth()),
                    std::min(GetScreenHeight(), guiEntriesPanel->GetScreenHeight()));
   }
-  old.setRGBA();
   return 0;
 }
 

@@ -343,8 +343,7 @@ int TGUISlotList::HandleDropBack(TEventBase& event) {
 int TGUISlotList::DrawDebug() {
   if (!guiEntriesPanel) return 0;
   DrawingLayer& layer = GetDrawingLayer();
-  TColor old;
-  old.get();
+  const SavedDrawingColor saved;
   DrawDebugPanelArea();
   layer.SetColor(255, 255, 255);
   const BitmapFontPtr font = GetFont();
@@ -356,10 +355,7 @@ int TGUISlotList::DrawDebug() {
     font->draw(u"scr:" + panel.scrollPosition->ToString() + u"/" + panel.scrollLimit->ToString(), x, y - 24);
     font->draw(u"entrDim:" + entriesDimension->ToString(), x, y - 12);
   }
-  if (RestrictViewport() == 0) {
-    old.setRGBA();
-    return 0;
-  }
+  if (RestrictViewport() == 0) return 0;
   for (int i = 0; i < SlotCount(); ++i) {
     int w = 0, h = 0;
     SlotSize(i, w, h);
@@ -371,7 +367,6 @@ int TGUISlotList::DrawDebug() {
     if (font) font->draw(IntToText(i), sx + 2, sy + 2);
   }
   ResetViewport();
-  old.setRGBA();
   return 0;
 }
 

@@ -74,10 +74,8 @@ TEST_F(ListTest, TheTypeRecordsNameSuperTypesAndFieldsInDeclarationOrder) {
     ASSERT_NE(type, nullptr) << ToUtf8(c.type);
     ASSERT_NE(type->SuperType(), nullptr);
     EXPECT_EQ(type->SuperType()->Name(), c.super);
-    const auto all = type->EnumFields();
-    const std::size_t inherited = type->SuperType()->EnumFields().size();
     std::vector<String> own;
-    for (std::size_t i = inherited; i < all.size(); ++i) own.push_back(all[i]->Name());
+    for (const auto& field : type->Fields()) own.push_back(field->Name());
     EXPECT_EQ(own, c.fields) << ToUtf8(c.type);
     EXPECT_TRUE(type->NewObject().As<TGUIobject>()) << ToUtf8(c.type);
   }
