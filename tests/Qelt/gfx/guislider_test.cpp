@@ -2,7 +2,7 @@
 
 #include "Qelt/core/reflection.h"
 #include "guifixture.h"
-#include "widgetsprites.h"
+#include "widgettesting.h"
 
 namespace {
 
@@ -199,13 +199,7 @@ TEST_F(SliderTest, DraggingTheHandleFollowsTheMouseAndNeverEndsInALongClick) {
   MoveMouse(400, 110);                   // past the end, off the slider: the press stays with it
   Frames(40);
   EXPECT_EQ(slider->GetValue(), u"100");
-  input.ReleaseMouse(1);
-  bool longClick = false;
-  for (int i = 0; i < 3; ++i) {
-    Frame();
-    longClick = longClick || MouseManager().isLongClicked(1);
-  }
-  EXPECT_FALSE(longClick);
+  EXPECT_FALSE(ReleaseEndsInLongClick([this] { Frame(); }));
 }
 
 namespace {

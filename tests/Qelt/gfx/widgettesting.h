@@ -1,6 +1,6 @@
-// Helpers of the widget tests that draw: the data folder's GUI sprites read from the real files,
-// solid test sprites, pixel probes, and the build-folder path of a picture written for a look by
-// eye.
+// Helpers of the widget tests: the data folder's GUI sprites read from the real files, solid test
+// sprites, pixel probes, the build-folder path of a picture written for a look by eye, and the end
+// of a long press.
 #pragma once
 
 #include <filesystem>
@@ -8,10 +8,12 @@
 
 #include "Qelt/core/registry.h"
 #include "Qelt/core/registryloader.h"
+#include "Qelt/gfx/inputmanager.h"
 #include "Qelt/gfx/sprite.h"
 #include "Qelt/platform/drawinglayer.h"
 #include "Qelt/platform/files.h"
 #include "Qelt/platform/image.h"
+#include "Qelt/platform/input.h"
 
 // A fresh registry holding the sprites of the data folder's config/gui.xml. The file system seam
 // goes back to the real files for the rest of the test.
@@ -40,4 +42,17 @@ inline uint32_t PixelAt(int x, int y) { return GetDrawingLayer().GrabPixmap(x, y
 // Where a test writes a picture: next to the test program in the build folder.
 inline String ArtifactPath(const char* fileName) {
   return FromUtf8((std::filesystem::read_symlink("/proc/self/exe").parent_path() / fileName).string());
+}
+
+// Releases the held left button and runs frames until its click has passed; true when code
+// after the GUI saw a long click in one of them.
+template <class Frame>
+bool ReleaseEndsInLongClick(const Frame& frame) {
+  GetPolledInput().ReleaseMouse(1);
+  bool longClick = false;
+  for (int i = 0; i < 3; ++i) {
+    frame();
+    longClick = longClick || MouseManager().isLongClicked(1) != 0;
+  }
+  return longClick;
 }
