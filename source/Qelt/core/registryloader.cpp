@@ -150,7 +150,9 @@ void TRegistryLoader::LoadSingleResourceFromXML(const XmlNode& node, int forceDi
       if (extraConfig) config->Append(extraConfig);
       // A direct load that fails is deferred and tried again by the queue.
       const bool loaded = (loader->directLoading || forceDirectLoad) && loader->LoadFromConfig(config, kind);
-      if (!loaded) {
+      if (loaded) {
+        TRegistryUnloadedResourceCollection::GetInstance()->NoteLoadedElsewhere();
+      } else {
         String name = config->GetString(u"name");
         if (name.empty()) name = loader->GetNameFromConfig(config);
         AddLazyLoadedResource(name, kind, config);

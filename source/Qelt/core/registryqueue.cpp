@@ -88,6 +88,12 @@ int TRegistryUnloadedResourceCollection::FinishedLoading() {
   return _finishedLoading;
 }
 
+void TRegistryUnloadedResourceCollection::NoteLoadedElsewhere() {
+  if (failedResources.empty()) return;
+  loadedSincePass = 1;
+  _finishedLoading = 0;
+}
+
 int TRegistryUnloadedResourceCollection::Update() {
   if (FinishedLoading()) return 1;
   LoadNext();

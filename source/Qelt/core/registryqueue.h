@@ -60,6 +60,9 @@ class TRegistryUnloadedResourceCollection : public TObject {
   int FinishedLoading();
   // 1 when loading is finished; otherwise loads the next resource and gives 0. Once per update step.
   int Update();
+  // A resource loaded outside the queue (a direct load) may be what a failed one waited for: the
+  // failures get another pass.
+  void NoteLoadedElsewhere();
   // Loads the head of the queue, starting a retry pass of the failed resources when the queue is
   // empty; 1 when it loaded or there was nothing to load, 0 when the load failed.
   int LoadNext();

@@ -342,6 +342,16 @@ TColor& TColor::getFromClsColor() {
   return *this;
 }
 
+SavedDrawingColor::SavedDrawingColor() {
+  GetDrawingLayer().GetColor(r_, g_, b_);
+  alpha_ = GetDrawingLayer().GetAlpha();
+}
+
+void SavedDrawingColor::Restore() const {
+  GetDrawingLayer().SetColor(r_, g_, b_);
+  GetDrawingLayer().SetAlpha(alpha_);
+}
+
 int GetARGBAlpha(int32_t argb) { return static_cast<int>(static_cast<uint32_t>(argb) >> 24); }
 int GetARGBRed(int32_t argb) { return static_cast<int>((static_cast<uint32_t>(argb) >> 16) & 0xFF); }
 int GetARGBGreen(int32_t argb) { return static_cast<int>((static_cast<uint32_t>(argb) >> 8) & 0xFF); }

@@ -93,6 +93,25 @@ class TColor : public TObject {
 
 using ColorPtr = std::shared_ptr<TColor>;
 
+// The drawing layer's colour and alpha as they were when the guard was made, put back when it
+// ends (or on Restore): drawing code changes them freely in between.
+class SavedDrawingColor {
+ public:
+  SavedDrawingColor();
+  ~SavedDrawingColor() { Restore(); }
+  SavedDrawingColor(const SavedDrawingColor&) = delete;
+  SavedDrawingColor& operator=(const SavedDrawingColor&) = delete;
+
+  void Restore() const;
+  float Alpha() const { return alpha_; }
+  // A new colour of the saved values.
+  std::shared_ptr<TColor> Color() const { return TColor::Create(r_, g_, b_, alpha_); }
+
+ private:
+  int r_ = 0, g_ = 0, b_ = 0;
+  float alpha_ = 1;
+};
+
 // Packed-colour functions.
 int GetARGBAlpha(int32_t argb);
 int GetARGBRed(int32_t argb);

@@ -93,7 +93,7 @@ BitmapFontPtr TGUIobject::GetFont() {
   }
   if (result != _lastFont) {
     _lastFont = result;
-    if (!IsAppearanceChanged()) SetAppearanceChanged(1);
+    if (!HasStatus(STATUS_APPEARANCE_CHANGED)) SetAppearanceChanged(1);
   }
   return result;
 }
@@ -293,12 +293,13 @@ int TGUIobject::SetAppearanceChanged(int on) {
   SetStatus(STATUS_APPEARANCE_CHANGED, on);
   Erase(GUIManager().elementsWithChangedAppearance, this);
   if (on != 1) return 0;
-  if (const GUIObjectPtr parent = _parent.lock(); parent && !parent->IsAppearanceChanged()) {
+  // The own bits: a container that reports its parts' changes as its own must still be marked.
+  if (const GUIObjectPtr parent = _parent.lock(); parent && !parent->HasStatus(STATUS_APPEARANCE_CHANGED)) {
     parent->SetAppearanceChanged(1);
   }
   const std::vector<GUIObjectPtr> children = _children;
   for (const GUIObjectPtr& child : children) {
-    if (!child->IsAppearanceChanged()) child->SetAppearanceChanged(1);
+    if (!child->HasStatus(STATUS_APPEARANCE_CHANGED)) child->SetAppearanceChanged(1);
   }
   GUIManager().elementsWithChangedAppearance.push_back(SelfWidget());
   return 0;
@@ -451,10 +452,15 @@ int TGUIobject::GetY() const { return TruncToInt(rect->GetY()); }
 int TGUIobject::GetWidth() const { return TruncToInt(rect->GetW()); }
 int TGUIobject::GetHeight() const { return TruncToInt(rect->GetH()); }
 
-float TGUIobject::PaddingTop() const { return _padding ? _padding->GetTop() : 0; }
-float TGUIobject::PaddingLeft() const { return _padding ? _padding->GetLeft() : 0; }
-float TGUIobject::PaddingBottom() const { return _padding ? _padding->GetBottom() : 0; }
-float TGUIobject::PaddingRight() const { return _padding ? _padding->GetRight() : 0; }
+// LayoutPadding may fetch and cache a sprite, which leaves the widget's geometry as it is.
+float TGUIobject::PaddingSide(float (TRectangle::*side)() const) const {
+  const TRectangle* padding = const_cast<TGUIobject*>(this)->LayoutPadding();
+  return padding ? (padding->*side)() : 0;
+}
+float TGUIobject::PaddingTop() const { return PaddingSide(&TRectangle::GetTop); }
+float TGUIobject::PaddingLeft() const { return PaddingSide(&TRectangle::GetLeft); }
+float TGUIobject::PaddingBottom() const { return PaddingSide(&TRectangle::GetBottom); }
+float TGUIobject::PaddingRight() const { return PaddingSide(&TRectangle::GetRight); }
 
 float TGUIobject::GetContentX() const { return PaddingLeft(); }
 float TGUIobject::GetContentY() const { return PaddingTop(); }

@@ -194,6 +194,10 @@ class TGUIobject : public TObject {
   virtual String GetState() const { return state; }
   virtual int SetPadding(float top, float left, float bottom, float right);
   virtual std::shared_ptr<TRectangle> GetPadding();
+  // The padding the content geometry keeps, null while there is none (so reading the geometry never
+  // makes an empty padding). A widget that lends its padding from elsewhere (a panel from its
+  // background, a background box from its sprite) overrides it together with GetPadding.
+  virtual const TRectangle* LayoutPadding() { return _padding.get(); }
 
   // Drag and drop.
   virtual int drag(const VecPtr& coord);
@@ -276,7 +280,8 @@ class TGUIobject : public TObject {
   // Draws the child at half alpha when it is disabled.
   static void DrawChild(TGUIobject& child);
   float ScreenPosition(bool vertical) const;
-  // The padding's sides, 0 while there is none.
+  // The sides of LayoutPadding, 0 while there is none.
+  float PaddingSide(float (TRectangle::*side)() const) const;
   float PaddingTop() const;
   float PaddingLeft() const;
   float PaddingBottom() const;

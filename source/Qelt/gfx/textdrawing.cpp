@@ -33,30 +33,6 @@ std::vector<StringView> SplitLines(StringView text) {
   }
 }
 
-// The drawing layer's colour and alpha, put back when the guard ends.
-class SavedColor {
- public:
-  SavedColor() : layer_(GetDrawingLayer()) {
-    layer_.GetColor(r_, g_, b_);
-    alpha_ = layer_.GetAlpha();
-  }
-  ~SavedColor() { Restore(); }
-  SavedColor(const SavedColor&) = delete;
-  SavedColor& operator=(const SavedColor&) = delete;
-
-  void Restore() const {
-    layer_.SetColor(r_, g_, b_);
-    layer_.SetAlpha(alpha_);
-  }
-  float Alpha() const { return alpha_; }
-  std::shared_ptr<TColor> Color() const { return TColor::Create(r_, g_, b_, alpha_); }
-
- private:
-  DrawingLayer& layer_;
-  int r_ = 0, g_ = 0, b_ = 0;
-  float alpha_ = 1;
-};
-
 std::shared_ptr<TVec2D> ToVec(TextSize size) { return TVec2D::Create(size.x, size.y); }
 
 // The spacing between two lines: (modifier - 1) x line height, rounded up, in single precision.
@@ -223,7 +199,7 @@ void TBitmapFont::LoadExtendedCharactersFor(int code) {
 TextSize TBitmapFont::DrawTextWithStyles(StringView text, float x, float y, const ConstColorPtr& color,
                                          int doDraw, TBitmapFontStyle* styles) {
   DrawingLayer& layer = GetDrawingLayer();
-  std::optional<SavedColor> saved;
+  std::optional<SavedDrawingColor> saved;
   std::shared_ptr<TColor> textColor;
   if (doDraw) {
     saved.emplace();
@@ -356,7 +332,7 @@ TextSize TBitmapFont::DrawStyledTextWithStyles(StringView text, float x, float y
   if (!doDraw) return DrawTextWithStyles(text, x, y, color, 0, &styles);
 
   DrawingLayer& layer = GetDrawingLayer();
-  const SavedColor saved;
+  const SavedDrawingColor saved;
   const float a = saved.Alpha();
   ++styles.ignoreColorTag;
   switch (effect) {
@@ -423,7 +399,7 @@ std::shared_ptr<TVec2D> TBitmapFont::drawWithBG(StringView text, int x, int y,
   DrawingLayer& layer = GetDrawingLayer();
   std::shared_ptr<TColor> color;
   {
-    const SavedColor saved;
+    const SavedDrawingColor saved;
     color = saved.Color();
     const TextSize size = DrawStyledText(text, 0, 0, nullptr, effect, 0, -1.0f);
     layer.SetAlpha(backgroundAlpha);

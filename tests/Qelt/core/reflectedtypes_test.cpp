@@ -6,6 +6,7 @@
 #include "Qelt/core/rectangle.h"
 #include "Qelt/core/reflection.h"
 #include "Qelt/core/stringbuffer.h"
+#include "support/fieldcopy.h"
 
 namespace {
 
@@ -15,17 +16,6 @@ class ReflectedTypes : public testing::Test {
     InitModuleReflection();
     InitModuleData();
     InitModuleRectangle();
-  }
-
-  // A new instance of the object's type with every field set from the object through reflection.
-  template <class T>
-  static std::shared_ptr<T> CopyByFields(const std::shared_ptr<T>& source) {
-    TTypeId* type = TTypeId::ForObject(Value(source));
-    EXPECT_NE(type, nullptr);
-    auto copy = type->NewObject().As<T>();
-    EXPECT_NE(copy, nullptr);
-    for (TField* field : type->EnumFields()) field->Set(copy, field->Get(source));
-    return copy;
   }
 };
 

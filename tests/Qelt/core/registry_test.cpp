@@ -251,6 +251,22 @@ TEST_F(RegistryTest, RetryPassesLoadWhatWaitedAndEndWithoutProgress) {
   EXPECT_EQ(Queue()->GetFailedCount(), 2);
 }
 
+// A failed deferred resource is tried again once what it waited for loads directly from a later file.
+TEST_F(RegistryTest, FailuresAreRetriedAfterALaterDirectLoad) {
+  auto loader = AddLoader();
+  loader->canLoad = [](const TData& config) {
+    return config.GetString(u"name") != u"entity" || !GetRegistry()->Get(u"sprite").IsNull();
+  };
+  seams.files->SetFile(u"registry/entity.xml", "<r><thing name=\"entity\"/></r>");
+  seams.files->SetFile(u"registry/sprite.xml", "<r><thing name=\"sprite\"/></r>");
+  reader->LoadFromXML(u"entity.xml", 1);
+  EXPECT_FALSE(Has(u"entity"));
+  EXPECT_EQ(Queue()->FinishedLoading(), 1);
+  reader->LoadFromXML(u"sprite.xml", 1);  // loads "sprite" directly, then drains the queue
+  EXPECT_TRUE(Has(u"sprite"));
+  EXPECT_TRUE(Has(u"entity"));
+}
+
 TEST_F(RegistryTest, DirectLoadThatFailsIsDeferred) {
   auto loader = AddLoader(u"thing", 1);
   int attempts = 0;
