@@ -1,18 +1,16 @@
 #include "Qelt/gfx/guiarrowbutton.h"
 
 #include "Qelt/core/reflection.h"
-#include "guifixture.h"
-#include "widgettesting.h"
+#include "widgetfixture.h"
 
 namespace {
 
-class ArrowButtonTest : public GUITest {
+class ArrowButtonTest : public WidgetTest {
  protected:
   ArrowButtonTest() {
     InitModuleGUIArrowButton();
-    LoadDataFolderGUISprites();
+    LoadGuiSprites();
   }
-  ~ArrowButtonTest() override { TRegistry::ResetForTests(); }
 
   static std::shared_ptr<TGUIArrowButton> Make(float x, float y, StringView direction, float size = 22) {
     return TGUIArrowButton::New(TVec2D::Create(x, y), TVec2D::Create(size, size), direction);
@@ -86,8 +84,7 @@ TEST_F(ArrowButtonTest, TheButtonSpriteFollowsTheLookAndFallsBackToThePlainName)
 }
 
 TEST_F(ArrowButtonTest, TheArrowIsCentredOnTheButton) {
-  GetDrawingLayer().SetClsColor(0, 0, 0);
-  GetDrawingLayer().Cls();
+  SetBackground(0, 0, 0);
   auto button = Make(100, 100, u"up");
   Frame();
   button->Draw();

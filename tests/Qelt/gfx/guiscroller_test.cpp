@@ -3,7 +3,7 @@
 #include "Qelt/core/reflection.h"
 #include "Qelt/platform/numeric.h"
 #include "Qelt/platform/pixmapfile.h"
-#include "guifixture.h"
+#include "widgetfixture.h"
 #include "widgettesting.h"
 
 namespace {
@@ -32,14 +32,13 @@ class ScrollLog {
   std::vector<Value> senders;
 };
 
-class ScrollerTest : public GUITest {
+class ScrollerTest : public WidgetTest {
  protected:
   ScrollerTest() {
     InitModuleGUIScroller();
-    LoadDataFolderGUISprites();
+    LoadGuiSprites();
     parent = TTestWidget::Make(100, 100, 300, 200, u"list");
   }
-  ~ScrollerTest() override { TRegistry::ResetForTests(); }
 
   // The screen centre of a widget.
   static std::pair<int, int> Centre(const TGUIobject& widget) {
@@ -278,9 +277,8 @@ class ScrollWidgetPictureTest : public ScrollerTest {
 }  // namespace
 
 TEST_F(ScrollWidgetPictureTest, EveryScrollWidgetInEveryLook) {
+  SetBackground(50, 50, 50);
   DrawingLayer& layer = GetDrawingLayer();
-  layer.SetClsColor(50, 50, 50);
-  layer.Cls();
   BitmapFontPtr font = GetBitmapFontManager()->Add(u"label", u"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 12, 0);
   layer.SetColor(255, 255, 255);
   const char16_t* looks[] = {u"normal", u"hover", u"active", u"disabled"};

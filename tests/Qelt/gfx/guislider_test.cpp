@@ -1,18 +1,14 @@
 #include "Qelt/gfx/guislider.h"
 
 #include "Qelt/core/reflection.h"
-#include "guifixture.h"
+#include "widgetfixture.h"
 #include "widgettesting.h"
 
 namespace {
 
-class SliderTest : public GUITest {
+class SliderTest : public WidgetTest {
  protected:
-  SliderTest() {
-    InitModuleGUISlider();
-    TRegistry::ResetForTests();
-  }
-  ~SliderTest() override { TRegistry::ResetForTests(); }
+  SliderTest() { InitModuleGUISlider(); }
 
   // A managed slider named "slider" (the event log's sender name is the widget's value, which the
   // slider uses for its number: the log shows "-" for it).
@@ -208,10 +204,9 @@ namespace {
 class SliderDrawingTest : public SliderTest {
  protected:
   SliderDrawingTest() {
-    RegisterSolidSprite(u"gfx_gui_slider.gauge", 16, 16, kBlue);
-    RegisterSolidSprite(u"gfx_gui_slider.gauge.filled", 16, 16, kGreen);
-    RegisterSolidSprite(u"gfx_gui_slider.handle", 20, 20, kRed);
-    GetDrawingLayer().Cls();
+    AddSprite(u"gfx_gui_slider.gauge", 16, 16, kBlue);
+    AddSprite(u"gfx_gui_slider.gauge.filled", 16, 16, kGreen);
+    AddSprite(u"gfx_gui_slider.handle", 20, 20, kRed);
   }
   static constexpr uint32_t kBlue = 0x0000FF, kGreen = 0x00FF00, kRed = 0xFF0000;
 };
@@ -271,13 +266,15 @@ TEST_F(SliderDrawingTest, TheHandleIsCentredOnTheValueOrInItsStepsCell) {
 
 TEST_F(SliderDrawingTest, SpritesAreLookedUpByNameWhenDrawnAndTheHeldHandleIsActive) {
   TRegistry::ResetForTests();
+  reader = std::make_shared<TRegistryLoader>();  // only the placeholders
   auto slider = Make(100, 100, 200, 20);
   Frame();  // a fresh widget counts as pressed until its first update
-  slider->Draw();  // nothing registered yet: no sprites, nothing drawn
-  EXPECT_EQ(PixelAt(110, 110), 0u);
-  RegisterSolidSprite(u"gfx_gui_slider.gauge", 16, 16, kBlue);
-  RegisterSolidSprite(u"gfx_gui_slider.handle", 20, 20, kRed);
-  RegisterSolidSprite(u"gfx_gui_slider.handle.active", 20, 20, 0xFFFF00);
+  slider->Draw();
+  EXPECT_EQ(slider->_gaugeSprite->name, u"defaultsprite") << "the placeholder while the sprite is missing";
+  EXPECT_FALSE(slider->IsAppearanceChanged());
+  AddSprite(u"gfx_gui_slider.gauge", 16, 16, kBlue);
+  AddSprite(u"gfx_gui_slider.handle", 20, 20, kRed);
+  AddSprite(u"gfx_gui_slider.handle.active", 20, 20, 0xFFFF00);
   slider->Draw();
   EXPECT_EQ(PixelAt(150, 110), kBlue) << "without a filled sprite the gauge serves for both";
   EXPECT_EQ(PixelAt(105, 110), kRed);
