@@ -71,18 +71,16 @@ int TGUIArrowButton::Resize(float w, float h) {
 
 int TGUIArrowButton::DrawContent() {
   DrawingLayer& layer = GetDrawingLayer();
-  TColor saved;
-  saved.get();
+  const SavedDrawingColor saved;
   layer.SetColor(255, 255, 255);
   // The layer's alpha carries the half alpha of a disabled button.
-  layer.SetAlpha(saved.a * GetScreenAlpha());
+  layer.SetAlpha(saved.Alpha() * GetScreenAlpha());
   const float x = GetScreenX(), y = GetScreenY();
   if (const SpritePtr button = _GetButtonSprite()) button->DrawArea(x, y, GetScreenWidth(), GetScreenHeight(), -1);
   if (const SpritePtr arrow = _GetArrowSprite()) {
     arrow->Draw(x + static_cast<float>(TruncToInt(GetScreenWidth()) / 2),
                 y + static_cast<float>(TruncToInt(GetScreenHeight()) / 2), -1, ALIGN_CENTER);
   }
-  saved.setRGBA();
   return 0;
 }
 

@@ -362,9 +362,8 @@ int TGUIScrollerSimple::Update() {
 
 int TGUIScrollerSimple::DrawContent() {
   DrawingLayer& layer = GetDrawingLayer();
-  TColor saved;
-  saved.get();
-  const float alphaNow = saved.a * GetScreenAlpha();
+  const SavedDrawingColor saved;
+  const float alphaNow = saved.Alpha() * GetScreenAlpha();
   const float x = GetScreenX() + progressRect->GetX(), y = GetScreenY() + progressRect->GetY();
   const float w = progressRect->GetW(), h = progressRect->GetH();
   layer.SetAlpha(alphaNow * 0.2f);
@@ -381,7 +380,6 @@ int TGUIScrollerSimple::DrawContent() {
   } else {
     layer.DrawRect(x, y + relative * h, w, 3);
   }
-  saved.setRGBA();
   return 0;
 }
 

@@ -200,15 +200,13 @@ int TGUISlider::GetGaugeOffsetY() const { return TruncToInt(_gaugeOffset->y); }
 
 int TGUISlider::DrawContent() {
   DrawingLayer& layer = GetDrawingLayer();
-  TColor saved;
-  saved.get();
+  const SavedDrawingColor saved;
   layer.SetColor(255, 255, 255);
   const VecPtr position = GetScreenPos();
-  layer.SetAlpha(saved.a * GetScreenAlpha() * _gaugeAlpha);
+  layer.SetAlpha(saved.Alpha() * GetScreenAlpha() * _gaugeAlpha);
   DrawGauge(position);
-  layer.SetAlpha(saved.a * GetScreenAlpha());
+  layer.SetAlpha(saved.Alpha() * GetScreenAlpha());
   DrawHandle(position);
-  saved.setRGBA();
   return 0;
 }
 
