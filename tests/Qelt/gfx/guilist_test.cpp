@@ -203,6 +203,19 @@ TEST_F(ListTest, TheWheelScrollsByPartOfTheFirstEntry) {
   EXPECT_EQ(list->guiEntriesPanel->scrollPosition->y, 0);
 }
 
+TEST_F(ListTest, AClickOnTheScrollersDownButtonScrollsByFifteen) {
+  auto list = MakeList(0, 0, 100, 100);
+  Fill(*list, 10, 60, 30);
+  MoveMouse(0, 0);
+  Frame();
+  EXPECT_FALSE(list->guiScrollerV->guiButtonMinus->IsEnabled());  // at the top already
+  const auto& plus = list->guiScrollerV->guiButtonPlus;
+  Click(static_cast<int>(plus->GetScreenX()) + 5, static_cast<int>(plus->GetScreenY()) + 5);
+  EXPECT_EQ(list->guiEntriesPanel->scrollPosition->y, -15);
+  EXPECT_FLOAT_EQ(list->guiScrollerV->GetRelativeValue(), 15.0f / 200);  // the share of the scroll range
+  EXPECT_TRUE(list->guiScrollerV->guiButtonMinus->IsEnabled());
+}
+
 TEST_F(ListTest, AHeldScrollerButtonSpeedsTheStepUpAndTheHandleSetsAFraction) {
   auto list = MakeList(0, 0, 100, 100);
   Fill(*list, 10, 60, 30);
