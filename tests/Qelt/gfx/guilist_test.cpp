@@ -380,6 +380,30 @@ TEST_F(ListTest, ScrollerSetsThatAskForEachOtherSettleWithoutScrollers) {
   EXPECT_EQ(list->guiEntriesPanel->GetScreenHeight(), 200);
 }
 
+TEST_F(ListTest, EntriesDrawTheirValueClippedToTheList) {
+  auto list = MakeList(100, 100, 120, 40);
+  for (const char16_t* name : {u"a", u"b", u"c"}) {
+    auto item = Item(120, 20, name);
+    item->SetValueColor(TColor::Create(255, 255, 255));
+    list->AddItem(item);
+  }
+  Layer().SetClsColor(0, 0, 0);
+  Layer().Cls();
+  DrawFrame();
+  // Pixels of the value's colour in the rows of an entry, left of the scroller.
+  auto whiteIn = [&](int top, int bottom) {
+    int count = 0;
+    for (int y = top; y < bottom; ++y) {
+      for (int x = 100; x < 190; ++x) count += (driver->BackBuffer()->ReadPixel(x, y) & 0xFFFFFFu) == 0xFFFFFFu;
+    }
+    return count;
+  };
+  EXPECT_GT(whiteIn(100, 120), 0);
+  EXPECT_GT(whiteIn(120, 140), 0);
+  EXPECT_EQ(whiteIn(140, 160), 0);  // the third entry lies below the list
+  EXPECT_EQ(driver->BackBuffer()->ReadPixel(104, 110) & 0xFFFFFFu, 0u);  // the value starts 5 in
+}
+
 TEST_F(ListTest, TheBackgroundIsTheListsOwnOrAColourUnderThePanel) {
   auto list = MakeList(100, 100, 50, 40);
   auto background = TTestWidget::Make(0, 0, 10, 10, u"bg");
