@@ -160,6 +160,23 @@ TEST_F(ListTest, ScrollLimitsFollowTheExtentAndTheScrollersComeAndGo) {
   EXPECT_EQ(Ys(*list), (std::vector<float>{0, 30, 60}));
 }
 
+TEST_F(ListTest, AHorizontalListTakesTheLastEntryOffItsScrollRangeButNeverScrollsRight) {
+  auto list = MakeList(0, 0, 100, 60);
+  list->SetOrientation(1);
+  const auto items = Fill(*list, 4, 60, 20);
+  const TGUIScrollablePanel& panel = *list->guiEntriesPanel;
+  EXPECT_TRUE(list->guiScrollerH->IsEnabled());
+  EXPECT_EQ(panel.scrollLimit->x, -(240 - 100 - 60));
+  list->ScrollToLastItem();
+  EXPECT_EQ(panel.scrollPosition->x, -80);
+  // 120 of entries in a view of 100: less than the last entry's width to go, so no range at all.
+  list->RemoveItem(items[0]);
+  list->RemoveItem(items[1]);
+  EXPECT_EQ(panel.scrollLimit->x, 0);
+  list->ScrollToLastItem();
+  EXPECT_EQ(panel.scrollPosition->x, 0);
+}
+
 TEST_F(ListTest, AutoscrollFollowsTheEndUntilTheUserScrollsAway) {
   auto list = MakeList(0, 0, 100, 100);
   list->SetAutoscroll(1);
