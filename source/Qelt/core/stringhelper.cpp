@@ -51,8 +51,8 @@ std::vector<String> Split(StringView text, StringView separator) {
   return parts;
 }
 
-// One "%..." specification of printf, parsed.
-struct FormatSpec {
+// One "%..." directive of printf, parsed.
+struct FormatDirective {
   bool left = false;
   bool zero = false;
   int width = 0;
@@ -65,14 +65,14 @@ void AddDigit(int& number, char16_t digit) {
   if (number < 100000) number = number * 10 + (digit - u'0');
 }
 
-FormatSpec ParseSpec(StringView spec) {
-  FormatSpec result;
+FormatDirective ParseDirective(StringView directive) {
+  FormatDirective result;
   std::size_t i = 0;
-  if (!spec.empty() && spec[0] == u'-') result.left = true, i = 1;
-  if (!spec.empty() && spec[0] == u'0') result.zero = true, i = 1;
+  if (!directive.empty() && directive[0] == u'-') result.left = true, i = 1;
+  if (!directive.empty() && directive[0] == u'0') result.zero = true, i = 1;
   bool afterPoint = false;
-  for (; i < spec.size(); ++i) {
-    const char16_t c = spec[i];
+  for (; i < directive.size(); ++i) {
+    const char16_t c = directive[i];
     if (c == u'.') {
       afterPoint = true;
       if (result.precision < 0) result.precision = 0;
@@ -80,25 +80,25 @@ FormatSpec ParseSpec(StringView spec) {
       AddDigit(afterPoint ? result.precision : result.width, c);
     }
   }
-  if (!spec.empty() && IsPrintfFormatType(spec.substr(spec.size() - 1))) result.type = spec.back();
+  if (!directive.empty() && IsPrintfFormatType(directive.substr(directive.size() - 1))) result.type = directive.back();
   return result;
 }
 
 [[noreturn]] void ThrowParseError() { Throw(u"StringHelper.printf(): Error parsing format string!"); }
 
 // Numbers: zeros in front (also in front of a sign) for "0", blanks behind for "-", else in front.
-String PadNumber(String digits, const FormatSpec& spec) {
-  const int missing = spec.width - Length(digits);
+String PadNumber(String digits, const FormatDirective& directive) {
+  const int missing = directive.width - Length(digits);
   if (missing <= 0) return digits;
-  if (spec.zero) return String(missing, u'0') + digits;
-  if (spec.left) return digits + String(missing, u' ');
+  if (directive.zero) return String(missing, u'0') + digits;
+  if (directive.left) return digits + String(missing, u' ');
   return String(missing, u' ') + digits;
 }
 
-String PadText(String text, const FormatSpec& spec) {
-  const int missing = spec.width - Length(text);
+String PadText(String text, const FormatDirective& directive) {
+  const int missing = directive.width - Length(text);
   if (missing <= 0) return text;
-  return spec.left ? text + String(missing, u' ') : String(missing, u' ') + text;
+  return directive.left ? text + String(missing, u' ') : String(missing, u' ') + text;
 }
 
 String HexDigits(uint32_t value, bool upper) {
@@ -108,21 +108,21 @@ String HexDigits(uint32_t value, bool upper) {
   return out;
 }
 
-String FormatArgument(const FormatSpec& spec, const String& argument) {
-  switch (spec.type) {
+String FormatArgument(const FormatDirective& directive, const String& argument) {
+  switch (directive.type) {
     case u'd':
-      return PadNumber(IntToText(TextToInt(argument)), spec);
+      return PadNumber(IntToText(TextToInt(argument)), directive);
     case u'f':
-      return MathHelper::NumberToString(TextToDouble(argument), spec.precision < 0 ? 6 : spec.precision, 0);
+      return MathHelper::NumberToString(TextToDouble(argument), directive.precision < 0 ? 6 : directive.precision, 0);
     case u's':
     case u'S':
-      if (spec.zero) ThrowParseError();
-      return PadText(spec.type == u'S' ? ToUpperText(argument) : argument, spec);
+      if (directive.zero) ThrowParseError();
+      return PadText(directive.type == u'S' ? ToUpperText(argument) : argument, directive);
     case u'x':
     case u'X':
-      return PadNumber(HexDigits(static_cast<uint32_t>(TextToInt(argument)), spec.type == u'X'), spec);
+      return PadNumber(HexDigits(static_cast<uint32_t>(TextToInt(argument)), directive.type == u'X'), directive);
     case u'c':
-      if (spec.zero || spec.left) ThrowParseError();
+      if (directive.zero || directive.left) ThrowParseError();
       return String(1, static_cast<char16_t>(TextToInt(argument)));
     default:
       return String();
@@ -370,8 +370,8 @@ String StringHelper::printf(StringView format, const std::vector<String>& argume
     if (next >= arguments.size()) {
       Throw(u"StringHelper.printf(): not enough arguments given to format the given string.");
     }
-    const FormatSpec spec = ParseSpec(format.substr(i + 1, end + 1 - (i + 1)));
-    out += FormatArgument(spec, arguments[next++]);
+    const FormatDirective directive = ParseDirective(format.substr(i + 1, end + 1 - (i + 1)));
+    out += FormatArgument(directive, arguments[next++]);
     i = end;
   }
   return out;
