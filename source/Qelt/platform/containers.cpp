@@ -45,56 +45,49 @@ Value TList::ValueAtIndex(int index) const {
   return *it;
 }
 
-void TMap::Insert(const Value& key, Value value) {
-  auto it = items_.find(key);
-  if (it != items_.end()) {
-    it->second = std::move(value);
-  } else {
-    items_.emplace(key, std::move(value));
-  }
-}
-
-Value TMap::ValueForKey(const Value& key) const {
-  auto it = items_.find(key);
-  return it == items_.end() ? Value() : it->second;
-}
-
-Value TIntMap::ValueForKey(int key) const {
-  auto it = items_.find(key);
-  return it == items_.end() ? Value() : it->second;
-}
-
 namespace {
 
-// The integer map's keys travel as their decimal text.
-std::vector<Value> IntEntriesOf(const TIntMap& map) {
+// Map keys as entries of the "_entries" field: objects and texts as they are, integers as their
+// decimal text.
+Value EntryOfKey(const Value& key) { return key; }
+Value EntryOfKey(int key) { return Value(IntToText(key)); }
+void KeyOfEntry(const Value& entry, Value& key) { key = entry; }
+void KeyOfEntry(const Value& entry, int& key) { key = TextToInt(entry.Text()); }
+
+template <class Map>
+std::vector<Value> EntriesOf(const Map& map) {
   std::vector<Value> entries;
   entries.reserve(map.Items().size() * 2);
   for (const auto& [key, value] : map) {
-    entries.push_back(Value(IntToText(key)));
+    entries.push_back(EntryOfKey(key));
     entries.push_back(value);
   }
   return entries;
 }
 
-void SetIntEntries(TIntMap& map, const std::vector<Value>& entries) {
+template <class Map>
+void SetEntries(Map& map, const std::vector<Value>& entries) {
   map.Clear();
-  for (std::size_t i = 0; i + 1 < entries.size(); i += 2) map.Insert(TextToInt(entries[i].Text()), entries[i + 1]);
-}
-
-std::vector<Value> EntriesOf(const TMap& map) {
-  std::vector<Value> entries;
-  entries.reserve(map.Items().size() * 2);
-  for (const auto& [key, value] : map) {
-    entries.push_back(key);
-    entries.push_back(value);
+  typename Map::Storage::key_type key{};
+  for (std::size_t i = 0; i + 1 < entries.size(); i += 2) {
+    KeyOfEntry(entries[i], key);
+    map.Insert(key, entries[i + 1]);
   }
-  return entries;
 }
 
-void SetEntries(TMap& map, const std::vector<Value>& entries) {
-  map.Clear();
-  for (std::size_t i = 0; i + 1 < entries.size(); i += 2) map.Insert(entries[i], entries[i + 1]);
+// The maps show the same operations, with their own key type.
+template <class Map>
+void RegisterMap() {
+  using Key = typename Map::Storage::key_type;
+  RegisterType<Map>()
+      .Field(u"_entries", EntriesOf<Map>, SetEntries<Map>)
+      .Method(u"Insert", [](Map& map, const Key& key, const Value& value) { map.Insert(key, value); })
+      .Method(u"ValueForKey", [](Map& map, const Key& key) { return map.ValueForKey(key); })
+      .Method(u"Contains", [](Map& map, const Key& key) { return map.Contains(key); })
+      .Method(u"Remove", [](Map& map, const Key& key) { return map.Remove(key); })
+      .Method(u"Clear", [](Map& map) { map.Clear(); })
+      .Method(u"Count", [](Map& map) { return map.Count(); })
+      .Method(u"IsEmpty", [](Map& map) { return map.IsEmpty(); });
 }
 
 void SetItems(TList& list, const std::vector<Value>& items) {
@@ -125,22 +118,6 @@ void InitModuleContainers() {
       .Method(u"ValueAtIndex", &TList::ValueAtIndex)
       .Method(u"ToArray", &TList::ToVector)
       .Method(u"Sort", [](TList& list, int ascending) { list.Sort(ascending != 0); });
-  RegisterType<TMap>()
-      .Field(u"_entries", EntriesOf, SetEntries)
-      .Method(u"Insert", &TMap::Insert)
-      .Method(u"ValueForKey", &TMap::ValueForKey)
-      .Method(u"Contains", &TMap::Contains)
-      .Method(u"Remove", &TMap::Remove)
-      .Method(u"Clear", &TMap::Clear)
-      .Method(u"Count", &TMap::Count)
-      .Method(u"IsEmpty", &TMap::IsEmpty);
-  RegisterType<TIntMap>()
-      .Field(u"_entries", IntEntriesOf, SetIntEntries)
-      .Method(u"Insert", &TIntMap::Insert)
-      .Method(u"ValueForKey", &TIntMap::ValueForKey)
-      .Method(u"Contains", &TIntMap::Contains)
-      .Method(u"Remove", &TIntMap::Remove)
-      .Method(u"Clear", &TIntMap::Clear)
-      .Method(u"Count", &TIntMap::Count)
-      .Method(u"IsEmpty", &TIntMap::IsEmpty);
+  RegisterMap<TMap>();
+  RegisterMap<TIntMap>();
 }

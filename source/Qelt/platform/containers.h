@@ -56,56 +56,53 @@ class TList : public TObject {
   Storage items_;
 };
 
-// An ordered map of values, keys ordered by their Compare (texts by code unit).
-class TMap : public TObject {
-  ZEVRA_TYPE(TMap, TObject)
-  using Storage = std::map<Value, Value, ValueLess>;
+// The ordered storage behind the platform's maps: keys to values, an existing key kept when its
+// value is replaced.
+template <class Key, class Less = std::less<Key>>
+class OrderedValueMap {
+ public:
+  using Storage = std::map<Key, Value, Less>;
 
-  // Inserts or replaces; an existing key object is kept.
-  void Insert(const Value& key, Value value);
+  // Inserts or replaces; an existing key is kept.
+  void Insert(const Key& key, Value value) {
+    auto it = items_.find(key);
+    if (it != items_.end()) {
+      it->second = std::move(value);
+    } else {
+      items_.emplace(key, std::move(value));
+    }
+  }
   // The value under the key, or null.
-  Value ValueForKey(const Value& key) const;
-  int Contains(const Value& key) const { return items_.count(key) ? 1 : 0; }
+  Value ValueForKey(const Key& key) const {
+    auto it = items_.find(key);
+    return it == items_.end() ? Value() : it->second;
+  }
+  int Contains(const Key& key) const { return items_.count(key) ? 1 : 0; }
   // Removes the entry; 1 when there was one.
-  int Remove(const Value& key) { return items_.erase(key) ? 1 : 0; }
+  int Remove(const Key& key) { return items_.erase(key) ? 1 : 0; }
   void Clear() { items_.clear(); }
   int Count() const { return static_cast<int>(items_.size()); }
   bool IsEmpty() const { return items_.empty(); }
 
   Storage& Items() { return items_; }
   const Storage& Items() const { return items_; }
-  Storage::iterator begin() { return items_.begin(); }
-  Storage::iterator end() { return items_.end(); }
-  Storage::const_iterator begin() const { return items_.begin(); }
-  Storage::const_iterator end() const { return items_.end(); }
+  typename Storage::iterator begin() { return items_.begin(); }
+  typename Storage::iterator end() { return items_.end(); }
+  typename Storage::const_iterator begin() const { return items_.begin(); }
+  typename Storage::const_iterator end() const { return items_.end(); }
 
  private:
   Storage items_;
 };
 
+// An ordered map of values, keys ordered by their Compare (texts by code unit).
+class TMap : public TObject, public OrderedValueMap<Value, ValueLess> {
+  ZEVRA_TYPE(TMap, TObject)
+};
+
 // An ordered map from integers to values.
-class TIntMap : public TObject {
+class TIntMap : public TObject, public OrderedValueMap<int> {
   ZEVRA_TYPE(TIntMap, TObject)
-  using Storage = std::map<int, Value>;
-
-  void Insert(int key, Value value) { items_[key] = std::move(value); }
-  // The value under the key, or null.
-  Value ValueForKey(int key) const;
-  int Contains(int key) const { return items_.count(key) ? 1 : 0; }
-  int Remove(int key) { return items_.erase(key) ? 1 : 0; }
-  void Clear() { items_.clear(); }
-  int Count() const { return static_cast<int>(items_.size()); }
-  bool IsEmpty() const { return items_.empty(); }
-
-  Storage& Items() { return items_; }
-  const Storage& Items() const { return items_; }
-  Storage::iterator begin() { return items_.begin(); }
-  Storage::iterator end() { return items_.end(); }
-  Storage::const_iterator begin() const { return items_.begin(); }
-  Storage::const_iterator end() const { return items_.end(); }
-
- private:
-  Storage items_;
 };
 
 void InitModuleContainers();
