@@ -1,7 +1,7 @@
 // Key/value record lookups as widgets and events do them every frame.
-#include <benchmark/benchmark.h>
-
 #include "Qelt/core/data.h"
+
+#include <benchmark/benchmark.h>
 
 static void BM_DataGetStringByText(benchmark::State& state) {
   auto data = TData::Create();

@@ -1,10 +1,11 @@
 // Delivering an event through the bus against calling the same listener functions directly.
+#include "Qelt/core/eventmanager.h"
+
 #include <benchmark/benchmark.h>
 
 #include <functional>
 #include <vector>
 
-#include "Qelt/core/eventmanager.h"
 #include "Qelt/platform/singleton.h"
 
 namespace {
@@ -18,7 +19,8 @@ void FillBus(int listeners) {
   InitModuleEventManager();
   InstanceSlot<TEventManager>::ResetForTests();
   auto& bus = EventManager();
-  for (int t = 0; t < 200; ++t) bus.registerListenerFunction(String(u"area.onEvent") + IntToText(t), Listener);
+  for (int t = 0; t < 200; ++t)
+    bus.registerListenerFunction(String(u"area.onEvent") + IntToText(t), Listener);
   for (int i = 0; i < listeners; ++i) bus.registerListenerFunction(u"gui.onMeasured", Listener);
 }
 
@@ -48,4 +50,3 @@ static void BM_DirectCalls(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_DirectCalls)->Arg(1)->Arg(10)->Arg(100);
-

@@ -52,8 +52,8 @@ static void BM_GLSpriteFrame(benchmark::State& state) {
   for (auto _ : state) {
     layer.Cls();
     for (int i = 0; i < kQuads; ++i) {
-      layer.DrawSubImageRect(*sheet, positions[2 * i], positions[2 * i + 1], 32, 32,
-                             float(i % 4) * 32, 0, 32, 32);
+      layer.DrawSubImageRect(*sheet, positions[2 * i], positions[2 * i + 1], 32, 32, float(i % 4) * 32, 0, 32,
+                             32);
     }
     benchmark::DoNotOptimize(layer.GrabPixmap(0, 0, 1, 1));
     layer.Flip(0);

@@ -1,11 +1,11 @@
 // Logging cost per line on the real file system: every line written to the application log opens,
 // seeks, writes and closes the file, so this is the price of logging once per frame.
+#include "Qelt/core/logger.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <filesystem>
-
-#include "Qelt/core/logger.h"
 
 namespace {
 
@@ -45,7 +45,8 @@ static void BM_LogLineAlternatingFunctions(benchmark::State& state) {
   StartLog();
   bool odd = false;
   for (auto _ : state) {
-    TLogger::Log(odd ? u"TGame.Update()" : u"TGame.Render()", u"\u00DCbersicht updated", LOG_DEBUG | LOG_INFO);
+    TLogger::Log(odd ? u"TGame.Update()" : u"TGame.Render()", u"\u00DCbersicht updated",
+                 LOG_DEBUG | LOG_INFO);
     odd = !odd;
   }
   state.SetItemsProcessed(state.iterations());

@@ -1,8 +1,9 @@
 // Reflection as event listeners and persistence use it: a method looked up by name and invoked on
 // every event, and every field of a wide object read and written in the value form.
+#include "Qelt/core/reflection.h"
+
 #include <benchmark/benchmark.h>
 
-#include "Qelt/core/reflection.h"
 #include "Qelt/platform/module.h"
 #include "Qelt/platform/typebuilder.h"
 
@@ -30,6 +31,7 @@ class TBenchListener : public TBenchListenerBase {
 };
 
 // Forty fields: ten each of Int, Float, Double and String.
+// clang-format off
 #define BENCH_WIDE_FIELDS(X)                                                                                  \
   X(int, i0) X(int, i1) X(int, i2) X(int, i3) X(int, i4) X(int, i5) X(int, i6) X(int, i7) X(int, i8)         \
   X(int, i9) X(float, f0) X(float, f1) X(float, f2) X(float, f3) X(float, f4) X(float, f5) X(float, f6)      \
@@ -37,6 +39,7 @@ class TBenchListener : public TBenchListenerBase {
   X(double, d4) X(double, d5) X(double, d6) X(double, d7) X(double, d8) X(double, d9) X(String, s0)          \
   X(String, s1) X(String, s2) X(String, s3) X(String, s4) X(String, s5) X(String, s6) X(String, s7)          \
   X(String, s8) X(String, s9)
+// clang-format on
 
 class TBenchWide : public TObject {
   ZEVRA_TYPE(TBenchWide, TObject)

@@ -23,7 +23,9 @@ class TBenchSpriteLoader : public TRegistryBaseLoader {
                                         {u"name", u"x", u"y", u"w", u"h", u"frames|f", u"offsetLeft",
                                          u"offsetTop", u"ninepatch", u"rotated"});
   }
-  String GetNameFromConfig(const std::shared_ptr<TData>& config) override { return config->GetString(u"name"); }
+  String GetNameFromConfig(const std::shared_ptr<TData>& config) override {
+    return config->GetString(u"name");
+  }
   ObjectPtr LoadFromConfig(const std::shared_ptr<TData>& config, const String&) override {
     GetRegistry()->Set(config->GetString(u"name"), config);
     return config;
@@ -36,7 +38,8 @@ std::string SpriteFile(int count) {
     const std::string n = std::to_string(i);
     xml += "\t<sprite name=\"gfx_gui_sprite_" + n + "\" x=\"" + std::to_string(i % 20 * 32) + "\" y=\"" +
            std::to_string(i / 20 * 32) + "\" w=\"32\" h=\"32\" ninepatch=\"" + (i % 7 ? "0" : "1") +
-           "\">\n\t\t<data frames=\"" + std::to_string(1 + i % 4) + "\" offsetLeft=\"2\" offsetTop=\"1\"/>\n"
+           "\">\n\t\t<data frames=\"" + std::to_string(1 + i % 4) +
+           "\" offsetLeft=\"2\" offsetTop=\"1\"/>\n"
            "\t</sprite>\n";
   }
   return xml + "</resources>\n";

@@ -75,7 +75,8 @@ void DrawFrame(benchmark::State& state, std::shared_ptr<SoftwareRenderer> render
     if (clear) GetDrawingLayer().Cls();
     for (const Area& a : areas) sprite->DrawArea(a.x, a.y, a.w, a.h, -1, a.skip);
   }
-  state.counters["DrawArea/s"] = benchmark::Counter(double(areas.size()), benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["DrawArea/s"] =
+      benchmark::Counter(double(areas.size()), benchmark::Counter::kIsIterationInvariantRate);
   InstanceSlot<DrawingLayer>::ResetForTests();
 }
 

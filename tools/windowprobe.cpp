@@ -26,8 +26,7 @@ void ReportInput() {
   }
   for (int b = 1; b < TMouseManager::BUTTON_COUNT; ++b) {
     if (MouseManager().isClicked(b)) {
-      std::cout << "click " << b << " " << int(MouseManager().x) << " " << int(MouseManager().y)
-                << std::endl;
+      std::cout << "click " << b << " " << int(MouseManager().x) << " " << int(MouseManager().y) << std::endl;
     }
   }
   while (const int unit = GetPolledInput().GetChar()) std::cout << "char " << unit << std::endl;
@@ -56,9 +55,8 @@ int main(int argc, char** argv) {
   TGraphicsManager& graphics = GetGraphicsManager();
   graphics.SetResolution(1000, 650);
   graphics.InitGraphics();
-  std::cout << "open " << ToUtf8(graphics.GetRendererName(-1)) << " "
-            << GetDrawingLayer().DeviceWidth() << "x" << GetDrawingLayer().DeviceHeight()
-            << std::endl;
+  std::cout << "open " << ToUtf8(graphics.GetRendererName(-1)) << " " << GetDrawingLayer().DeviceWidth()
+            << "x" << GetDrawingLayer().DeviceHeight() << std::endl;
 
   const auto start = std::chrono::steady_clock::now();
   auto elapsed = [&] {

@@ -138,9 +138,12 @@ class Canvas {
     for (int j = 0; j < height_; ++j) {
       for (int i = 0; i < width_; ++i) {
         const Rgba& p = pixels_[j * width_ + i];
-        const auto byte = [](double v) { return static_cast<uint32_t>(std::lround(std::clamp(v, 0.0, 255.0))); };
+        const auto byte = [](double v) {
+          return static_cast<uint32_t>(std::lround(std::clamp(v, 0.0, 255.0)));
+        };
         const uint32_t alpha = byte(p.a * 255);
-        const uint32_t argb = alpha == 0 ? 0 : (alpha << 24) | (byte(p.r) << 16) | (byte(p.g) << 8) | byte(p.b);
+        const uint32_t argb =
+            alpha == 0 ? 0 : (alpha << 24) | (byte(p.r) << 16) | (byte(p.g) << 8) | byte(p.b);
         pixmap.WritePixel(x + i, y + j, argb);
       }
     }
@@ -196,16 +199,18 @@ void Window(Canvas& c, const Rgba& band, double outline) {
 Shape Arrow(const Canvas& c, char direction, double margin) {
   const double w = c.Width(), h = c.Height(), m = margin;
   switch (direction) {
-    case 'U': return Polygon({{m, h - m}, {w / 2, m}, {w - m, h - m}});
-    case 'D': return Polygon({{m, m}, {w - m, m}, {w / 2, h - m}});
-    case 'L': return Polygon({{w - m, m}, {w - m, h - m}, {m, h / 2}});
-    default: return Polygon({{m, m}, {w - m, h / 2}, {m, h - m}});
+    case 'U':
+      return Polygon({{m, h - m}, {w / 2, m}, {w - m, h - m}});
+    case 'D':
+      return Polygon({{m, m}, {w - m, m}, {w / 2, h - m}});
+    case 'L':
+      return Polygon({{w - m, m}, {w - m, h - m}, {m, h / 2}});
+    default:
+      return Polygon({{m, m}, {w - m, h / 2}, {m, h - m}});
   }
 }
 
-void TooltipArrow(Canvas& c, char direction) {
-  c.Outlined(Arrow(c, direction, 0.5), kInk, kNote, 1.0);
-}
+void TooltipArrow(Canvas& c, char direction) { c.Outlined(Arrow(c, direction, 0.5), kInk, kNote, 1.0); }
 
 std::vector<GuiSprite> GuiSprites() {
   const Borders button{7, 7, 7, 7}, buttonContent{4, 6, 4, 6};
@@ -215,7 +220,8 @@ std::vector<GuiSprite> GuiSprites() {
   const Borders input{5, 5, 5, 5}, inputContent{4, 6, 4, 6};
   const Borders none{};
   return {
-      {"gfx_gui_button.default", 24, 28, true, button, buttonContent, [](Canvas& c) { Face(c, 5, kInk, kFace); }},
+      {"gfx_gui_button.default", 24, 28, true, button, buttonContent,
+       [](Canvas& c) { Face(c, 5, kInk, kFace); }},
       {"gfx_gui_button.default.hover", 24, 28, true, button, buttonContent,
        [](Canvas& c) { Face(c, 5, kAccent, kFaceHover); }},
       {"gfx_gui_button.default.active", 24, 28, true, button, buttonContent,
@@ -230,35 +236,46 @@ std::vector<GuiSprite> GuiSprites() {
        [](Canvas& c) { Face(c, 3, kAccent, kFaceHover); }},
       {"gfx_gui_button.rounded.active", 20, 20, true, rounded, small,
        [](Canvas& c) { Face(c, 3, kAccentDark, kFaceActive); }},
-      {"gfx_gui_icon_arrowUp", 10, 10, false, none, none, [](Canvas& c) { c.Paint(Arrow(c, 'U', 1.5), kInk); }},
-      {"gfx_gui_icon_arrowDown", 10, 10, false, none, none, [](Canvas& c) { c.Paint(Arrow(c, 'D', 1.5), kInk); }},
-      {"gfx_gui_icon_arrowLeft", 10, 10, false, none, none, [](Canvas& c) { c.Paint(Arrow(c, 'L', 1.5), kInk); }},
-      {"gfx_gui_icon_arrowRight", 10, 10, false, none, none, [](Canvas& c) { c.Paint(Arrow(c, 'R', 1.5), kInk); }},
+      {"gfx_gui_icon_arrowUp", 10, 10, false, none, none,
+       [](Canvas& c) { c.Paint(Arrow(c, 'U', 1.5), kInk); }},
+      {"gfx_gui_icon_arrowDown", 10, 10, false, none, none,
+       [](Canvas& c) { c.Paint(Arrow(c, 'D', 1.5), kInk); }},
+      {"gfx_gui_icon_arrowLeft", 10, 10, false, none, none,
+       [](Canvas& c) { c.Paint(Arrow(c, 'L', 1.5), kInk); }},
+      {"gfx_gui_icon_arrowRight", 10, 10, false, none, none,
+       [](Canvas& c) { c.Paint(Arrow(c, 'R', 1.5), kInk); }},
       {"gfx_gui_icon_check", 14, 14, false, none, none,
-       [](Canvas& c) { c.Paint(Stroke({{2.5, 7.5}, {5.5, 10.5}, {11.5, 3.5}}, 1.4), kAccentDark); }},
+       [](Canvas& c) {
+         c.Paint(Stroke({{2.5, 7.5}, {5.5, 10.5}, {11.5, 3.5}}, 1.4), kAccentDark);
+       }},
       {"gfx_gui_panel", 32, 32, true, panel, panelContent, [](Canvas& c) { Box(c, 6, kLine, kPaper); }},
       {"gfx_gui_panel.content", 24, 24, true, Borders{6, 6, 6, 6}, Borders{6, 6, 6, 6},
        [](Canvas& c) { Box(c, 4, kGroove, kWhite); }},
       {"gfx_gui_window", 48, 56, true, window, windowContent, [](Canvas& c) { Window(c, kAccent, 1.0); }},
       {"gfx_gui_modalWindow", 48, 56, true, window, windowContent,
        [](Canvas& c) { Window(c, kAccentDark, 2.0); }},
-      {"gfx_gui_tooltip.bg", 20, 20, true, input, Borders{4, 6, 4, 6}, [](Canvas& c) { Box(c, 3, kInk, kNote); }},
+      {"gfx_gui_tooltip.bg", 20, 20, true, input, Borders{4, 6, 4, 6},
+       [](Canvas& c) { Box(c, 3, kInk, kNote); }},
       {"gfx_gui_tooltip.arrow.up", 16, 9, false, none, none, [](Canvas& c) { TooltipArrow(c, 'U'); }},
       {"gfx_gui_tooltip.arrow.down", 16, 9, false, none, none, [](Canvas& c) { TooltipArrow(c, 'D'); }},
       {"gfx_gui_tooltip.arrow.left", 9, 16, false, none, none, [](Canvas& c) { TooltipArrow(c, 'L'); }},
       {"gfx_gui_tooltip.arrow.right", 9, 16, false, none, none, [](Canvas& c) { TooltipArrow(c, 'R'); }},
-      {"gfx_gui_slider.handle", 20, 20, true, round, none, [](Canvas& c) { Face(c, 5, kAccentDark, kAccent); }},
+      {"gfx_gui_slider.handle", 20, 20, true, round, none,
+       [](Canvas& c) { Face(c, 5, kAccentDark, kAccent); }},
       {"gfx_gui_slider.handle.active", 20, 20, true, round, none,
        [](Canvas& c) { Face(c, 5, kInk, kAccentDark); }},
-      {"gfx_gui_slider.gauge", 16, 16, true, Borders{6, 6, 6, 6}, none, [](Canvas& c) { Box(c, 4, kLine, kGroove); }},
+      {"gfx_gui_slider.gauge", 16, 16, true, Borders{6, 6, 6, 6}, none,
+       [](Canvas& c) { Box(c, 4, kLine, kGroove); }},
       {"gfx_gui_slider.gauge.filled", 16, 16, true, Borders{6, 6, 6, 6}, none,
        [](Canvas& c) { Box(c, 4, kAccent, kAccentLight); }},
-      {"gfx_gui_input.default", 24, 24, true, input, inputContent, [](Canvas& c) { Box(c, 3, kLine, kWhite); }},
+      {"gfx_gui_input.default", 24, 24, true, input, inputContent,
+       [](Canvas& c) { Box(c, 3, kLine, kWhite); }},
       {"gfx_gui_input.default.hover", 24, 24, true, input, inputContent,
        [](Canvas& c) { Box(c, 3, kLineDark, kWhite); }},
       {"gfx_gui_input.default.active", 24, 24, true, input, inputContent,
        [](Canvas& c) { Box(c, 3, kAccent, kWhite, 2.0); }},
-      {"gfx_gui_input.default.background", 20, 24, true, input, small, [](Canvas& c) { Box(c, 3, kLine, kFace); }},
+      {"gfx_gui_input.default.background", 20, 24, true, input, small,
+       [](Canvas& c) { Box(c, 3, kLine, kFace); }},
       {"gfx_gui_input.default.background.hover", 20, 24, true, input, small,
        [](Canvas& c) { Box(c, 3, kLineDark, kFaceHover); }},
       {"gfx_gui_input.default.background.active", 20, 24, true, input, small,
@@ -327,9 +344,9 @@ std::string GuiXml(const std::vector<Placed>& placed) {
       "\t<spritepack name=\"gfx_gui_pack\" url=\"res/gfx/gui.png\">\n"
       "\t\t<children>\n";
   for (const Placed& p : placed) {
-    xml += "\t\t\t<sprite name=\"" + std::string(p.sprite->name) + "\" x=\"" + std::to_string(p.x) + "\" y=\"" +
-           std::to_string(p.y) + "\" w=\"" + std::to_string(p.w) + "\" h=\"" + std::to_string(p.h) + "\"" +
-           (p.sprite->ninePatch ? " ninepatch=\"1\"" : "") + " />\n";
+    xml += "\t\t\t<sprite name=\"" + std::string(p.sprite->name) + "\" x=\"" + std::to_string(p.x) +
+           "\" y=\"" + std::to_string(p.y) + "\" w=\"" + std::to_string(p.w) + "\" h=\"" +
+           std::to_string(p.h) + "\"" + (p.sprite->ninePatch ? " ninepatch=\"1\"" : "") + " />\n";
   }
   return xml + "\t\t</children>\n\t</spritepack>\n</resources>\n";
 }
@@ -439,7 +456,8 @@ int main(int argc, char** argv) {
     const bool ok = check ? Matches(output, path) : Write(output, path);
     if (!ok) {
       ++failures;
-      if (check) std::fprintf(stderr, "imagegen: %s differs from the generator's output\n", ToUtf8(path).c_str());
+      if (check)
+        std::fprintf(stderr, "imagegen: %s differs from the generator's output\n", ToUtf8(path).c_str());
     }
   }
   if (check && failures) std::fprintf(stderr, "imagegen: run the generator: imagegen %s\n", argv[argc - 1]);

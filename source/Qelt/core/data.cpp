@@ -250,7 +250,8 @@ void InitModuleData() {
       .Function(u"JoinData", &TData::JoinData)
       .Method(u"AppendDataSets", &TData::AppendDataSets)
       .Method(u"Append", &TData::Append)
-      .Method(u"AppendTo", [](TData& record, std::shared_ptr<TData> target) -> TData& { return record.AppendTo(target); })
+      .Method(u"AppendTo",
+              [](TData& record, std::shared_ptr<TData> target) -> TData& { return record.AppendTo(target); })
       .Function(u"GetDataDifference", &TData::GetDataDifference)
       .Method(u"GetDifferenceTo", &TData::GetDifferenceTo)
       .Method(u"Add", &TData::Add)

@@ -7,8 +7,8 @@
 #include "Qelt/core/time.h"
 #include "Qelt/platform/clock.h"
 #include "Qelt/platform/module.h"
-#include "Qelt/platform/typebuilder.h"
 #include "Qelt/platform/singleton.h"
+#include "Qelt/platform/typebuilder.h"
 
 namespace {
 

@@ -16,7 +16,8 @@ TEventManager& EventManager() { return *InstanceSlot<TEventManager>::Get(); }
 int TEventListenerBase::ignoreEvent(const TEventBase* event) const {
   if (!event) return 1;
   if (!_limitToSender.IsNull() && !TEventManager::ObjectsAreEqual(event->_sender, _limitToSender)) return 1;
-  if (!_limitToReceiver.IsNull() && !TEventManager::ObjectsAreEqual(event->_receiver, _limitToReceiver)) return 1;
+  if (!_limitToReceiver.IsNull() && !TEventManager::ObjectsAreEqual(event->_receiver, _limitToReceiver))
+    return 1;
   return 0;
 }
 
@@ -149,13 +150,15 @@ TEventListenerLinkPtr TEventManager::registerListenerFunction(StringView trigger
                                                               TEventListenerRunFunction::Function function,
                                                               const Value& limitSender,
                                                               const Value& limitReceiver) {
-  return registerListener(trigger, TEventListenerRunFunction::Create(std::move(function), limitSender, limitReceiver));
+  return registerListener(trigger,
+                          TEventListenerRunFunction::Create(std::move(function), limitSender, limitReceiver));
 }
 
 TEventListenerLinkPtr TEventManager::registerListenerMethod(StringView trigger, const ObjectPtr& object,
                                                             StringView methodName, const Value& limitSender,
                                                             const Value& limitReceiver) {
-  return registerListener(trigger, TEventListenerRunMethod::Create(object, methodName, limitSender, limitReceiver));
+  return registerListener(trigger,
+                          TEventListenerRunMethod::Create(object, methodName, limitSender, limitReceiver));
 }
 
 void TEventManager::RemoveMatching(const String& trigger,
@@ -169,7 +172,8 @@ void TEventManager::RemoveMatching(const String& trigger,
   if (kept->size() != it->second->size()) it->second = std::move(kept);
 }
 
-int TEventManager::unregisterListener(StringView trigger, const std::shared_ptr<TEventListenerBase>& listener) {
+int TEventManager::unregisterListener(StringView trigger,
+                                      const std::shared_ptr<TEventListenerBase>& listener) {
   bool removed = false;  // the listener object is removed once, as a list removes one entry
   RemoveMatching(ToLowerText(trigger), [&](const TEventListenerBase& candidate) {
     if (removed || &candidate != listener.get()) return false;
@@ -196,7 +200,8 @@ int TEventManager::unregisterListenerByLimit(const Value& receiver, const Value&
   return 0;
 }
 
-int TEventManager::unregisterListenersByTrigger(StringView trigger, const Value& receiver, const Value& sender) {
+int TEventManager::unregisterListenersByTrigger(StringView trigger, const Value& receiver,
+                                                const Value& sender) {
   const String key = ToLowerText(trigger);
   if (receiver.IsNull() && sender.IsNull()) {
     _listeners.erase(key);
@@ -296,7 +301,7 @@ void InitModuleEventManager() {
       .Field(u"_objectInstance", &TEventListenerRunMethod::_objectInstance)
       .Method(u"OnEvent", &TEventListenerRunMethod::OnEvent)
       .Function(u"Create", [](const ObjectPtr& object, const String& method, const Value& sender,
-                               const Value& receiver) {
+                              const Value& receiver) {
         return TEventListenerRunMethod::Create(object, method, sender, receiver);
       });
   RegisterType<TEventBase>()
@@ -324,9 +329,8 @@ void InitModuleEventManager() {
       .Method(u"isTrigger", &TEventBase::isTrigger);
   RegisterType<TEventSimple>().Function(
       u"Create", [](const String& trigger, const std::shared_ptr<TData>& data, const Value& sender,
-                    const Value& receiver, int channel) {
-        return TEventSimple::Create(trigger, data, sender, receiver, channel);
-      });
+                    const Value& receiver,
+                    int channel) { return TEventSimple::Create(trigger, data, sender, receiver, channel); });
   RegisterType<TEventListenerLink>();
   RegisterType<TEventManager>()
       .Field(u"_ticks", &TEventManager::_ticks)

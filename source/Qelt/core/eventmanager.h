@@ -35,7 +35,8 @@ class TEventListenerRunFunction : public TEventListenerBase {
   Function _function;
 
   int OnEvent(TEventBase* event) override;
-  static std::shared_ptr<TEventListenerRunFunction> Create(Function function, const Value& limitSender = Value(),
+  static std::shared_ptr<TEventListenerRunFunction> Create(Function function,
+                                                           const Value& limitSender = Value(),
                                                            const Value& limitReceiver = Value());
 };
 
@@ -48,7 +49,8 @@ class TEventListenerRunMethod : public TEventListenerBase {
   // Calls the method named _methodName on _objectInstance with the event; logs a warning when the
   // object's type has no such method.
   int OnEvent(TEventBase* event) override;
-  static std::shared_ptr<TEventListenerRunMethod> Create(const ObjectPtr& objectInstance, StringView methodName,
+  static std::shared_ptr<TEventListenerRunMethod> Create(const ObjectPtr& objectInstance,
+                                                         StringView methodName,
                                                          const Value& limitSender = Value(),
                                                          const Value& limitReceiver = Value());
 };
@@ -97,7 +99,8 @@ class TEventSimple : public TEventBase {
   ZEVRA_TYPE(TEventSimple, TEventBase)
 
   // A new event (an empty TData when data is null) starting at the bus's current time.
-  static std::shared_ptr<TEventSimple> Create(StringView trigger, const std::shared_ptr<TData>& data = nullptr,
+  static std::shared_ptr<TEventSimple> Create(StringView trigger,
+                                              const std::shared_ptr<TData>& data = nullptr,
                                               const Value& sender = Value(), const Value& receiver = Value(),
                                               int channel = 0);
 };
@@ -129,16 +132,19 @@ class TEventManager : public TObject {
   int isFinished() const { return _events.empty() ? 1 : 0; }
   int GetRegisteredListenersCount() const;
 
-  TEventListenerLinkPtr registerListener(StringView trigger, const std::shared_ptr<TEventListenerBase>& listener);
-  TEventListenerLinkPtr registerListenerFunction(StringView trigger, TEventListenerRunFunction::Function function,
+  TEventListenerLinkPtr registerListener(StringView trigger,
+                                         const std::shared_ptr<TEventListenerBase>& listener);
+  TEventListenerLinkPtr registerListenerFunction(StringView trigger,
+                                                 TEventListenerRunFunction::Function function,
                                                  const Value& limitSender = Value(),
                                                  const Value& limitReceiver = Value());
-  TEventListenerLinkPtr registerListenerMethod(StringView trigger, const ObjectPtr& object, StringView methodName,
-                                               const Value& limitSender = Value(),
+  TEventListenerLinkPtr registerListenerMethod(StringView trigger, const ObjectPtr& object,
+                                               StringView methodName, const Value& limitSender = Value(),
                                                const Value& limitReceiver = Value());
   int unregisterListener(StringView trigger, const std::shared_ptr<TEventListenerBase>& listener);
   int unregisterListenerByLimit(const Value& receiver, const Value& sender);
-  int unregisterListenersByTrigger(StringView trigger, const Value& receiver = Value(), const Value& sender = Value());
+  int unregisterListenersByTrigger(StringView trigger, const Value& receiver = Value(),
+                                   const Value& sender = Value());
   int unregisterListenerByLink(const TEventListenerLinkPtr& link);
   int unregisterListenersByLinkList(const std::list<TEventListenerLinkPtr>& links);
   int unregisterListenersByLinks(const std::vector<TEventListenerLinkPtr>& links);

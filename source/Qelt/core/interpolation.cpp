@@ -171,7 +171,8 @@ double TInterpolation::BackOut(double start, double change, double time, double 
   return change * (v * v * ((s + 1) * v + s) + 1) + start;
 }
 
-double TInterpolation::BackInOut(double start, double change, double time, double duration, double overshoot) {
+double TInterpolation::BackInOut(double start, double change, double time, double duration,
+                                 double overshoot) {
   const double s = Overshoot(overshoot) * 1.525;
   const double u = HalfFraction(time, duration);
   if (u < 1) return change * 0.5 * (u * u * ((s + 1) * u - s)) + start;
@@ -197,8 +198,8 @@ double TInterpolation::ElasticOut(double start, double change, double time, doub
   return e.amplitude * std::pow(2, -10 * t) * e.Wave(t) + change + start;
 }
 
-double TInterpolation::ElasticInOut(double start, double change, double time, double duration, double amplitude,
-                                    double period) {
+double TInterpolation::ElasticInOut(double start, double change, double time, double duration,
+                                    double amplitude, double period) {
   const double u = HalfFraction(time, duration);
   if (time == 0) return start;
   if (u == 2) return start + change;

@@ -8,8 +8,8 @@
 #include "Qelt/platform/exception.h"
 #include "Qelt/platform/files.h"
 #include "Qelt/platform/module.h"
-#include "Qelt/platform/typebuilder.h"
 #include "Qelt/platform/sysrandom.h"
+#include "Qelt/platform/typebuilder.h"
 
 namespace {
 
@@ -61,11 +61,13 @@ String FirstOrEmpty(const std::vector<String>& keys) { return keys.empty() ? Str
 std::shared_ptr<TLocalizationLanguage> TLocalizationLanguage::Create(const String& url,
                                                                      const String& languageCode) {
   auto language = std::make_shared<TLocalizationLanguage>();
-  language->languageCode = languageCode.empty() ? TLocalization::GetLanguageCodeFromFilename(url) : languageCode;
+  language->languageCode =
+      languageCode.empty() ? TLocalization::GetLanguageCodeFromFilename(url) : languageCode;
   if (language->languageCode.empty()) {
-    Throw(u"No language was specified for loading the resource file and the language could not be "
-          u"detected from the filename itself.\r\nPlease specify the language or use the format "
-          u"\"name_language.extension\" for the resource files.");
+    Throw(
+        u"No language was specified for loading the resource file and the language could not be "
+        u"detected from the filename itself.\r\nPlease specify the language or use the format "
+        u"\"name_language.extension\" for the resource files.");
   }
   String text;
   if (!LoadText(url, text)) Throw(u"Could not open file for reading: " + url);
@@ -201,7 +203,9 @@ String TLocalization::_GetRandomString2(const std::shared_ptr<TLocalizationLangu
   }
   if (candidates.empty()) return FirstOrEmpty(keys);
   const std::size_t chosen =
-      candidates.size() == 1 ? 0 : static_cast<std::size_t>(PlatformRandomInt(0, static_cast<int32_t>(candidates.size()) - 1));
+      candidates.size() == 1
+          ? 0
+          : static_cast<std::size_t>(PlatformRandomInt(0, static_cast<int32_t>(candidates.size()) - 1));
   return WithLineBreaks(language->Get(candidates[chosen]));
 }
 
@@ -240,7 +244,9 @@ String TLocalization::GetCurrentLanguageCode() {
   return State().current ? State().current->languageCode : String();
 }
 
-void TLocalization::LoadLanguageFile(const String& url) { AddLanguage(TLocalizationLanguage::Create(url, String())); }
+void TLocalization::LoadLanguageFile(const String& url) {
+  AddLanguage(TLocalizationLanguage::Create(url, String()));
+}
 
 void TLocalization::LoadLanguageFiles(const String& pattern) {
   for (const String& path : GetLanguageFiles(pattern)) LoadLanguageFile(path);
@@ -262,7 +268,8 @@ std::vector<String> TLocalization::GetLanguageFiles(const String& pattern) {
   const std::size_t slash = pattern.find_last_of(u"/\\");
   const String dir = slash == String::npos ? String() : pattern.substr(0, slash);
   String namePrefix = prefix.substr(std::min(dir.size(), prefix.size()));
-  if (!namePrefix.empty() && (namePrefix.front() == u'/' || namePrefix.front() == u'\\')) namePrefix.erase(0, 1);
+  if (!namePrefix.empty() && (namePrefix.front() == u'/' || namePrefix.front() == u'\\'))
+    namePrefix.erase(0, 1);
   std::vector<String> names;
   if (!GetFileSystem().List(dir.empty() ? String(u".") : dir, names)) return paths;
   // Folder listings come in no defined order; sorting keeps loading repeatable.
@@ -368,7 +375,9 @@ TLocalizedString& TLocalizedString::ReplaceLocalized(const String& search,
 
 int TLocalizedString::HasLanguageKey(const String& code) const { return values.count(code) ? 1 : 0; }
 
-String TLocalizedString::GetFirstLanguageKey() const { return values.empty() ? String() : values.begin()->first; }
+String TLocalizedString::GetFirstLanguageKey() const {
+  return values.empty() ? String() : values.begin()->first;
+}
 
 std::vector<String> TLocalizedString::GetLanguageKeys() const {
   std::vector<String> codes;
@@ -412,7 +421,8 @@ String TLocalizedString::SerializeTLocalizedStringToString() const {
 
 void TLocalizedString::DeSerializeTLocalizedStringFromString(const String& text) {
   const std::vector<String> parts = SplitEscaped(text);
-  for (std::size_t i = 0; i + 1 < parts.size(); i += 2) Set(Unescape(parts[i + 1]), Value(Unescape(parts[i])));
+  for (std::size_t i = 0; i + 1 < parts.size(); i += 2)
+    Set(Unescape(parts[i + 1]), Value(Unescape(parts[i])));
 }
 
 TLocalizedString& TLocalizedString::Append(const std::shared_ptr<TLocalizedString>& other) {
@@ -428,7 +438,9 @@ void TLocalizedString::ResetForTests() { Codes() = LocalizedCodes(); }
 String GetLocale(const String& key) { return TLocalization::GetString(key); }
 String GetRandomLocale(const String& key) { return TLocalization::GetRandomString(key); }
 String GetRandomLocale2(const std::vector<String>& keys) { return TLocalization::GetRandomString2(keys); }
-std::shared_ptr<TLocalizedString> GetLocalizedLocale(const String& key) { return TLocalization::GetLocalizedString(key); }
+std::shared_ptr<TLocalizedString> GetLocalizedLocale(const String& key) {
+  return TLocalization::GetLocalizedString(key);
+}
 std::shared_ptr<TLocalizedString> GetRandomLocalizedLocale(const String& key) {
   return TLocalization::GetRandomLocalizedString(key);
 }

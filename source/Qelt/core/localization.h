@@ -32,9 +32,11 @@ class TLocalizationLanguage : public TObject {
 class TLocalization : public TObject {
   ZEVRA_TYPE(TLocalization, TObject)
 
-  static String GetStringWithParams(const String& key, const String& group, const std::vector<String>& params);
+  static String GetStringWithParams(const String& key, const String& group,
+                                    const std::vector<String>& params);
   static String GetString(const String& key, const String& group = String());
-  static std::shared_ptr<TLocalizedString> GetLocalizedString(const String& key, const String& group = String());
+  static std::shared_ptr<TLocalizedString> GetLocalizedString(const String& key,
+                                                              const String& group = String());
   static String GetRandomString2(const std::vector<String>& keys);
   static String GetRandomString(const String& key);
   static std::shared_ptr<TLocalizedString> GetRandomLocalizedString(const String& key);
@@ -73,7 +75,8 @@ class TLocalizedString : public TObject {
   // A null code reads the current language; with returnDefault the fallback, then the default code.
   String Get(const Value& languageCode = Value(), int returnDefault = 1) const;
   TLocalizedString& Replace(const String& search, const String& replacement);
-  TLocalizedString& ReplaceLocalized(const String& search, const std::shared_ptr<TLocalizedString>& replacement);
+  TLocalizedString& ReplaceLocalized(const String& search,
+                                     const std::shared_ptr<TLocalizedString>& replacement);
   int HasLanguageKey(const String& code) const;
   String GetFirstLanguageKey() const;
   std::vector<String> GetLanguageKeys() const;

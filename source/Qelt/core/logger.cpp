@@ -43,8 +43,14 @@ String TimeStamp() { return u"[" + FormatLocalTime("%H:%M:%S") + u"] "; }
 // The labels of the type bits, cut or padded to the label column, then " | ".
 String Label(int type) {
   static constexpr std::array<std::pair<int, const char16_t*>, 8> kCategories = {{
-      {LOG_LOADING, u"LOAD "}, {LOG_GAME, u"GAME "}, {LOG_AI, u"AI "}, {LOG_XML, u"XML "},
-      {LOG_NETWORK, u"NET "}, {LOG_SAVELOAD, u"SAVE "}, {LOG_DEV, u"DEV "}, {LOG_DEBUG, u"DBG "},
+      {LOG_LOADING, u"LOAD "},
+      {LOG_GAME, u"GAME "},
+      {LOG_AI, u"AI "},
+      {LOG_XML, u"XML "},
+      {LOG_NETWORK, u"NET "},
+      {LOG_SAVELOAD, u"SAVE "},
+      {LOG_DEV, u"DEV "},
+      {LOG_DEBUG, u"DBG "},
   }};
   String label;
   for (const auto& [bit, text] : kCategories) {

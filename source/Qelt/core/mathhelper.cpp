@@ -6,8 +6,8 @@
 #include <utility>
 
 #include "Qelt/platform/module.h"
-#include "Qelt/platform/typebuilder.h"
 #include "Qelt/platform/numeric.h"
+#include "Qelt/platform/typebuilder.h"
 
 namespace {
 

@@ -14,7 +14,9 @@ std::shared_ptr<TRectangle> TRectangle::Create(float x, float y, float w, float 
 
 TRectangle& TRectangle::Init(float x, float y, float w, float h) { return setXYWH(x, y, w, h); }
 
-String TRectangle::ToString() const { return u"xy=" + position->ToString() + u"  wh=" + dimension->ToString(); }
+String TRectangle::ToString() const {
+  return u"xy=" + position->ToString() + u"  wh=" + dimension->ToString();
+}
 
 String TRectangle::SerializeTRectangleToString() const {
   String text;
@@ -45,8 +47,9 @@ TRectangle& TRectangle::CopyFrom(const std::shared_ptr<TRectangle>& other) {
 }
 
 int TRectangle::Intersects(const TRectangle& other) const {
-  return GetX() < other.GetX2() && GetY() < other.GetY2() && other.GetX() < GetX2() && other.GetY() < GetY2() ? 1
-                                                                                                            : 0;
+  return GetX() < other.GetX2() && GetY() < other.GetY2() && other.GetX() < GetX2() && other.GetY() < GetY2()
+             ? 1
+             : 0;
 }
 
 std::shared_ptr<TRectangle> TRectangle::IntersectRect(const TRectangle& other) const {

@@ -115,14 +115,22 @@ std::vector<StringView> SplitTags(StringView text) {
 
 TTypeId* PrimitiveOfTag(char16_t letter) {
   switch (letter) {
-    case u'b': return ByteTypeId();
-    case u's': return ShortTypeId();
-    case u'i': return IntTypeId();
-    case u'l': return LongTypeId();
-    case u'f': return FloatTypeId();
-    case u'd': return DoubleTypeId();
-    case u'$': return StringTypeId();
-    default: return nullptr;
+    case u'b':
+      return ByteTypeId();
+    case u's':
+      return ShortTypeId();
+    case u'i':
+      return IntTypeId();
+    case u'l':
+      return LongTypeId();
+    case u'f':
+      return FloatTypeId();
+    case u'd':
+      return DoubleTypeId();
+    case u'$':
+      return StringTypeId();
+    default:
+      return nullptr;
   }
 }
 
@@ -134,8 +142,10 @@ bool IsPrimitive(const TTypeId* type) {
     case Kind::kInt:
     case Kind::kLong:
     case Kind::kFloat:
-    case Kind::kDouble: return true;
-    default: return false;
+    case Kind::kDouble:
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -189,7 +199,8 @@ bool TMember::HasName(StringView name) const {
   if (name.size() != lowerName_.size()) return false;
   for (std::size_t i = 0; i < name.size(); ++i) {
     const char16_t unit = name[i];
-    const char16_t lower = unit < 0x80 ? (unit >= u'A' && unit <= u'Z' ? unit + 32 : unit) : LowerCaseUnit(unit);
+    const char16_t lower =
+        unit < 0x80 ? (unit >= u'A' && unit <= u'Z' ? unit + 32 : unit) : LowerCaseUnit(unit);
     if (lower != lowerName_[i]) return false;
   }
   return true;
@@ -264,8 +275,8 @@ Value TField::InvokeArgs(const ObjectPtr& object, const Value* args, std::size_t
   return Accepts(object) ? access_->Call(*object, args, count) : Value();
 }
 
-void TCallableMember::InitCallable(StringView name, TTypeId* functionType, StringView meta, TTypeId* declaringType,
-                                   int index, bool receiver) {
+void TCallableMember::InitCallable(StringView name, TTypeId* functionType, StringView meta,
+                                   TTypeId* declaringType, int index, bool receiver) {
   InitMember(name, functionType, meta);
   selfTypeId_ = declaringType;
   declaring_ = declaringType ? declaringType->Class() : nullptr;
@@ -308,7 +319,9 @@ TFunction& TFunction::Init(StringView name, TTypeId* functionType, StringView me
   return *this;
 }
 
-Value TFunction::Invoke(std::initializer_list<Value> args) const { return InvokeArgs(args.begin(), args.size()); }
+Value TFunction::Invoke(std::initializer_list<Value> args) const {
+  return InvokeArgs(args.begin(), args.size());
+}
 
 Value TFunction::Invoke(const std::vector<Value>& args) const { return InvokeArgs(args.data(), args.size()); }
 
@@ -414,7 +427,8 @@ void TTypeId::_Resolve() const {
 
 TTypeId* TTypeId::ArrayType(int dimensions) {
   if (arrayType_) return arrayType_;
-  const String name = name_ + u"[" + String(static_cast<std::size_t>(std::max(dimensions, 1) - 1), u',') + u"]";
+  const String name =
+      name_ + u"[" + String(static_cast<std::size_t>(std::max(dimensions, 1) - 1), u',') + u"]";
   TTypeId* array = Make(Kind::kArray);
   array->Init(name, 4, &TArray::StaticType(), super_ ? super_->ArrayType(1) : ArrayTypeId());
   array->elementType_ = this;
@@ -573,7 +587,8 @@ void TTypeId::RequireArray() const {
 std::shared_ptr<TArray> TTypeId::NewArray(int length, const std::vector<int>& dims) const {
   RequireArray();
   const TypeRecord* elementRecord = elementType_->kind_ == Kind::kObject ? elementType_->class_ : nullptr;
-  return TArray::Create(elementType_->TypeTag(), dims.empty() ? std::vector<int>{length} : dims, elementRecord);
+  return TArray::Create(elementType_->TypeTag(), dims.empty() ? std::vector<int>{length} : dims,
+                        elementRecord);
 }
 
 std::shared_ptr<TArray> TTypeId::ArraySlice(const std::shared_ptr<TArray>& array, int start, int end) const {
@@ -682,7 +697,8 @@ TTypeId* TTypeId::ForTypeTag(StringView tag) {
       if (dot != StringView::npos) name = name.substr(dot + 1);
       return ForName(name);
     }
-    case u'(': return FunctionTypeOfTag(tag);
+    case u'(':
+      return FunctionTypeOfTag(tag);
     case u'*': {
       if (tag.size() == 1) return PointerTypeId();
       TTypeId* target = ForTypeTag(tag.substr(1));
@@ -697,17 +713,39 @@ TTypeId* TTypeId::ForTypeTag(StringView tag) {
 const String& TTypeId::TypeTag() const {
   if (!typeTag_.empty()) return typeTag_;
   switch (kind_) {
-    case Kind::kByte: typeTag_ = u"b"; break;
-    case Kind::kShort: typeTag_ = u"s"; break;
-    case Kind::kInt: typeTag_ = u"i"; break;
-    case Kind::kLong: typeTag_ = u"l"; break;
-    case Kind::kFloat: typeTag_ = u"f"; break;
-    case Kind::kDouble: typeTag_ = u"d"; break;
-    case Kind::kString: typeTag_ = u"$"; break;
-    case Kind::kObject: typeTag_ = u":" + name_; break;
-    case Kind::kNull: typeTag_ = u"Null"; break;
-    case Kind::kArray: typeTag_ = u"[]" + (elementType_ ? elementType_->TypeTag() : String(u"Null")); break;
-    case Kind::kPointer: typeTag_ = elementType_ ? u"*" + elementType_->TypeTag() : String(u"*"); break;
+    case Kind::kByte:
+      typeTag_ = u"b";
+      break;
+    case Kind::kShort:
+      typeTag_ = u"s";
+      break;
+    case Kind::kInt:
+      typeTag_ = u"i";
+      break;
+    case Kind::kLong:
+      typeTag_ = u"l";
+      break;
+    case Kind::kFloat:
+      typeTag_ = u"f";
+      break;
+    case Kind::kDouble:
+      typeTag_ = u"d";
+      break;
+    case Kind::kString:
+      typeTag_ = u"$";
+      break;
+    case Kind::kObject:
+      typeTag_ = u":" + name_;
+      break;
+    case Kind::kNull:
+      typeTag_ = u"Null";
+      break;
+    case Kind::kArray:
+      typeTag_ = u"[]" + (elementType_ ? elementType_->TypeTag() : String(u"Null"));
+      break;
+    case Kind::kPointer:
+      typeTag_ = elementType_ ? u"*" + elementType_->TypeTag() : String(u"*");
+      break;
     case Kind::kFunction: {
       if (!retType_) Throw(u"\"" + name_ + u"\" was unexpected at this time");
       String tag = u"(";

@@ -138,12 +138,14 @@ class TCallableMember : public TMember {
   const Callable* FunctionPtr(const ObjectPtr& object = nullptr) const;
 
  protected:
-  void InitCallable(StringView name, TTypeId* functionType, StringView meta, TTypeId* declaringType, int index,
-                    bool receiver);
+  void InitCallable(StringView name, TTypeId* functionType, StringView meta, TTypeId* declaringType,
+                    int index, bool receiver);
   // Raises when count arguments exceed the word limit.
   void CheckWords(std::size_t count) const { words_.Check(count); }
   // Whether the object is of the declaring type.
-  bool IsReceiver(const ObjectPtr& object) const { return object && declaring_ && object->Type().Extends(*declaring_); }
+  bool IsReceiver(const ObjectPtr& object) const {
+    return object && declaring_ && object->Type().Extends(*declaring_);
+  }
   // Calls the implementation with the receiver (null for type functions).
   Value Call(TObject* self, const Value* args, std::size_t count) const;
 
@@ -178,7 +180,20 @@ class TFunction : public TCallableMember {
 
 class TTypeId : public TObject {
   ZEVRA_TYPE(TTypeId, TObject)
-  enum class Kind { kByte, kShort, kInt, kLong, kFloat, kDouble, kString, kObject, kArray, kPointer, kFunction, kNull };
+  enum class Kind {
+    kByte,
+    kShort,
+    kInt,
+    kLong,
+    kFloat,
+    kDouble,
+    kString,
+    kObject,
+    kArray,
+    kPointer,
+    kFunction,
+    kNull
+  };
 
   const String& Name() const { return name_; }
   // The value of the key in the type's metadata, as for members.

@@ -5,8 +5,8 @@
 #include "Qelt/core/registryloader.h"
 #include "Qelt/core/registryqueue.h"
 #include "Qelt/platform/module.h"
-#include "Qelt/platform/typebuilder.h"
 #include "Qelt/platform/singleton.h"
+#include "Qelt/platform/typebuilder.h"
 #include "Qelt/platform/unicase.h"
 
 std::shared_ptr<TRegistry> TRegistry::GetInstance() { return InstanceSlot<TRegistry>::Get(); }
@@ -20,7 +20,9 @@ Value TRegistry::GetDefault(StringView kind) const {
   return found ? *found : Value();
 }
 
-void TRegistry::SetDefault(StringView kind, Value resource) { defaults[ToUpperText(kind)] = std::move(resource); }
+void TRegistry::SetDefault(StringView kind, Value resource) {
+  defaults[ToUpperText(kind)] = std::move(resource);
+}
 
 const Value* TRegistry::Find(const std::unordered_map<String, Value>& map, StringView name) {
   // One reused key buffer: a lookup upper-cases the name without allocating.

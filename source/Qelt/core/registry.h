@@ -24,7 +24,8 @@ class TRegistry : public TObject {
   void SetDefault(StringView kind, Value resource);
   // The entry of name. A missing one gives the entry named by a text defaultObject, or the
   // defaultObject itself when it is no text; when that is still null, the default of defaultType.
-  Value Get(StringView name, const Value& defaultObject = Value(), StringView defaultType = StringView()) const;
+  Value Get(StringView name, const Value& defaultObject = Value(),
+            StringView defaultType = StringView()) const;
   // "TRegistry: " + number of named entries + " data elements."
   String ToString() const override;
 

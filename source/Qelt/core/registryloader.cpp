@@ -55,8 +55,8 @@ TRegistryBaseLoader::TRegistryBaseLoader() : id(++State().loadersConstructed) {}
 void TRegistryBaseLoader::Register() {
   const auto self = std::dynamic_pointer_cast<TRegistryBaseLoader>(weak_from_this().lock());
   if (!self) {
-    TLogger::Log(u"TRegistryBaseLoader.Register", u"loader " + ToString() + u" is not shared, not registered.",
-                 LOG_ERROR);
+    TLogger::Log(u"TRegistryBaseLoader.Register",
+                 u"loader " + ToString() + u" is not shared, not registered.", LOG_ERROR);
     return;
   }
   TRegistryLoader::RegisterResourceLoader(self);
@@ -90,7 +90,8 @@ void TRegistryLoader::RegisterResourceLoader(const RegistryLoaderPtr& loader, St
 void TRegistryLoader::CreateRegistryDefaults() {
   std::vector<RegistryLoaderPtr> loaders;
   for (const auto& entry : State().resourceLoaders) loaders.push_back(entry.second);
-  std::stable_sort(loaders.begin(), loaders.end(), [](const auto& a, const auto& b) { return a->id < b->id; });
+  std::stable_sort(loaders.begin(), loaders.end(),
+                   [](const auto& a, const auto& b) { return a->id < b->id; });
   for (const auto& loader : loaders) loader->CreateDefaultResource();
 }
 
@@ -144,7 +145,8 @@ void TRegistryLoader::LoadSingleResourceFromXML(const XmlNode& node, int forceDi
   if (!node) return;
   const String kind = TXmlHelper::FindValue(node, u"type", node->Name());
   if (ToUpperText(kind) == u"RESOURCES") {
-    LoadResourcesFromXML(node, static_cast<int>(TXmlHelper::FindValueBool(node, u"directload", forceDirectLoad)));
+    LoadResourcesFromXML(node,
+                         static_cast<int>(TXmlHelper::FindValueBool(node, u"directload", forceDirectLoad)));
   } else if (const RegistryLoaderPtr loader = GetResourceLoader(kind)) {
     if (const auto config = loader->GetConfigFromXML(*this, node)) {
       if (extraConfig) config->Append(extraConfig);
@@ -162,7 +164,8 @@ void TRegistryLoader::LoadSingleResourceFromXML(const XmlNode& node, int forceDi
   auto data = TData::Create();
   data->Add(u"resourceName", kind);
   data->Add(u"xmlNode", node);
-  RaiseRegistryEvent(u"RegistryLoader.onLoadResourceFromXML", data, weak_from_this().lock(), ToUpperText(kind));
+  RaiseRegistryEvent(u"RegistryLoader.onLoadResourceFromXML", data, weak_from_this().lock(),
+                     ToUpperText(kind));
 }
 
 void TRegistryLoader::AddLazyLoadedResource(const String& name, const String& kind,
@@ -216,7 +219,8 @@ std::shared_ptr<TData> TRegistryDataLoader::GetConfigFromXML(TRegistryLoader&, c
   const String blockName = TXmlHelper::FindValue(node, u"name", node->Name());
   if (blockName.empty() || ToUpperText(blockName) == u"DATA") {
     TLogger::Log(u"TRegistryDataLoader.LoadFromXML",
-                 u"Node \"<" + node->Name() + u">\" contained no or invalid name field. Skipped.", LOG_WARNING);
+                 u"Node \"<" + node->Name() + u">\" contained no or invalid name field. Skipped.",
+                 LOG_WARNING);
     return nullptr;
   }
   auto values = TData::Create();

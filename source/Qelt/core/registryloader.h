@@ -46,11 +46,11 @@ class TRegistryLoader;
 class TRegistryBaseLoader : public TObject {
   ZEVRA_TYPE(TRegistryBaseLoader, TObject)
 
-  String name = u"Base";               // display name ("File", "Data", "Image", ...)
-  String resourceNames = u"nothing";   // the element kinds it handles, separated by "|"
-  int registered = 0;                  // 1 once Register ran
-  int directLoading = 0;               // 1: always loaded at once, never deferred
-  int id = 0;                          // construction order, from 1
+  String name = u"Base";              // display name ("File", "Data", "Image", ...)
+  String resourceNames = u"nothing";  // the element kinds it handles, separated by "|"
+  int registered = 0;                 // 1 once Register ran
+  int directLoading = 0;              // 1: always loaded at once, never deferred
+  int id = 0;                         // construction order, from 1
 
   TRegistryBaseLoader();
 
@@ -79,8 +79,8 @@ using RegistryLoaderPtr = std::shared_ptr<TRegistryBaseLoader>;
 class TRegistryLoader : public TObject {
   ZEVRA_TYPE(TRegistryLoader, TObject)
 
-  String baseURI;                          // put in front of every file name this reader opens
-  std::shared_ptr<TXmlHelper> xmlHelper;   // the document read last
+  String baseURI;                         // put in front of every file name this reader opens
+  std::shared_ptr<TXmlHelper> xmlHelper;  // the document read last
 
   // The first reader of the run creates the registry defaults.
   TRegistryLoader();
@@ -102,7 +102,8 @@ class TRegistryLoader : public TObject {
   void LoadResourcesFromXML(const XmlNode& node, int forceDirectLoad);
   void LoadSingleResourceFromXML(const XmlNode& node, int forceDirectLoad,
                                  const std::shared_ptr<TData>& extraConfig = nullptr);
-  static void AddLazyLoadedResource(const String& name, const String& kind, const std::shared_ptr<TData>& config);
+  static void AddLazyLoadedResource(const String& name, const String& kind,
+                                    const std::shared_ptr<TData>& config);
 
   // Lets the next reader create the defaults again; for tests (TRegistry::ResetForTests).
   static void ResetDefaultsForTests();

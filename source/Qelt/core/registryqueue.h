@@ -24,7 +24,8 @@ class TRegistryUnloadedResource : public TObject {
 
   TRegistryUnloadedResource();
 
-  TRegistryUnloadedResource& Init(const String& name, const String& kind, const std::shared_ptr<TData>& config);
+  TRegistryUnloadedResource& Init(const String& name, const String& kind,
+                                  const std::shared_ptr<TData>& config);
   // Loads through the kind's loader; 1 on success. Raises the begin and loaded events.
   int Load();
   // Another deferred resource orders by id.
@@ -36,15 +37,15 @@ using UnloadedResourcePtr = std::shared_ptr<TRegistryUnloadedResource>;
 class TRegistryUnloadedResourceCollection : public TObject {
   ZEVRA_TYPE(TRegistryUnloadedResourceCollection, TObject)
 
-  int toLoadCount = 0;                         // resources ever added
-  int loadedCount = 0;                         // resources loaded
-  std::vector<String> loadedLog;               // names in load order
-  std::vector<String> failedLog;               // names in order of failure (repeats possible)
+  int toLoadCount = 0;            // resources ever added
+  int loadedCount = 0;            // resources loaded
+  std::vector<String> loadedLog;  // names in load order
+  std::vector<String> failedLog;  // names in order of failure (repeats possible)
   std::deque<UnloadedResourcePtr> unloadedResources;
   std::vector<UnloadedResourcePtr> failedResources;
-  int failedResourceLoaded = 0;                // a resource that had failed before loaded
-  int loadedSincePass = 0;                     // something loaded since the last retry pass began
-  int _finishedLoading = 1;                    // cached answer of FinishedLoading
+  int failedResourceLoaded = 0;  // a resource that had failed before loaded
+  int loadedSincePass = 0;       // something loaded since the last retry pass began
+  int _finishedLoading = 1;      // cached answer of FinishedLoading
 
   // The one instance, created on first call.
   static std::shared_ptr<TRegistryUnloadedResourceCollection> GetInstance();

@@ -5,8 +5,8 @@
 
 #include "Qelt/core/lowerstring.h"
 #include "Qelt/platform/exception.h"
-#include "Qelt/platform/typebuilder.h"
 #include "Qelt/platform/module.h"
+#include "Qelt/platform/typebuilder.h"
 #include "Qelt/platform/unicase.h"
 
 namespace {
@@ -117,9 +117,7 @@ int TStringBuffer::StartsWith(StringView text) const { return ::StartsWith(View(
 
 int TStringBuffer::EndsWith(StringView text) const { return ::EndsWith(View(), text) ? 1 : 0; }
 
-int TStringBuffer::CharAt(int index) const {
-  return (index < 0 || index >= count_) ? 0 : chars_[index];
-}
+int TStringBuffer::CharAt(int index) const { return (index < 0 || index >= count_) ? 0 : chars_[index]; }
 
 std::shared_ptr<TStringBuffer> TStringBuffer::Join(const std::vector<String>& parts) const {
   auto joined = std::make_shared<TStringBuffer>();
@@ -232,7 +230,8 @@ std::vector<int> SplitPositions(const TSplitBuffer& split) {
 
 void SetSplitPositions(TSplitBuffer& split, const std::vector<int>& positions) {
   split.fields_.clear();
-  for (std::size_t i = 0; i + 1 < positions.size(); i += 2) split.fields_.emplace_back(positions[i], positions[i + 1]);
+  for (std::size_t i = 0; i + 1 < positions.size(); i += 2)
+    split.fields_.emplace_back(positions[i], positions[i + 1]);
 }
 
 void InitModuleStringBufferImports() {
@@ -276,10 +275,11 @@ void InitModuleStringBuffer() {
       .Method(u"Substring", &TStringBuffer::Substring)
       .Method(u"Split", &TStringBuffer::Split);
   RegisterType<TSplitBuffer>()
-      .Field(u"buffer", [](const TSplitBuffer& split) { return split.buffer_; },
-             [](TSplitBuffer& split, const std::shared_ptr<TStringBuffer>& buffer) {
-               split.buffer_ = buffer ? buffer : std::make_shared<TStringBuffer>();
-             })
+      .Field(
+          u"buffer", [](const TSplitBuffer& split) { return split.buffer_; },
+          [](TSplitBuffer& split, const std::shared_ptr<TStringBuffer>& buffer) {
+            split.buffer_ = buffer ? buffer : std::make_shared<TStringBuffer>();
+          })
       .Field(u"splitPtr", SplitPositions, SetSplitPositions)
       .Method(u"Length", &TSplitBuffer::Length)
       .Method(u"Text", &TSplitBuffer::Text)

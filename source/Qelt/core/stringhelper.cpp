@@ -80,7 +80,8 @@ FormatDirective ParseDirective(StringView directive) {
       AddDigit(afterPoint ? result.precision : result.width, c);
     }
   }
-  if (!directive.empty() && IsPrintfFormatType(directive.substr(directive.size() - 1))) result.type = directive.back();
+  if (!directive.empty() && IsPrintfFormatType(directive.substr(directive.size() - 1)))
+    result.type = directive.back();
   return result;
 }
 
@@ -113,14 +114,16 @@ String FormatArgument(const FormatDirective& directive, const String& argument) 
     case u'd':
       return PadNumber(IntToText(TextToInt(argument)), directive);
     case u'f':
-      return MathHelper::NumberToString(TextToDouble(argument), directive.precision < 0 ? 6 : directive.precision, 0);
+      return MathHelper::NumberToString(TextToDouble(argument),
+                                        directive.precision < 0 ? 6 : directive.precision, 0);
     case u's':
     case u'S':
       if (directive.zero) ThrowParseError();
       return PadText(directive.type == u'S' ? ToUpperText(argument) : argument, directive);
     case u'x':
     case u'X':
-      return PadNumber(HexDigits(static_cast<uint32_t>(TextToInt(argument)), directive.type == u'X'), directive);
+      return PadNumber(HexDigits(static_cast<uint32_t>(TextToInt(argument)), directive.type == u'X'),
+                       directive);
     case u'c':
       if (directive.zero || directive.left) ThrowParseError();
       return String(1, static_cast<char16_t>(TextToInt(argument)));
@@ -335,8 +338,9 @@ String StringHelper::RemoveUmlauts(StringView text) {
   String out;
   out.reserve(text.size());
   for (char16_t c : text) {
-    auto found = c < 0xAB ? table.end()
-                          : std::find_if(table.begin(), table.end(), [c](const auto& p) { return p.first == c; });
+    auto found = c < 0xAB
+                     ? table.end()
+                     : std::find_if(table.begin(), table.end(), [c](const auto& p) { return p.first == c; });
     if (found == table.end()) {
       out.push_back(c);
     } else {

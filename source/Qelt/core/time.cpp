@@ -5,8 +5,8 @@
 
 #include "Qelt/platform/clock.h"
 #include "Qelt/platform/module.h"
-#include "Qelt/platform/typebuilder.h"
 #include "Qelt/platform/sysrandom.h"
+#include "Qelt/platform/typebuilder.h"
 
 namespace {
 

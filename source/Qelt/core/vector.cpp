@@ -37,7 +37,9 @@ std::pair<float, float> Rotated(float x, float y, float angle) {
 
 }  // namespace
 
-bool IsWholeNumber(float value) { return static_cast<double>(TruncToInt(value)) == static_cast<double>(value); }
+bool IsWholeNumber(float value) {
+  return static_cast<double>(TruncToInt(value)) == static_cast<double>(value);
+}
 
 String GeometryNumberText(float value, bool whole) {
   return whole ? IntToText(TruncToInt(value)) : FloatToText(value);
@@ -114,7 +116,9 @@ float TVec2D::GetAngleDifference(float otherX, float otherY) const {
   return static_cast<float>(std::fabs(difference - 180.0));
 }
 
-float TVec2D::GetAngleDifferenceVec(const TVec2D& other) const { return GetAngleDifference(other.x, other.y); }
+float TVec2D::GetAngleDifferenceVec(const TVec2D& other) const {
+  return GetAngleDifference(other.x, other.y);
+}
 
 std::shared_ptr<TVec2D> TVec2D::GetReflectedVec(const TVec2D& normal) const {
   const auto n = normal.GetNormalizedVec();
@@ -199,9 +203,13 @@ TVec3D& TVec3D::AddY(float value) { return SetY(y + value); }
 TVec3D& TVec3D::AddXY(float addX, float addY) { return SetXY(x + addX, y + addY); }
 TVec3D& TVec3D::AddXYZ(float addX, float addY, float addZ) { return SetXYZ(x + addX, y + addY, z + addZ); }
 TVec3D& TVec3D::AddVec(const TVec3D& other) { return AddXYZ(other.x, other.y, other.z); }
-TVec3D& TVec3D::SubtractXYZ(float subX, float subY, float subZ) { return SetXYZ(x - subX, y - subY, z - subZ); }
+TVec3D& TVec3D::SubtractXYZ(float subX, float subY, float subZ) {
+  return SetXYZ(x - subX, y - subY, z - subZ);
+}
 TVec3D& TVec3D::SubtractVec(const TVec3D& other) { return SubtractXYZ(other.x, other.y, other.z); }
-TVec3D& TVec3D::MultiplyXYZ(float mulX, float mulY, float mulZ) { return SetXYZ(x * mulX, y * mulY, z * mulZ); }
+TVec3D& TVec3D::MultiplyXYZ(float mulX, float mulY, float mulZ) {
+  return SetXYZ(x * mulX, y * mulY, z * mulZ);
+}
 TVec3D& TVec3D::MultiplyVec(const TVec3D& other) { return MultiplyXYZ(other.x, other.y, other.z); }
 
 TVec3D& TVec3D::Divide(float divisor) {
@@ -213,9 +221,13 @@ float TVec3D::GetDotProductXYZ(float otherX, float otherY, float otherZ) const {
   return x * otherX + y * otherY + z * otherZ;
 }
 
-float TVec3D::GetDotProductVec(const TVec3D& other) const { return GetDotProductXYZ(other.x, other.y, other.z); }
+float TVec3D::GetDotProductVec(const TVec3D& other) const {
+  return GetDotProductXYZ(other.x, other.y, other.z);
+}
 
-float TVec3D::GetAngle() const { return static_cast<float>(Degrees(std::atan2(y, std::sqrt(x * x + z * z)))); }
+float TVec3D::GetAngle() const {
+  return static_cast<float>(Degrees(std::atan2(y, std::sqrt(x * x + z * z))));
+}
 
 float TVec3D::GetMagnitude() const { return std::sqrt(x * x + y * y + z * z); }
 

@@ -113,7 +113,9 @@ xmlNodePtr FindInSubtree(xmlNodePtr start, StringView lowerName) {
   return nullptr;
 }
 
-std::vector<String> LowerAlternatives(StringView fieldName) { return SplitText(ToLowerText(fieldName), u'|'); }
+std::vector<String> LowerAlternatives(StringView fieldName) {
+  return SplitText(ToLowerText(fieldName), u'|');
+}
 
 bool DescendsInto(xmlNodePtr child, const NameList& searchIn) {
   if (searchIn.empty()) return false;
@@ -167,7 +169,8 @@ xmlNodePtr AppendChildElement(xmlNodePtr parent, const String& name) {
 
 // Documents ------------------------------------------------------------------------------------
 
-std::shared_ptr<TXmlHelper> TXmlHelper::Create(const String& url, const String& rootNodeName, int createIfMissing) {
+std::shared_ptr<TXmlHelper> TXmlHelper::Create(const String& url, const String& rootNodeName,
+                                               int createIfMissing) {
   auto helper = std::make_shared<TXmlHelper>();
   helper->LoadDocument(url, rootNodeName, createIfMissing);
   return helper;
@@ -260,9 +263,7 @@ String TXmlHelper::FindAttribute(const XmlNode& node, StringView name, const Str
   return attr ? AttrValue(attr) : defaultValue;
 }
 
-int TXmlHelper::GetNodeDepth(const XmlNode& node) {
-  return node && node->Raw() ? Depth(node->Raw()) : 0;
-}
+int TXmlHelper::GetNodeDepth(const XmlNode& node) { return node && node->Raw() ? Depth(node->Raw()) : 0; }
 
 // Values ---------------------------------------------------------------------------------------
 
@@ -277,8 +278,8 @@ String TXmlHelper::FindValue(const XmlNode& node, StringView fieldName, const St
   return defaultValue;
 }
 
-int TXmlHelper::FindValueInt(const XmlNode& node, StringView fieldName, int defaultValue, StringView logString,
-                             const NameList& searchInChildNodeNames) {
+int TXmlHelper::FindValueInt(const XmlNode& node, StringView fieldName, int defaultValue,
+                             StringView logString, const NameList& searchInChildNodeNames) {
   const String text = FindValue(node, fieldName, IntToText(defaultValue), logString, searchInChildNodeNames);
   return text.empty() ? defaultValue : TextToInt(text);
 }
@@ -327,7 +328,8 @@ std::shared_ptr<TData> TXmlHelper::LoadAllValuesToData(const XmlNode& node, std:
     const int n = attributes > 0 ? attributes : static_cast<int>(xmlChildElementCount(child));
     const bool isData = XmlNameMatches(child->name, u"data");
     if (isData || n > 0) {
-      data->Add(isData ? String(u"data") : name, LoadAllValuesToData(node->Wrap(child), TData::Create(), ignoreNames));
+      data->Add(isData ? String(u"data") : name,
+                LoadAllValuesToData(node->Wrap(child), TData::Create(), ignoreNames));
     } else {
       data->Add(name, NodeContent(child));
     }
@@ -365,12 +367,14 @@ int TXmlHelper::_SetNodeContent(StringView path, StringView content, const XmlNo
   return 1;
 }
 
-int TXmlHelper::_SetNodeAttribute(StringView path, StringView attributeName, StringView value, const XmlNode& node) {
+int TXmlHelper::_SetNodeAttribute(StringView path, StringView attributeName, StringView value,
+                                  const XmlNode& node) {
   const XmlNode target = _GetNode(node, path, 1);
   if (!target) return 0;
   // An attribute present in another case is replaced, not doubled.
   xmlAttrPtr existing = FindAttr(target->Raw(), ToLowerText(attributeName));
-  const std::string name = existing ? std::string(reinterpret_cast<const char*>(existing->name)) : ToUtf8(attributeName);
+  const std::string name =
+      existing ? std::string(reinterpret_cast<const char*>(existing->name)) : ToUtf8(attributeName);
   xmlSetProp(target->Raw(), XmlChars(name), XmlChars(ToUtf8(value)));
   return 1;
 }

@@ -80,10 +80,12 @@ class TXmlHelper : public TObject {
   static int FindValueInt(const XmlNode& node, StringView fieldName, int defaultValue = 0,
                           StringView logString = StringView(), const NameList& searchInChildNodeNames = {});
   static float FindValueFloat(const XmlNode& node, StringView fieldName, int defaultValue = 0,
-                              StringView logString = StringView(), const NameList& searchInChildNodeNames = {});
+                              StringView logString = StringView(),
+                              const NameList& searchInChildNodeNames = {});
   // "0"/"false" give 0, "1"/"true" give 1 (any case), anything else the default.
   static double FindValueBool(const XmlNode& node, StringView fieldName, int defaultValue = 0,
-                              StringView logString = StringView(), const NameList& searchInChildNodeNames = {});
+                              StringView logString = StringView(),
+                              const NameList& searchInChildNodeNames = {});
   // Adds each field found to data under the first alternative of its name as written. A null data
   // gets a new record.
   static std::shared_ptr<TData> LoadValuesToData(const XmlNode& node, std::shared_ptr<TData> data,
@@ -104,7 +106,8 @@ class TXmlHelper : public TObject {
   XmlNode GetNode(const XmlNode& node, StringView path, int create) const;
   // Replace the content of (or set an attribute on) the element at path; 1 when there was one.
   static int _SetNodeContent(StringView path, StringView content, const XmlNode& node);
-  static int _SetNodeAttribute(StringView path, StringView attributeName, StringView value, const XmlNode& node);
+  static int _SetNodeAttribute(StringView path, StringView attributeName, StringView value,
+                               const XmlNode& node);
 };
 
 void InitModuleXmlHelper();

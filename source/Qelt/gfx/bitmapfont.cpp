@@ -49,8 +49,8 @@ ImageFontPtr DrawingLayerImageFont() {
     layer.SetImageFont(font);
     return font;
   }
-  TLogger::Log(u"TBitmapFont.Create()",
-               u"No default font: " + error + u" (install fonts-dejavu-core).", LOG_ERROR);
+  TLogger::Log(u"TBitmapFont.Create()", u"No default font: " + error + u" (install fonts-dejavu-core).",
+               LOG_ERROR);
   return nullptr;
 }
 
@@ -68,10 +68,10 @@ std::shared_ptr<TBitmapFont> TBitmapFont::Create(const String& name, const Strin
     if (style & FONT_SMOOTH) font->FImageFont->SetImageFlags(FILTEREDIMAGE | MIPMAPPEDIMAGE);
   } else {
     if (!file.empty()) {
-      TLogger::Log(u"TBitmapFont.Create()",
-                   u"Font file \"" + file + u"\" not loaded; \"" + name +
-                       u"\" uses the drawing layer's font.",
-                   LOG_WARNING);
+      TLogger::Log(
+          u"TBitmapFont.Create()",
+          u"Font file \"" + file + u"\" not loaded; \"" + name + u"\" uses the drawing layer's font.",
+          LOG_WARNING);
     }
     font->FImageFont = DrawingLayerImageFont();
     if (!font->FImageFont) Throw(u"TBitmapFont.Create: font \"" + file + u"\" not found.");
@@ -82,8 +82,7 @@ std::shared_ptr<TBitmapFont> TBitmapFont::Create(const String& name, const Strin
   return font;
 }
 
-void TBitmapFont::SetCharsEffectFunction(int position, CharsEffect function,
-                                         std::shared_ptr<TData> config) {
+void TBitmapFont::SetCharsEffectFunction(int position, CharsEffect function, std::shared_ptr<TData> config) {
   if (position < 1) return;
   const auto index = static_cast<std::size_t>(position - 1);
   if (index >= _charsEffectFunc.size()) {
@@ -168,8 +167,8 @@ void TBitmapFont::CreateCharmapImage(const std::shared_ptr<TSpriteAtlas>& atlas)
   PixmapPtr sheet = TPixmap::Create(atlas->w, atlas->h, _pixmapFormat, 4);
   if (!sheet) {
     TLogger::Log(u"TBitmapFont.CreateCharmapImage()",
-                 u"Cannot make a glyph sheet of " + IntToText(atlas->w) + u" x " +
-                     IntToText(atlas->h) + u" for \"" + uniqueID + u"\".",
+                 u"Cannot make a glyph sheet of " + IntToText(atlas->w) + u" x " + IntToText(atlas->h) +
+                     u" for \"" + uniqueID + u"\".",
                  LOG_ERROR);
     return;
   }
@@ -212,8 +211,8 @@ namespace {
 
 // The block measurements: drawBlock with drawing off and no alignment, colour or effect.
 TextSize MeasureBlock(TBitmapFont& font, StringView text, float w, float h, int fixedLineHeight) {
-  auto size = font.drawBlock(text, 0, 0, w, h, nullptr, nullptr, TBitmapFont::STYLE_NONE, 0, 1.0f,
-                             1, 0, fixedLineHeight);
+  auto size = font.drawBlock(text, 0, 0, w, h, nullptr, nullptr, TBitmapFont::STYLE_NONE, 0, 1.0f, 1, 0,
+                             fixedLineHeight);
   return {size->x, size->y};
 }
 
@@ -274,8 +273,7 @@ BitmapFontPtr TBitmapFontManager::Get(StringView name, int size, int style) {
   return Add(lowerName, String(*file), size, style);
 }
 
-BitmapFontPtr TBitmapFontManager::Copy(StringView sourceName, const String& newName, int size,
-                                       int style) {
+BitmapFontPtr TBitmapFontManager::Copy(StringView sourceName, const String& newName, int size, int style) {
   BitmapFontPtr source = Get(sourceName, size, style);
   BitmapFontPtr font = TBitmapFont::Create(newName, source->FFile, source->FSize, source->FStyle);
   List.push_back(font);
@@ -300,9 +298,7 @@ BitmapFontPtr TBitmapFontManager::Add(StringView name, const String& file, int s
   return font;
 }
 
-std::shared_ptr<TBitmapFontManager> GetBitmapFontManager() {
-  return TBitmapFontManager::GetInstance();
-}
+std::shared_ptr<TBitmapFontManager> GetBitmapFontManager() { return TBitmapFontManager::GetInstance(); }
 
 BitmapFontPtr GetBitmapFont(StringView name, int size, int style) {
   return GetBitmapFontManager()->Get(name, size, style);

@@ -52,8 +52,8 @@ class TBitmapFont : public TObject {
   static constexpr int STYLE_GLOW = 3;
 
   // A glyph effect: (font, character code, glyph, configuration) -> the glyph that replaces it.
-  using CharsEffect = std::function<BitmapFontCharPtr(TBitmapFont&, int, BitmapFontCharPtr,
-                                                      std::shared_ptr<TData>)>;
+  using CharsEffect =
+      std::function<BitmapFontCharPtr(TBitmapFont&, int, BitmapFontCharPtr, std::shared_ptr<TData>)>;
 
   String FName;
   String FFile;
@@ -65,7 +65,7 @@ class TBitmapFont : public TObject {
   std::shared_ptr<TSpritePack> spriteSet;
   int MaxSigns = 256;  // character codes loaded from 0; -1: as many as the font has glyphs
   int glyphCount = 0;
-  String ExtraChars;   // loaded in addition to the first MaxSigns codes
+  String ExtraChars;  // loaded in addition to the first MaxSigns codes
   std::shared_ptr<DrawState> gfx;
   String uniqueID;
   float displaceY = 100.0f;
@@ -81,12 +81,12 @@ class TBitmapFont : public TObject {
   int _hasEllipsis = -1;
 
   // The eleven characters loaded beyond the first codes unless ExtraChars says otherwise.
-  static constexpr StringView kDefaultExtraChars = u"\u20AC\u2026\u201C\u201D\u201E\u00AB\u00BB\u25BC\u25C0\u25B6\u25A0";
+  static constexpr StringView kDefaultExtraChars =
+      u"\u20AC\u2026\u201C\u201D\u201E\u00AB\u00BB\u25BC\u25C0\u25B6\u25A0";
 
   // A font built from the file; a file that does not load takes the drawing layer's image font.
   // Raises "TBitmapFont.Create: font "<file>" not found." when there is none either.
-  static std::shared_ptr<TBitmapFont> Create(const String& name, const String& file, int size,
-                                             int style);
+  static std::shared_ptr<TBitmapFont> Create(const String& name, const String& file, int size, int style);
 
   // Puts the effect at index position - 1, growing both effect arrays to position entries.
   void SetCharsEffectFunction(int position, CharsEffect function, std::shared_ptr<TData> config);
@@ -119,8 +119,7 @@ class TBitmapFont : public TObject {
   float GetHeight(StringView text);
   float GetBlockHeight(StringView text, float w, float h, int fixedLineHeight = -1);
   float GetBlockWidth(StringView text, float w, float h, int fixedLineHeight = -1);
-  std::shared_ptr<TVec2D> GetBlockDimension(StringView text, float w, float h,
-                                            int fixedLineHeight = -1);
+  std::shared_ptr<TVec2D> GetBlockDimension(StringView text, float w, float h, int fixedLineHeight = -1);
 
   // Glyphs go onto this pixmap instead of the screen while set: an image (its frame 0) or a
   // pixmap; null clears it (result 1), other objects change nothing.
@@ -131,32 +130,28 @@ class TBitmapFont : public TObject {
   // the STYLE_ values; doDraw 0 measures only; strength -1 means 1.0.
   std::vector<String> TextToMultiLine(StringView text, float w, float h, float lineHeight,
                                       int nicelyTruncateLastLine = 1);
-  std::shared_ptr<TVec2D> drawLinesBlock(const std::vector<String>& lines, float x, float y,
-                                         float w, float h, const AlignPtr& alignment = nullptr,
+  std::shared_ptr<TVec2D> drawLinesBlock(const std::vector<String>& lines, float x, float y, float w, float h,
+                                         const AlignPtr& alignment = nullptr,
                                          const ConstColorPtr& color = nullptr, int effect = STYLE_NONE,
                                          int doDraw = 1, float strength = 1.0f,
-                                         int nicelyTruncateLastLine = 1,
-                                         int centerSingleLineOnBaseline = 0,
+                                         int nicelyTruncateLastLine = 1, int centerSingleLineOnBaseline = 0,
                                          int fixedLineHeight = -1);
   std::shared_ptr<TVec2D> drawBlock(StringView text, float x, float y, float w, float h,
-                                    const AlignPtr& alignment = nullptr,
-                                    const ConstColorPtr& color = nullptr, int effect = STYLE_NONE,
-                                    int doDraw = 1, float strength = 1.0f,
-                                    int nicelyTruncateLastLine = 1,
-                                    int centerSingleLineOnBaseline = 0, int fixedLineHeight = -1);
+                                    const AlignPtr& alignment = nullptr, const ConstColorPtr& color = nullptr,
+                                    int effect = STYLE_NONE, int doDraw = 1, float strength = 1.0f,
+                                    int nicelyTruncateLastLine = 1, int centerSingleLineOnBaseline = 0,
+                                    int fixedLineHeight = -1);
   std::shared_ptr<TVec2D> drawWithBG(StringView text, int x, int y, float backgroundAlpha = 0.3f,
                                      int backgroundGrey = 0, int effect = STYLE_NONE);
   void ProcessCommand(StringView command, StringView value, TBitmapFontStyle& styles);
   std::shared_ptr<TVec2D> draw(StringView text, float x, float y, const ConstColorPtr& color = nullptr,
                                int doDraw = 1);
-  std::shared_ptr<TVec2D> drawStyled(StringView text, float x, float y,
-                                     const ConstColorPtr& color = nullptr, int effect = STYLE_NONE,
-                                     int doDraw = 1, float strength = -1.0f);
+  std::shared_ptr<TVec2D> drawStyled(StringView text, float x, float y, const ConstColorPtr& color = nullptr,
+                                     int effect = STYLE_NONE, int doDraw = 1, float strength = -1.0f);
   std::shared_ptr<TVec2D> __drawStyled(StringView text, float x, float y, const ConstColorPtr& color,
-                                       int effect, int doDraw, float strength,
-                                       TBitmapFontStyle& styles);
-  std::shared_ptr<TVec2D> __draw(StringView text, float x, float y, const ConstColorPtr& color,
-                                 int doDraw, TBitmapFontStyle& styles);
+                                       int effect, int doDraw, float strength, TBitmapFontStyle& styles);
+  std::shared_ptr<TVec2D> __draw(StringView text, float x, float y, const ConstColorPtr& color, int doDraw,
+                                 TBitmapFontStyle& styles);
 
  private:
   // Stores the glyph of the code from the image font; false when it has none.
@@ -182,9 +177,8 @@ class TBitmapFont : public TObject {
   // styles null: the call's own stack of this font's name, size, style and the colour.
   TextSize DrawTextWithStyles(StringView text, float x, float y, const ConstColorPtr& color, int doDraw,
                               TBitmapFontStyle* styles);
-  TextSize DrawStyledTextWithStyles(StringView text, float x, float y, const ConstColorPtr& color,
-                                    int effect, int doDraw, float strength,
-                                    TBitmapFontStyle& styles);
+  TextSize DrawStyledTextWithStyles(StringView text, float x, float y, const ConstColorPtr& color, int effect,
+                                    int doDraw, float strength, TBitmapFontStyle& styles);
   TextSize DrawLines(const std::vector<String>& lines, float x, float y, float w, float h,
                      const AlignPtr& alignment, const ConstColorPtr& color, int effect, int doDraw,
                      float strength, int centerSingleLineOnBaseline, int fixedLineHeight);
@@ -195,11 +189,11 @@ using BitmapFontPtr = std::shared_ptr<TBitmapFont>;
 class TBitmapFontManager : public TObject {
   ZEVRA_TYPE(TBitmapFontManager, TObject)
 
-  BitmapFontPtr baseFont;        // the interface's base font (its image font is the layer's)
+  BitmapFontPtr baseFont;  // the interface's base font (its image font is the layer's)
   BitmapFontPtr baseFontBold;
   BitmapFontPtr baseFontItalic;
   BitmapFontPtr baseFontSmall;
-  BitmapFontPtr _defaultFont;    // fills in what a request leaves open
+  BitmapFontPtr _defaultFont;       // fills in what a request leaves open
   std::vector<BitmapFontPtr> List;  // every font the manager created, in creation order
 
   static std::shared_ptr<TBitmapFontManager> GetInstance();

@@ -7,8 +7,8 @@
 #include "Qelt/platform/exception.h"
 #include "Qelt/platform/glrenderer.h"
 #include "Qelt/platform/module.h"
-#include "Qelt/platform/typebuilder.h"
 #include "Qelt/platform/singleton.h"
+#include "Qelt/platform/typebuilder.h"
 
 namespace {
 
@@ -70,15 +70,13 @@ String KnownRenderers(const std::vector<Candidate>& candidates) {
   return text;
 }
 
-bool OpenWith(const GraphicsDriverPtr& driver, int width, int height, int depth, int hertz,
-              int flags) {
+bool OpenWith(const GraphicsDriverPtr& driver, int width, int height, int depth, int hertz, int flags) {
   Layer().SetGraphicsDriver(driver, flags);
   return Layer().OpenGraphics(width, height, depth, hertz, flags);
 }
 
 // Replaces an absent chosen driver by the first present one in table order.
-std::size_t SwitchFromAbsent(const std::vector<Candidate>& candidates, std::size_t chosen,
-                             int& renderer) {
+std::size_t SwitchFromAbsent(const std::vector<Candidate>& candidates, std::size_t chosen, int& renderer) {
   Log(Quoted(candidates[chosen].name) + u" not available or incompatible GPU.", LOG_WARNING);
   Log(KnownRenderers(candidates), LOG_WARNING);
   for (std::size_t i = 0; i < candidates.size(); ++i) {
@@ -160,9 +158,7 @@ int TGraphicsManager::HasBlackBars() const {
   return designedWidth != realWidth || designedHeight != realHeight ? 1 : 0;
 }
 
-int TGraphicsManager::SwitchFullscreen() {
-  return SetFullscreen(1 - GetInstance()->GetFullscreen(), 1);
-}
+int TGraphicsManager::SwitchFullscreen() { return SetFullscreen(1 - GetInstance()->GetFullscreen(), 1); }
 
 void TGraphicsManager::InitGraphics() {
   Log(u"Initializing graphics.", LOG_DEBUG);
@@ -196,13 +192,12 @@ void TGraphicsManager::_InitGraphicsDefault() {
 }
 
 void TGraphicsManager::_InitGraphicsWin32() {
-  State().context = CreateGraphicsWithFallback(renderer, realWidth, realHeight, colorDepth,
-                                               fullscreen, hertz, flags);
+  State().context =
+      CreateGraphicsWithFallback(renderer, realWidth, realHeight, colorDepth, fullscreen, hertz, flags);
 }
 
-GraphicsDriverPtr TGraphicsManager::CreateGraphicsWithFallback(int& renderer, int width,
-                                                               int height, int depth,
-                                                               int fullscreen, int hertz,
+GraphicsDriverPtr TGraphicsManager::CreateGraphicsWithFallback(int& renderer, int width, int height,
+                                                               int depth, int fullscreen, int hertz,
                                                                int flags) {
   const std::vector<Candidate> candidates = Candidates();
   if (candidates.empty()) return nullptr;
@@ -220,11 +215,9 @@ GraphicsDriverPtr TGraphicsManager::CreateGraphicsWithFallback(int& renderer, in
   Log(u"SetGraphicsDriver " + Quoted(first.name) + u".", LOG_DEBUG);
   if (OpenWith(first.driver, width, height, contextDepth, hertz, flags)) return first.driver;
 
-  Log(u"Failed to create graphic context with " + Quoted(first.name) +
-          u". Trying alternative renderers.",
+  Log(u"Failed to create graphic context with " + Quoted(first.name) + u". Trying alternative renderers.",
       LOG_DEBUG);
-  Notify(u"Failed to open graphics context for " + Quoted(first.name) +
-             u". Trying alternative renderers.",
+  Notify(u"Failed to open graphics context for " + Quoted(first.name) + u". Trying alternative renderers.",
          false);
   for (std::size_t i = 0; i < candidates.size(); ++i) {
     if (i == chosen || !candidates[i].driver) continue;
@@ -274,8 +267,7 @@ void TGraphicsManager::GetViewport(int& x, int& y, int& w, int& h) const {
 }
 
 int TGraphicsManager::EnableSmoothLines() {
-  if (renderer != RENDERER_OPENGL && renderer != RENDERER_BUFFEREDOPENGL &&
-      renderer != RENDERER_GL2SDL) {
+  if (renderer != RENDERER_OPENGL && renderer != RENDERER_BUFFEREDOPENGL && renderer != RENDERER_GL2SDL) {
     return 0;
   }
   Layer().EnableSmoothLines();

@@ -84,9 +84,8 @@ class TGraphicsManager : public TObject {
 
   // The renderer choice: opens a context with the requested renderer or a fallback and updates
   // renderer to the one in use; the driver of the open context, or null when all failed.
-  static GraphicsDriverPtr CreateGraphicsWithFallback(int& renderer, int width, int height,
-                                                       int depth, int fullscreen, int hertz,
-                                                       int flags);
+  static GraphicsDriverPtr CreateGraphicsWithFallback(int& renderer, int width, int height, int depth,
+                                                      int fullscreen, int hertz, int flags);
   // The choice table in its order (Direct3D 11, 9, 7, OpenGL); tests put fake drivers in.
   static std::vector<RendererChoice>& RendererChoices();
   // The driver of the open context (null before the first opening).

@@ -10,8 +10,8 @@
 #include "Qelt/platform/numeric.h"
 #include "Qelt/platform/typebuilder.h"
 
-TGUIArrowButton& TGUIArrowButton::Create(const VecPtr& position, const VecPtr& dimension, StringView newDirection,
-                                         StringView limitState) {
+TGUIArrowButton& TGUIArrowButton::Create(const VecPtr& position, const VecPtr& dimension,
+                                         StringView newDirection, StringView limitState) {
   CreateBase(position, dimension, limitState);
   SetDirection(newDirection);
   SetValue(u"");
@@ -76,7 +76,8 @@ int TGUIArrowButton::DrawContent() {
   // The layer's alpha carries the half alpha of a disabled button.
   layer.SetAlpha(saved.Alpha() * GetScreenAlpha());
   const float x = GetScreenX(), y = GetScreenY();
-  if (const SpritePtr button = _GetButtonSprite()) button->DrawArea(x, y, GetScreenWidth(), GetScreenHeight(), -1);
+  if (const SpritePtr button = _GetButtonSprite())
+    button->DrawArea(x, y, GetScreenWidth(), GetScreenHeight(), -1);
   if (const SpritePtr arrow = _GetArrowSprite()) {
     arrow->Draw(x + static_cast<float>(TruncToInt(GetScreenWidth()) / 2),
                 y + static_cast<float>(TruncToInt(GetScreenHeight()) / 2), -1, ALIGN_CENTER);

@@ -114,7 +114,8 @@ int TGUIButton::DrawContent() {
   if (!state.empty()) sprite = GetSpriteFromRegistry(GetSpriteName() + state, Value(sprite));
   if (sprite) {
     // Without a sprite of its own for the pressed look, the face sinks by one pixel.
-    const bool sinks = state == u".active" && (sprite->name == spriteName || sprite->name == u"defaultsprite");
+    const bool sinks =
+        state == u".active" && (sprite->name == spriteName || sprite->name == u"defaultsprite");
     const float shift = sinks ? 1.0f : 0.0f;
     sprite->DrawArea(position->x + shift, position->y + shift, GetScreenWidth(), GetScreenHeight(), -1);
   }
@@ -221,10 +222,11 @@ void InitModuleGUIButton() {
       .Method(u"GetSpriteName", &TGUIButton::GetSpriteName)
       .Method(u"SetCaptionAlign", &TGUIButton::SetCaptionAlign)
       .Method(u"DrawButtonContent", &TGUIButton::DrawButtonContent)
-      .Function(u"SetTypeFont", [](const BitmapFontPtr& font) {
-        ButtonTypeFont() = font;
-        return 0;
-      })
+      .Function(u"SetTypeFont",
+                [](const BitmapFontPtr& font) {
+                  ButtonTypeFont() = font;
+                  return 0;
+                })
       .Function(u"GetTypeFont", [] { return ButtonTypeFont(); })
       .Function(u"SetTypeCaptionColor", &TGUIButton::SetTypeCaptionColor);
 }

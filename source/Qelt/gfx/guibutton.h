@@ -27,7 +27,8 @@ class TGUIButton : public TGUIobject {
   int32_t autoSizeModeHeight = AUTOSIZE_NONE;
 
   // Managed, with the value as caption.
-  TGUIButton& Create(const VecPtr& position, const VecPtr& dimension, StringView text, StringView limitState = {});
+  TGUIButton& Create(const VecPtr& position, const VecPtr& dimension, StringView text,
+                     StringView limitState = {});
   static std::shared_ptr<TGUIButton> New(const VecPtr& position, const VecPtr& dimension, StringView text,
                                          StringView limitState = {});
 

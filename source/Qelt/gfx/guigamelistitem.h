@@ -17,14 +17,15 @@ class TGUIGameListItem : public TGUIListItem {
   String assetNameDragged = u"gfx_movie_undefined";
   int32_t lastListID = 0;
   int32_t inListID = 0;
-  SpritePtr asset;  // the sprite drawn now
+  SpritePtr asset;   // the sprite drawn now
   String assetName;  // the name asset was set under
   SpritePtr assetDefault;
   SpritePtr assetDragged;
 
   // The list item's creation, then the sprites of the current names.
   TGUIGameListItem& Create(const VecPtr& position, const VecPtr& dimension, StringView value) override;
-  static std::shared_ptr<TGUIGameListItem> New(const VecPtr& position, const VecPtr& dimension, StringView value);
+  static std::shared_ptr<TGUIGameListItem> New(const VecPtr& position, const VecPtr& dimension,
+                                               StringView value);
 
   // Sets the names (an empty one keeps the current name), looks both sprites up and shows the
   // normal one. A name missing from the registry gives the registry's default sprite.

@@ -7,7 +7,8 @@
 #include "Qelt/platform/module.h"
 #include "Qelt/platform/typebuilder.h"
 
-TGUIGameSlotList& TGUIGameSlotList::Create(const VecPtr& position, const VecPtr& dimension, StringView limitState) {
+TGUIGameSlotList& TGUIGameSlotList::Create(const VecPtr& position, const VecPtr& dimension,
+                                           StringView limitState) {
   TGUISlotList::Create(position, dimension, limitState);
   return *this;
 }

@@ -11,7 +11,8 @@
 class TGUIGameSlotList : public TGUISlotList {
   ZEVRA_TYPE(TGUIGameSlotList, TGUISlotList)
 
-  TGUIGameSlotList& Create(const VecPtr& position, const VecPtr& dimension, StringView limitState = {}) override;
+  TGUIGameSlotList& Create(const VecPtr& position, const VecPtr& dimension,
+                           StringView limitState = {}) override;
   static std::shared_ptr<TGUIGameSlotList> New(const VecPtr& position, const VecPtr& dimension,
                                                StringView limitState = {});
 

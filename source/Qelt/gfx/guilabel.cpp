@@ -96,7 +96,8 @@ TGUIobject::VecPtr TGUILabel::GetValueDimension() {
   auto maxH = static_cast<float>(GetHeight());
   const SpritePtr sprite = GetSprite();
   if (sprite && valueSpriteMode == MODE_SPRITE_ONLY) {
-    _valueDimensionCache = TVec2D::Create(static_cast<float>(sprite->GetWidth(1)), static_cast<float>(sprite->GetHeight(1)));
+    _valueDimensionCache =
+        TVec2D::Create(static_cast<float>(sprite->GetWidth(1)), static_cast<float>(sprite->GetHeight(1)));
     return _valueDimensionCache;
   }
   const auto spriteW = static_cast<float>(sprite && HasSpriteBeside() ? sprite->GetWidth() : 0);
@@ -144,7 +145,8 @@ int TGUILabel::Resize(float w, float h) {
 TGUIobject::VecPtr TGUILabel::DrawValue(float x, float y, float w, float h) {
   const BitmapFontPtr font = GetFont();
   if (!font) return TVec2D::Create(0, 0);
-  return font->drawBlock(value, x, y, w, h, contentPosition, color, valueEffectType, 1, valueEffectSpecial, 1, 0, -1);
+  return font->drawBlock(value, x, y, w, h, contentPosition, color, valueEffectType, 1, valueEffectSpecial, 1,
+                         0, -1);
 }
 
 int TGUILabel::DrawContent() {
@@ -239,9 +241,10 @@ void InitModuleGUILabel() {
       .Method(u"onStatusAppearanceChange", &TGUILabel::onStatusAppearanceChange)
       .Method(u"Resize", &TGUILabel::Resize)
       .Method(u"DrawContent", &TGUILabel::DrawContent)
-      .Function(u"SetTypeFont", [](const BitmapFontPtr& font) {
-        LabelTypeFont() = font;
-        return 0;
-      })
+      .Function(u"SetTypeFont",
+                [](const BitmapFontPtr& font) {
+                  LabelTypeFont() = font;
+                  return 0;
+                })
       .Function(u"GetTypeFont", [] { return LabelTypeFont(); });
 }

@@ -38,10 +38,10 @@ TGUIListBase& TGUIListBase::Create(const VecPtr& position, const VecPtr& dimensi
   guiScrollerH = TGUIScroller::New(self);
   guiScrollerV = TGUIScroller::New(self);
   guiScrollerH->SetOrientation(1);
-  guiEntriesPanel = TGUIScrollablePanel::New(
-      TVec2D::Create(0, 0),
-      TVec2D::Create(rect->GetW() - guiScrollerV->GetScreenWidth(), rect->GetH() - guiScrollerH->GetScreenHeight()),
-      u"");
+  guiEntriesPanel = TGUIScrollablePanel::New(TVec2D::Create(0, 0),
+                                             TVec2D::Create(rect->GetW() - guiScrollerV->GetScreenWidth(),
+                                                            rect->GetH() - guiScrollerH->GetScreenHeight()),
+                                             u"");
   AddChild(guiEntriesPanel);
   AddChild(guiScrollerH);
   AddChild(guiScrollerV);
@@ -49,8 +49,8 @@ TGUIListBase& TGUIListBase::Create(const VecPtr& position, const VecPtr& dimensi
   guiEntriesPanel->setOption(FLAG_FOCUS_ON_MOUSE_DOWN, 0);
   AddEventListener(ListenToOwn(u"guiobject.OnScrollwheel", ScrollWheelFunction(), false));
   for (const GUIObjectPtr& scroller : {GUIObjectPtr(guiScrollerH), GUIObjectPtr(guiScrollerV)}) {
-    AddEventListener(
-        EventManager().registerListenerFunction(u"guiobject.onScrollPositionChanged", ScrollFunction(), Value(scroller)));
+    AddEventListener(EventManager().registerListenerFunction(u"guiobject.onScrollPositionChanged",
+                                                             ScrollFunction(), Value(scroller)));
   }
   AddEventListener(ListenToOwn(u"guiobject.onScrollPositionChanged", ScrollFunction(), false));
   SetAcceptDrop(Value(u"TGUIListItem"));
@@ -104,7 +104,8 @@ int TGUIListBase::SetMultiColumn(int enable) {
 }
 
 int TGUIListBase::SetAutosortItems(int enable) {
-  if ((enable != 0) != (hasListOption(GUILIST_AUTOSORT_ITEMS) != 0)) setListOption(GUILIST_AUTOSORT_ITEMS, enable);
+  if ((enable != 0) != (hasListOption(GUILIST_AUTOSORT_ITEMS) != 0))
+    setListOption(GUILIST_AUTOSORT_ITEMS, enable);
   return 0;
 }
 
@@ -125,8 +126,8 @@ int TGUIListBase::SetBackground(const GUIObjectPtr& background) {
 
 // A listener limit holding the list would keep the list alive from the link the list keeps: a cycle
 // that outlives the bus. Listeners of the list's own events test a weak link instead.
-TEventListenerLinkPtr TGUIListBase::ListenToOwn(StringView trigger, ListenerFunction function, bool asReceiver,
-                                                const Value& senderLimit) {
+TEventListenerLinkPtr TGUIListBase::ListenToOwn(StringView trigger, ListenerFunction function,
+                                                bool asReceiver, const Value& senderLimit) {
   const std::weak_ptr<TGUIobject> weakSelf = SelfWidget();
   return EventManager().registerListenerFunction(
       trigger,
@@ -141,7 +142,8 @@ TEventListenerLinkPtr TGUIListBase::ListenToOwn(StringView trigger, ListenerFunc
 
 int TGUIListBase::SetAcceptDrop(const Value& accepted) {
   if (_dropOnTargetListenerLink) EventManager().unregisterListenerByLink(_dropOnTargetListenerLink);
-  _dropOnTargetListenerLink = ListenToOwn(u"guiobject.onDropOnTarget", DropOnTargetFunction(), true, accepted);
+  _dropOnTargetListenerLink =
+      ListenToOwn(u"guiobject.onDropOnTarget", DropOnTargetFunction(), true, accepted);
   return 0;
 }
 
@@ -202,7 +204,8 @@ GUIObjectPtr TGUIListBase::GetItemNextToItem(const GUIObjectPtr& entry, int step
 
 // Adding and removing.
 
-std::shared_ptr<TEventSimple> TGUIListBase::FireItemEvent(StringView trigger, const GUIObjectPtr& item, int slot) {
+std::shared_ptr<TEventSimple> TGUIListBase::FireItemEvent(StringView trigger, const GUIObjectPtr& item,
+                                                          int slot) {
   auto payload = TData::Create();
   payload->Add(u"item", Value(item));
   if (slot >= 0) payload->AddNumber(u"slot", slot);
@@ -377,7 +380,8 @@ int TGUIListBase::SetScrollerState(int horizontalOn, int verticalOn) {
   setListOption(GUILIST_SCROLLING_ENABLED, hOn || vOn ? 1 : 0);
   const bool changed = (guiScrollerH && hOn != (ScrollerEnabled(guiScrollerH) != 0)) ||
                        (guiScrollerV && vOn != (ScrollerEnabled(guiScrollerV) != 0));
-  if (changed && hasListOption(GUILIST_SCROLL_TO_BEGIN_WITHOUT_SCROLLERS) && !hasListOption(GUILIST_SCROLLING_ENABLED)) {
+  if (changed && hasListOption(GUILIST_SCROLL_TO_BEGIN_WITHOUT_SCROLLERS) &&
+      !hasListOption(GUILIST_SCROLLING_ENABLED)) {
     ScrollToFirstItem();
   }
   for (const auto& [scroller, on] : {std::pair{guiScrollerH, hOn}, std::pair{guiScrollerV, vOn}}) {
@@ -418,7 +422,8 @@ void TGUIListBase::LayoutScrollers(int hOn, int vOn) {
     guiEntriesPanel->Resize(width, height);
   }
   if (guiScrollerH && !guiScrollerH->hasOption(FLAG_IGNORE_PARENT_POSITION)) {
-    guiScrollerH->SetPosition(blockX, contentHeight + blockY - guiScrollerH->guiButtonMinus->GetScreenHeight());
+    guiScrollerH->SetPosition(blockX,
+                              contentHeight + blockY - guiScrollerH->guiButtonMinus->GetScreenHeight());
     guiScrollerH->Resize(vOn != 0 ? GetScreenWidth() - guiScrollerV->GetScreenWidth() : GetScreenWidth(), 0);
   }
   if (guiScrollerV && !guiScrollerV->hasOption(FLAG_IGNORE_PARENT_POSITION)) {
@@ -575,8 +580,8 @@ void TGUIListBase::DrawOutline(float x, float y, float w, float h) {
 void TGUIListBase::DrawDebugPanelArea() {
   DrawingLayer& layer = GetDrawingLayer();
   layer.SetAlpha(0.2f);
-  layer.DrawRect(guiEntriesPanel->GetScreenX(), guiEntriesPanel->GetScreenY(), guiEntriesPanel->GetScreenWidth(),
-                 guiEntriesPanel->GetScreenHeight());
+  layer.DrawRect(guiEntriesPanel->GetScreenX(), guiEntriesPanel->GetScreenY(),
+                 guiEntriesPanel->GetScreenWidth(), guiEntriesPanel->GetScreenHeight());
   layer.SetAlpha(1.0f);
 }
 
@@ -637,10 +642,12 @@ int TGUIListBase::Update() {
   TGUIobject::Update();
   if (guiEntriesPanel) {
     if (ScrollerEnabled(guiScrollerH)) {
-      guiScrollerH->SetButtonStates(!guiEntriesPanel->ReachedLeftLimit(), !guiEntriesPanel->ReachedRightLimit());
+      guiScrollerH->SetButtonStates(!guiEntriesPanel->ReachedLeftLimit(),
+                                    !guiEntriesPanel->ReachedRightLimit());
     }
     if (ScrollerEnabled(guiScrollerV)) {
-      guiScrollerV->SetButtonStates(!guiEntriesPanel->ReachedTopLimit(), !guiEntriesPanel->ReachedBottomLimit());
+      guiScrollerV->SetButtonStates(!guiEntriesPanel->ReachedTopLimit(),
+                                    !guiEntriesPanel->ReachedBottomLimit());
     }
   }
   const auto area = GetScreenRect();
@@ -669,7 +676,8 @@ void InitModuleGUIList() {
       .Constant(u"GUILIST_AUTOSORT_ITEMS", TGUIListBase::GUILIST_AUTOSORT_ITEMS)
       .Constant(u"GUILIST_SCROLLED", TGUIListBase::GUILIST_SCROLLED)
       .Constant(u"GUILIST_SCROLLING_ENABLED", TGUIListBase::GUILIST_SCROLLING_ENABLED)
-      .Constant(u"GUILIST_SCROLL_TO_BEGIN_WITHOUT_SCROLLERS", TGUIListBase::GUILIST_SCROLL_TO_BEGIN_WITHOUT_SCROLLERS)
+      .Constant(u"GUILIST_SCROLL_TO_BEGIN_WITHOUT_SCROLLERS",
+                TGUIListBase::GUILIST_SCROLL_TO_BEGIN_WITHOUT_SCROLLERS)
       .Constant(u"GUILIST_SCROLL_TO_NEXT_ITEM", TGUIListBase::GUILIST_SCROLL_TO_NEXT_ITEM)
       .Field(u"guiBackground", &TGUIListBase::guiBackground)
       .Field(u"backgroundColor", &TGUIListBase::backgroundColor)

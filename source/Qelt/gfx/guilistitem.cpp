@@ -16,7 +16,8 @@ TGUIListItem& TGUIListItem::Create(const VecPtr& position, const VecPtr& dimensi
   return *this;
 }
 
-std::shared_ptr<TGUIListItem> TGUIListItem::New(const VecPtr& position, const VecPtr& dimension, StringView text) {
+std::shared_ptr<TGUIListItem> TGUIListItem::New(const VecPtr& position, const VecPtr& dimension,
+                                                StringView text) {
   auto item = std::make_shared<TGUIListItem>();
   item->Create(position, dimension, text);
   return item;
@@ -51,8 +52,9 @@ int TGUIListItem::DrawValue() {
   const int maxWidth = TruncToInt(parent ? parent->GetContentScreenWidth() - rect->GetX() : GetScreenWidth());
   const float height = rect->GetH();
   font->drawBlock(value + u" [" + IntToText(_id) + u"]", GetScreenX() + 5,
-                  GetScreenY() + 2 + 0.5f * (height - font->GetHeight(value)), static_cast<float>(maxWidth - 2), height,
-                  nullptr, valueColor, TBitmapFont::STYLE_NONE, 1, 1.0f, 1, 0, -1);
+                  GetScreenY() + 2 + 0.5f * (height - font->GetHeight(value)),
+                  static_cast<float>(maxWidth - 2), height, nullptr, valueColor, TBitmapFont::STYLE_NONE, 1,
+                  1.0f, 1, 0, -1);
   return 0;
 }
 

@@ -25,8 +25,8 @@ std::vector<TEventListenerLinkPtr>& DropListenerLinks() {
   return links;
 }
 
-void TriggerNow(StringView trigger, const std::shared_ptr<TData>& data, const Value& sender, const Value& receiver,
-                std::shared_ptr<TEventSimple>* event = nullptr) {
+void TriggerNow(StringView trigger, const std::shared_ptr<TData>& data, const Value& sender,
+                const Value& receiver, std::shared_ptr<TEventSimple>* event = nullptr) {
   auto created = TEventSimple::Create(trigger, data, sender, receiver);
   EventManager().triggerEvent(created.get());
   if (event) *event = std::move(created);
@@ -71,8 +71,8 @@ void TGUIManager::ResetForTests() {
 TGUIManager& TGUIManager::Init() {
   EventManager().unregisterListenersByLinks(DropListenerLinks());
   DropListenerLinks().clear();
-  DropListenerLinks().push_back(
-      EventManager().registerListenerFunction(u"guiobject.onDrop", [](TEventBase& event) { return onDrop(event); }));
+  DropListenerLinks().push_back(EventManager().registerListenerFunction(
+      u"guiobject.onDrop", [](TEventBase& event) { return onDrop(event); }));
   config->AddNumber(u"panelGap", 10);
   const int buttons = MouseManager().GetButtonCount();
   UpdateState_mouseButtonDown.assign(static_cast<std::size_t>(buttons), 0);
@@ -92,7 +92,8 @@ BitmapFontPtr TGUIManager::GetDefaultFont() {
 }
 
 bool TGUIManager::Holds(const std::vector<GUIObjectPtr>& list, const TGUIobject* widget) {
-  return std::any_of(list.begin(), list.end(), [&](const GUIObjectPtr& entry) { return entry.get() == widget; });
+  return std::any_of(list.begin(), list.end(),
+                     [&](const GUIObjectPtr& entry) { return entry.get() == widget; });
 }
 
 int TGUIManager::GetDraggedNumber(const TGUIobject* widget) const {
@@ -151,7 +152,8 @@ int TGUIManager::onDrop(TEventBase& event) {
   };
   std::shared_ptr<TEventSimple> last;
   TriggerNow(u"guiobject.onTryDropOnTarget", targetData(), Value(dropped), Value(target), &last);
-  if (!last->isVeto()) TriggerNow(u"guiobject.onDropOnTarget", targetData(), Value(dropped), Value(target), &last);
+  if (!last->isVeto())
+    TriggerNow(u"guiobject.onDropOnTarget", targetData(), Value(dropped), Value(target), &last);
   if (last->isVeto()) {
     event.setVeto();
     TriggerNow(u"guiobject.onDropOnTargetDeclined", targetData(), Value(dropped), Value(target));
@@ -220,9 +222,10 @@ int TGUIManager::IsState(const TGUIobject& widget, const std::shared_ptr<TLowerS
   return state->HasSplitFieldInSplitText(u"|", widget.GetLimitToState(), u"|");
 }
 
-int TGUIManager::haveToHandleObject(const TGUIobject& widget, const std::shared_ptr<TLowerString>& state, int fromZ,
-                                    int toZ) const {
-  if (const GUIObjectPtr parent = widget.GetParentObject(); parent && !haveToHandleObject(*parent, state, fromZ, toZ)) {
+int TGUIManager::haveToHandleObject(const TGUIobject& widget, const std::shared_ptr<TLowerString>& state,
+                                    int fromZ, int toZ) const {
+  if (const GUIObjectPtr parent = widget.GetParentObject();
+      parent && !haveToHandleObject(*parent, state, fromZ, toZ)) {
     return 0;
   }
   if (!widget.IsVisible()) return 0;
@@ -232,7 +235,8 @@ int TGUIManager::haveToHandleObject(const TGUIobject& widget, const std::shared_
   return 1;
 }
 
-std::vector<GUIObjectPtr> TGUIManager::GetObjectsByPos(const TVec2D& coord, std::shared_ptr<TLowerString> state,
+std::vector<GUIObjectPtr> TGUIManager::GetObjectsByPos(const TVec2D& coord,
+                                                       std::shared_ptr<TLowerString> state,
                                                        int includeDragged, int32_t requiredFlags, int limit) {
   if (!state) state = currentState;
   std::vector<GUIObjectPtr> result;
@@ -242,7 +246,9 @@ std::vector<GUIObjectPtr> TGUIManager::GetObjectsByPos(const TVec2D& coord, std:
     const TGUIobject& entry = **it;
     if (!haveToHandleObject(entry, state, Z_OPEN, Z_OPEN)) continue;
     if (includeDragged == 0 && entry.isDragged()) continue;
-    if ((requiredFlags & TGUIobject::FLAG_ACCEPTS_DROP) != 0 && !entry.hasOption(TGUIobject::FLAG_ACCEPTS_DROP)) continue;
+    if ((requiredFlags & TGUIobject::FLAG_ACCEPTS_DROP) != 0 &&
+        !entry.hasOption(TGUIobject::FLAG_ACCEPTS_DROP))
+      continue;
     const auto screenRect = entry.GetScreenRect();
     if (screenRect && screenRect->ContainsXY(coord.x, coord.y)) result.push_back(*it);
   }
@@ -355,7 +361,8 @@ int TGUIManager::Draw(const std::shared_ptr<TLowerString>& state, int fromZ, int
         continue;
       }
       widget->Draw();
-      if (widget->GetTooltip() && widget->hasOption(TGUIobject::FLAG_ENABLED)) tooltips.push_back(widget->GetTooltip());
+      if (widget->GetTooltip() && widget->hasOption(TGUIobject::FLAG_ENABLED))
+        tooltips.push_back(widget->GetTooltip());
       TriggerNow(u"guiobject.onDraw", nullptr, Value(widget), Value());
     }
     // Tooltips lie above every widget that is not dragged.
@@ -396,7 +403,8 @@ void InitModuleGUIManager() {
       .Field(u"ListDragged", &TGUIManager::ListDragged, u"nosave NoClone")
       .Field(u"UpdateState_mouseButtonDown", &TGUIManager::UpdateState_mouseButtonDown, u"nosave")
       .Field(u"UpdateState_mouseButtonHit", &TGUIManager::UpdateState_mouseButtonHit, u"nosave")
-      .Field(u"UpdateState_mouseScrollwheelMovement", &TGUIManager::UpdateState_mouseScrollwheelMovement, u"nosave")
+      .Field(u"UpdateState_mouseScrollwheelMovement", &TGUIManager::UpdateState_mouseScrollwheelMovement,
+             u"nosave")
       .Field(u"_defaultfont", &TGUIManager::_defaultfont)
       .Field(u"_ignoreMouse", &TGUIManager::_ignoreMouse)
       .Method(u"SetDefaultFont", &TGUIManager::SetDefaultFont)

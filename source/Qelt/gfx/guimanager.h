@@ -74,7 +74,8 @@ class TGUIManager : public TObject {
   int haveToHandleObject(const TGUIobject& widget, const std::shared_ptr<TLowerString>& state, int fromZ,
                          int toZ) const;
   // The managed widgets under the point, topmost first (a null state: currentState).
-  std::vector<GUIObjectPtr> GetObjectsByPos(const TVec2D& coord, std::shared_ptr<TLowerString> state = nullptr,
+  std::vector<GUIObjectPtr> GetObjectsByPos(const TVec2D& coord,
+                                            std::shared_ptr<TLowerString> state = nullptr,
                                             int includeDragged = 1, int32_t requiredFlags = 0, int limit = 0);
   GUIObjectPtr GetFirstObjectByPos(const TVec2D& coord, std::shared_ptr<TLowerString> state = nullptr,
                                    int includeDragged = 1, int32_t requiredFlags = 0);

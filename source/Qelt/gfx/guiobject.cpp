@@ -40,8 +40,9 @@ std::shared_ptr<TData> CoordData(const TGUIobject::VecPtr& coord) {
 std::shared_ptr<TVec2D> MousePosition() { return TVec2D::Create(MouseManager().x, MouseManager().y); }
 
 void Erase(std::vector<GUIObjectPtr>& list, const TGUIobject* widget) {
-  list.erase(std::remove_if(list.begin(), list.end(), [&](const GUIObjectPtr& w) { return w.get() == widget; }),
-             list.end());
+  list.erase(
+      std::remove_if(list.begin(), list.end(), [&](const GUIObjectPtr& w) { return w.get() == widget; }),
+      list.end());
 }
 
 }  // namespace
@@ -49,7 +50,8 @@ void Erase(std::vector<GUIObjectPtr>& list, const TGUIobject* widget) {
 TGUIobject::TGUIobject() {
   _id = ++IdCounter();
   scale = GUIManager().globalScale;
-  for (int32_t option : {FLAG_VISIBLE, FLAG_ENABLED, FLAG_CLICKABLE, FLAG_FOCUS_ON_MOUSE_DOWN, FLAG_SORT_ON_ADD_CHILD}) {
+  for (int32_t option :
+       {FLAG_VISIBLE, FLAG_ENABLED, FLAG_CLICKABLE, FLAG_FOCUS_ON_MOUSE_DOWN, FLAG_SORT_ON_ADD_CHILD}) {
     setOption(option, 1);
   }
 }
@@ -433,13 +435,15 @@ float TGUIobject::ScreenPosition(bool vertical) const {
     const TMouseManager& mouse = MouseManager();
     const auto place = static_cast<float>(GUIManager().GetDraggedNumber(this));
     // Several dragged widgets fan out by 5 to the right and 7 down per place.
-    if (vertical) return handle ? mouse.y - handle->y / 2 + place * 7 : mouse.y - GetScreenHeight() / 2 + place * 7;
+    if (vertical)
+      return handle ? mouse.y - handle->y / 2 + place * 7 : mouse.y - GetScreenHeight() / 2 + place * 7;
     return handle ? mouse.x - handle->x + place * 5 : mouse.x - GetScreenWidth() / 2 + place * 5;
   }
   const float own = vertical ? rect->GetY() : rect->GetX();
   const GUIObjectPtr parent = _parent.lock();
   if (!parent || hasOption(FLAG_IGNORE_PARENT_POSITION)) return own;
-  if (hasOption(FLAG_IGNORE_PARENT_PADDING)) return own + (vertical ? parent->GetScreenY() : parent->GetScreenX());
+  if (hasOption(FLAG_IGNORE_PARENT_PADDING))
+    return own + (vertical ? parent->GetScreenY() : parent->GetScreenX());
   return own + (vertical ? parent->GetContentScreenY() : parent->GetContentScreenX());
 }
 
@@ -464,14 +468,20 @@ float TGUIobject::PaddingRight() const { return PaddingSide(&TRectangle::GetRigh
 
 float TGUIobject::GetContentX() const { return PaddingLeft(); }
 float TGUIobject::GetContentY() const { return PaddingTop(); }
-float TGUIobject::GetContentWidth() const { return static_cast<float>(GetWidth()) - (PaddingLeft() + PaddingRight()); }
+float TGUIobject::GetContentWidth() const {
+  return static_cast<float>(GetWidth()) - (PaddingLeft() + PaddingRight());
+}
 float TGUIobject::GetContentHeight(int) const {
   return static_cast<float>(GetHeight()) - (PaddingTop() + PaddingBottom());
 }
 float TGUIobject::GetContentScreenX() const { return GetScreenX() + PaddingLeft(); }
 float TGUIobject::GetContentScreenY() const { return GetScreenY() + PaddingTop(); }
-float TGUIobject::GetContentScreenWidth() const { return GetScreenWidth() - (PaddingLeft() + PaddingRight()); }
-float TGUIobject::GetContentScreenHeight() const { return GetScreenHeight() - (PaddingTop() + PaddingBottom()); }
+float TGUIobject::GetContentScreenWidth() const {
+  return GetScreenWidth() - (PaddingLeft() + PaddingRight());
+}
+float TGUIobject::GetContentScreenHeight() const {
+  return GetScreenHeight() - (PaddingTop() + PaddingBottom());
+}
 
 int TGUIobject::SetHandle(const VecPtr& grip) {
   handle = grip;
@@ -484,7 +494,9 @@ std::shared_ptr<TRectangle> TGUIobject::GetContentScreenRect() const {
 }
 
 std::shared_ptr<TRectangle> TGUIobject::GetScreenRect() const {
-  auto own = [this] { return TRectangle::Create(GetScreenX(), GetScreenY(), GetScreenWidth(), GetScreenHeight()); };
+  auto own = [this] {
+    return TRectangle::Create(GetScreenX(), GetScreenY(), GetScreenWidth(), GetScreenHeight());
+  };
   if (isDragged() || hasOption(FLAG_IGNORE_PARENT_LIMITS)) return own();
   const GUIObjectPtr parent = _parent.lock();
   if (!parent) {
@@ -623,7 +635,8 @@ bool TGUIobject::UpdateMouseOver(bool over) {
     auto eventData = TData::Create();
     eventData->AddNumber(u"value", gui.UpdateState_mouseScrollwheelMovement);
     eventData->Add(u"coord", Value(MousePosition()));
-    if (Fire(u"guiobject.OnScrollwheel", eventData)->isAccepted()) gui.UpdateState_mouseScrollwheelMovement = 0;
+    if (Fire(u"guiobject.OnScrollwheel", eventData)->isAccepted())
+      gui.UpdateState_mouseScrollwheelMovement = 0;
   }
   return true;
 }
@@ -754,8 +767,8 @@ std::shared_ptr<TVec2D> TGUIobject::DrawBaseFormText(StringView text, float x, f
   if (!IsEnabled()) grey = 150;
   const BitmapFontPtr font = GetFont();
   if (!font) return nullptr;
-  return font->drawStyled(text, x, y, std::make_shared<TColor>(grey, grey, grey, 1.0f), TBitmapFont::STYLE_EMBOSS, 1,
-                          0.5f);
+  return font->drawStyled(text, x, y, std::make_shared<TColor>(grey, grey, grey, 1.0f),
+                          TBitmapFont::STYLE_EMBOSS, 1, 0.5f);
 }
 
 // Keystrokes to text.
@@ -795,12 +808,22 @@ bool ApplyEditingKey(int key, String& text, int& cursor) {
     case 127:
       if (cursor < length) text.erase(static_cast<std::size_t>(cursor), 1);
       break;
-    case 35: cursor = length; break;
-    case 36: cursor = 0; break;
-    case 37: cursor = ctrl ? std::max(0, WordStopLeft(text, cursor)) : std::max(0, cursor - 1); break;
-    case 39: cursor = ctrl ? WordStopRight(text, cursor) : std::min(length, cursor + 1); break;
-    case 27: return false;
-    default: break;
+    case 35:
+      cursor = length;
+      break;
+    case 36:
+      cursor = 0;
+      break;
+    case 37:
+      cursor = ctrl ? std::max(0, WordStopLeft(text, cursor)) : std::max(0, cursor - 1);
+      break;
+    case 39:
+      cursor = ctrl ? WordStopRight(text, cursor) : std::min(length, cursor + 1);
+      break;
+    case 27:
+      return false;
+    default:
+      break;
   }
   return true;
 }
@@ -884,8 +907,9 @@ void InitModuleGUIObject() {
       .Field(u"_limitToState", &TGUIobject::_limitToState)
       .Field(u"_registeredEventListener", &TGUIobject::_registeredEventListener, u"NoClone nosave")
       .Field(u"handle", &TGUIobject::handle)
-      .Field(u"className", [](const TGUIobject& widget) { return widget.GetClassName(); },
-             [](TGUIobject&, const String&) {}, u"nosave")
+      .Field(
+          u"className", [](const TGUIobject& widget) { return widget.GetClassName(); },
+          [](TGUIobject&, const String&) {}, u"nosave")
       .Method(u"GetClassName", &TGUIobject::GetClassName)
       .Method(u"SetFont", &TGUIobject::SetFont)
       .Method(u"GetFont", &TGUIobject::GetFont)

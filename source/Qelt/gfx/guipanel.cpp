@@ -11,7 +11,8 @@ TGUIPanel& TGUIPanel::Create(const VecPtr& position, const VecPtr& dimension, St
   return *this;
 }
 
-std::shared_ptr<TGUIPanel> TGUIPanel::New(const VecPtr& position, const VecPtr& dimension, StringView limitState) {
+std::shared_ptr<TGUIPanel> TGUIPanel::New(const VecPtr& position, const VecPtr& dimension,
+                                          StringView limitState) {
   auto panel = std::make_shared<TGUIPanel>();
   panel->Create(position, dimension, limitState);
   return panel;
@@ -75,7 +76,8 @@ int TGUIPanel::SetValue(StringView text) {
 }
 
 int TGUIPanel::IsAppearanceChanged() const {
-  if ((guiBackground && guiBackground->IsAppearanceChanged()) || (guiTextBox && guiTextBox->IsAppearanceChanged())) {
+  if ((guiBackground && guiBackground->IsAppearanceChanged()) ||
+      (guiTextBox && guiTextBox->IsAppearanceChanged())) {
     return 1;
   }
   return TGUIobject::IsAppearanceChanged();

@@ -14,12 +14,13 @@ class TGUIPanel : public TGUIobject {
 
   std::shared_ptr<TGUIBackgroundBox> guiBackground;
   std::shared_ptr<TGUITextBox> guiTextBox;
-  VecPtr guiTextBoxAlignment;  // centred once the first text box is made, when still null
+  VecPtr guiTextBoxAlignment;   // centred once the first text box is made, when still null
   ColorPtr _defaultValueColor;  // null: white
 
   // Managed.
   TGUIPanel& Create(const VecPtr& position, const VecPtr& dimension, StringView limitState = {});
-  static std::shared_ptr<TGUIPanel> New(const VecPtr& position, const VecPtr& dimension, StringView limitState = {});
+  static std::shared_ptr<TGUIPanel> New(const VecPtr& position, const VecPtr& dimension,
+                                        StringView limitState = {});
 
   // Replaces the background (null removes it for good); the new one lies under the panel's other
   // children and covers the panel's padding too.

@@ -14,7 +14,9 @@ namespace {
 // The position on one axis: never above 0, never below the limit.
 float ClampToLimit(float position, float limit) { return std::max(std::min(0.0f, position), limit); }
 
-float Share(float position, float limit) { return limit == 0 ? 0.0f : std::clamp(position / limit, 0.0f, 1.0f); }
+float Share(float position, float limit) {
+  return limit == 0 ? 0.0f : std::clamp(position / limit, 0.0f, 1.0f);
+}
 
 }  // namespace
 
@@ -106,10 +108,18 @@ int TGUIScrollablePanel::Resize(float w, float h) {
   return 0;
 }
 
-float TGUIScrollablePanel::GetScreenWidth() const { return std::min(TGUIPanel::GetScreenWidth(), minSize->x); }
-float TGUIScrollablePanel::GetScreenHeight() const { return std::min(TGUIPanel::GetScreenHeight(), minSize->y); }
-float TGUIScrollablePanel::GetContentScreenX() const { return TGUIPanel::GetContentScreenX() + scrollPosition->x; }
-float TGUIScrollablePanel::GetContentScreenY() const { return TGUIPanel::GetContentScreenY() + scrollPosition->y; }
+float TGUIScrollablePanel::GetScreenWidth() const {
+  return std::min(TGUIPanel::GetScreenWidth(), minSize->x);
+}
+float TGUIScrollablePanel::GetScreenHeight() const {
+  return std::min(TGUIPanel::GetScreenHeight(), minSize->y);
+}
+float TGUIScrollablePanel::GetContentScreenX() const {
+  return TGUIPanel::GetContentScreenX() + scrollPosition->x;
+}
+float TGUIScrollablePanel::GetContentScreenY() const {
+  return TGUIPanel::GetContentScreenY() + scrollPosition->y;
+}
 
 void InitModuleGUIScrollablePanel() {
   ZEVRA_INIT_ONCE();

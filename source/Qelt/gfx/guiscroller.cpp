@@ -59,8 +59,10 @@ TGUIScrollerBase& TGUIScrollerBase::Create(const GUIObjectPtr& parent) {
   AddChild(guiButtonPlus);
   TEventManager& bus = EventManager();
   for (const auto& button : {guiButtonMinus, guiButtonPlus}) {
-    AddEventListener(bus.registerListenerFunction(u"guiobject.onClick", &TGUIScrollerBase::onButtonClick, Value(button)));
-    AddEventListener(bus.registerListenerFunction(u"guiobject.onMouseDown", &TGUIScrollerBase::onButtonDown, Value(button)));
+    AddEventListener(
+        bus.registerListenerFunction(u"guiobject.onClick", &TGUIScrollerBase::onButtonClick, Value(button)));
+    AddEventListener(bus.registerListenerFunction(u"guiobject.onMouseDown", &TGUIScrollerBase::onButtonDown,
+                                                  Value(button)));
   }
   GUIManager().Add(Self<TGUIobject>(), 0);
   return *this;
@@ -235,8 +237,8 @@ TGUIScroller& TGUIScroller::Create(const GUIObjectPtr& parent) {
   scrollHandle->_gaugeAlpha = 0.5f;
   AddChild(scrollHandle);
   TEventManager& bus = EventManager();
-  AddEventListener(bus.registerListenerFunction(u"guislider.setValueByMouse", &TGUIScroller::onScrollHandleChange,
-                                                Value(scrollHandle)));
+  AddEventListener(bus.registerListenerFunction(u"guislider.setValueByMouse",
+                                                &TGUIScroller::onScrollHandleChange, Value(scrollHandle)));
   // Not kept with AddEventListener: the link would hold the scroller through the listener's limit.
   // Remove drops the listeners limited to the scroller anyway.
   bus.registerListenerFunction(u"guiobject.onScrollPositionChanged", &TGUIScroller::onScrollPositionChanged,
@@ -329,9 +331,11 @@ int TGUIScrollerSimple::Resize(float w, float h) {
   const float plusW = guiButtonPlus->rect->GetW(), plusH = guiButtonPlus->rect->GetH();
   TRectangle& track = *progressRect;
   if (IsHorizontal()) {
-    track.Init(track.GetX() + minusW - 2, track.GetY() + minusH / 4, track.GetW() - (minusW + plusW - 2), minusH / 2);
+    track.Init(track.GetX() + minusW - 2, track.GetY() + minusH / 4, track.GetW() - (minusW + plusW - 2),
+               minusH / 2);
   } else {
-    track.Init(track.GetX() + minusW / 4, track.GetY() + minusH - 2, minusW / 2, track.GetH() - (minusH + plusH - 2));
+    track.Init(track.GetX() + minusW / 4, track.GetY() + minusH - 2, minusW / 2,
+               track.GetH() - (minusH + plusH - 2));
   }
   return 0;
 }

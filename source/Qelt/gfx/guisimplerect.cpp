@@ -5,7 +5,8 @@
 #include "Qelt/platform/module.h"
 #include "Qelt/platform/typebuilder.h"
 
-TGUISimpleRect& TGUISimpleRect::Create(const VecPtr& position, const VecPtr& dimension, StringView limitState) {
+TGUISimpleRect& TGUISimpleRect::Create(const VecPtr& position, const VecPtr& dimension,
+                                       StringView limitState) {
   CreateBase(position, dimension, limitState);
   Resize(dimension ? dimension->x : -1, dimension ? dimension->y : -1);
   GUIManager().Add(Self<TGUIobject>(), 0);

@@ -42,8 +42,8 @@ TGUISlider& TGUISlider::Create(const VecPtr& position, const VecPtr& dimension, 
   return *this;
 }
 
-std::shared_ptr<TGUISlider> TGUISlider::New(const VecPtr& position, const VecPtr& dimension, StringView valueText,
-                                            StringView limitState) {
+std::shared_ptr<TGUISlider> TGUISlider::New(const VecPtr& position, const VecPtr& dimension,
+                                            StringView valueText, StringView limitState) {
   auto slider = std::make_shared<TGUISlider>();
   slider->Create(position, dimension, valueText, limitState);
   return slider;
@@ -116,9 +116,12 @@ int TGUISlider::SetValue(StringView text) {
 String TGUISlider::GetValue() const {
   switch (valueType) {
     // Through the double, so that a text in exponent form reads as its number.
-    case VALUETYPE_INTEGER: return IntToText(TruncToLong(TextToDouble(value)));
-    case VALUETYPE_FLOAT: return FloatToText(TextToFloat(value));
-    default: return DoubleToText(TextToDouble(value));
+    case VALUETYPE_INTEGER:
+      return IntToText(TruncToLong(TextToDouble(value)));
+    case VALUETYPE_FLOAT:
+      return FloatToText(TextToFloat(value));
+    default:
+      return DoubleToText(TextToDouble(value));
   }
 }
 
@@ -148,12 +151,19 @@ int TGUISlider::SetValueByMouse() {
     const auto stretch = static_cast<float>((range + 1) / range);
     const auto length = static_cast<float>(GetGaugeW() - 2 * GetGaugeOffsetX());
     const auto height = static_cast<float>(GetGaugeH());
-    const float stepShift = steps > 0 ? 0.5f * static_cast<float>(GetGaugeW()) / static_cast<float>(steps + 1) : 0;
+    const float stepShift =
+        steps > 0 ? 0.5f * static_cast<float>(GetGaugeW()) / static_cast<float>(steps + 1) : 0;
     float r = 0;
     switch (direction) {
-      case DIRECTION_LEFT: r = std::min(1.0f, 1 - Ratio(px + stepShift, length)); break;
-      case DIRECTION_UP: r = std::min(1.0f, 1 - Ratio(py, height)); break;
-      case DIRECTION_DOWN: r = std::min(1.0f, Ratio(py, height)); break;
+      case DIRECTION_LEFT:
+        r = std::min(1.0f, 1 - Ratio(px + stepShift, length));
+        break;
+      case DIRECTION_UP:
+        r = std::min(1.0f, 1 - Ratio(py, height));
+        break;
+      case DIRECTION_DOWN:
+        r = std::min(1.0f, Ratio(py, height));
+        break;
       default:
         px -= stepShift;
         r = std::min(1.0f, Ratio(px, length));
@@ -212,10 +222,14 @@ int TGUISlider::DrawContent() {
 
 int TGUISlider::DrawGauge(const VecPtr& position) {
   switch (direction) {
-    case DIRECTION_LEFT: return DrawGaugeHorizontal(position, 1);
-    case DIRECTION_UP: return DrawGaugeVertical(position, 1);
-    case DIRECTION_DOWN: return DrawGaugeVertical(position, 0);
-    default: return DrawGaugeHorizontal(position, 0);
+    case DIRECTION_LEFT:
+      return DrawGaugeHorizontal(position, 1);
+    case DIRECTION_UP:
+      return DrawGaugeVertical(position, 1);
+    case DIRECTION_DOWN:
+      return DrawGaugeVertical(position, 0);
+    default:
+      return DrawGaugeHorizontal(position, 0);
   }
 }
 
@@ -334,11 +348,14 @@ int TGUISlider::DrawHandle(const VecPtr& position) {
     at = vertical ? TruncToInt(r * (flength - size)) : TruncToInt(r * flength - 0.5f * size);
     at = TruncToInt(std::max(0.0f, std::min(static_cast<float>(at), flength - size)));
   }
-  if (direction == DIRECTION_LEFT || direction == DIRECTION_UP) at = TruncToInt(flength - static_cast<float>(at) - size);
+  if (direction == DIRECTION_LEFT || direction == DIRECTION_UP)
+    at = TruncToInt(flength - static_cast<float>(at) - size);
   if (vertical) {
-    sprite->DrawArea(position->x, position->y + static_cast<float>(GetGaugeOffsetY() + at), _handleDim->x, size);
+    sprite->DrawArea(position->x, position->y + static_cast<float>(GetGaugeOffsetY() + at), _handleDim->x,
+                     size);
   } else {
-    sprite->DrawArea(position->x + static_cast<float>(GetGaugeOffsetX() + at), position->y, size, _handleDim->y);
+    sprite->DrawArea(position->x + static_cast<float>(GetGaugeOffsetX() + at), position->y, size,
+                     _handleDim->y);
   }
   return 0;
 }

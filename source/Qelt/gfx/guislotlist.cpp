@@ -29,7 +29,9 @@ bool HoldsChild(const TGUIobject& parent, const GUIObjectPtr& child) {
 // Where an item was before the entries panel took it, so that a refused addition can put it back.
 struct Placement {
   explicit Placement(const GUIObjectPtr& item)
-      : item(item), parent(item->GetParentObject()), wasChild(parent && HoldsChild(*parent, item)),
+      : item(item),
+        parent(item->GetParentObject()),
+        wasChild(parent && HoldsChild(*parent, item)),
         wasManaged(item->hasOption(TGUIobject::FLAG_MANAGED) != 0) {}
   void Restore(TGUIobject& panel) const {
     if (parent.get() == &panel) return;
@@ -70,7 +72,9 @@ int TGUISlotList::ClearSlotsState() {
 }
 
 int TGUISlotList::GetSlotState(int slot) const {
-  return slot >= 0 && slot < static_cast<int>(_slotsState.size()) ? _slotsState[static_cast<std::size_t>(slot)] : -1;
+  return slot >= 0 && slot < static_cast<int>(_slotsState.size())
+             ? _slotsState[static_cast<std::size_t>(slot)]
+             : -1;
 }
 
 int TGUISlotList::SetSlotState(int slot, int state) {
@@ -80,7 +84,8 @@ int TGUISlotList::SetSlotState(int slot, int state) {
 }
 
 int TGUISlotList::GetUnusedSlotAmount() const {
-  return static_cast<int>(std::count_if(_slots.begin(), _slots.end(), [](const GUIObjectPtr& item) { return !!item; }));
+  return static_cast<int>(
+      std::count_if(_slots.begin(), _slots.end(), [](const GUIObjectPtr& item) { return !!item; }));
 }
 
 int TGUISlotList::SetAutofillSlots(int enable) {
@@ -165,12 +170,14 @@ void TGUISlotList::SlotSize(int slot, int& w, int& h) const {
 std::shared_ptr<TVec3D> TGUISlotList::GetSlotOrCoord(int slot, const VecPtr& coord) {
   const float scrollX = guiEntriesPanel ? guiEntriesPanel->scrollPosition->x : 0;
   const float scrollY = guiEntriesPanel ? guiEntriesPanel->scrollPosition->y : 0;
-  auto result = TVec3D::Create(_entriesBlockDisplacement->x + scrollX, _entriesBlockDisplacement->y + scrollY, -1);
+  auto result =
+      TVec3D::Create(_entriesBlockDisplacement->x + scrollX, _entriesBlockDisplacement->y + scrollY, -1);
   float probeW = _slotMinDimension->x, probeH = _slotMinDimension->y;
   if (_fixedSlotDimension == 0 && _orientation == 0) probeW = GetScreenWidth();
   if (_fixedSlotDimension == 0 && _orientation == 1) probeH = GetScreenHeight();
   if (_orientation != 0 && _orientation != 1) {
-    TLogger::Log(u"TGUISlotList.GetSlotOrCoord", u"unknown orientation : " + IntToText(_orientation), LOG_ERROR);
+    TLogger::Log(u"TGUISlotList.GetSlotOrCoord", u"unknown orientation : " + IntToText(_orientation),
+                 LOG_ERROR);
     return result;
   }
   const int step = std::max(1, TruncToInt(_entryDisplacement->z));
@@ -182,8 +189,8 @@ std::shared_ptr<TVec3D> TGUISlotList::GetSlotOrCoord(int slot, const VecPtr& coo
       const GUIObjectPtr& item = _slots[static_cast<std::size_t>(i)];
       const bool hit = item && _fixedSlotDimension == 0
                            ? item->rect->ContainsXY(coord->x - scrollX, coord->y - scrollY) != 0
-                           : result->x <= coord->x && coord->x < result->x + probeW && result->y <= coord->y &&
-                                 coord->y < result->y + probeH;
+                           : result->x <= coord->x && coord->x < result->x + probeW &&
+                                 result->y <= coord->y && coord->y < result->y + probeH;
       if (hit) {
         result->z = static_cast<float>(i);
         return result;
@@ -194,7 +201,8 @@ std::shared_ptr<TVec3D> TGUISlotList::GetSlotOrCoord(int slot, const VecPtr& coo
     } else {
       result->x += static_cast<float>(w);
     }
-    if ((i + 1) % step == 0 && i < SlotCount() - 1) result->AddXY(_entryDisplacement->x, _entryDisplacement->y);
+    if ((i + 1) % step == 0 && i < SlotCount() - 1)
+      result->AddXY(_entryDisplacement->x, _entryDisplacement->y);
   }
   return result;
 }
@@ -208,7 +216,9 @@ int TGUISlotList::GetSlotByCoord(const VecPtr& point, int isScreenPoint) {
   return TruncToInt(GetSlotOrCoord(-1, local)->z);
 }
 
-GUIObjectPtr TGUISlotList::GetItemByCoord(const VecPtr& coord) { return GetItemBySlot(GetSlotByCoord(coord, 1)); }
+GUIObjectPtr TGUISlotList::GetItemByCoord(const VecPtr& coord) {
+  return GetItemBySlot(GetSlotByCoord(coord, 1));
+}
 
 int TGUISlotList::RecalculateElements() {
   entriesDimension->SetXY(_entriesBlockDisplacement->x, _entriesBlockDisplacement->y);
@@ -217,7 +227,8 @@ int TGUISlotList::RecalculateElements() {
   for (int i = 0; i < SlotCount(); ++i) {
     int w = 0, h = 0;
     SlotSize(i, w, h);
-    if (const GUIObjectPtr& item = _slots[static_cast<std::size_t>(i)]) item->rect->position->SetXY(cursor.x, cursor.y);
+    if (const GUIObjectPtr& item = _slots[static_cast<std::size_t>(i)])
+      item->rect->position->SetXY(cursor.x, cursor.y);
     if (_orientation == 0) {
       cursor.AddY(static_cast<float>(h));
       entriesDimension->AddY(static_cast<float>(h));
@@ -350,7 +361,8 @@ int TGUISlotList::DrawDebug() {
   if (font) {
     const TGUIScrollablePanel& panel = *guiEntriesPanel;
     const float x = GetScreenX(), y = GetScreenY();
-    font->draw(u"Slot: " + IntToText(GetSlotByCoord(TVec2D::Create(MouseManager().x, MouseManager().y), 1)), x, y - 48);
+    font->draw(u"Slot: " + IntToText(GetSlotByCoord(TVec2D::Create(MouseManager().x, MouseManager().y), 1)),
+               x, y - 48);
     font->draw(u"ID:" + IntToText(_id), x, y - 36);
     font->draw(u"scr:" + panel.scrollPosition->ToString() + u"/" + panel.scrollLimit->ToString(), x, y - 24);
     font->draw(u"entrDim:" + entriesDimension->ToString(), x, y - 12);

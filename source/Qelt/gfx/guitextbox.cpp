@@ -16,8 +16,8 @@ TGUITextBox& TGUITextBox::Create(const VecPtr& position, const VecPtr& dimension
   return *this;
 }
 
-std::shared_ptr<TGUITextBox> TGUITextBox::New(const VecPtr& position, const VecPtr& dimension, StringView text,
-                                              StringView limitState) {
+std::shared_ptr<TGUITextBox> TGUITextBox::New(const VecPtr& position, const VecPtr& dimension,
+                                              StringView text, StringView limitState) {
   auto box = std::make_shared<TGUITextBox>();
   box->Create(position, dimension, text, limitState);
   return box;
@@ -52,9 +52,9 @@ int TGUITextBox::DrawContent() {
   if (!font) return 0;
   const SavedDrawingColor saved;
   GetDrawingLayer().SetAlpha(saved.Alpha() * GetScreenAlpha());
-  font->drawBlock(value, static_cast<float>(TruncToInt(GetScreenX())), static_cast<float>(TruncToInt(GetScreenY())),
-                  rect->GetW(), rect->GetH(), valueAlignment, valueColor, TBitmapFont::STYLE_EMBOSS, 1, 0.25f, 1, 0,
-                  -1);
+  font->drawBlock(value, static_cast<float>(TruncToInt(GetScreenX())),
+                  static_cast<float>(TruncToInt(GetScreenY())), rect->GetW(), rect->GetH(), valueAlignment,
+                  valueColor, TBitmapFont::STYLE_EMBOSS, 1, 0.25f, 1, 0, -1);
   return 0;
 }
 

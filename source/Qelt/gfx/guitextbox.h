@@ -13,12 +13,13 @@ class TGUITextBox : public TGUIobject {
 
   VecPtr valueAlignment = TVec2D::Create(0, 0);  // fractions of the free space, x and y
   ColorPtr valueColor = TColor::Create(0, 0, 0, 1.0f);
-  int32_t valueStyle = 0;            // not read by the drawing, which always embosses
-  float valueStyleSpecial = 1.0f;    // not read by the drawing
-  int32_t _autoAdjustHeight = 0;     // 1: GetHeightWithMax measures the text
+  int32_t valueStyle = 0;          // not read by the drawing, which always embosses
+  float valueStyleSpecial = 1.0f;  // not read by the drawing
+  int32_t _autoAdjustHeight = 0;   // 1: GetHeightWithMax measures the text
 
   // Managed, with the value.
-  TGUITextBox& Create(const VecPtr& position, const VecPtr& dimension, StringView text, StringView limitState = {});
+  TGUITextBox& Create(const VecPtr& position, const VecPtr& dimension, StringView text,
+                      StringView limitState = {});
   static std::shared_ptr<TGUITextBox> New(const VecPtr& position, const VecPtr& dimension, StringView text,
                                           StringView limitState = {});
 

@@ -19,7 +19,8 @@ TTooltipBase::VecPtr& SharedOffset() {
 
 const TTooltipBase::VecPtr& TGUITooltipBase::DefaultOffset() { return SharedOffset(); }
 
-TGUITooltipBase& TGUITooltipBase::Initialize(StringView newTitle, StringView newContent, const RectPtr& newArea) {
+TGUITooltipBase& TGUITooltipBase::Initialize(StringView newTitle, StringView newContent,
+                                             const RectPtr& newArea) {
   TTooltipBase::Initialize(newTitle, newContent, newArea);
   return *this;
 }
@@ -61,17 +62,17 @@ TTooltipBase::RectPtr TGUITooltipBase::GetContentPadding() {
   const std::shared_ptr<TSprite> sprite = GetBGSprite();
   if (!sprite) return own;
   const RectanglePtr& border = sprite->GetNinePatchContentBorder();
-  _effectiveContentPadding = TRectangle::Create(std::max(own->GetTop(), border->GetTop()),
-                                                std::max(own->GetLeft(), border->GetLeft()),
-                                                std::max(own->GetBottom(), border->GetBottom()),
-                                                std::max(own->GetRight(), border->GetRight()));
+  _effectiveContentPadding = TRectangle::Create(
+      std::max(own->GetTop(), border->GetTop()), std::max(own->GetLeft(), border->GetLeft()),
+      std::max(own->GetBottom(), border->GetBottom()), std::max(own->GetRight(), border->GetRight()));
   return _effectiveContentPadding;
 }
 
 int TGUITooltipBase::_DrawBackground(int x, int y, int w, int h) {
   if (_customDrawBackground) return _customDrawBackground(*this, x, y, w, h);
   if (const std::shared_ptr<TSprite> sprite = GetBGSprite()) {
-    sprite->DrawArea(static_cast<float>(x), static_cast<float>(y), static_cast<float>(w), static_cast<float>(h), -1);
+    sprite->DrawArea(static_cast<float>(x), static_cast<float>(y), static_cast<float>(w),
+                     static_cast<float>(h), -1);
   }
   _DrawArrow(x, y, w, h);
   return 0;
@@ -81,11 +82,16 @@ namespace {
 
 int32_t MirroredArrow(int32_t arrow) {
   switch (arrow) {
-    case TGUITooltipBase::ARROW_UP: return TGUITooltipBase::ARROW_DOWN;
-    case TGUITooltipBase::ARROW_DOWN: return TGUITooltipBase::ARROW_UP;
-    case TGUITooltipBase::ARROW_LEFT: return TGUITooltipBase::ARROW_RIGHT;
-    case TGUITooltipBase::ARROW_RIGHT: return TGUITooltipBase::ARROW_LEFT;
-    default: return arrow;
+    case TGUITooltipBase::ARROW_UP:
+      return TGUITooltipBase::ARROW_DOWN;
+    case TGUITooltipBase::ARROW_DOWN:
+      return TGUITooltipBase::ARROW_UP;
+    case TGUITooltipBase::ARROW_LEFT:
+      return TGUITooltipBase::ARROW_RIGHT;
+    case TGUITooltipBase::ARROW_RIGHT:
+      return TGUITooltipBase::ARROW_LEFT;
+    default:
+      return arrow;
   }
 }
 
@@ -113,19 +119,22 @@ int TGUITooltipBase::_DrawArrow(int, int, int, int) {
   float x = 0, y = 0;
   AlignPtr anchor;
   if (arrow == ARROW_UP || arrow == ARROW_DOWN) {
-    x = static_cast<float>(ArrowPlace(withParent, parent.GetX(), parent.GetX2(), sx, sw, p.GetLeft(), p.GetRight()));
+    x = static_cast<float>(
+        ArrowPlace(withParent, parent.GetX(), parent.GetX2(), sx, sw, p.GetLeft(), p.GetRight()));
     const bool up = arrow == ARROW_UP;
     name = up ? u"gfx_gui_tooltip.arrow.up" : u"gfx_gui_tooltip.arrow.down";
     y = static_cast<float>(up ? sy : sy + sh);
     anchor = up ? ALIGN_BOTTOM_CENTER : ALIGN_TOP_CENTER;
   } else {
-    y = static_cast<float>(ArrowPlace(withParent, parent.GetY(), parent.GetY2(), sy, sh, p.GetTop(), p.GetBottom()));
+    y = static_cast<float>(
+        ArrowPlace(withParent, parent.GetY(), parent.GetY2(), sy, sh, p.GetTop(), p.GetBottom()));
     const bool left = arrow == ARROW_LEFT;
     name = left ? u"gfx_gui_tooltip.arrow.left" : u"gfx_gui_tooltip.arrow.right";
     x = static_cast<float>(left ? sx : sx + sw);
     anchor = left ? ALIGN_CENTER_RIGHT : ALIGN_CENTER_LEFT;
   }
-  if (const std::shared_ptr<TSprite> sprite = GetSpriteFromRegistry(name)) sprite->Draw(x, y, -1, anchor, 1.0f);
+  if (const std::shared_ptr<TSprite> sprite = GetSpriteFromRegistry(name))
+    sprite->Draw(x, y, -1, anchor, 1.0f);
   return 1;
 }
 

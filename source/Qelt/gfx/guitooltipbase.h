@@ -6,7 +6,6 @@
 #include "Qelt/gfx/sprite.h"
 #include "Qelt/gfx/tooltipbase.h"
 
-
 class TGUITooltipBase : public TTooltipBase {
   ZEVRA_TYPE(TGUITooltipBase, TTooltipBase)
 

@@ -23,9 +23,7 @@ double AtanDegrees(double x) { return std::atan(x) * 180.0 / std::numbers::pi; }
 class SkipList {
  public:
   explicit SkipList(StringView skip) : text_(u" " + ToLowerText(skip) + u" ") {}
-  bool Skips(StringView field) const {
-    return text_.find(u" " + ToLowerText(field) + u" ") != String::npos;
-  }
+  bool Skips(StringView field) const { return text_.find(u" " + ToLowerText(field) + u" ") != String::npos; }
 
  private:
   String text_;
@@ -150,7 +148,8 @@ double THelper::ATanFunction(float x, float strength) {
 }
 
 double THelper::logisticFunction(float x, float limit, float rate, float start) {
-  return limit / (1.0 + (static_cast<double>(limit) / start - 1.0) * std::exp(-static_cast<double>(x) * limit * rate));
+  return limit / (1.0 + (static_cast<double>(limit) / start - 1.0) *
+                            std::exp(-static_cast<double>(x) * limit * rate));
 }
 
 float THelper::LogisticalInfluence(float x, float strength) {
@@ -165,7 +164,8 @@ double THelper::LogisticalInfluence_Tangens(float x, float strength, int noise) 
 }
 
 double THelper::LogisticalInfluence_Euler(float x, float strength, int noise) {
-  return 1.0 - (std::exp(-static_cast<double>(strength) * x) + noise * std::fabs(0.01 * SinDegrees(155.0 * x)));
+  return 1.0 -
+         (std::exp(-static_cast<double>(strength) * x) + noise * std::fabs(0.01 * SinDegrees(155.0 * x)));
 }
 
 int THelper::CountMap(const std::shared_ptr<TMap>& map) {
@@ -256,5 +256,6 @@ void InitModuleHelper() {
       .Function(u"MouseInRect", &THelper::MouseInRect)
       .Function(u"DoMeet", &THelper::DoMeet)
       .Function(u"IsIn", &THelper::IsIn)
-      .Function(u"CloneObject", [](const Value& object, const String& skip) { return THelper::CloneObject(object, skip); });
+      .Function(u"CloneObject",
+                [](const Value& object, const String& skip) { return THelper::CloneObject(object, skip); });
 }

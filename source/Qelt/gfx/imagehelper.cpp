@@ -59,8 +59,7 @@ uint32_t Composite(uint32_t source, uint32_t target, const TColor* tint) {
   const float outA = 1 - (1 - ws) * (1 - wt);
   const float fs = ws / outA;
   const float ft = outA > 0 ? wt * (1 - ws) / outA : 0;
-  return static_cast<uint32_t>(MakeARGB(TruncToInt(outA * 255),
-                                        Byte(ft * GetARGBRed(target) + fs * sr),
+  return static_cast<uint32_t>(MakeARGB(TruncToInt(outA * 255), Byte(ft * GetARGBRed(target) + fs * sr),
                                         Byte(ft * GetARGBGreen(target) + fs * sg),
                                         Byte(ft * GetARGBBlue(target) + fs * sb)));
 }
@@ -68,10 +67,14 @@ uint32_t Composite(uint32_t source, uint32_t target, const TColor* tint) {
 // The tinted channel of a grey value v (1-255) in a colouring mode; -1 for an unknown mode.
 int ColorizeChannel(int v, int c, int mode) {
   switch (mode) {
-    case 0: return v * c / 255;
-    case 1: return 255 - (255 - c) * (255 - v) / 255;
-    case 2: return v > 127 ? 255 - ((255 - c) * 2) * (255 - v) / 255 : v * 2 * c / 255;
-    default: return -1;
+    case 0:
+      return v * c / 255;
+    case 1:
+      return 255 - (255 - c) * (255 - v) / 255;
+    case 2:
+      return v > 127 ? 255 - ((255 - c) * 2) * (255 - v) / 255 : v * 2 * c / 255;
+    default:
+      return -1;
   }
 }
 
@@ -81,9 +84,9 @@ uint32_t ColorizePixel(uint32_t pixel, const TColor& color, int mode) {
   if (v < 0 || mode < 0 || mode > 2) return pixel;
   if (v == 0) {
     if (alpha != 255) return pixel;
-    const int32_t black = mode == 1 ? MakeARGB(255, ClampByte(color.r), ClampByte(color.g),
-                                              ClampByte(color.b))
-                                    : MakeARGB(255, 0, 0, 1);
+    const int32_t black = mode == 1
+                              ? MakeARGB(255, ClampByte(color.r), ClampByte(color.g), ClampByte(color.b))
+                              : MakeARGB(255, 0, 0, 1);
     return static_cast<uint32_t>(black);
   }
   return static_cast<uint32_t>(MakeARGB(alpha, ClampByte(ColorizeChannel(v, color.r, mode)),
@@ -93,8 +96,7 @@ uint32_t ColorizePixel(uint32_t pixel, const TColor& color, int mode) {
 
 }  // namespace
 
-int DrawImageOnImage(const ObjectPtr& source, const ObjectPtr& target, int x, int y,
-                     const TColor* tint) {
+int DrawImageOnImage(const ObjectPtr& source, const ObjectPtr& target, int x, int y, const TColor* tint) {
   const PixelAccess from(source, false), to(target, true);
   if (!from.Pixmap() || !to.Pixmap()) return 0;
   const TPixmap& src = *from.Pixmap();
@@ -137,14 +139,14 @@ ImagePtr ColorizeImage(const ObjectPtr& source, const TColor& color, int cellWid
   return LoadImage(*colorized);
 }
 
-void DrawImagePart(TImage& image, float x, float y, float sourceX, float sourceY, float width,
-                   float height, int frame) {
-  GetDrawingLayer().DrawSubImageRect(image, x, y, width, height, sourceX, sourceY, width, height,
-                                     0, 0, frame);
+void DrawImagePart(TImage& image, float x, float y, float sourceX, float sourceY, float width, float height,
+                   int frame) {
+  GetDrawingLayer().DrawSubImageRect(image, x, y, width, height, sourceX, sourceY, width, height, 0, 0,
+                                     frame);
 }
 
-int DrawImageInRect(TImage& image, float x, float y, const RectF& clip, float offsetX,
-                    float offsetY, int frame) {
+int DrawImageInRect(TImage& image, float x, float y, const RectF& clip, float offsetX, float offsetY,
+                    int frame) {
   const auto inside = [&](float px, float py) {
     return px >= clip.x && px <= clip.x + clip.w && py >= clip.y && py <= clip.y + clip.h;
   };

@@ -23,17 +23,16 @@ PixmapPtr ColorizePixmap(const PixmapPtr& pixmap, const TColor& color, int mode)
 // A new image from ColorizePixmap of the source's pixels: an image of cells when cellWidth and
 // cellCount are above 0 (with flags), else a single image with the drawing layer's default flags.
 // Null when the source is neither an image nor a pixmap.
-ImagePtr ColorizeImage(const ObjectPtr& source, const TColor& color, int cellWidth = 0,
-                       int cellHeight = 0, int firstCell = 0, int cellCount = 0, int flags = 0,
-                       int mode = 0);
+ImagePtr ColorizeImage(const ObjectPtr& source, const TColor& color, int cellWidth = 0, int cellHeight = 0,
+                       int firstCell = 0, int cellCount = 0, int flags = 0, int mode = 0);
 // Draws the width x height rectangle at (sourceX, sourceY) of the frame at (x, y), unscaled, with
 // the handle at its top-left corner.
-void DrawImagePart(TImage& image, float x, float y, float sourceX, float sourceY, float width,
-                   float height, int frame = 0);
+void DrawImagePart(TImage& image, float x, float y, float sourceX, float sourceY, float width, float height,
+                   int frame = 0);
 // Draws the frame at (x + offsetX, y + offsetY) when both the corners (x, y) and (x + width,
 // y + height) lie inside clip (edges included): 1; otherwise draws nothing: 0.
-int DrawImageInRect(TImage& image, float x, float y, const RectF& clip, float offsetX = 0,
-                    float offsetY = 0, int frame = 0);
+int DrawImageInRect(TImage& image, float x, float y, const RectF& clip, float offsetX = 0, float offsetY = 0,
+                    int frame = 0);
 // The smallest power of two not below value; 0 for 0 or less and for values beyond 2^30.
 int GetNextPowerOfTwo(int value);
 // A new image with the same size, flags, mask colour, handle and a copy of every frame; null for
@@ -44,8 +43,7 @@ ImagePtr CopyImage(const ImagePtr& image);
 // pixels on each side, as a new image with the default flags. rect gets (first row, first column,
 // last row, last column) as (top, left, bottom, right). Null when the source is neither an image
 // nor a pixmap, or when no pixel differs from the background.
-ImagePtr TrimImage(const ObjectPtr& source, RectF& rect, const TColor* background = nullptr,
-                   int padding = 0);
+ImagePtr TrimImage(const ObjectPtr& source, RectF& rect, const TColor* background = nullptr, int padding = 0);
 // Smears the pixmap in place: four passes (rightwards, leftwards, downwards, upwards) of MixARGB
 // with the neighbour the pass comes from. Returns the pixmap.
 PixmapPtr BlurPixmap(const PixmapPtr& pixmap, float amount);

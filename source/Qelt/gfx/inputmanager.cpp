@@ -6,9 +6,9 @@
 #include "Qelt/gfx/virtualgfx.h"
 #include "Qelt/platform/input.h"
 #include "Qelt/platform/module.h"
-#include "Qelt/platform/typebuilder.h"
 #include "Qelt/platform/numeric.h"
 #include "Qelt/platform/singleton.h"
+#include "Qelt/platform/typebuilder.h"
 
 using namespace InputStatus;
 
@@ -22,8 +22,7 @@ bool ValidKey(int k) { return k >= 0 && k < TKeyManager::KEY_COUNT; }
 // The entry of a per-button or per-key array, or the empty value out of range.
 template <class Array>
 typename Array::value_type Entry(const Array& array, int index) {
-  return index >= 0 && index < static_cast<int>(array.size()) ? array[index]
-                                                               : typename Array::value_type{};
+  return index >= 0 && index < static_cast<int>(array.size()) ? array[index] : typename Array::value_type{};
 }
 
 PolledInput& Platform() { return GetPolledInput(); }
@@ -75,9 +74,7 @@ int TMouseManager::Enable(int b) {
   return 0;
 }
 
-int TMouseManager::isNormal(int b) const {
-  return ValidButton(b) && _keyStatus[b] == STATUS_NORMAL;
-}
+int TMouseManager::isNormal(int b) const { return ValidButton(b) && _keyStatus[b] == STATUS_NORMAL; }
 
 int TMouseManager::isHit(int b) const { return Enabled(b) && _keyStatus[b] == STATUS_HIT; }
 
@@ -89,8 +86,7 @@ int TMouseManager::isDoubleClicked(int b, int exact) const {
 int TMouseManager::isSingleClicked(int b) const { return Enabled(b) && GetClicks(b) == 1; }
 
 int TMouseManager::isClicked(int b) const {
-  return Enabled(b) && _keyClicked[b] != 0 && _keyStatus[b] == STATUS_NORMAL &&
-         _keyHitCount[b] > 0;
+  return Enabled(b) && _keyClicked[b] != 0 && _keyStatus[b] == STATUS_NORMAL && _keyHitCount[b] > 0;
 }
 
 int TMouseManager::isShortClicked(int b) const { return isClicked(b) && !isLongClicked(b); }
@@ -114,9 +110,7 @@ int TMouseManager::GetMovedDistance() const {
   return TruncToInt(std::hypot(dx, dy));
 }
 
-TMouseManager::VecPtr TMouseManager::GetClickPosition(int b) const {
-  return Entry(_clickPosition, b);
-}
+TMouseManager::VecPtr TMouseManager::GetClickPosition(int b) const { return Entry(_clickPosition, b); }
 
 TMouseManager::VecPtr TMouseManager::GetHitPosition(int b) const { return Entry(_hitPosition, b); }
 
@@ -183,7 +177,9 @@ int TMouseManager::UpdateKey(int b) {
         _hitPosition[b] = TVec2D::Create(x, y);
       }
       break;
-    case STATUS_HIT: status = Platform().MouseDown(b) ? STATUS_DOWN : STATUS_UP; break;
+    case STATUS_HIT:
+      status = Platform().MouseDown(b) ? STATUS_DOWN : STATUS_UP;
+      break;
     case STATUS_DOWN:
       if (!Platform().MouseDown(b)) status = STATUS_UP;
       break;
@@ -194,14 +190,14 @@ int TMouseManager::UpdateKey(int b) {
       } else {
         _keyClicked[b] = 1;
         if (!_clickPosition[b]) _clickPosition[b] = TVec2D::Create(x, y);
-        if (_longClickModeEnabled != 0 && _keyHitTime[b] != 0 &&
-            _keyHitTime[b] + _longClickTime < now) {
+        if (_longClickModeEnabled != 0 && _keyHitTime[b] != 0 && _keyHitTime[b] + _longClickTime < now) {
           _keyLongClicked[b] = 1;
         }
       }
       status = STATUS_NORMAL;
       break;
-    default: break;
+    default:
+      break;
   }
 
   if (status == STATUS_HIT) {
@@ -289,11 +285,15 @@ int TKeyManager::Update() {
       case STATUS_NORMAL:
         if (Platform().KeyDown(k)) status = STATUS_HIT;
         break;
-      case STATUS_HIT: status = Platform().KeyDown(k) ? STATUS_DOWN : STATUS_UP; break;
+      case STATUS_HIT:
+        status = Platform().KeyDown(k) ? STATUS_DOWN : STATUS_UP;
+        break;
       case STATUS_DOWN:
         if (!Platform().KeyDown(k)) status = STATUS_UP;
         break;
-      case STATUS_UP: status = STATUS_NORMAL; break;
+      case STATUS_UP:
+        status = STATUS_NORMAL;
+        break;
       default:
         // Blocked: the status stays frozen, and a tap during the block is not kept for later.
         Platform().KeyDown(k);

@@ -47,8 +47,7 @@ int TRegistryBitmapFontLoader::StyleFromFlags(StringView flags) {
   return style;
 }
 
-ObjectPtr TRegistryBitmapFontLoader::LoadFromConfig(const std::shared_ptr<TData>& config,
-                                                    const String&) {
+ObjectPtr TRegistryBitmapFontLoader::LoadFromConfig(const std::shared_ptr<TData>& config, const String&) {
   const String fontName = ToLowerText(GetNameFromConfig(config));
   const String url = config->GetString(u"url");
   const int size = config->GetInt(u"size", 10);

@@ -36,12 +36,13 @@ std::shared_ptr<TData> TRegistryImageLoader::GetConfigFromXML(TRegistryLoader& r
   auto data = TData::Create();
   const String uri = reader.GetUri(url);
   data->AddString(u"url", uri);
-  String resourceName = TXmlHelper::HasValue(node, u"name") ? TXmlHelper::FindValue(node, u"name") : node->Name();
+  String resourceName =
+      TXmlHelper::HasValue(node, u"name") ? TXmlHelper::FindValue(node, u"name") : node->Name();
   if (resourceName.empty() || ToUpperText(resourceName) == u"IMAGE") resourceName = uri;
   data->AddString(u"name", resourceName);
   data->AddNumber(u"flags", GetImageFlags(node));
-  TXmlHelper::LoadValuesToData(node, data, {u"img", u"frames|f", u"frameW|cellwidth|cw", u"frameH|cellheight|ch",
-                                            u"r", u"g", u"b"});
+  TXmlHelper::LoadValuesToData(
+      node, data, {u"img", u"frames|f", u"frameW|cellwidth|cw", u"frameH|cellheight|ch", u"r", u"g", u"b"});
   const auto scripts = LoadScriptsDataFromXML(node);
   if (!scripts.empty()) data->Add(u"scriptsData", RecordArray(scripts));
   return data;
@@ -122,9 +123,10 @@ int TRegistryImageLoader::GetImageFlags(const XmlNode& node) {
 }
 
 std::vector<DataPtr> TRegistryImageLoader::LoadScriptsDataFromXML(const XmlNode& node) {
-  static const NameList kScriptKeys = {u"do",       u"src",       u"dest",       u"r",          u"g",
-                                       u"b",        u"x",         u"y",          u"w",          u"h",
-                                       u"frames",   u"offsetTop", u"offsetLeft", u"offsetBottom", u"offsetRight"};
+  static const NameList kScriptKeys = {
+      u"do",         u"src", u"dest", u"r",      u"g",         u"b",          u"x",
+      u"y",          u"w",   u"h",    u"frames", u"offsetTop", u"offsetLeft", u"offsetBottom",
+      u"offsetRight"};
   std::vector<DataPtr> scripts;
   for (const XmlNode& child : TXmlHelper::GetNodeChildElements(TXmlHelper::FindChild(node, u"scripts"))) {
     auto script = TXmlHelper::LoadValuesToData(child, TData::Create(), kScriptKeys);

@@ -11,11 +11,26 @@ namespace {
 String Quoted(StringView text) { return u"\"" + String(text) + u"\""; }
 
 const NameList& SpriteKeys() {
-  static const NameList keys = {u"name",          u"id",           u"x",           u"y",
-                                u"w",             u"h",            u"offsetLeft",  u"offsetTop",
-                                u"offsetRight",   u"offsetBottom", u"paddingLeft", u"paddingTop",
-                                u"paddingRight",  u"paddingBottom", u"r",          u"g",
-                                u"b",             u"frames|f",     u"ninepatch",   u"rotated"};
+  static const NameList keys = {u"name",
+                                u"id",
+                                u"x",
+                                u"y",
+                                u"w",
+                                u"h",
+                                u"offsetLeft",
+                                u"offsetTop",
+                                u"offsetRight",
+                                u"offsetBottom",
+                                u"paddingLeft",
+                                u"paddingTop",
+                                u"paddingRight",
+                                u"paddingBottom",
+                                u"r",
+                                u"g",
+                                u"b",
+                                u"frames|f",
+                                u"ninepatch",
+                                u"rotated"};
   return keys;
 }
 
@@ -57,8 +72,9 @@ void ColorizeCopy(ObjectPtr resource, const String& src, const String& dest, con
 void AddCopySprite(const SpritePackPtr& pack, const SpritePtr& source, const TData& script,
                    const String& dest, const ConstColorPtr& color) {
   const TRectangle& from = *source->area;
-  auto area = TRectangle::Create(ScriptValue(script, u"x", from.GetX()), ScriptValue(script, u"y", from.GetY()),
-                                 ScriptValue(script, u"w", from.GetW()), ScriptValue(script, u"h", from.GetH()));
+  auto area =
+      TRectangle::Create(ScriptValue(script, u"x", from.GetX()), ScriptValue(script, u"y", from.GetY()),
+                         ScriptValue(script, u"w", from.GetW()), ScriptValue(script, u"h", from.GetH()));
   const TRectangle& shift = *source->offset;
   auto offset = std::make_shared<TRectangle>();
   offset->setTLBR(ScriptValue(script, u"offsetTop", shift.GetTop()),

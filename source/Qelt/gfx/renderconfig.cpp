@@ -5,8 +5,8 @@
 #include "Qelt/gfx/graphicsmanager.h"
 #include "Qelt/platform/drawinglayer.h"
 #include "Qelt/platform/module.h"
-#include "Qelt/platform/typebuilder.h"
 #include "Qelt/platform/numeric.h"
+#include "Qelt/platform/typebuilder.h"
 
 namespace {
 
@@ -18,8 +18,8 @@ std::vector<std::shared_ptr<TRenderConfig>>& ConfigStack() {
 DrawingLayer& Layer() { return GetDrawingLayer(); }
 
 void SetViewportTruncated(const TRectangle& rect) {
-  GetGraphicsManager().SetViewport(TruncToInt(rect.GetX()), TruncToInt(rect.GetY()),
-                                   TruncToInt(rect.GetW()), TruncToInt(rect.GetH()));
+  GetGraphicsManager().SetViewport(TruncToInt(rect.GetX()), TruncToInt(rect.GetY()), TruncToInt(rect.GetW()),
+                                   TruncToInt(rect.GetH()));
 }
 
 }  // namespace

@@ -116,10 +116,9 @@ const AlignPtr& ALIGN_BOTTOM_RIGHT = alignments[8];
 
 // Construction.
 
-TSprite& TSprite::Init(const SpritePackPtr& pack, StringView spriteName,
-                       const RectanglePtr& spriteArea, const RectanglePtr& spriteOffset,
-                       int frameCount, const std::shared_ptr<const TVec2D>& frameDimension,
-                       int spriteId) {
+TSprite& TSprite::Init(const SpritePackPtr& pack, StringView spriteName, const RectanglePtr& spriteArea,
+                       const RectanglePtr& spriteOffset, int frameCount,
+                       const std::shared_ptr<const TVec2D>& frameDimension, int spriteId) {
   name = String(spriteName);
   id = spriteId;
   parent = pack;
@@ -144,8 +143,7 @@ TSprite& TSprite::InitFromImage(const ImagePtr& image, StringView spriteName, in
   }
   auto pack = std::make_shared<TSpritePack>();
   pack->Init(image, String(spriteName) + u"_pack");
-  Init(pack, spriteName, TRectangle::Create(0, 0, image->Width(), image->Height()), nullptr,
-       frameCount);
+  Init(pack, spriteName, TRectangle::Create(0, 0, image->Width(), image->Height()), nullptr, frameCount);
   pack->AddSprite(Self<TSprite>());
   return *this;
 }
@@ -178,8 +176,7 @@ std::shared_ptr<TSprite> TSprite::InitFromConfig(const std::shared_ptr<TData>& d
                                        data->GetFloat(u"w", sheetW), data->GetFloat(u"h", sheetH));
   auto sprite = std::make_shared<TSprite>();
   sprite->Init(pack, spriteName, spriteArea, spriteOffset, frameCount,
-               TVec2D::Create(static_cast<float>(cellW), static_cast<float>(cellH)),
-               data->GetInt(u"id"));
+               TVec2D::Create(static_cast<float>(cellW), static_cast<float>(cellH)), data->GetInt(u"id"));
   sprite->rotated = data->GetInt(u"rotated");
   auto spritePadding = std::make_shared<TRectangle>();
   spritePadding->setTLBR(data->GetFloat(u"paddingTop"), data->GetFloat(u"paddingLeft"),
@@ -251,8 +248,7 @@ void TSprite::ReplacePixels(RectF rect, const ObjectPtr& picture) {
   if (!sheet || !LimitToSheet(rect)) return;
   SheetWrite write(*sheet);
   if (!write.Pixels()) return;
-  PixmapPtr window =
-      write.Pixels()->Window(Trunc(rect.x), Trunc(rect.y), Trunc(rect.w), Trunc(rect.h));
+  PixmapPtr window = write.Pixels()->Window(Trunc(rect.x), Trunc(rect.y), Trunc(rect.w), Trunc(rect.h));
   window->ClearPixels(0);
   if (picture) {
     DrawImageOnImage(picture, window, Trunc(std::floor(wanted.x) - rect.x),
@@ -334,8 +330,7 @@ RectanglePtr TSprite::ReadNinePatchMarker(int side) {
   const int w = pixels.Width(), h = pixels.Height();
   const int row = side == 0 ? 0 : h - 1, column = side == 0 ? 0 : w - 1;
   const auto [left, right] = MarkerRun(w, [&](int x) { return (pixels.ReadPixel(x, row) >> 24) > 0; });
-  const auto [top, bottom] =
-      MarkerRun(h, [&](int y) { return (pixels.ReadPixel(column, y) >> 24) > 0; });
+  const auto [top, bottom] = MarkerRun(h, [&](int y) { return (pixels.ReadPixel(column, y) >> 24) > 0; });
   result->setTLBR(static_cast<float>(top), static_cast<float>(left), static_cast<float>(bottom),
                   static_cast<float>(right));
   return result;
@@ -346,14 +341,14 @@ int TSprite::EnableNinePatch() {
   ninePatch_contentBorder = ReadNinePatchMarker(1);
   const Borders b = BordersOf(ninePatch_borderDimension.get());
   const Borders c = BordersOf(ninePatch_contentBorder.get());
-  const bool none = b.top == 0 && b.left == 0 && b.bottom == 0 && b.right == 0 && c.top == 0 &&
-                    c.left == 0 && c.bottom == 0 && c.right == 0;
+  const bool none = b.top == 0 && b.left == 0 && b.bottom == 0 && b.right == 0 && c.top == 0 && c.left == 0 &&
+                    c.bottom == 0 && c.right == 0;
   if (none) {
     ninePatchEnabled = 0;
     return 0;
   }
-  ninePatch_centerDimension = TVec2D::Create(area->GetW() - (2 + b.left + b.right),
-                                             area->GetH() - (2 + b.top + b.bottom));
+  ninePatch_centerDimension =
+      TVec2D::Create(area->GetW() - (2 + b.left + b.right), area->GetH() - (2 + b.top + b.bottom));
   ninePatchEnabled = 1;
   return 1;
 }
@@ -423,12 +418,11 @@ std::shared_ptr<TVec2D> TSprite::GetFramePos(int frame) const {
 void TSprite::DrawPiece(const RectF& src, const RectF& dst, float hx, float hy) const {
   TImage* sheet = Sheet();
   if (!sheet) return;
-  GetDrawingLayer().DrawSubImageRect(*sheet, dst.x, dst.y, dst.w, dst.h, src.x, src.y, src.w, src.h,
-                                     hx, hy, 0);
+  GetDrawingLayer().DrawSubImageRect(*sheet, dst.x, dst.y, dst.w, dst.h, src.x, src.y, src.w, src.h, hx, hy,
+                                     0);
 }
 
-void TSprite::Draw(float x, float y, int frame, const AlignPtr& alignment, float scale,
-                   int ignoreFrames) {
+void TSprite::Draw(float x, float y, int frame, const AlignPtr& alignment, float scale, int ignoreFrames) {
   if (frames <= 0 || ignoreFrames) frame = -1;
   const float ax = alignment ? alignment->x : 0, ay = alignment ? alignment->y : 0;
   const float aw = area->GetW(), ah = area->GetH();
@@ -469,8 +463,8 @@ void TSprite::Draw(float x, float y, int frame, const AlignPtr& alignment, float
   if (rotated != 0) layer.SetRotation(0);
 }
 
-void TSprite::DrawOnImage(const ObjectPtr& target, int x, int y, int frame,
-                          const AlignPtr& alignment, const ConstColorPtr& color) {
+void TSprite::DrawOnImage(const ObjectPtr& target, int x, int y, int frame, const AlignPtr& alignment,
+                          const ConstColorPtr& color) {
   if (frames <= 0) frame = -1;
   const float ax = alignment ? alignment->x : 0, ay = alignment ? alignment->y : 0;
   float px, py;
@@ -483,8 +477,7 @@ void TSprite::DrawOnImage(const ObjectPtr& target, int x, int y, int frame,
   }
   PixmapPtr pixels = GetPixmap(frame);
   if (!pixels) return;
-  DrawImageOnImage(pixels, target, Trunc(px + offset->GetLeft()), Trunc(py + offset->GetTop()),
-                   color.get());
+  DrawImageOnImage(pixels, target, Trunc(px + offset->GetLeft()), Trunc(py + offset->GetTop()), color.get());
 }
 
 void TSprite::DrawResizedRect(RectF t, const RectF* source, int frame, int ignoreFrames,
@@ -532,8 +525,8 @@ void TSprite::DrawResizedRect(RectF t, const RectF* source, int frame, int ignor
             {std::floor(t.x), std::floor(t.y), std::ceil(t.w), std::ceil(t.h)}, 0, 0);
 }
 
-void TSprite::DrawResized(const TRectangle& target, const RectanglePtr& source, int frame,
-                          int ignoreFrames, const RectanglePtr& clip) {
+void TSprite::DrawResized(const TRectangle& target, const RectanglePtr& source, int frame, int ignoreFrames,
+                          const RectanglePtr& clip) {
   const RectF s = source ? AreaOf(*source) : RectF{}, c = clip ? AreaOf(*clip) : RectF{};
   DrawResizedRect(AreaOf(target), source ? &s : nullptr, frame, ignoreFrames, clip ? &c : nullptr);
 }
@@ -605,8 +598,7 @@ void TSprite::DrawNinePatchArea(float x, float y, float w, float h, int frame, i
   }
 }
 
-void TSprite::DrawClipped(const TRectangle& part, const std::shared_ptr<const TVec2D>& from,
-                          int frame) {
+void TSprite::DrawClipped(const TRectangle& part, const std::shared_ptr<const TVec2D>& from, int frame) {
   const RectF source{from ? from->x : 0, from ? from->y : 0, part.GetW(), part.GetH()};
   DrawResizedRect({part.GetX(), part.GetY(), 0, 0}, &source, frame, 0, nullptr);
 }
@@ -634,8 +626,7 @@ void TSprite::TileDrawVertical(float x, float y, float h, float scale) {
   const float ox = offset->GetLeft(), oy = offset->GetTop();
   for (float rest = h; rest >= 1;) {
     const float ph = std::min(ah, rest);
-    DrawPiece({area->GetX(), area->GetY(), aw, std::ceil(ph)}, {x + ox, y + oy, aw, std::ceil(ph)}, 0,
-              0);
+    DrawPiece({area->GetX(), area->GetY(), aw, std::ceil(ph)}, {x + ox, y + oy, aw, std::ceil(ph)}, 0, 0);
     y += std::floor(ph * scale);
     rest -= ph * scale;
   }

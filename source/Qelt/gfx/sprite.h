@@ -119,8 +119,8 @@ class TSprite : public TObject {
 
   // Drawing.
   // Paints the sprite's pixels onto an image or pixmap (alignment: top left when null).
-  void DrawOnImage(const ObjectPtr& target, int x, int y, int frame = -1,
-                   const AlignPtr& alignment = nullptr, const ConstColorPtr& color = nullptr);
+  void DrawOnImage(const ObjectPtr& target, int x, int y, int frame = -1, const AlignPtr& alignment = nullptr,
+                   const ConstColorPtr& color = nullptr);
   // Fills (x, y, w, h); w or h -1 means the area's size. skipBorders (BORDER_* bits) leaves out
   // nine-patch borders; a clip limits the viewport while drawing.
   void DrawArea(float x, float y, float w = -1, float h = -1, int frame = -1, int skipBorders = 0,
@@ -135,8 +135,8 @@ class TSprite : public TObject {
   void TileDrawHorizontal(float x, float y, float w, float scale = 1, int frame = -1);
   void TileDrawVertical(float x, float y, float h, float scale = 1);
   void TileDraw(float x, float y, int w, int h, float scale = 1);
-  void Draw(float x, float y, int frame = -1, const AlignPtr& alignment = nullptr,
-            float scale = 1, int ignoreFrames = 0);
+  void Draw(float x, float y, int frame = -1, const AlignPtr& alignment = nullptr, float scale = 1,
+            int ignoreFrames = 0);
 
   // The sheet, or null without a pack or image.
   TImage* Sheet() const { return parent ? parent->image.get() : nullptr; }

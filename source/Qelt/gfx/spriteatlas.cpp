@@ -86,9 +86,8 @@ void TSpriteAtlas::AddElement(const String& name, int elementW, int elementH) {
   while (!place) {
     if (std::min(w, h) >= kMaxSide) {
       TLogger::Log(u"TSpriteAtlas.AddElement()",
-                   u"Element \"" + name + u"\" (" + IntToText(elementW) + u" x " +
-                       IntToText(elementH) + u") does not fit into a sheet of " + IntToText(w) +
-                       u" x " + IntToText(h) + u".",
+                   u"Element \"" + name + u"\" (" + IntToText(elementW) + u" x " + IntToText(elementH) +
+                       u") does not fit into a sheet of " + IntToText(w) + u" x " + IntToText(h) + u".",
                    LOG_ERROR);
       return;
     }
@@ -116,8 +115,7 @@ void TSpriteAtlas::Draw(float atX, float atY) const {
   layer.DrawRect(atX, atY, static_cast<float>(w), static_cast<float>(h));
   layer.SetColor(50, 100, 200);
   for (const auto& [name, rect] : elements) {
-    layer.DrawRect(atX + rect->GetX() + 1, atY + rect->GetY() + 1, rect->GetW() - 2,
-                   rect->GetH() - 2);
+    layer.DrawRect(atX + rect->GetX() + 1, atY + rect->GetY() + 1, rect->GetW() - 2, rect->GetH() - 2);
   }
 }
 

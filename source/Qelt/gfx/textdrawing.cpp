@@ -25,7 +25,7 @@ std::size_t LineEnd(StringView text, std::size_t start) {
 
 std::vector<StringView> SplitLines(StringView text) {
   std::vector<StringView> lines;
-  for (std::size_t start = 0;; ) {
+  for (std::size_t start = 0;;) {
     const std::size_t end = LineEnd(text, start);
     lines.push_back(text.substr(start, end - start));
     if (end == text.size()) return lines;
@@ -120,13 +120,9 @@ std::shared_ptr<TColor> TBitmapFontStyle::GetColor() const {
   return color;
 }
 
-String TBitmapFontStyle::GetFontName() const {
-  return fontNames.empty() ? String() : fontNames.back();
-}
+String TBitmapFontStyle::GetFontName() const { return fontNames.empty() ? String() : fontNames.back(); }
 
-int TBitmapFontStyle::GetFontSize() const {
-  return fontSizes.empty() ? 0 : TextToInt(fontSizes.back());
-}
+int TBitmapFontStyle::GetFontSize() const { return fontSizes.empty() ? 0 : TextToInt(fontSizes.back()); }
 
 int TBitmapFontStyle::GetFontStyle() const {
   return (fontStyles[0] > 0 ? FONT_BOLD : 0) + (fontStyles[1] > 0 ? FONT_ITALIC : 0);
@@ -279,9 +275,8 @@ TextSize TBitmapFont::DrawTextWithStyles(StringView text, float x, float y, cons
       const float ty = glyph->x * state.jx + glyph->y * state.jy;
       if (c > 32) {
         lineHeight = std::max(lineHeight, glyph->h);
-        TSprite* sprite = doDraw && used < styleFont->charsSprites.size()
-                              ? styleFont->charsSprites[used].get()
-                              : nullptr;
+        TSprite* sprite =
+            doDraw && used < styleFont->charsSprites.size() ? styleFont->charsSprites[used].get() : nullptr;
         if (sprite) {
           const int drawX = TruncToInt(x + penX + tx);
           const int drawY = TruncToInt(y + penY + ty - styleFont->displaceY);
@@ -321,9 +316,9 @@ TextSize TBitmapFont::DrawText(StringView text, float x, float y, const ConstCol
   return DrawTextWithStyles(text, x, y, color, doDraw, nullptr);
 }
 
-TextSize TBitmapFont::DrawStyledTextWithStyles(StringView text, float x, float y,
-                                               const ConstColorPtr& color, int effect, int doDraw,
-                                               float strength, TBitmapFontStyle& styles) {
+TextSize TBitmapFont::DrawStyledTextWithStyles(StringView text, float x, float y, const ConstColorPtr& color,
+                                               int effect, int doDraw, float strength,
+                                               TBitmapFontStyle& styles) {
   if (strength == -1.0f) strength = 1.0f;
   if (drawAtFixedPoints) {
     x = std::trunc(x);
@@ -387,15 +382,13 @@ std::shared_ptr<TVec2D> TBitmapFont::draw(StringView text, float x, float y, con
   return ToVec(DrawText(text, x, y, color, doDraw));
 }
 
-std::shared_ptr<TVec2D> TBitmapFont::drawStyled(StringView text, float x, float y,
-                                                const ConstColorPtr& color, int effect, int doDraw,
-                                                float strength) {
+std::shared_ptr<TVec2D> TBitmapFont::drawStyled(StringView text, float x, float y, const ConstColorPtr& color,
+                                                int effect, int doDraw, float strength) {
   return ToVec(DrawStyledText(text, x, y, color, effect, doDraw, strength));
 }
 
-std::shared_ptr<TVec2D> TBitmapFont::drawWithBG(StringView text, int x, int y,
-                                                float backgroundAlpha, int backgroundGrey,
-                                                int effect) {
+std::shared_ptr<TVec2D> TBitmapFont::drawWithBG(StringView text, int x, int y, float backgroundAlpha,
+                                                int backgroundGrey, int effect) {
   DrawingLayer& layer = GetDrawingLayer();
   std::shared_ptr<TColor> color;
   {
@@ -408,14 +401,14 @@ std::shared_ptr<TVec2D> TBitmapFont::drawWithBG(StringView text, int x, int y,
   }
   TBitmapFontStyle styles;
   styles.Push(FName, FSize, FStyle, color);
-  return ToVec(DrawStyledTextWithStyles(text, static_cast<float>(x), static_cast<float>(y),
-                                        color, effect, 1, -1.0f, styles));
+  return ToVec(DrawStyledTextWithStyles(text, static_cast<float>(x), static_cast<float>(y), color, effect, 1,
+                                        -1.0f, styles));
 }
 
 // Wrapping and blocks.
 
-std::vector<String> TBitmapFont::TextToMultiLine(StringView text, float w, float h,
-                                                 float lineHeight, int nicelyTruncateLastLine) {
+std::vector<String> TBitmapFont::TextToMultiLine(StringView text, float w, float h, float lineHeight,
+                                                 int nicelyTruncateLastLine) {
   std::vector<String> result;
   const bool limited = h > 0;
   float heightLeft = h;
@@ -428,7 +421,8 @@ std::vector<String> TBitmapFont::TextToMultiLine(StringView text, float w, float
       StringView candidate = rest;
       while (w > 0 && !candidate.empty() && GetWidth(candidate) > w) {
         const std::size_t point = mayBreak ? BreakPoint(candidate) : 0;
-        candidate = candidate.substr(0, point > 0 ? point : (candidate.size() > 2 ? candidate.size() - 2 : 0));
+        candidate =
+            candidate.substr(0, point > 0 ? point : (candidate.size() > 2 ? candidate.size() - 2 : 0));
       }
       // Even a character wider than the whole width makes a line of its own, so the rest shrinks.
       if (candidate.empty() && !rest.empty()) candidate = rest.substr(0, 1);
@@ -446,10 +440,9 @@ std::vector<String> TBitmapFont::TextToMultiLine(StringView text, float w, float
   return result;
 }
 
-TextSize TBitmapFont::DrawLines(const std::vector<String>& lines, float x, float y, float w,
-                                float h, const AlignPtr& alignment, const ConstColorPtr& color, int effect,
-                                int doDraw, float strength, int centerSingleLineOnBaseline,
-                                int fixedLineHeight) {
+TextSize TBitmapFont::DrawLines(const std::vector<String>& lines, float x, float y, float w, float h,
+                                const AlignPtr& alignment, const ConstColorPtr& color, int effect, int doDraw,
+                                float strength, int centerSingleLineOnBaseline, int fixedLineHeight) {
   const std::size_t count = lines.size();
   float lineHeight = static_cast<float>(GetMaxCharHeight(1));
   if (fixedLineHeight > 0) {
@@ -482,13 +475,11 @@ TextSize TBitmapFont::DrawLines(const std::vector<String>& lines, float x, float
   return {blockWidth, y - startY};
 }
 
-std::shared_ptr<TVec2D> TBitmapFont::drawLinesBlock(const std::vector<String>& lines, float x,
-                                                    float y, float w, float h,
-                                                    const AlignPtr& alignment, const ConstColorPtr& color,
-                                                    int effect, int doDraw, float strength,
-                                                    int /*nicelyTruncateLastLine*/,
-                                                    int centerSingleLineOnBaseline,
-                                                    int fixedLineHeight) {
+std::shared_ptr<TVec2D> TBitmapFont::drawLinesBlock(const std::vector<String>& lines, float x, float y,
+                                                    float w, float h, const AlignPtr& alignment,
+                                                    const ConstColorPtr& color, int effect, int doDraw,
+                                                    float strength, int /*nicelyTruncateLastLine*/,
+                                                    int centerSingleLineOnBaseline, int fixedLineHeight) {
   return ToVec(DrawLines(lines, x, y, w, h, alignment, color, effect, doDraw, strength,
                          centerSingleLineOnBaseline, fixedLineHeight));
 }
@@ -496,11 +487,10 @@ std::shared_ptr<TVec2D> TBitmapFont::drawLinesBlock(const std::vector<String>& l
 std::shared_ptr<TVec2D> TBitmapFont::drawBlock(StringView text, float x, float y, float w, float h,
                                                const AlignPtr& alignment, const ConstColorPtr& color,
                                                int effect, int doDraw, float strength,
-                                               int nicelyTruncateLastLine,
-                                               int centerSingleLineOnBaseline,
+                                               int nicelyTruncateLastLine, int centerSingleLineOnBaseline,
                                                int fixedLineHeight) {
-  const auto lines = TextToMultiLine(text, w, h, static_cast<float>(GetMaxCharHeight(1)),
-                                     nicelyTruncateLastLine);
+  const auto lines =
+      TextToMultiLine(text, w, h, static_cast<float>(GetMaxCharHeight(1)), nicelyTruncateLastLine);
   return ToVec(DrawLines(lines, x, y, w, h, alignment, color, effect, doDraw, strength,
                          centerSingleLineOnBaseline, fixedLineHeight));
 }

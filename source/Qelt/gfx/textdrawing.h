@@ -19,11 +19,11 @@ class TBitmapFontStyle : public TObject {
   ZEVRA_TYPE(TBitmapFontStyle, TObject)
 
   std::vector<String> fontNames;
-  std::vector<String> fontSizes;    // decimal texts
+  std::vector<String> fontSizes;           // decimal texts
   std::array<int, 2> fontStyles = {0, 0};  // depth of open bold, italic commands
   std::vector<std::shared_ptr<TColor>> colors;
-  int ignoreColorTag = 0;           // colour commands do nothing while above 0
-  int ignoreStyleTags = 0;          // not consulted by the commands
+  int ignoreColorTag = 0;   // colour commands do nothing while above 0
+  int ignoreStyleTags = 0;  // not consulted by the commands
 
   void Reset();
   // Pushes the name, size, style and a copy of the colour (null: the current colour).

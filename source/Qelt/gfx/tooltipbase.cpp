@@ -99,11 +99,20 @@ int64_t TTooltipBase::Now() const { return Time::MilliSecsLong(); }
 int TTooltipBase::SetStep(int32_t step) {
   if (step == _step) return 0;
   switch (step) {
-    case STEP_DWELLING: _stepTime = GetDwellTime(); break;
-    case STEP_ACTIVE: _stepTime = activeTime; break;
-    case STEP_FADING_OUT: _stepTime = fadeTime; break;
-    case STEP_INACTIVE: _stepTime = -1; break;
-    default: return 0;
+    case STEP_DWELLING:
+      _stepTime = GetDwellTime();
+      break;
+    case STEP_ACTIVE:
+      _stepTime = activeTime;
+      break;
+    case STEP_FADING_OUT:
+      _stepTime = fadeTime;
+      break;
+    case STEP_INACTIVE:
+      _stepTime = -1;
+      break;
+    default:
+      return 0;
   }
   _step = step;
   _stepStartTime = Now();
@@ -140,7 +149,8 @@ int TTooltipBase::GetScreenY() { return ScreenPosition(true); }
 int TTooltipBase::GetWidth() {
   if (area && area->GetW() > 0) return TruncToInt(area->GetW());
   const RectPtr p = GetContentPadding();
-  return TruncToInt(p->GetLeft() + static_cast<float>(std::max(GetTitleWidth(), GetContentWidth())) + p->GetRight());
+  return TruncToInt(p->GetLeft() + static_cast<float>(std::max(GetTitleWidth(), GetContentWidth())) +
+                    p->GetRight());
 }
 
 int TTooltipBase::GetHeight() {
@@ -231,8 +241,8 @@ void TTooltipBase::FlipAwayFromParent(int outLeft, int outTop, int outBottom) {
   if ((outTop != 0 || outBottom != 0) && overlap->GetH() > 5) {
     const int oy = off ? TruncToInt(off->y) : 0;
     const int unpushedY = TruncToInt(r->GetY() - _renderPosition->y);
-    const int flippedY = outTop != 0 ? TruncToInt(parent.GetY2()) - oy
-                                     : TruncToInt(parent.GetY()) - GetScreenHeight() - oy;
+    const int flippedY =
+        outTop != 0 ? TruncToInt(parent.GetY2()) - oy : TruncToInt(parent.GetY()) - GetScreenHeight() - oy;
     _renderPosition->y = static_cast<float>(flippedY - unpushedY);
     SetOption(OPTION_MIRRORED_RENDER_POSITION, 1);
   } else if (overlap->GetW() > 5) {
@@ -272,7 +282,8 @@ float TTooltipBase::GetStepProgress() const {
 }
 
 int TTooltipBase::GetDwellTime() const {
-  return LastActive() + RECENTLY_ACTIVE_TIME > Now() ? dwellTime : dwellTime + static_cast<int32_t>(FIRST_DWELL_EXTRA);
+  return LastActive() + RECENTLY_ACTIVE_TIME > Now() ? dwellTime
+                                                     : dwellTime + static_cast<int32_t>(FIRST_DWELL_EXTRA);
 }
 
 std::shared_ptr<TBitmapFont> TTooltipBase::GetFont() {
@@ -306,8 +317,9 @@ int TTooltipBase::_DrawForeground(int x, int y, int w, int h) {
 int TTooltipBase::_DrawHeader(int x, int y, int w, int h) {
   if (_customDrawHeader) return _customDrawHeader(*this, x, y, w, h);
   if (const auto font = GetFontBold()) {
-    font->drawBlock(title, static_cast<float>(x), static_cast<float>(y), static_cast<float>(w), static_cast<float>(h),
-                    ALIGN_CENTER_LEFT, titleColor, TBitmapFont::STYLE_SHADOW, 1, 0.1f, 1, 0, -1);
+    font->drawBlock(title, static_cast<float>(x), static_cast<float>(y), static_cast<float>(w),
+                    static_cast<float>(h), ALIGN_CENTER_LEFT, titleColor, TBitmapFont::STYLE_SHADOW, 1, 0.1f,
+                    1, 0, -1);
   }
   return 1;
 }
@@ -316,8 +328,9 @@ int TTooltipBase::_DrawContent(int x, int y, int w, int h) {
   if (_customDrawContent) return _customDrawContent(*this, x, y, w, h);
   if (content.empty()) return 0;
   if (const auto font = GetFont()) {
-    font->drawBlock(content, static_cast<float>(x), static_cast<float>(y), static_cast<float>(GetContentWidth()), -1,
-                    ALIGN_TOP_LEFT, contentColor, TBitmapFont::STYLE_NONE, 1, 1.0f, 1, 0, -1);
+    font->drawBlock(content, static_cast<float>(x), static_cast<float>(y),
+                    static_cast<float>(GetContentWidth()), -1, ALIGN_TOP_LEFT, contentColor,
+                    TBitmapFont::STYLE_NONE, 1, 1.0f, 1, 0, -1);
   }
   return 1;
 }

@@ -6,9 +6,9 @@
 #include "Qelt/gfx/notification.h"
 #include "Qelt/platform/drawinglayer.h"
 #include "Qelt/platform/module.h"
-#include "Qelt/platform/typebuilder.h"
 #include "Qelt/platform/numeric.h"
 #include "Qelt/platform/singleton.h"
+#include "Qelt/platform/typebuilder.h"
 #include "Qelt/platform/window.h"
 
 namespace {
@@ -126,8 +126,7 @@ void TVirtualGfx::ResetVirtualGraphicsArea() {
 
 void TVirtualGfx::SetupVirtualGraphicsArea() {
   const TVirtualGfx& v = *getInstance();
-  Layer().SetVirtualResolution(static_cast<float>(v.effectiveVWidth),
-                               static_cast<float>(v.effectiveVHeight));
+  Layer().SetVirtualResolution(static_cast<float>(v.effectiveVWidth), static_cast<float>(v.effectiveVHeight));
   Layer().SetViewport(v.vxoff, v.vyoff, v.vwidth, v.vheight);
   Layer().SetOrigin(static_cast<float>(v.vxoff), static_cast<float>(v.vyoff));
 }
@@ -143,9 +142,10 @@ float TVirtualGfx::VMouseY() const {
 PixmapPtr TVirtualGfx::VirtualGrabPixmap(int x, int y, int w, int h) const {
   // Device pixels per virtual unit: the device spans the effective size, bars included.
   const double sx = effectiveVWidth > 0 ? Layer().DeviceWidth() / static_cast<double>(effectiveVWidth) : 1.0;
-  const double sy = effectiveVHeight > 0 ? Layer().DeviceHeight() / static_cast<double>(effectiveVHeight) : 1.0;
-  return Layer().GrabPixmap(TruncToInt((x + vxoff) * sx), TruncToInt((y + vyoff) * sy),
-                            TruncToInt(w * sx), TruncToInt(h * sy));
+  const double sy =
+      effectiveVHeight > 0 ? Layer().DeviceHeight() / static_cast<double>(effectiveVHeight) : 1.0;
+  return Layer().GrabPixmap(TruncToInt((x + vxoff) * sx), TruncToInt((y + vyoff) * sy), TruncToInt(w * sx),
+                            TruncToInt(h * sy));
 }
 
 bool TVirtualGfx::Initialised() { return State().initialised; }

@@ -13,13 +13,13 @@
 class TVirtualGfx : public TObject {
   ZEVRA_TYPE(TVirtualGfx, TObject)
 
-  int vwidth = 0;            // the designed width
+  int vwidth = 0;  // the designed width
   int vheight = 0;
-  int effectiveVWidth = 0;   // virtual units across the whole device
+  int effectiveVWidth = 0;  // virtual units across the whole device
   int effectiveVHeight = 0;
-  int vxoff = 0;             // left bar, in virtual units
-  int vyoff = 0;             // top bar
-  float vscale = 0;          // device pixels per virtual unit
+  int vxoff = 0;     // left bar, in virtual units
+  int vyoff = 0;     // top bar
+  float vscale = 0;  // device pixels per virtual unit
 
   // Makes this object the instance, with the given virtual size.
   TVirtualGfx& Create(int width, int height);

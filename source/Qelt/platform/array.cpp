@@ -8,16 +8,25 @@ namespace {
 
 TArray::Kind KindOfTag(StringView tag) {
   switch (tag.empty() ? u'?' : tag[0]) {
-    case u'b': return TArray::Kind::kByte;
-    case u's': return TArray::Kind::kShort;
-    case u'i': return TArray::Kind::kInt;
-    case u'l': return TArray::Kind::kLong;
-    case u'f': return TArray::Kind::kFloat;
-    case u'd': return TArray::Kind::kDouble;
-    case u'$': return TArray::Kind::kString;
+    case u'b':
+      return TArray::Kind::kByte;
+    case u's':
+      return TArray::Kind::kShort;
+    case u'i':
+      return TArray::Kind::kInt;
+    case u'l':
+      return TArray::Kind::kLong;
+    case u'f':
+      return TArray::Kind::kFloat;
+    case u'd':
+      return TArray::Kind::kDouble;
+    case u'$':
+      return TArray::Kind::kString;
     case u'*':
-    case u'(': return TArray::Kind::kInt;  // pointers and function references are numbers
-    default: return TArray::Kind::kObject;
+    case u'(':
+      return TArray::Kind::kInt;  // pointers and function references are numbers
+    default:
+      return TArray::Kind::kObject;
   }
 }
 
@@ -61,14 +70,30 @@ std::shared_ptr<TArray> TArray::Create(StringView elementTag, std::vector<int> l
   array->lengths_ = std::move(lengths);
   array->total_ = static_cast<int>(total);
   switch (array->kind_) {
-    case Kind::kByte: array->items_.emplace<std::vector<uint8_t>>(total); break;
-    case Kind::kShort: array->items_.emplace<std::vector<uint16_t>>(total); break;
-    case Kind::kInt: array->items_.emplace<std::vector<int32_t>>(total); break;
-    case Kind::kLong: array->items_.emplace<std::vector<int64_t>>(total); break;
-    case Kind::kFloat: array->items_.emplace<std::vector<float>>(total); break;
-    case Kind::kDouble: array->items_.emplace<std::vector<double>>(total); break;
-    case Kind::kString: array->items_.emplace<std::vector<String>>(total); break;
-    case Kind::kObject: array->items_.emplace<std::vector<Value>>(total); break;
+    case Kind::kByte:
+      array->items_.emplace<std::vector<uint8_t>>(total);
+      break;
+    case Kind::kShort:
+      array->items_.emplace<std::vector<uint16_t>>(total);
+      break;
+    case Kind::kInt:
+      array->items_.emplace<std::vector<int32_t>>(total);
+      break;
+    case Kind::kLong:
+      array->items_.emplace<std::vector<int64_t>>(total);
+      break;
+    case Kind::kFloat:
+      array->items_.emplace<std::vector<float>>(total);
+      break;
+    case Kind::kDouble:
+      array->items_.emplace<std::vector<double>>(total);
+      break;
+    case Kind::kString:
+      array->items_.emplace<std::vector<String>>(total);
+      break;
+    case Kind::kObject:
+      array->items_.emplace<std::vector<Value>>(total);
+      break;
   }
   return array;
 }
@@ -95,7 +120,8 @@ void TArray::Set(int index, const Value& value) {
   if (kind_ == Kind::kObject && !value.IsNull()) {
     if (!tag_.empty() && tag_[0] == u'[') {
       auto array = value.As<TArray>();
-      if (!array || !ElementFits(ElementOfArrayTag(tag_), array->tag_)) ThrowConvertError(ConvertError::kAssign);
+      if (!array || !ElementFits(ElementOfArrayTag(tag_), array->tag_))
+        ThrowConvertError(ConvertError::kAssign);
     } else if (record_) {
       CheckObjectValue(value, *record_, true, ConvertError::kAssign);
     }

@@ -60,9 +60,9 @@ class TArray : public TObject {
   }
 
  private:
-  using Storage = std::variant<std::vector<uint8_t>, std::vector<uint16_t>, std::vector<int32_t>,
-                               std::vector<int64_t>, std::vector<float>, std::vector<double>,
-                               std::vector<String>, std::vector<Value>>;
+  using Storage =
+      std::variant<std::vector<uint8_t>, std::vector<uint16_t>, std::vector<int32_t>, std::vector<int64_t>,
+                   std::vector<float>, std::vector<double>, std::vector<String>, std::vector<Value>>;
 
   String tag_;
   Kind kind_ = Kind::kObject;
@@ -93,13 +93,11 @@ class MultiArray {
   const std::array<int, N>& Lengths() const { return lengths_; }
 
   template <class... I>
-    requires(sizeof...(I) == N)
-  E& operator()(I... index) {
+  requires(sizeof...(I) == N) E& operator()(I... index) {
     return items_[Offset({static_cast<int>(index)...})];
   }
   template <class... I>
-    requires(sizeof...(I) == N)
-  const E& operator()(I... index) const {
+  requires(sizeof...(I) == N) const E& operator()(I... index) const {
     return items_[Offset({static_cast<int>(index)...})];
   }
 
@@ -110,7 +108,8 @@ class MultiArray {
   std::size_t Offset(std::initializer_list<int> index) const {
     std::size_t offset = 0;
     int d = 0;
-    for (int i : index) offset = offset * static_cast<std::size_t>(lengths_[d++]) + static_cast<std::size_t>(i);
+    for (int i : index)
+      offset = offset * static_cast<std::size_t>(lengths_[d++]) + static_cast<std::size_t>(i);
     return offset;
   }
 

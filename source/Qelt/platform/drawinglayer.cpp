@@ -19,8 +19,7 @@ bool DrawingLayer::OpenGraphics(int width, int height, int depth, int hertz, int
   if (!driver_->OpenContext(mode_)) return false;
   state_->deviceWidth = driver_->DeviceWidth();
   state_->deviceHeight = driver_->DeviceHeight();
-  SetVirtualResolution(static_cast<float>(state_->deviceWidth),
-                       static_cast<float>(state_->deviceHeight));
+  SetVirtualResolution(static_cast<float>(state_->deviceWidth), static_cast<float>(state_->deviceHeight));
   SetViewport(0, 0, state_->deviceWidth, state_->deviceHeight);
   return true;
 }
@@ -110,8 +109,7 @@ void DrawingLayer::GetMaskColor(int& r, int& g, int& b) const {
 
 uint32_t DrawingLayer::MaskRGB() const {
   return (static_cast<uint32_t>(state_->maskR & 0xFF) << 16) |
-         (static_cast<uint32_t>(state_->maskG & 0xFF) << 8) |
-         static_cast<uint32_t>(state_->maskB & 0xFF);
+         (static_cast<uint32_t>(state_->maskG & 0xFF) << 8) | static_cast<uint32_t>(state_->maskB & 0xFF);
 }
 
 void DrawingLayer::SetVirtualResolution(float width, float height) {
@@ -166,8 +164,8 @@ void DrawingLayer::DrawImageRect(TImage& image, float x, float y, float w, float
   DrawSubImageRect(image, x, y, w, h, 0, 0, iw, ih, image.HandleX(), image.HandleY(), frame);
 }
 
-void DrawingLayer::DrawSubImageRect(TImage& image, float x, float y, float w, float h, float sx,
-                                    float sy, float sw, float sh, float hx, float hy, int frame) {
+void DrawingLayer::DrawSubImageRect(TImage& image, float x, float y, float w, float h, float sx, float sy,
+                                    float sw, float sh, float hx, float hy, int frame) {
   if (!CanDraw() || !image.HasFrame(frame) || sw == 0 || sh == 0) return;
   driver_->DrawSubImageRect(*state_, image, frame, x, y, w, h, sx, sy, sw, sh, hx, hy);
 }
@@ -201,14 +199,14 @@ ImagePtr LoadImage(const String& path, int flags, String* error) {
   return pixmap ? LoadImage(*pixmap, flags) : nullptr;
 }
 
-ImagePtr LoadAnimImage(const TPixmap& sheet, int cellWidth, int cellHeight, int firstCell,
-                       int cellCount, int flags) {
-  return TImage::FromCells(sheet, cellWidth, cellHeight, firstCell, cellCount,
-                           FlagsOrDefault(flags), GetDrawingLayer().MaskRGB());
+ImagePtr LoadAnimImage(const TPixmap& sheet, int cellWidth, int cellHeight, int firstCell, int cellCount,
+                       int flags) {
+  return TImage::FromCells(sheet, cellWidth, cellHeight, firstCell, cellCount, FlagsOrDefault(flags),
+                           GetDrawingLayer().MaskRGB());
 }
 
-ImagePtr LoadAnimImage(const String& path, int cellWidth, int cellHeight, int firstCell,
-                       int cellCount, int flags, String* error) {
+ImagePtr LoadAnimImage(const String& path, int cellWidth, int cellHeight, int firstCell, int cellCount,
+                       int flags, String* error) {
   PixmapPtr sheet = LoadPixmap(path, error);
   if (!sheet) return nullptr;
   ImagePtr image = LoadAnimImage(*sheet, cellWidth, cellHeight, firstCell, cellCount, flags);

@@ -91,8 +91,8 @@ class DrawingLayer {
   void DrawImageRect(TImage& image, float x, float y, float w, float h, int frame = 0);
   // The frame's texels (sx, sy, sw, sh) scaled to w x h, with the texel point (hx, hy) of the
   // piece on (x, y).
-  void DrawSubImageRect(TImage& image, float x, float y, float w, float h, float sx, float sy,
-                        float sw, float sh, float hx = 0, float hy = 0, int frame = 0);
+  void DrawSubImageRect(TImage& image, float x, float y, float w, float h, float sx, float sy, float sw,
+                        float sh, float hx = 0, float hy = 0, int frame = 0);
   // A copy of the back buffer's device rectangle; null without a context or when empty.
   PixmapPtr GrabPixmap(int x, int y, int w, int h);
 
@@ -116,10 +116,10 @@ DrawingLayer& GetDrawingLayer();
 // Images with the layer's mask colour; flags -1 means the layer's default flags.
 ImagePtr LoadImage(const TPixmap& pixmap, int flags = -1);
 ImagePtr LoadImage(const String& path, int flags = -1, String* error = nullptr);
-ImagePtr LoadAnimImage(const TPixmap& sheet, int cellWidth, int cellHeight, int firstCell,
-                       int cellCount, int flags = -1);
-ImagePtr LoadAnimImage(const String& path, int cellWidth, int cellHeight, int firstCell,
-                       int cellCount, int flags = -1, String* error = nullptr);
+ImagePtr LoadAnimImage(const TPixmap& sheet, int cellWidth, int cellHeight, int firstCell, int cellCount,
+                       int flags = -1);
+ImagePtr LoadAnimImage(const String& path, int cellWidth, int cellHeight, int firstCell, int cellCount,
+                       int flags = -1, String* error = nullptr);
 // A new image of cleared frames, with the layer's default flags for flags -1.
 ImagePtr CreateImage(int width, int height, int frames = 1, int flags = -1);
 

@@ -148,10 +148,17 @@ PixmapPtr TFreeTypeFont::BitmapToPixmap(const FT_Bitmap& bitmap) {
     uint8_t* out = pixmap->Row(y);
     for (int x = 0; x < w; ++x) {
       switch (bitmap.pixel_mode) {
-        case FT_PIXEL_MODE_GRAY: out[x] = static_cast<uint8_t>(row[x] * 255 / grays); break;
-        case FT_PIXEL_MODE_MONO: out[x] = (row[x >> 3] & (0x80 >> (x & 7))) ? 255 : 0; break;
-        case FT_PIXEL_MODE_BGRA: out[x] = row[x * 4 + 3]; break;
-        default: return nullptr;
+        case FT_PIXEL_MODE_GRAY:
+          out[x] = static_cast<uint8_t>(row[x] * 255 / grays);
+          break;
+        case FT_PIXEL_MODE_MONO:
+          out[x] = (row[x >> 3] & (0x80 >> (x & 7))) ? 255 : 0;
+          break;
+        case FT_PIXEL_MODE_BGRA:
+          out[x] = row[x * 4 + 3];
+          break;
+        default:
+          return nullptr;
       }
     }
   }
@@ -195,7 +202,6 @@ void InitModuleFreeTypeFont() {
   ZEVRA_INIT_ONCE();
   InitModuleImageFont();
   RegisterType<TFreeTypeFont>();
-  SetImageFontLoader([](const String& path, int size, int style) {
-    return LoadFreeTypeFont(path, size, style);
-  });
+  SetImageFontLoader(
+      [](const String& path, int size, int style) { return LoadFreeTypeFont(path, size, style); });
 }

@@ -103,8 +103,8 @@ struct GLRenderer::Context {
   void SetScissor(const IntRect& rect);
   void Triangle(const Vertex& a, const Vertex& b, const Vertex& c);
   // The shape rectangle [u0, u1] x [v0, v1] through map, textured with [s0, s1] x [t0, t1].
-  void Quad(const Affine& map, double u0, double u1, double v0, double v1, float s0, float s1,
-            float t0, float t1, Rgba paint);
+  void Quad(const Affine& map, double u0, double u1, double v0, double v1, float s0, float s1, float t0,
+            float t1, Rgba paint);
   // A filled quad of device points (untextured).
   void DeviceQuad(const double* px, const double* py, Rgba paint);
   BatchKey ShapeKey(const DrawState& state) const {
@@ -118,8 +118,7 @@ struct GLRenderer::Context {
     if (key.texture == texture) Flush();
   }
 
-  void Polygon(const DrawState& state, const std::vector<double>& px,
-               const std::vector<double>& py);
+  void Polygon(const DrawState& state, const std::vector<double>& px, const std::vector<double>& py);
 };
 
 namespace {
@@ -142,7 +141,8 @@ void ApplyBlend(int blend) {
       glEnable(GL_ALPHA_TEST);
       glAlphaFunc(GL_GEQUAL, 0.5f);
       break;
-    case SOLIDBLEND: break;
+    case SOLIDBLEND:
+      break;
     case LIGHTBLEND:
       glEnable(GL_BLEND);
       glBlendFunc(GL_SRC_ALPHA, GL_ONE);
@@ -175,8 +175,8 @@ bool GLRenderer::Context::Open(const GraphicsMode& mode, int stencil) {
   if (!libraryLoaded) return false;
   Uint32 flags = SDL_WINDOW_OPENGL;
   if (mode.depth != 0) flags |= SDL_WINDOW_FULLSCREEN;
-  window = SDL_CreateWindow(ToUtf8(AppTitle()).c_str(), SDL_WINDOWPOS_CENTERED,
-                            SDL_WINDOWPOS_CENTERED, mode.width, mode.height, flags);
+  window = SDL_CreateWindow(ToUtf8(AppTitle()).c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                            mode.width, mode.height, flags);
   if (!window) return false;
   if (mode.depth != 0) {
     SDL_DisplayMode display{0, mode.width, mode.height, mode.hertz, nullptr};
@@ -290,8 +290,8 @@ void GLRenderer::Context::Triangle(const Vertex& a, const Vertex& b, const Verte
   vertices.push_back(c);
 }
 
-void GLRenderer::Context::Quad(const Affine& map, double u0, double u1, double v0, double v1,
-                               float s0, float s1, float t0, float t1, Rgba paint) {
+void GLRenderer::Context::Quad(const Affine& map, double u0, double u1, double v0, double v1, float s0,
+                               float s1, float t0, float t1, Rgba paint) {
   const Vertex a = At(map.X(u0, v0), map.Y(u0, v0), s0, t0, paint);
   const Vertex b = At(map.X(u1, v0), map.Y(u1, v0), s1, t0, paint);
   const Vertex c = At(map.X(u1, v1), map.Y(u1, v1), s1, t1, paint);
@@ -344,11 +344,11 @@ void GLRenderer::Context::Upload(GLTexture& texture, const TImage& image, int fr
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_GENERATE_MIPMAP, mipmapped ? GL_TRUE : GL_FALSE);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.Width(), image.Height(), 0, GL_RGBA,
-                 GL_UNSIGNED_BYTE, pixels->Row(0));
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.Width(), image.Height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 pixels->Row(0));
   } else {
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, image.Width(), image.Height(), GL_RGBA,
-                    GL_UNSIGNED_BYTE, pixels->Row(0));
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, image.Width(), image.Height(), GL_RGBA, GL_UNSIGNED_BYTE,
+                    pixels->Row(0));
   }
   glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
   texture.version = image.FrameVersion(frame);
@@ -365,8 +365,7 @@ void GLRenderer::Context::Polygon(const DrawState& state, const std::vector<doub
   auto fan = [&] {
     const Vertex first = At(px[0], py[0], 0.5f, 0.5f, paint);
     for (std::size_t i = 1; i + 1 < px.size(); ++i) {
-      Triangle(first, At(px[i], py[i], 0.5f, 0.5f, paint),
-               At(px[i + 1], py[i + 1], 0.5f, 0.5f, paint));
+      Triangle(first, At(px[i], py[i], 0.5f, 0.5f, paint), At(px[i + 1], py[i + 1], 0.5f, 0.5f, paint));
     }
   };
   if (stencilBits == 0) {  // convex polygons still come out right
@@ -394,8 +393,7 @@ void GLRenderer::Context::Polygon(const DrawState& state, const std::vector<doub
   glDisable(GL_STENCIL_TEST);
 }
 
-GLRenderer::GLRenderer()
-    : context_(std::make_unique<Context>()), videoStarted_(StartSdlVideo()) {}
+GLRenderer::GLRenderer() : context_(std::make_unique<Context>()), videoStarted_(StartSdlVideo()) {}
 
 GLRenderer::~GLRenderer() { CloseContext(); }
 
@@ -449,8 +447,7 @@ void GLRenderer::DrawRect(const DrawState& state, float x, float y, float w, flo
   c.Quad(ShapeToDevice(state, x, y), 0, w, 0, h, 0.5f, 0.5f, 0.5f, 0.5f, PaintOf(state));
 }
 
-void GLRenderer::DrawLine(const DrawState& state, float x0, float y0, float x1, float y1,
-                          bool lastPixel) {
+void GLRenderer::DrawLine(const DrawState& state, float x0, float y0, float x1, float y1, bool lastPixel) {
   Context& c = *context_;
   const Affine map = ShapeToDevice(state, x0, y0);
   const double ax = map.tx, ay = map.ty;
@@ -496,8 +493,7 @@ void GLRenderer::DrawOval(const DrawState& state, float x, float y, float w, flo
   Context& c = *context_;
   const Affine map = ShapeToDevice(state, x, y);
   const double rx = w / 2.0, ry = h / 2.0;
-  const double reach = std::max({std::abs(map.a), std::abs(map.b), std::abs(map.c),
-                                 std::abs(map.d)}) *
+  const double reach = std::max({std::abs(map.a), std::abs(map.b), std::abs(map.c), std::abs(map.d)}) *
                        std::max(std::abs(rx), std::abs(ry));
   if (!(reach > 0) || !Finite(reach) || !map.IsUsable()) return;
   // Enough segments that the polygon stays within a tenth of a pixel of the ellipse.
@@ -529,9 +525,8 @@ void GLRenderer::DrawPoly(const DrawState& state, const std::vector<float>& xy) 
   if (px.size() >= 3) context_->Polygon(state, px, py);
 }
 
-void GLRenderer::DrawSubImageRect(const DrawState& state, TImage& image, int frame, float x,
-                                  float y, float w, float h, float sx, float sy, float sw,
-                                  float sh, float hx, float hy) {
+void GLRenderer::DrawSubImageRect(const DrawState& state, TImage& image, int frame, float x, float y, float w,
+                                  float h, float sx, float sy, float sw, float sh, float hx, float hy) {
   Context& c = *context_;
   const Affine map = TexelsToDevice(state, x, y, w, h, sx, sy, sw, sh, hx, hy);
   // The texel rectangle, limited to the frame, as the software renderer draws it.

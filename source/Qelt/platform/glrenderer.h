@@ -34,13 +34,11 @@ class GLRenderer : public GraphicsDriver {
   // display has none); below 0 paces to the refresh rate without vertical sync.
   void Flip(int sync) override;
   void DrawRect(const DrawState& state, float x, float y, float w, float h) override;
-  void DrawLine(const DrawState& state, float x0, float y0, float x1, float y1,
-                bool lastPixel) override;
+  void DrawLine(const DrawState& state, float x0, float y0, float x1, float y1, bool lastPixel) override;
   void DrawOval(const DrawState& state, float x, float y, float w, float h) override;
   void DrawPoly(const DrawState& state, const std::vector<float>& xy) override;
-  void DrawSubImageRect(const DrawState& state, TImage& image, int frame, float x, float y,
-                        float w, float h, float sx, float sy, float sw, float sh, float hx,
-                        float hy) override;
+  void DrawSubImageRect(const DrawState& state, TImage& image, int frame, float x, float y, float w, float h,
+                        float sx, float sy, float sw, float sh, float hx, float hy) override;
   // Reads the back buffer: call before Flip.
   PixmapPtr GrabPixmap(int x, int y, int w, int h) override;
 

@@ -32,8 +32,7 @@ double DrawState::DeviceScaleX() const {
 }
 
 double DrawState::DeviceScaleY() const {
-  return virtualHeight > 0 && deviceHeight > 0 ? deviceHeight / static_cast<double>(virtualHeight)
-                                               : 1.0;
+  return virtualHeight > 0 && deviceHeight > 0 ? deviceHeight / static_cast<double>(virtualHeight) : 1.0;
 }
 
 void DrawState::UpdateTransform() {
@@ -75,8 +74,8 @@ Affine ShapeToDevice(const DrawState& state, double x, double y) {
   return map;
 }
 
-Affine TexelsToDevice(const DrawState& state, double x, double y, double w, double h, double sx,
-                      double sy, double sw, double sh, double hx, double hy) {
+Affine TexelsToDevice(const DrawState& state, double x, double y, double w, double h, double sx, double sy,
+                      double sw, double sh, double hx, double hy) {
   Affine map = ShapeToDevice(state, x, y);
   const double kx = w / sw, ky = h / sh;
   map.a *= kx;

@@ -73,8 +73,8 @@ struct Affine {
 Affine ShapeToDevice(const DrawState& state, double x, double y);
 // Device map of the texels of an image draw: the texel rectangle (sx, sy, sw, sh) scaled to w x h
 // with the texel (sx + hx, sy + hy) on (x, y).
-Affine TexelsToDevice(const DrawState& state, double x, double y, double w, double h, double sx,
-                      double sy, double sw, double sh, double hx, double hy);
+Affine TexelsToDevice(const DrawState& state, double x, double y, double w, double h, double sx, double sy,
+                      double sw, double sh, double hx, double hy);
 // The viewport in device pixels, limited to the device.
 IntRect DeviceViewport(const DrawState& state);
 
@@ -98,16 +98,14 @@ class GraphicsDriver {
   // context's refresh rate.
   virtual void Flip(int sync) = 0;
   virtual void DrawRect(const DrawState& state, float x, float y, float w, float h) = 0;
-  virtual void DrawLine(const DrawState& state, float x0, float y0, float x1, float y1,
-                        bool lastPixel) = 0;
+  virtual void DrawLine(const DrawState& state, float x0, float y0, float x1, float y1, bool lastPixel) = 0;
   virtual void DrawOval(const DrawState& state, float x, float y, float w, float h) = 0;
   // Points as x, y pairs, each through the 2x2 transform from the origin.
   virtual void DrawPoly(const DrawState& state, const std::vector<float>& xy) = 0;
   // The texel rectangle (sx, sy, sw, sh) of the frame scaled to w x h, the texel (sx + hx, sy + hy)
   // on (x, y). Only called for an existing frame.
-  virtual void DrawSubImageRect(const DrawState& state, TImage& image, int frame, float x, float y,
-                                float w, float h, float sx, float sy, float sw, float sh, float hx,
-                                float hy) = 0;
+  virtual void DrawSubImageRect(const DrawState& state, TImage& image, int frame, float x, float y, float w,
+                                float h, float sx, float sy, float sw, float sh, float hx, float hy) = 0;
   // A copy of the back buffer's device rectangle (limited to the device); null when empty.
   virtual PixmapPtr GrabPixmap(int x, int y, int w, int h) = 0;
 

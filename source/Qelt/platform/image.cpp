@@ -55,9 +55,8 @@ std::shared_ptr<TImage> TImage::FromPixmap(const TPixmap& pixmap, int flags, uin
   return image;
 }
 
-std::shared_ptr<TImage> TImage::FromCells(const TPixmap& sheet, int cellWidth, int cellHeight,
-                                          int firstCell, int cellCount, int flags,
-                                          uint32_t maskRGB) {
+std::shared_ptr<TImage> TImage::FromCells(const TPixmap& sheet, int cellWidth, int cellHeight, int firstCell,
+                                          int cellCount, int flags, uint32_t maskRGB) {
   if (cellWidth <= 0 || cellHeight <= 0 || cellCount <= 0 || firstCell < 0) return nullptr;
   const int perRow = sheet.Width() / cellWidth;
   const int rows = sheet.Height() / cellHeight;

@@ -41,9 +41,8 @@ class TImage : public TObject {
   // cellCount frames cut from the sheet: cells of cellWidth x cellHeight taken row by row, left to
   // right, starting with cell firstCell. Null when a size or the count is 0 or less, firstCell is
   // negative or the sheet holds fewer cells.
-  static std::shared_ptr<TImage> FromCells(const TPixmap& sheet, int cellWidth, int cellHeight,
-                                           int firstCell, int cellCount, int flags,
-                                           uint32_t maskRGB);
+  static std::shared_ptr<TImage> FromCells(const TPixmap& sheet, int cellWidth, int cellHeight, int firstCell,
+                                           int cellCount, int flags, uint32_t maskRGB);
 
   // A new image with the same size, flags, mask colour and handle and a copy of every frame.
   std::shared_ptr<TImage> Copy() const;
@@ -57,7 +56,10 @@ class TImage : public TObject {
 
   float HandleX() const { return handleX_; }
   float HandleY() const { return handleY_; }
-  void SetHandle(float x, float y) { handleX_ = x; handleY_ = y; }
+  void SetHandle(float x, float y) {
+    handleX_ = x;
+    handleY_ = y;
+  }
   void MidHandle() { SetHandle(width_ / 2.0f, height_ / 2.0f); }
 
   // The frame's pixmap; with write set its version advances so that a back end uploads it again.

@@ -16,10 +16,10 @@ enum ImageFontStyle {
 };
 
 struct ImageGlyph {
-  ImagePtr image;      // null for a glyph without pixels (a space)
-  float advance = 0;   // pen movement after the glyph
-  int x = 0, y = 0;    // offset of the image from the pen position, y downwards from the line top
-  int w = 0, h = 0;    // size of the image
+  ImagePtr image;     // null for a glyph without pixels (a space)
+  float advance = 0;  // pen movement after the glyph
+  int x = 0, y = 0;   // offset of the image from the pen position, y downwards from the line top
+  int w = 0, h = 0;   // size of the image
 };
 
 class TImageFont : public TObject {

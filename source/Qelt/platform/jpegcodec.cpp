@@ -1,10 +1,10 @@
 #include "Qelt/platform/jpegcodec.h"
 
+#include <jpeglib.h>
+
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
-
-#include <jpeglib.h>
 
 namespace {
 
@@ -72,8 +72,8 @@ bool Decode(JpegJob& job, PixmapPtr& result) {
   job.info.out_color_space = grey ? JCS_GRAYSCALE : JCS_RGB;
   jpeg_start_decompress(&job.info);
   // The caller owns the pixmap; the temporary pointer is gone before any further libjpeg call.
-  result = TPixmap::Create(static_cast<int>(job.info.output_width),
-                           static_cast<int>(job.info.output_height), PF_RGB888);
+  result = TPixmap::Create(static_cast<int>(job.info.output_width), static_cast<int>(job.info.output_height),
+                           PF_RGB888);
   if (!result) {
     job.failure = "JPEG image too large";
     std::longjmp(job.jump, 1);

@@ -3,7 +3,7 @@
 #pragma once
 
 // First statement of an InitModule... function: returns at once on every call after the first.
-#define ZEVRA_INIT_ONCE()                    \
+#define ZEVRA_INIT_ONCE()                       \
   static bool zevra_module_initialised = false; \
-  if (zevra_module_initialised) return;      \
+  if (zevra_module_initialised) return;         \
   zevra_module_initialised = true

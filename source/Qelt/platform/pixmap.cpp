@@ -8,10 +8,14 @@
 
 int BytesPerPixel(int format) {
   switch (format) {
-    case PF_A8: return 1;
-    case PF_RGB888: return 3;
-    case PF_RGBA8888: return 4;
-    default: return 0;
+    case PF_A8:
+      return 1;
+    case PF_RGB888:
+      return 3;
+    case PF_RGBA8888:
+      return 4;
+    default:
+      return 0;
   }
 }
 
@@ -19,8 +23,10 @@ namespace {
 
 uint32_t DecodePixel(const uint8_t* p, int format) {
   switch (format) {
-    case PF_A8: return (uint32_t{p[0]} << 24) | 0xFFFFFFu;
-    case PF_RGB888: return 0xFF000000u | (uint32_t{p[0]} << 16) | (uint32_t{p[1]} << 8) | p[2];
+    case PF_A8:
+      return (uint32_t{p[0]} << 24) | 0xFFFFFFu;
+    case PF_RGB888:
+      return 0xFF000000u | (uint32_t{p[0]} << 16) | (uint32_t{p[1]} << 8) | p[2];
     default:
       return (uint32_t{p[3]} << 24) | (uint32_t{p[0]} << 16) | (uint32_t{p[1]} << 8) | p[2];
   }
@@ -32,9 +38,20 @@ void EncodePixel(uint8_t* p, int format, uint32_t argb) {
   const auto g = static_cast<uint8_t>(argb >> 8);
   const auto b = static_cast<uint8_t>(argb);
   switch (format) {
-    case PF_A8: p[0] = a; break;
-    case PF_RGB888: p[0] = r; p[1] = g; p[2] = b; break;
-    default: p[0] = r; p[1] = g; p[2] = b; p[3] = a; break;
+    case PF_A8:
+      p[0] = a;
+      break;
+    case PF_RGB888:
+      p[0] = r;
+      p[1] = g;
+      p[2] = b;
+      break;
+    default:
+      p[0] = r;
+      p[1] = g;
+      p[2] = b;
+      p[3] = a;
+      break;
   }
 }
 
@@ -108,8 +125,7 @@ void TPixmap::Paste(const TPixmap& source, int x, int y) {
     const int sy = ty - y;
     if (sameFormat) {
       // memmove: a window may be pasted onto the pixmap it shows.
-      std::memmove(PixelPtr(x0, ty), source.PixelPtr(x0 - x, sy),
-                   static_cast<std::size_t>(x1 - x0) * bpp);
+      std::memmove(PixelPtr(x0, ty), source.PixelPtr(x0 - x, sy), static_cast<std::size_t>(x1 - x0) * bpp);
       continue;
     }
     for (int tx = x0; tx < x1; ++tx) {

@@ -63,8 +63,7 @@ bool EncodePng(const TPixmap& pixmap, std::string& bytes, String* error) {
     return false;
   }
   bytes.resize(size);
-  if (!png_image_write_to_memory(&image, bytes.data(), &size, 0, pixels.Row(0), pixels.Pitch(),
-                                 nullptr)) {
+  if (!png_image_write_to_memory(&image, bytes.data(), &size, 0, pixels.Row(0), pixels.Pitch(), nullptr)) {
     SetError(error, std::string("PNG: ") + image.message);
     png_image_free(&image);
     bytes.clear();

@@ -48,9 +48,9 @@ void RecordingRenderer::DrawPoly(const DrawState& state, const std::vector<float
   Record(u"DrawPoly", std::vector<double>(xy.begin(), xy.end()), state);
 }
 
-void RecordingRenderer::DrawSubImageRect(const DrawState& state, TImage& image, int frame, float x,
-                                         float y, float w, float h, float sx, float sy, float sw,
-                                         float sh, float hx, float hy) {
+void RecordingRenderer::DrawSubImageRect(const DrawState& state, TImage& image, int frame, float x, float y,
+                                         float w, float h, float sx, float sy, float sw, float sh, float hx,
+                                         float hy) {
   DrawCall& call = Record(u"DrawSubImageRect", {x, y, w, h, sx, sy, sw, sh, hx, hy}, state);
   call.image = &image;
   call.frame = frame;
@@ -69,6 +69,4 @@ std::vector<String> RecordingRenderer::CallTexts() const {
   return texts;
 }
 
-std::shared_ptr<RecordingRenderer> RecordingGraphicsDriver() {
-  return std::make_shared<RecordingRenderer>();
-}
+std::shared_ptr<RecordingRenderer> RecordingGraphicsDriver() { return std::make_shared<RecordingRenderer>(); }

@@ -7,10 +7,10 @@
 #include "Qelt/platform/graphicsdriver.h"
 
 struct DrawCall {
-  String name;                // "Cls", "Flip", "DrawRect", "DrawLine", "DrawOval", "DrawPoly",
-                              // "DrawSubImageRect", "GrabPixmap"
-  std::vector<double> args;   // as the layer received them (lastPixel and sync as 0 or 1)
-  DrawState state;            // the state at the call (a default one for Flip and GrabPixmap)
+  String name;               // "Cls", "Flip", "DrawRect", "DrawLine", "DrawOval", "DrawPoly",
+                             // "DrawSubImageRect", "GrabPixmap"
+  std::vector<double> args;  // as the layer received them (lastPixel and sync as 0 or 1)
+  DrawState state;           // the state at the call (a default one for Flip and GrabPixmap)
   const TImage* image = nullptr;
   int frame = 0;
 
@@ -30,13 +30,11 @@ class RecordingRenderer : public GraphicsDriver {
   void Cls(const DrawState& state) override;
   void Flip(int sync) override;
   void DrawRect(const DrawState& state, float x, float y, float w, float h) override;
-  void DrawLine(const DrawState& state, float x0, float y0, float x1, float y1,
-                bool lastPixel) override;
+  void DrawLine(const DrawState& state, float x0, float y0, float x1, float y1, bool lastPixel) override;
   void DrawOval(const DrawState& state, float x, float y, float w, float h) override;
   void DrawPoly(const DrawState& state, const std::vector<float>& xy) override;
-  void DrawSubImageRect(const DrawState& state, TImage& image, int frame, float x, float y,
-                        float w, float h, float sx, float sy, float sw, float sh, float hx,
-                        float hy) override;
+  void DrawSubImageRect(const DrawState& state, TImage& image, int frame, float x, float y, float w, float h,
+                        float sx, float sy, float sw, float sh, float hx, float hy) override;
   // Logs the call and gives a transparent pixmap of the part of the rectangle on the device.
   PixmapPtr GrabPixmap(int x, int y, int w, int h) override;
 

@@ -8,6 +8,7 @@
 namespace {
 
 // Key positions and their virtual-key codes (the US layout's names).
+// clang-format off
 constexpr std::pair<SDL_Scancode, int> kKeyTable[] = {
     {SDL_SCANCODE_BACKSPACE, 8},     {SDL_SCANCODE_TAB, 9},
     {SDL_SCANCODE_CLEAR, 12},        {SDL_SCANCODE_RETURN, 13},
@@ -80,6 +81,7 @@ constexpr std::pair<SDL_Scancode, int> kKeyTable[] = {
     {SDL_SCANCODE_RIGHTBRACKET, 221}, {SDL_SCANCODE_APOSTROPHE, 222},
     {SDL_SCANCODE_NONUSBACKSLASH, 226},
 };
+// clang-format on
 
 const std::array<uint8_t, SDL_NUM_SCANCODES>& KeyTable() {
   static const std::array<uint8_t, SDL_NUM_SCANCODES> table = [] {
@@ -93,10 +95,14 @@ const std::array<uint8_t, SDL_NUM_SCANCODES>& KeyTable() {
 // The button number of an SDL button: SDL counts the middle button 2 and the right one 3.
 int ButtonOf(Uint8 sdlButton) {
   switch (sdlButton) {
-    case SDL_BUTTON_LEFT: return 1;
-    case SDL_BUTTON_RIGHT: return 2;
-    case SDL_BUTTON_MIDDLE: return 3;
-    default: return 0;
+    case SDL_BUTTON_LEFT:
+      return 1;
+    case SDL_BUTTON_RIGHT:
+      return 2;
+    case SDL_BUTTON_MIDDLE:
+      return 3;
+    default:
+      return 0;
   }
 }
 
@@ -106,8 +112,10 @@ int ControlCharOf(int key) {
   switch (key) {
     case 8:
     case 13:
-    case 27: return key;
-    default: return 0;
+    case 27:
+      return key;
+    default:
+      return 0;
   }
 }
 
@@ -124,11 +132,18 @@ void ApplyKeyEvent(const SDL_KeyboardEvent& event, PolledInput& input) {
 void ApplyWindowEvent(const SDL_WindowEvent& event, PolledInput& input) {
   switch (event.event) {
     case SDL_WINDOWEVENT_FOCUS_LOST:
-    case SDL_WINDOWEVENT_MINIMIZED: input.SetSuspended(true); break;
+    case SDL_WINDOWEVENT_MINIMIZED:
+      input.SetSuspended(true);
+      break;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
-    case SDL_WINDOWEVENT_RESTORED: input.SetSuspended(false); break;
-    case SDL_WINDOWEVENT_CLOSE: input.RequestClose(); break;
-    default: break;
+    case SDL_WINDOWEVENT_RESTORED:
+      input.SetSuspended(false);
+      break;
+    case SDL_WINDOWEVENT_CLOSE:
+      input.RequestClose();
+      break;
+    default:
+      break;
   }
 }
 
@@ -143,18 +158,32 @@ int VirtualKeyOf(SDL_Scancode scancode, SDL_Keycode keycode) {
 void ApplySdlEvent(const SDL_Event& event, PolledInput& input) {
   switch (event.type) {
     case SDL_KEYDOWN:
-    case SDL_KEYUP: ApplyKeyEvent(event.key, input); break;
-    case SDL_TEXTINPUT: input.TypeText(FromUtf8(event.text.text)); break;
-    case SDL_MOUSEBUTTONDOWN: input.PressMouse(ButtonOf(event.button.button)); break;
-    case SDL_MOUSEBUTTONUP: input.ReleaseMouse(ButtonOf(event.button.button)); break;
-    case SDL_MOUSEMOTION: input.MoveMouse(event.motion.x, event.motion.y); break;
-    case SDL_MOUSEWHEEL:
-      input.ScrollWheel(event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y
-                                                                         : event.wheel.y);
+    case SDL_KEYUP:
+      ApplyKeyEvent(event.key, input);
       break;
-    case SDL_WINDOWEVENT: ApplyWindowEvent(event.window, input); break;
-    case SDL_QUIT: input.RequestClose(); break;
-    default: break;
+    case SDL_TEXTINPUT:
+      input.TypeText(FromUtf8(event.text.text));
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+      input.PressMouse(ButtonOf(event.button.button));
+      break;
+    case SDL_MOUSEBUTTONUP:
+      input.ReleaseMouse(ButtonOf(event.button.button));
+      break;
+    case SDL_MOUSEMOTION:
+      input.MoveMouse(event.motion.x, event.motion.y);
+      break;
+    case SDL_MOUSEWHEEL:
+      input.ScrollWheel(event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y);
+      break;
+    case SDL_WINDOWEVENT:
+      ApplyWindowEvent(event.window, input);
+      break;
+    case SDL_QUIT:
+      input.RequestClose();
+      break;
+    default:
+      break;
   }
 }
 

@@ -37,8 +37,8 @@ inline uint32_t Load(const uint8_t* p) {
 inline void Store(uint8_t* p, uint32_t value) { std::memcpy(p, &value, 4); }
 
 inline uint32_t Pack(int r, int g, int b, int a) {
-  return static_cast<uint32_t>(r) | (static_cast<uint32_t>(g) << 8) |
-         (static_cast<uint32_t>(b) << 16) | (static_cast<uint32_t>(a) << 24);
+  return static_cast<uint32_t>(r) | (static_cast<uint32_t>(g) << 8) | (static_cast<uint32_t>(b) << 16) |
+         (static_cast<uint32_t>(a) << 24);
 }
 
 inline int Channel(uint32_t pixel, int index) { return static_cast<int>((pixel >> (8 * index)) & 255); }
@@ -58,8 +58,8 @@ struct Paint {
 };
 
 Paint PaintOf(const DrawState& state) {
-  const uint32_t rgba = Pack(ClampByte(state.colorR), ClampByte(state.colorG),
-                             ClampByte(state.colorB), AlphaByte(state.alpha));
+  const uint32_t rgba =
+      Pack(ClampByte(state.colorR), ClampByte(state.colorG), ClampByte(state.colorB), AlphaByte(state.alpha));
   return {rgba, rgba == 0xFFFFFFFFu};
 }
 
@@ -97,10 +97,14 @@ inline void Put(uint8_t* d, uint32_t source) {
 template <class F>
 void WithBlend(int blend, F&& f) {
   switch (blend) {
-    case MASKBLEND: return f(std::integral_constant<int, MASKBLEND>{});
-    case SOLIDBLEND: return f(std::integral_constant<int, SOLIDBLEND>{});
-    case LIGHTBLEND: return f(std::integral_constant<int, LIGHTBLEND>{});
-    default: return f(std::integral_constant<int, ALPHABLEND>{});
+    case MASKBLEND:
+      return f(std::integral_constant<int, MASKBLEND>{});
+    case SOLIDBLEND:
+      return f(std::integral_constant<int, SOLIDBLEND>{});
+    case LIGHTBLEND:
+      return f(std::integral_constant<int, LIGHTBLEND>{});
+    default:
+      return f(std::integral_constant<int, ALPHABLEND>{});
   }
 }
 
@@ -134,8 +138,8 @@ void RowRange(const IntRect& clip, double top, double bottom, int& y0, int& y1) 
 // row span(y, x0, x1, u, v, du, dv) gets the shape coordinates of the first pixel's centre and
 // their step per pixel.
 template <class F>
-void ForParallelogram(const Affine& map, double u0, double u1, double v0, double v1,
-                      const IntRect& clip, F&& span) {
+void ForParallelogram(const Affine& map, double u0, double u1, double v0, double v1, const IntRect& clip,
+                      F&& span) {
   if (u0 > u1) std::swap(u0, u1);
   if (v0 > v1) std::swap(v0, v1);
   if (!(u0 < u1 && v0 < v1) || !map.IsUsable()) return;
@@ -183,12 +187,10 @@ void ForEllipse(const Affine& map, double w, double h, const IntRect& clip, F&& 
 
 // The pixels whose centres lie inside the polygon (even-odd rule), points in device pixels.
 template <class F>
-void ForPolygon(const std::vector<double>& px, const std::vector<double>& py, const IntRect& clip,
-                F&& span) {
+void ForPolygon(const std::vector<double>& px, const std::vector<double>& py, const IntRect& clip, F&& span) {
   const std::size_t n = px.size();
   int y0, y1;
-  RowRange(clip, *std::min_element(py.begin(), py.end()), *std::max_element(py.begin(), py.end()),
-           y0, y1);
+  RowRange(clip, *std::min_element(py.begin(), py.end()), *std::max_element(py.begin(), py.end()), y0, y1);
   std::vector<double> crossings;
   for (int y = y0; y < y1; ++y) {
     const double yc = y + 0.5;
@@ -213,8 +215,7 @@ int64_t FloorDiv(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0
 // Steps from the pixel of (ax, ay) to that of (bx, by) along the longer axis, rounding the other,
 // calling plot(x, y) for each pixel inside the clip; the end pixel only with last.
 template <class F>
-void ForThinLine(double ax, double ay, double bx, double by, bool last, const IntRect& clip,
-                 F&& plot) {
+void ForThinLine(double ax, double ay, double bx, double by, bool last, const IntRect& clip, F&& plot) {
   if (!Finite(ax) || !Finite(ay) || !Finite(bx) || !Finite(by)) return;
   constexpr double kFar = 1 << 29;
   const int64_t x0 = static_cast<int64_t>(std::floor(std::clamp(ax, -kFar, kFar)));
@@ -305,8 +306,7 @@ void ImageSpan(uint8_t* d, int count, double u, double v, double du, double dv, 
 
 // Texels copied one to one: the frame drawn unscaled and unrotated at a whole pixel.
 template <int Blend>
-void ShiftedImage(TPixmap& buffer, const IntRect& clip, const Texels& t, int dx, int dy,
-                  const Paint& paint) {
+void ShiftedImage(TPixmap& buffer, const IntRect& clip, const Texels& t, int dx, int dy, const Paint& paint) {
   int x0 = t.u0 + dx, x1 = t.u1 + dx;
   const int y0 = std::max(clip.y, t.v0 + dy), y1 = std::min(clip.y + clip.h, t.v1 + dy);
   if (!ClipSpan(clip, x0, x1)) return;
@@ -321,9 +321,9 @@ bool IsWhole(double value) { return value == std::floor(value); }
 
 // An unscaled, unrotated map onto whole pixels of a texel rectangle with whole edges.
 bool IsWholePixelShift(const Affine& map, double u0, double u1, double v0, double v1) {
-  return map.a == 1 && map.d == 1 && map.b == 0 && map.c == 0 && IsWhole(map.tx) &&
-         IsWhole(map.ty) && IsWhole(u0) && IsWhole(u1) && IsWhole(v0) && IsWhole(v1) &&
-         std::abs(map.tx) < (1 << 30) && std::abs(map.ty) < (1 << 30);
+  return map.a == 1 && map.d == 1 && map.b == 0 && map.c == 0 && IsWhole(map.tx) && IsWhole(map.ty) &&
+         IsWhole(u0) && IsWhole(u1) && IsWhole(v0) && IsWhole(v1) && std::abs(map.tx) < (1 << 30) &&
+         std::abs(map.ty) < (1 << 30);
 }
 
 }  // namespace
@@ -392,8 +392,7 @@ void SoftwareRenderer::DrawLine(const DrawState& state, float x0, float y0, floa
   const double width = state.lineWidth * (state.DeviceScaleX() + state.DeviceScaleY()) / 2;
   if (!(width > 1)) {
     const SpanFiller fill(*buffer_, state);
-    ForThinLine(ax, ay, bx, by, lastPixel, DeviceViewport(state),
-                [&](int x, int y) { fill.Plot(x, y); });
+    ForThinLine(ax, ay, bx, by, lastPixel, DeviceViewport(state), [&](int x, int y) { fill.Plot(x, y); });
     return;
   }
   // A thick line is the rectangle around the segment between the centres of the pixels a thin
@@ -420,9 +419,9 @@ void SoftwareRenderer::DrawPoly(const DrawState& state, const std::vector<float>
   FillDevicePolygon(*buffer_, state, px, py);
 }
 
-void SoftwareRenderer::DrawSubImageRect(const DrawState& state, TImage& image, int frame, float x,
-                                        float y, float w, float h, float sx, float sy, float sw,
-                                        float sh, float hx, float hy) {
+void SoftwareRenderer::DrawSubImageRect(const DrawState& state, TImage& image, int frame, float x, float y,
+                                        float w, float h, float sx, float sy, float sw, float sh, float hx,
+                                        float hy) {
   const TPixmap* pixels = image.FramePixmap(frame);
   const Affine map = TexelsToDevice(state, x, y, w, h, sx, sy, sw, sh, hx, hy);
   // The texel rectangle, limited to the frame.
@@ -431,8 +430,11 @@ void SoftwareRenderer::DrawSubImageRect(const DrawState& state, TImage& image, i
   const double v0 = std::max(0.0, double{std::min(sy, sy + sh)});
   const double v1 = std::min(static_cast<double>(image.Height()), double{std::max(sy, sy + sh)});
   if (!(u0 < u1 && v0 < v1)) return;
-  const Texels texels{pixels->Row(0), pixels->Pitch(), static_cast<int>(std::floor(u0)),
-                      static_cast<int>(std::ceil(u1)), static_cast<int>(std::floor(v0)),
+  const Texels texels{pixels->Row(0),
+                      pixels->Pitch(),
+                      static_cast<int>(std::floor(u0)),
+                      static_cast<int>(std::ceil(u1)),
+                      static_cast<int>(std::floor(v0)),
                       static_cast<int>(std::ceil(v1))};
   const Paint paint = PaintOf(state);
   const IntRect clip = DeviceViewport(state);
@@ -468,6 +470,4 @@ PixmapPtr SoftwareRenderer::GrabPixmap(int x, int y, int w, int h) {
   return window->Copy();
 }
 
-std::shared_ptr<SoftwareRenderer> SoftwareGraphicsDriver() {
-  return std::make_shared<SoftwareRenderer>();
-}
+std::shared_ptr<SoftwareRenderer> SoftwareGraphicsDriver() { return std::make_shared<SoftwareRenderer>(); }

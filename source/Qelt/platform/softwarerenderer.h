@@ -20,13 +20,11 @@ class SoftwareRenderer : public GraphicsDriver {
   void Cls(const DrawState& state) override;
   void Flip(int sync) override;
   void DrawRect(const DrawState& state, float x, float y, float w, float h) override;
-  void DrawLine(const DrawState& state, float x0, float y0, float x1, float y1,
-                bool lastPixel) override;
+  void DrawLine(const DrawState& state, float x0, float y0, float x1, float y1, bool lastPixel) override;
   void DrawOval(const DrawState& state, float x, float y, float w, float h) override;
   void DrawPoly(const DrawState& state, const std::vector<float>& xy) override;
-  void DrawSubImageRect(const DrawState& state, TImage& image, int frame, float x, float y,
-                        float w, float h, float sx, float sy, float sw, float sh, float hx,
-                        float hy) override;
+  void DrawSubImageRect(const DrawState& state, TImage& image, int frame, float x, float y, float w, float h,
+                        float sx, float sy, float sw, float sh, float hx, float hy) override;
   PixmapPtr GrabPixmap(int x, int y, int w, int h) override;
 
   // The back buffer (null without a context) and the number of presented frames.

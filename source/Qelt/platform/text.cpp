@@ -1,11 +1,12 @@
 #include "Qelt/platform/text.h"
 
+#include <locale.h>
+#include <stdlib.h>
+
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <locale.h>
-#include <stdlib.h>
 
 #include "Qelt/platform/unicase.h"
 
@@ -176,8 +177,7 @@ std::string FormatGeneral(double value, int precision, bool alternate) {
     return body + exp;
   }
   char fixed[400];
-  res = std::to_chars(fixed, fixed + sizeof fixed, value, std::chars_format::fixed,
-                      precision - 1 - exponent);
+  res = std::to_chars(fixed, fixed + sizeof fixed, value, std::chars_format::fixed, precision - 1 - exponent);
   body.assign(fixed, res.ptr);
   if (alternate) {
     if (body.find('.') == std::string::npos) body.push_back('.');

@@ -142,7 +142,7 @@ struct SetterInput {  // callable (object, value)
   using Type = std::tuple_element_t<1, typename Unpack<typename Signature<F>::Function>::Args>;
 };
 template <class F>
-  requires std::is_member_function_pointer_v<F>
+requires std::is_member_function_pointer_v<F>
 struct SetterInput<F> {
   using Type = std::tuple_element_t<0, typename Unpack<typename MemberSignature<F>::Function>::Args>;
 };
@@ -182,30 +182,29 @@ class TypeBuilder {
   }
 
   template <class V>
-    requires(!std::is_convertible_v<const V&, StringView>)
-  TypeBuilder& Constant(StringView name, const V& value, StringView meta = {}) {
-    return Add(Declaration::kConstant, name, ValueForm<V>::Tag(), meta, [&](Declaration& d) {
-      d.constant = ValueForm<V>::To(value).Text();
-    });
+  requires(!std::is_convertible_v<const V&, StringView>) TypeBuilder& Constant(StringView name,
+                                                                               const V& value,
+                                                                               StringView meta = {}) {
+    return Add(Declaration::kConstant, name, ValueForm<V>::Tag(), meta,
+               [&](Declaration& d) { d.constant = ValueForm<V>::To(value).Text(); });
   }
   TypeBuilder& Constant(StringView name, StringView text, StringView meta = {}) {
     return Add(Declaration::kConstant, name, u"$", meta, [&](Declaration& d) { d.constant = String(text); });
   }
 
   template <class M, class C>
-    requires(!std::is_function_v<M>)
-  TypeBuilder& Field(StringView name, M C::*member, StringView meta = {}) {
+  requires(!std::is_function_v<M>) TypeBuilder& Field(StringView name, M C::*member, StringView meta = {}) {
     static_assert(std::is_base_of_v<C, T>, "field of another type");
-    return Add(Declaration::kField, name, ValueForm<M>::Tag(), meta, [&](Declaration& d) {
-      d.field = std::make_shared<type_builder::MemberField<C, M>>(member);
-    });
+    return Add(Declaration::kField, name, ValueForm<M>::Tag(), meta,
+               [&](Declaration& d) { d.field = std::make_shared<type_builder::MemberField<C, M>>(member); });
   }
 
   // A field behind accessors: getter (member function or callable on const T&), setter (member
   // function or callable on T& taking the value). The getter's result type gives the field's type.
   template <class Getter, class Setter>
-    requires std::is_invocable_v<const Getter&, const T&> && (!std::is_convertible_v<Setter, StringView>)
-  TypeBuilder& Field(StringView name, Getter getter, Setter setter, StringView meta = {}) {
+  requires std::is_invocable_v<const Getter&, const T&> &&
+      (!std::is_convertible_v<Setter, StringView>)TypeBuilder& Field(StringView name, Getter getter,
+                                                                     Setter setter, StringView meta = {}) {
     using Access = type_builder::AccessorField<T, Getter, Setter>;
     return Add(Declaration::kField, name, Result<typename Access::Got>::Tag(), meta, [&](Declaration& d) {
       d.field = std::make_shared<Access>(std::move(getter), std::move(setter));

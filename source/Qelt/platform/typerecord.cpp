@@ -26,8 +26,7 @@ Value FieldAccess::Call(const TObject&, const Value*, std::size_t) const { retur
 
 void* FieldAccess::Location(TObject&) const { return nullptr; }
 
-TypeRecord::TypeRecord(const char* name, const TypeRecord* super)
-    : name_(FromAscii(name)), super_(super) {}
+TypeRecord::TypeRecord(const char* name, const TypeRecord* super) : name_(FromAscii(name)), super_(super) {}
 
 bool TypeRecord::Extends(const TypeRecord& other) const {
   for (const TypeRecord* record = this; record; record = record->super_) {
@@ -36,9 +35,7 @@ bool TypeRecord::Extends(const TypeRecord& other) const {
   return false;
 }
 
-std::shared_ptr<TObject> TypeRecord::Construct() const {
-  return constructor_ ? constructor_() : nullptr;
-}
+std::shared_ptr<TObject> TypeRecord::Construct() const { return constructor_ ? constructor_() : nullptr; }
 
 const std::deque<Declaration>& TypeRecord::Declarations() const {
   AssignSlots();

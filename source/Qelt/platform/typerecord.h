@@ -127,11 +127,11 @@ const TypeRecord& StringTypeRecord();
 
 // Declares the type record of a class derived from TObject. Put it first in the class body; the
 // members after it are public.
-#define ZEVRA_TYPE(Self, Super)                                          \
- public:                                                                 \
-  using BaseClass = Super;                                               \
-  static ::TypeRecord& StaticType() {                                    \
-    static ::TypeRecord record(#Self, &Super::StaticType());             \
-    return record;                                                       \
-  }                                                                      \
+#define ZEVRA_TYPE(Self, Super)                              \
+ public:                                                     \
+  using BaseClass = Super;                                   \
+  static ::TypeRecord& StaticType() {                        \
+    static ::TypeRecord record(#Self, &Super::StaticType()); \
+    return record;                                           \
+  }                                                          \
   const ::TypeRecord& Type() const override { return StaticType(); }

@@ -20,11 +20,17 @@ auto ReadNumber(const Value& value, Read read) {
 
 }  // namespace
 
-int32_t ValueToInt(const Value& value) { return ReadNumber(value, [](StringView t) { return TextToInt(t); }); }
+int32_t ValueToInt(const Value& value) {
+  return ReadNumber(value, [](StringView t) { return TextToInt(t); });
+}
 
-int64_t ValueToLong(const Value& value) { return ReadNumber(value, [](StringView t) { return TextToLong(t); }); }
+int64_t ValueToLong(const Value& value) {
+  return ReadNumber(value, [](StringView t) { return TextToLong(t); });
+}
 
-float ValueToFloat(const Value& value) { return ReadNumber(value, [](StringView t) { return TextToFloat(t); }); }
+float ValueToFloat(const Value& value) {
+  return ReadNumber(value, [](StringView t) { return TextToFloat(t); });
+}
 
 double ValueToDouble(const Value& value) {
   return ReadNumber(value, [](StringView t) { return TextToDouble(t); });
@@ -48,7 +54,8 @@ Value IntegerValue(int64_t value) {
   return Value(StringView(start, static_cast<std::size_t>(end - start)));
 }
 
-void CheckObjectValueSlow(const Value& value, const TypeRecord& record, bool textAllowed, ConvertError error) {
+void CheckObjectValueSlow(const Value& value, const TypeRecord& record, bool textAllowed,
+                          ConvertError error) {
   if (value.IsNull()) return;
   if (value.IsText()) {
     if (textAllowed && &record == &TObject::StaticType()) return;
@@ -72,4 +79,3 @@ const TypeRecord* RecordOfTag(StringView tag) {
   if (name == u"Object") return &TObject::StaticType();
   return TypeRecord::Find(name);
 }
-

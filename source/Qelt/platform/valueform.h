@@ -46,7 +46,8 @@ String ValueToString(const Value& value, ConvertError error);
 // An object target of the record: raises unless the value is null or an object of that type (a text
 // counts as an object of the root type when text is allowed).
 void CheckObjectValueSlow(const Value& value, const TypeRecord& record, bool textAllowed, ConvertError error);
-inline void CheckObjectValue(const Value& value, const TypeRecord& record, bool textAllowed, ConvertError error) {
+inline void CheckObjectValue(const Value& value, const TypeRecord& record, bool textAllowed,
+                             ConvertError error) {
   if (value.IsObject() && &value.Object()->Type() == &record) return;  // the common case: exactly the type
   CheckObjectValueSlow(value, record, textAllowed, error);
 }
@@ -72,13 +73,14 @@ template <class T>
 struct ValueForm;
 
 template <class T>
-  requires std::is_integral_v<T> || std::is_enum_v<T>
+requires std::is_integral_v<T> || std::is_enum_v<T>
 struct ValueForm<T> {
   static constexpr std::size_t kSize = sizeof(T);
   using Storage = std::conditional_t<
       std::is_same_v<T, bool>, int32_t,
-      std::conditional_t<kSize == 1, uint8_t,
-                         std::conditional_t<kSize == 2, uint16_t, std::conditional_t<kSize == 4, int32_t, int64_t>>>>;
+      std::conditional_t<
+          kSize == 1, uint8_t,
+          std::conditional_t<kSize == 2, uint16_t, std::conditional_t<kSize == 4, int32_t, int64_t>>>>;
   static String Tag() {
     if constexpr (std::is_same_v<Storage, uint8_t>) return u"b";
     if constexpr (std::is_same_v<Storage, uint16_t>) return u"s";
@@ -104,7 +106,7 @@ struct ValueForm<T> {
 };
 
 template <class T>
-  requires std::is_floating_point_v<T>
+requires std::is_floating_point_v<T>
 struct ValueForm<T> {
   static_assert(sizeof(T) == 4 || sizeof(T) == 8);
   using Storage = std::conditional_t<sizeof(T) == 4, float, double>;
@@ -186,7 +188,8 @@ struct ArrayForm {
   static std::shared_ptr<TArray> Make(const std::vector<E>& items, std::vector<int> lengths) {
     auto array = TArray::Create(Element::Tag(), std::move(lengths), ElementRecord());
     auto& storage = array->template Items<typename Element::Storage>();
-    for (std::size_t i = 0; i < items.size() && i < storage.size(); ++i) storage[i] = Element::ToStorage(items[i]);
+    for (std::size_t i = 0; i < items.size() && i < storage.size(); ++i)
+      storage[i] = Element::ToStorage(items[i]);
     return array;
   }
   static std::vector<E> Elements(const TArray& array) {
@@ -293,8 +296,8 @@ struct Param<const ObjectPtr&> {
 // Objects by reference or pointer: the argument value keeps the object alive during the call, so
 // no reference count is taken.
 template <class P>
-  requires(std::is_reference_v<P> || std::is_pointer_v<P>) && ObjectType<std::remove_cvref_t<std::remove_pointer_t<P>>>
-struct Param<P> {
+requires(std::is_reference_v<P> || std::is_pointer_v<P>) &&
+    ObjectType<std::remove_cvref_t<std::remove_pointer_t<P>>> struct Param<P> {
   using Object = std::remove_cvref_t<std::remove_pointer_t<std::remove_reference_t<P>>>;
   using Stored = Object*;
   static String Tag() { return ObjectTag<Object>(); }
@@ -329,12 +332,13 @@ struct Result<void> {
 };
 
 template <class R>
-  requires(std::is_reference_v<R> || std::is_pointer_v<R>) && ObjectType<std::remove_cvref_t<std::remove_pointer_t<R>>>
-struct Result<R> {
+requires(std::is_reference_v<R> || std::is_pointer_v<R>) &&
+    ObjectType<std::remove_cvref_t<std::remove_pointer_t<R>>> struct Result<R> {
   using Object = std::remove_cvref_t<std::remove_pointer_t<std::remove_reference_t<R>>>;
   static String Tag() { return ObjectTag<Object>(); }
   static Value To(const Object& object) {
-    return Value(std::const_pointer_cast<Object>(std::static_pointer_cast<const Object>(object.weak_from_this().lock())));
+    return Value(std::const_pointer_cast<Object>(
+        std::static_pointer_cast<const Object>(object.weak_from_this().lock())));
   }
   static Value To(const Object* object) { return object ? To(*object) : Value(); }
 };
@@ -352,7 +356,8 @@ String FunctionTag() {
 template <class R, class... A, class Fn, std::size_t... I>
 Value CallWithValues(const Fn& fn, [[maybe_unused]] const Value* args, [[maybe_unused]] std::size_t count,
                      std::index_sequence<I...>) {
-  [[maybe_unused]] std::tuple<typename Param<A>::Stored...> stored{Param<A>::From(ArgumentAt(args, count, I))...};
+  [[maybe_unused]] std::tuple<typename Param<A>::Stored...> stored{
+      Param<A>::From(ArgumentAt(args, count, I))...};
   if constexpr (std::is_void_v<R>) {
     fn(Param<A>::Pass(std::get<I>(stored))...);
     return Value();
@@ -382,7 +387,9 @@ template <class R, class... A>
 struct ValueForm<R (*)(A...)> : FunctionForm<R (*)(A...), R, A...> {};
 
 template <class T>
-concept FunctionReference = requires(T& target, const Value& value) { ValueForm<T>::Assign(target, value); };
+concept FunctionReference = requires(T& target, const Value& value) {
+  ValueForm<T>::Assign(target, value);
+};
 
 // Stores a value into a field of type T.
 template <class T>

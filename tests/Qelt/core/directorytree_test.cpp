@@ -72,7 +72,8 @@ TEST_F(DirectoryTreeTest, AddFileKeepsTheFirstPositionAndGetFilesFilters) {
   EXPECT_EQ(tree.filePaths.front(), u"first.xml");
 
   EXPECT_TRUE(tree.GetFiles(u"", u"", u"", u"Default").empty());  // parts match only in lower case
-  EXPECT_EQ(tree.GetFiles(u"", u"", u"", u"default"), (Paths{u"Default/database_people.xml", u"Default/news.xml"}));
+  EXPECT_EQ(tree.GetFiles(u"", u"", u"", u"default"),
+            (Paths{u"Default/database_people.xml", u"Default/news.xml"}));
   EXPECT_EQ(tree.GetFiles(u"news.xml"), Paths{u"Default/news.xml"});
   EXPECT_EQ(tree.GetFiles(u"", u"XML", u"sub/"), (Paths{u"sub/c.xml", u"sub/deeper/d.xml"}));
   EXPECT_EQ(tree.GetFiles(u"", u"", u"", u"", u"people"),

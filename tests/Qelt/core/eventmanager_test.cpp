@@ -86,9 +86,19 @@ TEST_F(EventManagerTest, TriggerNamesMatchInAnyCase) {
 TEST_F(EventManagerTest, AVetoStopsLaterListenersAndTheEventsHook) {
   std::vector<char> order;
   auto& bus = EventManager();
-  bus.registerListenerFunction(u"x", [&](TEventBase&) { order.push_back('A'); return 0; });
-  bus.registerListenerFunction(u"x", [&](TEventBase& e) { order.push_back('B'); e.setVeto(); return 0; });
-  bus.registerListenerFunction(u"x", [&](TEventBase&) { order.push_back('C'); return 0; });
+  bus.registerListenerFunction(u"x", [&](TEventBase&) {
+    order.push_back('A');
+    return 0;
+  });
+  bus.registerListenerFunction(u"x", [&](TEventBase& e) {
+    order.push_back('B');
+    e.setVeto();
+    return 0;
+  });
+  bus.registerListenerFunction(u"x", [&](TEventBase&) {
+    order.push_back('C');
+    return 0;
+  });
   auto event = std::make_shared<THookedEvent>();
   event->_trigger = u"x";
   EXPECT_EQ(bus.triggerEvent(event), 3);
@@ -109,17 +119,21 @@ TEST_F(EventManagerTest, SenderAndReceiverLimits) {
   auto other = std::make_shared<TObject>();
   int byObject = 0, byType = 0, byText = 0, byReceiver = 0;
   auto& bus = EventManager();
-  bus.registerListenerFunction(u"e", [&](TEventBase&) { return ++byObject; }, Value(pinger));
-  bus.registerListenerFunction(u"e", [&](TEventBase&) { return ++byType; }, Value(u"tpinger"));
-  bus.registerListenerFunction(u"e", [&](TEventBase&) { return ++byText; }, Value(u"Screen"));
-  bus.registerListenerFunction(u"e", [&](TEventBase&) { return ++byReceiver; }, Value(), Value(other));
+  bus.registerListenerFunction(
+      u"e", [&](TEventBase&) { return ++byObject; }, Value(pinger));
+  bus.registerListenerFunction(
+      u"e", [&](TEventBase&) { return ++byType; }, Value(u"tpinger"));
+  bus.registerListenerFunction(
+      u"e", [&](TEventBase&) { return ++byText; }, Value(u"Screen"));
+  bus.registerListenerFunction(
+      u"e", [&](TEventBase&) { return ++byReceiver; }, Value(), Value(other));
 
-  Fire(u"e");                     // no sender: no sender-limited listener runs
-  Fire(u"e", Value(pinger));      // the object and its type
-  Fire(u"e", Value(special));     // a derived type matches the type name
-  Fire(u"e", Value(other));       // neither
-  Fire(u"e", Value(u"Screen"));   // the equal text
-  Fire(u"e", Value(u"screen"));   // texts compare case-sensitively
+  Fire(u"e");                    // no sender: no sender-limited listener runs
+  Fire(u"e", Value(pinger));     // the object and its type
+  Fire(u"e", Value(special));    // a derived type matches the type name
+  Fire(u"e", Value(other));      // neither
+  Fire(u"e", Value(u"Screen"));  // the equal text
+  Fire(u"e", Value(u"screen"));  // texts compare case-sensitively
   Fire(u"e", Value(), Value(other));
   EXPECT_EQ(byObject, 1);
   EXPECT_EQ(byType, 2);
@@ -142,7 +156,8 @@ TEST_F(EventManagerTest, MethodListenersCallTheNamedMethod) {
   EXPECT_EQ(pinger->lastTrigger, u"game.ping");
   const auto lines = LogLines();
   ASSERT_EQ(lines.size(), 2u);  // one warning per event
-  EXPECT_TRUE(EndsWith(lines[0], u"DBG WRN  | TEVENTLISTENER.ONEVENT: Tried to call non-existing method \"onMissing\"."))
+  EXPECT_TRUE(EndsWith(
+      lines[0], u"DBG WRN  | TEVENTLISTENER.ONEVENT: Tried to call non-existing method \"onMissing\"."))
       << ToUtf8(lines[0]);
   auto direct = TEventListenerRunMethod::Create(pinger, u"onMissing");
   auto event = TEventSimple::Create(u"any");
@@ -171,7 +186,10 @@ TEST_F(EventManagerTest, ListenersChangedDuringDeliveryCountFromTheNextEvent) {
   EXPECT_EQ(second, 1);  // ... but no later one
   // Nested triggers run synchronously inside the outer delivery.
   int nested = 0;
-  bus.registerListenerFunction(u"outer", [&](TEventBase&) { Fire(u"inner"); return 0; });
+  bus.registerListenerFunction(u"outer", [&](TEventBase&) {
+    Fire(u"inner");
+    return 0;
+  });
   bus.registerListenerFunction(u"inner", [&](TEventBase&) { return ++nested; });
   Fire(u"outer");
   EXPECT_EQ(nested, 1);
@@ -233,7 +251,7 @@ TEST_F(EventManagerTest, QueuedEventsFireWhenDue) {
   bus.update();  // bus time T = 100
   auto delayed = TEventSimple::Create(u"delayed");
   delayed->delayStart(500).Register();
-  TEventSimple::Create(u"")->Register();   // an empty trigger is dropped without firing
+  TEventSimple::Create(u"")->Register();      // an empty trigger is dropped without firing
   auto late = TEventSimple::Create(u"late");  // due, but behind a head that is not
   late->Register();
   seams.clock->Advance(499);

@@ -15,13 +15,20 @@ struct NamedCurve {
 
 double BackInDefault(double b, double c, double t, double d) { return TInterpolation::BackIn(b, c, t, d); }
 double BackOutDefault(double b, double c, double t, double d) { return TInterpolation::BackOut(b, c, t, d); }
-double BackInOutDefault(double b, double c, double t, double d) { return TInterpolation::BackInOut(b, c, t, d); }
-double ElasticInDefault(double b, double c, double t, double d) { return TInterpolation::ElasticIn(b, c, t, d); }
-double ElasticOutDefault(double b, double c, double t, double d) { return TInterpolation::ElasticOut(b, c, t, d); }
+double BackInOutDefault(double b, double c, double t, double d) {
+  return TInterpolation::BackInOut(b, c, t, d);
+}
+double ElasticInDefault(double b, double c, double t, double d) {
+  return TInterpolation::ElasticIn(b, c, t, d);
+}
+double ElasticOutDefault(double b, double c, double t, double d) {
+  return TInterpolation::ElasticOut(b, c, t, d);
+}
 double ElasticInOutDefault(double b, double c, double t, double d) {
   return TInterpolation::ElasticInOut(b, c, t, d);
 }
 
+// clang-format off
 const NamedCurve kCurves[] = {
     {"Linear", TInterpolation::Linear},         {"RegularIn", TInterpolation::RegularIn},
     {"RegularOut", TInterpolation::RegularOut}, {"RegularInOut", TInterpolation::RegularInOut},
@@ -40,6 +47,7 @@ const NamedCurve kCurves[] = {
     {"BounceOut", TInterpolation::BounceOut},   {"BounceIn", TInterpolation::BounceIn},
     {"BounceInOut", TInterpolation::BounceInOut},
 };
+// clang-format on
 
 }  // namespace
 
@@ -88,19 +96,21 @@ TEST(Interpolation, BackOvershoot) {
     EXPECT_DOUBLE_EQ(TInterpolation::BackOut(0, 1, t, 1), TInterpolation::BackOut(0, 1, t, 1, 1.70158));
     EXPECT_NEAR(TInterpolation::BackIn(0, 1, t, 1, 0), TInterpolation::CubicIn(0, 1, t, 1), 1e-12);
   }
-  EXPECT_LT(TInterpolation::BackIn(0, 1, 0.2, 1), 0);  // dips below the start first
+  EXPECT_LT(TInterpolation::BackIn(0, 1, 0.2, 1), 0);   // dips below the start first
   EXPECT_GT(TInterpolation::BackOut(0, 1, 0.8, 1), 1);  // overshoots the end
 }
 
 TEST(Interpolation, ElasticDefaults) {
   // Period 0 means 0.3 x duration and amplitude 0 means the change.
-  EXPECT_DOUBLE_EQ(TInterpolation::ElasticOut(0, 1, 0.5, 1, 0, 0), TInterpolation::ElasticOut(0, 1, 0.5, 1, 1, 0.3));
+  EXPECT_DOUBLE_EQ(TInterpolation::ElasticOut(0, 1, 0.5, 1, 0, 0),
+                   TInterpolation::ElasticOut(0, 1, 0.5, 1, 1, 0.3));
   const double s = 0.3 / 4;
-  EXPECT_NEAR(TInterpolation::ElasticOut(0, 1, 0.5, 1), std::pow(2, -5) * std::sin((0.5 - s) * 2 * M_PI / 0.3) + 1,
-              1e-12);
+  EXPECT_NEAR(TInterpolation::ElasticOut(0, 1, 0.5, 1),
+              std::pow(2, -5) * std::sin((0.5 - s) * 2 * M_PI / 0.3) + 1, 1e-12);
   // A larger amplitude shifts the phase by asin(change / amplitude).
   const double p = 0.3, a = 2, shift = p / (2 * M_PI) * std::asin(0.5);
   EXPECT_NEAR(TInterpolation::ElasticIn(0, 1, 0.5, 1, a, p),
               -(a * std::pow(2, -5) * std::sin((-0.5 - shift) * 2 * M_PI / p)), 1e-12);
-  EXPECT_DOUBLE_EQ(TInterpolation::ElasticInOut(0, 1, 0.25, 1), TInterpolation::ElasticInOut(0, 1, 0.25, 1, 0, 0.45));
+  EXPECT_DOUBLE_EQ(TInterpolation::ElasticInOut(0, 1, 0.25, 1),
+                   TInterpolation::ElasticInOut(0, 1, 0.25, 1, 0, 0.45));
 }

@@ -91,7 +91,10 @@ TEST_F(LocalizationTest, RandomVariants) {
   TLocalization::SetFallbackLanguage(u"en");
   TLocalization::SetCurrentLanguage(u"de");
   int chosenHigh = 0;
-  SetPlatformRandom([&](int32_t, int32_t high) { chosenHigh = high; return high; });
+  SetPlatformRandom([&](int32_t, int32_t high) {
+    chosenHigh = high;
+    return high;
+  });
   EXPECT_EQ(GetRandomLocale(u"HELLO"), u"Hallo zwei");
   EXPECT_EQ(chosenHigh, 2);
   // Without variants in the current language the fallback is asked, which lacks the key too.
@@ -107,13 +110,16 @@ TEST_F(LocalizationTest, RandomVariants) {
 }
 
 TEST_F(LocalizationTest, LoadsFilesByPatternWithTheirEncodings) {
-  seams.files->SetFile(u"res/lang/lang_de.txt", "\xEF\xBB\xBF" "title = \xC3\x9C" "bersicht\n");
+  seams.files->SetFile(u"res/lang/lang_de.txt",
+                       "\xEF\xBB\xBF"
+                       "title = \xC3\x9C"
+                       "bersicht\n");
   seams.files->SetFile(u"res/lang/lang_en.txt", std::string("\xFF\xFEt\0=\0O\0K\0", 10));
   seams.files->SetFile(u"res/lang/lang_fr.txt", "title = \xE9t\xE9\n");  // Latin-1
   seams.files->SetFile(u"res/lang/other_xx.txt", "title = no\n");
   const auto files = TLocalization::GetLanguageFiles(u"res/lang/lang_*.txt");
-  EXPECT_EQ(files, (std::vector<String>{u"res/lang/lang_de.txt", u"res/lang/lang_en.txt",
-                                        u"res/lang/lang_fr.txt"}));
+  EXPECT_EQ(files,
+            (std::vector<String>{u"res/lang/lang_de.txt", u"res/lang/lang_en.txt", u"res/lang/lang_fr.txt"}));
   EXPECT_TRUE(TLocalization::GetLanguageFiles(u"res/lang/lang_de.txt").empty());
   TLocalization::LoadLanguageFiles(u"res/lang/lang_*.txt");
   EXPECT_EQ(TLocalization::GetLanguage(u"de")->Get(u"title"), u"\u00DCbersicht");

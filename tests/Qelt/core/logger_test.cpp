@@ -51,9 +51,10 @@ TEST_F(Logger, LabelsFollowTheFixedOrderAndAreCutToTheColumn) {
     const char16_t* label;
   };
   const Case cases[] = {
-      {1, u"ERR      | "},  {68, u"LOAD INF | "}, {10, u"DBG WRN  | "}, {3, u"ERR      | "},
-      {6, u"WRN      | "},  {20, u"DEV INFO | "}, {32, u"         | "}, {4095, u"LOAD GAM | "},
-      {2048 + 1, u"SAVE ERR | "}, {256 + 512, u"AI XML   | "}, {1024 + 8, u"NET DBG  | "},
+      {1, u"ERR      | "},         {68, u"LOAD INF | "},       {10, u"DBG WRN  | "},
+      {3, u"ERR      | "},         {6, u"WRN      | "},        {20, u"DEV INFO | "},
+      {32, u"         | "},        {4095, u"LOAD GAM | "},     {2048 + 1, u"SAVE ERR | "},
+      {256 + 512, u"AI XML   | "}, {1024 + 8, u"NET DBG  | "},
   };
   for (const auto& c : cases) {
     TLogger::Log(u"f" + IntToText(c.type), u"m", c.type);
@@ -69,17 +70,17 @@ TEST_F(Logger, DefaultTypeIsDebug) {
 
 TEST_F(Logger, MasksRouteEachOutputOnItsOwn) {
   TLogger::setLogMode(LOG_LOADING);
-  TLogger::Log(u"a", u"info", LOG_INFO);               // console only
+  TLogger::Log(u"a", u"info", LOG_INFO);                     // console only
   TLogger::Log(u"a", u"load+info", LOG_LOADING | LOG_INFO);  // one common bit: both
   TLogger::Log(u"a", u"all", LOG_LOADING | LOG_INFO, 1);     // not every bit in the log mask
   TLogger::setPrintMode(0);
-  TLogger::Log(u"b", u"file", LOG_LOADING);            // file only
+  TLogger::Log(u"b", u"file", LOG_LOADING);  // file only
   EXPECT_EQ(FileLines().size(), 2u);
   EXPECT_EQ(ConsoleLines().size(), 3u);
 
   TLogger::setLogMode(LOG_ALL);
   TLogger::setPrintMode(LOG_ALL);
-  TLogger::Log(u"c", u"zero", 0);     // no common bit
+  TLogger::Log(u"c", u"zero", 0);      // no common bit
   TLogger::Log(u"c", u"zero!", 0, 1);  // no bit missing
   EXPECT_EQ(FileLines().back(), u"[14:03:59]          | C: zero!");
   EXPECT_EQ(ConsoleLines().back(), u"[14:03:59]          | C: zero!");
@@ -95,7 +96,7 @@ TEST_F(Logger, MasksRouteEachOutputOnItsOwn) {
   EXPECT_EQ(FileLines().size(), 4u);
   TLogger::changePrintMode(LOG_WARNING, 1);
   TLogger::Log(u"d", u"warn", LOG_WARNING | LOG_ERROR, 1);
-  EXPECT_EQ(FileLines().size(), 4u);  // WRN is off in the log mask
+  EXPECT_EQ(FileLines().size(), 4u);     // WRN is off in the log mask
   EXPECT_EQ(ConsoleLines().size(), 6u);  // ERR is off in the print mask
   EXPECT_EQ(ConsoleLines().back(), u"[14:03:59] ERR      |  : err");
 }
@@ -104,7 +105,7 @@ TEST_F(Logger, RepeatsAreBlankedPerOutput) {
   TLogger::setPrintMode(0);
   TLogger::Log(u"Same.Fn()", u"1", LOG_INFO);
   TLogger::setPrintMode(LOG_ALL);
-  TLogger::Log(u"Same.Fn()", u"2", LOG_INFO);  // blank in the file, first on the console
+  TLogger::Log(u"Same.Fn()", u"2", LOG_INFO);     // blank in the file, first on the console
   TLogger::Log(u"Same.Fn()", u"3", LOG_WARNING);  // another type shows the function again
   TLogger::Log(u"same.fn()", u"4", LOG_WARNING);  // the comparison is case-sensitive
   EXPECT_EQ(FileLines(), (std::vector<String>{
@@ -119,7 +120,9 @@ TEST_F(Logger, RepeatsAreBlankedPerOutput) {
 TEST_F(Logger, ConsoleCopyHasNoUmlautsAndTheFileIsUtf8) {
   TLogger::Log(u"Screen", u"\u00DCbersicht \u201Ehier\u201C", LOG_INFO);
   EXPECT_EQ(ConsoleLines().back(), u"[14:03:59] INFO     | SCREEN: Uebersicht \"hier\"");
-  EXPECT_EQ(AppFile(), "App Log v1.0\n[14:03:59] INFO     | SCREEN: \xC3\x9C" "bersicht \xE2\x80\x9Ehier\xE2\x80\x9C\n");
+  EXPECT_EQ(AppFile(),
+            "App Log v1.0\n[14:03:59] INFO     | SCREEN: \xC3\x9C"
+            "bersicht \xE2\x80\x9Ehier\xE2\x80\x9C\n");
 }
 
 TEST_F(Logger, StartingEmptiesTheAppLogAndWritesTheTitleWithTheFirstLine) {

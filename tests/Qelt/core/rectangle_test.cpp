@@ -9,7 +9,9 @@
 
 namespace {
 
-std::shared_ptr<TRectangle> Rect(float x, float y, float w, float h) { return TRectangle::Create(x, y, w, h); }
+std::shared_ptr<TRectangle> Rect(float x, float y, float w, float h) {
+  return TRectangle::Create(x, y, w, h);
+}
 
 void ExpectRect(const std::shared_ptr<TRectangle>& r, float x, float y, float w, float h) {
   ASSERT_NE(r, nullptr);

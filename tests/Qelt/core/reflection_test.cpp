@@ -177,10 +177,18 @@ TEST_F(Reflection, TypeTagsResolveBothWays) {
     const char16_t* tag;
     const char16_t* name;
   } cases[] = {
-      {u"b", u"Byte"},       {u"s", u"Short"},          {u"i", u"Int"},
-      {u"l", u"Long"},       {u"f", u"Float"},          {u"d", u"Double"},
-      {u"$", u"String"},     {u":TProbe", u"TProbe"},   {u":module.TProbe", u"TProbe"},
-      {u"[]i", u"Int[]"},    {u"[][]$", u"String[][]"}, {u"*i", u"Int Ptr"},
+      {u"b", u"Byte"},
+      {u"s", u"Short"},
+      {u"i", u"Int"},
+      {u"l", u"Long"},
+      {u"f", u"Float"},
+      {u"d", u"Double"},
+      {u"$", u"String"},
+      {u":TProbe", u"TProbe"},
+      {u":module.TProbe", u"TProbe"},
+      {u"[]i", u"Int[]"},
+      {u"[][]$", u"String[][]"},
+      {u"*i", u"Int Ptr"},
       {u"(i,[]$)d", u"Double(Int,String[])"},
   };
   for (const auto& c : cases) {
@@ -228,7 +236,8 @@ TEST_F(Reflection, EnumMethodsListsAnOverrideOnceAtTheBaseSlot) {
   EXPECT_EQ(subKind->SelfTypeId(), sub);
 
   const auto methods = sub->EnumMethods();
-  EXPECT_EQ(std::count_if(methods.begin(), methods.end(), [](TMethod* m) { return m->Name() == u"Kind"; }), 1);
+  EXPECT_EQ(std::count_if(methods.begin(), methods.end(), [](TMethod* m) { return m->Name() == u"Kind"; }),
+            1);
   EXPECT_NE(std::find(methods.begin(), methods.end(), subKind), methods.end());
   EXPECT_TRUE(std::is_sorted(methods.begin(), methods.end(),
                              [](TMethod* a, TMethod* b) { return a->Index() < b->Index(); }));
@@ -251,11 +260,16 @@ TEST_F(Reflection, FieldsReadAndWriteTheValueForm) {
     const char16_t* written;
     const char16_t* read;
   } cases[] = {
-      {u"count", u"12abc", u"12"},       {u"count", u"$1F", u"31"},
-      {u"count", u"", u"0"},             {u"ratio", u"0.5", u"0.500000000"},
-      {u"ratio", u"0.25", u"0.250000000"}, {u"exact", u"0.1", u"0.10000000000000001"},
-      {u"big", u"-1099511627776", u"-1099511627776"}, {u"small", u"300", u"44"},
-      {u"medium", u"65537", u"1"},       {u"name", u"any text", u"any text"},
+      {u"count", u"12abc", u"12"},
+      {u"count", u"$1F", u"31"},
+      {u"count", u"", u"0"},
+      {u"ratio", u"0.5", u"0.500000000"},
+      {u"ratio", u"0.25", u"0.250000000"},
+      {u"exact", u"0.1", u"0.10000000000000001"},
+      {u"big", u"-1099511627776", u"-1099511627776"},
+      {u"small", u"300", u"44"},
+      {u"medium", u"65537", u"1"},
+      {u"name", u"any text", u"any text"},
   };
   for (const auto& c : cases) {
     Field(c.field)->Set(probe, Value(c.written));
@@ -281,7 +295,8 @@ TEST_F(Reflection, ObjectFieldsTakeOnlyTheirTypeOrDerivedTypes) {
   Field(u"link")->Set(probe, Value());
   EXPECT_EQ(probe->link, nullptr);
 
-  EXPECT_EQ(RaisedBy([&] { Field(u"link")->Set(probe, Value(std::make_shared<TStranger>())); }), u"_Assign() ERROR");
+  EXPECT_EQ(RaisedBy([&] { Field(u"link")->Set(probe, Value(std::make_shared<TStranger>())); }),
+            u"_Assign() ERROR");
   EXPECT_EQ(RaisedBy([&] { Field(u"link")->Set(probe, Value(u"text")); }), u"_Assign() ERROR");
   EXPECT_EQ(RaisedBy([&] { Field(u"name")->Set(probe, Value(probe)); }), u"_Assign() ERROR");
 
@@ -308,8 +323,9 @@ TEST_F(Reflection, ArrayFieldsConvertToAndFromArrays) {
   EXPECT_TRUE(probe->numbers.empty());
   EXPECT_EQ(TTypeId::ForObject(Field(u"numbers")->Get(probe)), ArrayTypeId());  // empty: the root
 
-  EXPECT_EQ(RaisedBy([&] { Field(u"numbers")->Set(probe, Value(TTypeId::ForName(u"Float[]")->NewArray(1))); }),
-            u"_Assign() ERROR");
+  EXPECT_EQ(
+      RaisedBy([&] { Field(u"numbers")->Set(probe, Value(TTypeId::ForName(u"Float[]")->NewArray(1))); }),
+      u"_Assign() ERROR");
 
   // Arrays of a derived element type fit fields of the base element type.
   auto subs = TTypeId::ForName(u"TSubProbe[]")->NewArray(2);
@@ -368,7 +384,9 @@ TEST_F(Reflection, MethodsAreInvokedByNameWithConvertedArguments) {
   EXPECT_EQ(describe->Invoke(probe, {u"42abc", u"x", Value(probe)}).Text(), u"42/x/probe");
   // Missing arguments are 0, "" and null.
   EXPECT_EQ(describe->Invoke(probe).Text(), u"0//none");
-  EXPECT_EQ(RaisedBy([&] { describe->Invoke(probe, {u"1", u"x", Value(std::make_shared<TStranger>())}); }),
+  EXPECT_EQ(RaisedBy([&] {
+              describe->Invoke(probe, {u"1", u"x", Value(std::make_shared<TStranger>())});
+            }),
             u"_Push() ERROR");
   EXPECT_EQ(RaisedBy([&] { describe->Invoke(probe, {u"1", Value(probe)}); }), u"_Push() ERROR");
 

@@ -55,8 +55,9 @@ class RegistryTest : public testing::Test {
     TLogger::ResetForTests();
     TRegistry::ResetForTests();
     InstanceSlot<TEventManager>::ResetForTests();
-    for (const char* file : {"registry/outer.xml", "registry/nested.xml", "registry/groups.xml", "registry/data.xml",
-                             "registry/cycle_a.xml", "registry/cycle_b.xml", "registry/self.xml"}) {
+    for (const char* file :
+         {"registry/outer.xml", "registry/nested.xml", "registry/groups.xml", "registry/data.xml",
+          "registry/cycle_a.xml", "registry/cycle_b.xml", "registry/self.xml"}) {
       CopyFixture(*seams.files, file);
     }
     reader = std::make_shared<TRegistryLoader>();
@@ -208,8 +209,9 @@ TEST_F(RegistryTest, DataBlocksMergeOrReplace) {
   EXPECT_EQ(replaced->GetString(u"only"), u"1");
   EXPECT_EQ(GetDataFromRegistry(u"block")->GetString(u"value"), u"from the element name");
 
-  EXPECT_TRUE(Logged(u"WRN      | TREGISTRYDATALOADER.LOADFROMXML: Node \"<data>\" contained no or invalid name "
-                     u"field. Skipped."));
+  EXPECT_TRUE(
+      Logged(u"WRN      | TREGISTRYDATALOADER.LOADFROMXML: Node \"<data>\" contained no or invalid name "
+             u"field. Skipped."));
 }
 
 TEST_F(RegistryTest, FilesIncludingThemselvesAreReadOnce) {
@@ -297,7 +299,8 @@ TEST_F(RegistryTest, MissingAndMalformedFilesAreLoggedAndGiveZero) {
   seams.files->SetFile(u"registry/broken.xml", "<r><thing name=\"x\"></r>");
   EXPECT_EQ(reader->LoadFromXML(u"absent.xml", 1), 0);
   EXPECT_EQ(reader->LoadFromXML(u"broken.xml", 1), 0);
-  EXPECT_TRUE(Logged(u"LOAD     | TREGISTRYLOADER.LOADFROMXML: file 'registry/absent.xml' not found or invalid."));
+  EXPECT_TRUE(
+      Logged(u"LOAD     | TREGISTRYLOADER.LOADFROMXML: file 'registry/absent.xml' not found or invalid."));
   EXPECT_TRUE(Logged(u": file 'registry/broken.xml' not found or invalid."));
   EXPECT_EQ(reader->GetUri(u"a.xml"), u"registry/a.xml");
 }
@@ -306,8 +309,9 @@ TEST_F(RegistryTest, LoadingRaisesTheFourEventsInOrder) {
   auto loader = AddLoader();
   loader->canLoad = [](const TData& config) { return config.GetString(u"name") != u"bad"; };
   std::vector<String> seen;
-  for (const char16_t* trigger : {u"RegistryLoader.onLoadXmlFromFinished", u"RegistryLoader.onLoadResourceFromXML",
-                                  u"RegistryLoader.onBeginLoadResource", u"RegistryLoader.onLoadResource"}) {
+  for (const char16_t* trigger :
+       {u"RegistryLoader.onLoadXmlFromFinished", u"RegistryLoader.onLoadResourceFromXML",
+        u"RegistryLoader.onBeginLoadResource", u"RegistryLoader.onLoadResource"}) {
     EventManager().registerListenerFunction(trigger, [&seen, this](TEventBase& event) {
       const auto data = event.GetData();
       String line = event.getTrigger().substr(15) + u" ";
@@ -322,22 +326,24 @@ TEST_F(RegistryTest, LoadingRaisesTheFourEventsInOrder) {
       return 1;
     });
   }
-  seams.files->SetFile(u"registry/events.xml",
-                       "<r><group type=\"resources\"><thing name=\"a\"/></group><Unknown/><thing name=\"bad\"/></r>");
+  seams.files->SetFile(
+      u"registry/events.xml",
+      "<r><group type=\"resources\"><thing name=\"a\"/></group><Unknown/><thing name=\"bad\"/></r>");
   EXPECT_EQ(reader->LoadFromXML(u"absent.xml"), 0);  // no events for a missing file
   EXPECT_EQ(reader->LoadFromXML(u"events.xml"), 1);
   while (!Queue()->Update()) {
   }
-  EXPECT_EQ(seen, (std::vector<String>{
-                      u"onloadresourcefromxml resourceName=thing node=thing sender=reader receiver=THING",
-                      u"onloadresourcefromxml resourceName=resources node=group sender=reader receiver=RESOURCES",
-                      u"onloadresourcefromxml resourceName=Unknown node=Unknown sender=reader receiver=UNKNOWN",
-                      u"onloadresourcefromxml resourceName=thing node=thing sender=reader receiver=THING",
-                      u"onloadxmlfromfinished uri=registry/events.xml receiver=null",
-                      u"onbeginloadresource name=a resourceName=thing receiver=null",
-                      u"onloadresource name=a resourceName=thing receiver=null",
-                      u"onbeginloadresource name=bad resourceName=thing receiver=null",
-                      // "a" loaded in that pass, so "bad" is tried once more
-                      u"onbeginloadresource name=bad resourceName=thing receiver=null",
-                  }));
+  EXPECT_EQ(seen,
+            (std::vector<String>{
+                u"onloadresourcefromxml resourceName=thing node=thing sender=reader receiver=THING",
+                u"onloadresourcefromxml resourceName=resources node=group sender=reader receiver=RESOURCES",
+                u"onloadresourcefromxml resourceName=Unknown node=Unknown sender=reader receiver=UNKNOWN",
+                u"onloadresourcefromxml resourceName=thing node=thing sender=reader receiver=THING",
+                u"onloadxmlfromfinished uri=registry/events.xml receiver=null",
+                u"onbeginloadresource name=a resourceName=thing receiver=null",
+                u"onloadresource name=a resourceName=thing receiver=null",
+                u"onbeginloadresource name=bad resourceName=thing receiver=null",
+                // "a" loaded in that pass, so "bad" is tried once more
+                u"onbeginloadresource name=bad resourceName=thing receiver=null",
+            }));
 }

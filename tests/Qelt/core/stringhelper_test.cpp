@@ -175,7 +175,8 @@ TEST(StringHelper, PrintfRaisesOnMissingArgumentsAndBrokenFormats) {
 }
 
 TEST(StringHelper, PrintfTypes) {
-  for (const char16_t* type : {u"d", u"f", u"s", u"S", u"c", u"x", u"X"}) EXPECT_EQ(IsPrintfFormatType(type), 1);
+  for (const char16_t* type : {u"d", u"f", u"s", u"S", u"c", u"x", u"X"})
+    EXPECT_EQ(IsPrintfFormatType(type), 1);
   for (const char16_t* type : {u"D", u"", u"ds", u"i"}) EXPECT_EQ(IsPrintfFormatType(type), 0);
 }
 
@@ -187,9 +188,12 @@ TEST(StringHelper, Capitalisation) {
     const char16_t* result;
   };
   const Case cases[] = {
-      {u"hello world", 1, 0, u"Hello world"}, {u"ARD-news", 1, 0, u"ARD-news"},
-      {u"3 days", 1, 0, u"3 days"},           {u"3 days", 3, 1, u"3 Days"},
-      {u"", 1, 0, u""},                       {u"abc", 10, 0, u"ABC"},
+      {u"hello world", 1, 0, u"Hello world"},
+      {u"ARD-news", 1, 0, u"ARD-news"},
+      {u"3 days", 1, 0, u"3 days"},
+      {u"3 days", 3, 1, u"3 Days"},
+      {u"", 1, 0, u""},
+      {u"abc", 10, 0, u"ABC"},
       {u"-- \u00E4b", 5, 1, u"-- \u00E4B"},
   };
   for (const auto& c : cases) {

@@ -108,7 +108,7 @@ TEST_F(TimeTest, IntervalTimerWindows) {
     int doAction, isExpired, halftime;
   };
   const Case cases[] = {
-      {599, 0, 0, 0}, {600, 0, 0, 1}, {999, 0, 0, 1}, {1000, 0, 0, 1},
+      {599, 0, 0, 0},  {600, 0, 0, 1},  {999, 0, 0, 1},  {1000, 0, 0, 1},
       {1100, 1, 0, 1}, {1199, 1, 0, 1}, {1200, 0, 1, 1}, {5000, 0, 1, 1},
   };
   for (const auto& c : cases) {

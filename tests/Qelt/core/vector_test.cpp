@@ -25,7 +25,8 @@ TEST(Vector, TextFormsUseIntegersOnlyWhenAllComponentsAreWhole) {
 TEST(Vector, AnglesAndTheirDifferenceAcrossZero) {
   auto a = Vec(1, 0);
   a->Rotate(350);
-  EXPECT_NEAR(a->GetAngleDifference(std::cos(10 * 3.14159265f / 180), std::sin(10 * 3.14159265f / 180)), 20, 1e-3);
+  EXPECT_NEAR(a->GetAngleDifference(std::cos(10 * 3.14159265f / 180), std::sin(10 * 3.14159265f / 180)), 20,
+              1e-3);
   EXPECT_NEAR(Vec(1, 0)->GetAngleDifferenceVec(*Vec(-1, 0)), 180, 1e-4);
   EXPECT_NEAR(Vec(0, 1)->GetAngle(), 90, 1e-4);
   EXPECT_NEAR(Vec(1, 1, 0)->GetAngle(), 45, 1e-4);

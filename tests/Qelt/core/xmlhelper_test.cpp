@@ -43,16 +43,16 @@ TEST_F(XmlHelperTest, FindValueSearchesAttributesChildrenAndDataChildren) {
     const char16_t* expected;
   };
   const Case cases[] = {
-      {u"sprite", u"name", u"x"},         // attribute NAME found by "name"
-      {u"sprite", u"Name|title", u"x"},   // the first alternative present wins
-      {u"sprite", u"title", u"t"},        // child element Title
-      {u"sprite", u"frames|f", u"3"},     // "frames" in DATA is tried before the attribute f
-      {u"sprite", u"url", u"default"},    // nothing: the default
-      {u"onlydata", u"title", u"u"},      // attribute of a child named DATA
-      {u"both", u"x", u"1"},              // an attribute wins over a child element
-      {u"datafirst", u"v", u"1"},         // children in document order: the data child comes first
-      {u"childfirst", u"v", u"2"},        // ... and here the child element v
-      {u"a", u"x", u"default"},           // no descent without child names
+      {u"sprite", u"name", u"x"},        // attribute NAME found by "name"
+      {u"sprite", u"Name|title", u"x"},  // the first alternative present wins
+      {u"sprite", u"title", u"t"},       // child element Title
+      {u"sprite", u"frames|f", u"3"},    // "frames" in DATA is tried before the attribute f
+      {u"sprite", u"url", u"default"},   // nothing: the default
+      {u"onlydata", u"title", u"u"},     // attribute of a child named DATA
+      {u"both", u"x", u"1"},             // an attribute wins over a child element
+      {u"datafirst", u"v", u"1"},        // children in document order: the data child comes first
+      {u"childfirst", u"v", u"2"},       // ... and here the child element v
+      {u"a", u"x", u"default"},          // no descent without child names
   };
   for (const auto& c : cases) {
     EXPECT_EQ(TXmlHelper::FindValue(Element(c.element), c.field, u"default"), c.expected)
@@ -125,7 +125,8 @@ TEST_F(XmlHelperTest, SearchesElementsAndAttributes) {
   const XmlNode c = TXmlHelper::FindElementNode(root, u"C");
   EXPECT_EQ(TXmlHelper::HasAttribute(c, u"id"), 0);  // pre-order: the nested C comes first
   EXPECT_NE(TXmlHelper::FindChild(root, u"C")->Compare(c), 0);
-  EXPECT_EQ(TXmlHelper::GetAttribute(TXmlHelper::FindChild(root, u"C"), u"ID"), u"2");  // direct children only
+  EXPECT_EQ(TXmlHelper::GetAttribute(TXmlHelper::FindChild(root, u"C"), u"ID"),
+            u"2");  // direct children only
   EXPECT_EQ(TXmlHelper::FindAttribute(TXmlHelper::FindChild(root, u"b"), u"id", u"-"), u"1");
   EXPECT_EQ(TXmlHelper::FindAttribute(root, u"id", u"-"), u"-");
   EXPECT_FALSE(TXmlHelper::FindElementNode(root, u"missing"));
@@ -176,12 +177,14 @@ TEST_F(XmlHelperTest, ReplacedContentLeavesHeldNodesValid) {
 }
 
 TEST_F(XmlHelperTest, DocumentsFromStringsAndFiles) {
-  auto fromText = TXmlHelper::CreateFromString(u"\u00EF\u00BB\u00BF<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><t v=\"K\u00E4se\"/>");
+  auto fromText = TXmlHelper::CreateFromString(
+      u"\u00EF\u00BB\u00BF<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><t v=\"K\u00E4se\"/>");
   EXPECT_EQ(fromText->filename, u"memory");
   EXPECT_EQ(TXmlHelper::FindValue(fromText->GetRootNode(), u"v"), u"K\u00E4se");
 
   CopyFixture(*seams.files, "xml/latin1.xml");
-  EXPECT_EQ(TXmlHelper::FindValue(TXmlHelper::Create(u"xml/latin1.xml")->GetRootNode(), u"value"), u"K\u00E4se");
+  EXPECT_EQ(TXmlHelper::FindValue(TXmlHelper::Create(u"xml/latin1.xml")->GetRootNode(), u"value"),
+            u"K\u00E4se");
 
   auto created = TXmlHelper::Create(u"missing.xml", u"", 1);
   ASSERT_TRUE(created->GetRootNode());
@@ -237,8 +240,8 @@ TEST_F(XmlHelperTest, BadDocumentsGiveNullAndOneLine) {
 TEST_F(XmlHelperTest, EntitiesAreNeitherSubstitutedNorFetched) {
   const auto secret = std::filesystem::temp_directory_path() / "zevra_xml_secret.txt";
   std::ofstream(secret) << "SECRET";
-  const String external = u"<!DOCTYPE r [<!ENTITY e SYSTEM \"file://" + FromUtf8(secret.string()) +
-                          u"\">]><r>&e;</r>";
+  const String external =
+      u"<!DOCTYPE r [<!ENTITY e SYSTEM \"file://" + FromUtf8(secret.string()) + u"\">]><r>&e;</r>";
   EXPECT_EQ(TXmlHelper::FindValue(Parse(external), u"r").find(u"SECRET"), String::npos);
   std::filesystem::remove(secret);
 

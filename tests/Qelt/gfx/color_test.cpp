@@ -21,7 +21,9 @@ class ColorTest : public testing::Test {
   }
 };
 
-std::vector<double> Values(const TColor& color) { return {double(color.r), double(color.g), double(color.b), color.a}; }
+std::vector<double> Values(const TColor& color) {
+  return {double(color.r), double(color.g), double(color.b), color.a};
+}
 
 }  // namespace
 
@@ -73,11 +75,16 @@ TEST_F(ColorTest, MixClampsItsFactor) {
 }
 
 TEST_F(ColorTest, Adjustments) {
-  EXPECT_EQ(Values(TColor::Create(10, 200, 255, 0.5f)->AdjustFactor(-300)), (std::vector<double>{0, 0, 0, 0.5}));
-  EXPECT_EQ(Values(TColor::Create(10, 200, 255, 0.5f)->AdjustFactor(100)), (std::vector<double>{110, 255, 255, 0.5}));
-  EXPECT_EQ(Values(TColor::Create(100, 200, 10, 1)->AdjustRelative(0.5f)), (std::vector<double>{150, 255, 15, 1}));
-  EXPECT_EQ(Values(TColor::Create(100, 200, 10, 1)->AdjustRGB(300, -5, 7, 1)), (std::vector<double>{255, 0, 7, 1}));
-  EXPECT_EQ(Values(TColor::Create(100, 200, 10, 1)->AdjustRGB(10, 100, -20, 0)), (std::vector<double>{110, 255, 0, 1}));
+  EXPECT_EQ(Values(TColor::Create(10, 200, 255, 0.5f)->AdjustFactor(-300)),
+            (std::vector<double>{0, 0, 0, 0.5}));
+  EXPECT_EQ(Values(TColor::Create(10, 200, 255, 0.5f)->AdjustFactor(100)),
+            (std::vector<double>{110, 255, 255, 0.5}));
+  EXPECT_EQ(Values(TColor::Create(100, 200, 10, 1)->AdjustRelative(0.5f)),
+            (std::vector<double>{150, 255, 15, 1}));
+  EXPECT_EQ(Values(TColor::Create(100, 200, 10, 1)->AdjustRGB(300, -5, 7, 1)),
+            (std::vector<double>{255, 0, 7, 1}));
+  EXPECT_EQ(Values(TColor::Create(100, 200, 10, 1)->AdjustRGB(10, 100, -20, 0)),
+            (std::vector<double>{110, 255, 0, 1}));
   EXPECT_FLOAT_EQ(TColor::Create(1, 1, 1, 0.5f)->AdjustAlpha(0.75f, 0).a, 1.25f);
   EXPECT_FLOAT_EQ(TColor::Create(1, 1, 1, 0.5f)->AdjustAlpha(-2, 1).a, -2);
   // Saturation -1 around the perceived brightness turns a colour grey.

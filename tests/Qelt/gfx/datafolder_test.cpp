@@ -12,19 +12,41 @@
 namespace {
 
 // Every sprite name the widgets and the tool look up.
-const char16_t* const kNinePatches[] = {
-    u"gfx_gui_button.default", u"gfx_gui_button.default.hover", u"gfx_gui_button.default.active",
-    u"gfx_gui_button.round", u"gfx_gui_button.round.hover", u"gfx_gui_button.round.active",
-    u"gfx_gui_button.rounded", u"gfx_gui_button.rounded.hover", u"gfx_gui_button.rounded.active",
-    u"gfx_gui_panel", u"gfx_gui_panel.content", u"gfx_gui_window", u"gfx_gui_modalWindow",
-    u"gfx_gui_tooltip.bg", u"gfx_gui_slider.handle", u"gfx_gui_slider.handle.active",
-    u"gfx_gui_slider.gauge", u"gfx_gui_slider.gauge.filled", u"gfx_gui_input.default",
-    u"gfx_gui_input.default.hover", u"gfx_gui_input.default.active", u"gfx_gui_input.default.background",
-    u"gfx_gui_input.default.background.hover", u"gfx_gui_input.default.background.active"};
-const char16_t* const kPictures[] = {
-    u"gfx_gui_icon_arrowUp", u"gfx_gui_icon_arrowDown", u"gfx_gui_icon_arrowLeft", u"gfx_gui_icon_arrowRight",
-    u"gfx_gui_icon_check", u"gfx_gui_tooltip.arrow.up", u"gfx_gui_tooltip.arrow.down",
-    u"gfx_gui_tooltip.arrow.left", u"gfx_gui_tooltip.arrow.right", u"gfx_movie_undefined", u"gfx_mousecursor"};
+const char16_t* const kNinePatches[] = {u"gfx_gui_button.default",
+                                        u"gfx_gui_button.default.hover",
+                                        u"gfx_gui_button.default.active",
+                                        u"gfx_gui_button.round",
+                                        u"gfx_gui_button.round.hover",
+                                        u"gfx_gui_button.round.active",
+                                        u"gfx_gui_button.rounded",
+                                        u"gfx_gui_button.rounded.hover",
+                                        u"gfx_gui_button.rounded.active",
+                                        u"gfx_gui_panel",
+                                        u"gfx_gui_panel.content",
+                                        u"gfx_gui_window",
+                                        u"gfx_gui_modalWindow",
+                                        u"gfx_gui_tooltip.bg",
+                                        u"gfx_gui_slider.handle",
+                                        u"gfx_gui_slider.handle.active",
+                                        u"gfx_gui_slider.gauge",
+                                        u"gfx_gui_slider.gauge.filled",
+                                        u"gfx_gui_input.default",
+                                        u"gfx_gui_input.default.hover",
+                                        u"gfx_gui_input.default.active",
+                                        u"gfx_gui_input.default.background",
+                                        u"gfx_gui_input.default.background.hover",
+                                        u"gfx_gui_input.default.background.active"};
+const char16_t* const kPictures[] = {u"gfx_gui_icon_arrowUp",
+                                     u"gfx_gui_icon_arrowDown",
+                                     u"gfx_gui_icon_arrowLeft",
+                                     u"gfx_gui_icon_arrowRight",
+                                     u"gfx_gui_icon_check",
+                                     u"gfx_gui_tooltip.arrow.up",
+                                     u"gfx_gui_tooltip.arrow.down",
+                                     u"gfx_gui_tooltip.arrow.left",
+                                     u"gfx_gui_tooltip.arrow.right",
+                                     u"gfx_movie_undefined",
+                                     u"gfx_mousecursor"};
 
 class DataFolderTest : public testing::Test {
  protected:

@@ -1,5 +1,5 @@
-// Test doubles for the graphics tests: software drivers that can refuse to open, and a fixture that starts every graphics state afresh with the
-// seams installed.
+// Test doubles for the graphics tests: software drivers that can refuse to open, and a fixture that starts
+// every graphics state afresh with the seams installed.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -52,9 +52,7 @@ class GfxTest : public testing::Test {
     TLogger::ResetForTests();
     Time::ResetForTests();
   }
-  ~GfxTest() override {
-    ResetAll();
-  }
+  ~GfxTest() override { ResetAll(); }
 
   static void ResetAll() {
     InstanceSlot<DrawingLayer>::ResetForTests();
@@ -69,8 +67,7 @@ class GfxTest : public testing::Test {
 
   // Opens a software context of the given size after the virtual resolution's Init, as the
   // graphics manager does, and sets the virtual size on it.
-  std::shared_ptr<FakeDriver> OpenDevice(int width, int height, int vwidth, int vheight,
-                                         int depth = 0) {
+  std::shared_ptr<FakeDriver> OpenDevice(int width, int height, int vwidth, int vheight, int depth = 0) {
     InitVirtualGraphics();
     auto driver = std::make_shared<FakeDriver>();
     Layer().SetGraphicsDriver(driver);

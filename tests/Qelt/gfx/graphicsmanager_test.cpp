@@ -60,7 +60,8 @@ TEST_F(GraphicsManagerTest, SettersTellWhetherTheyChangedSomething) {
 
 TEST_F(GraphicsManagerTest, RendererNames) {
   EXPECT_EQ(manager.GetRendererName(-1), u"OpenGL");
-  const char16_t* names[] = {u"OpenGL", u"DirectX 7", u"DirectX 9", u"DirectX 11", u"Buffered OpenGL", u"GL2SDL"};
+  const char16_t* names[] = {u"OpenGL",     u"DirectX 7",       u"DirectX 9",
+                             u"DirectX 11", u"Buffered OpenGL", u"GL2SDL"};
   for (int id = 0; id < 6; ++id) EXPECT_EQ(manager.GetRendererName(id), names[id]);
   EXPECT_EQ(manager.GetRendererName(6), u"UNKNOWN");
   EXPECT_EQ(manager.GetRendererName(-2), u"UNKNOWN");
@@ -78,11 +79,11 @@ TEST_F(GraphicsManagerTest, OpensTheRequestedRendererAndSetsTheDefaults) {
   EXPECT_EQ(fakes[1]->modes[0].width, 1000);
   EXPECT_EQ(fakes[1]->modes[0].depth, 0);  // a window: colour depth times fullscreen
   EXPECT_EQ(LogEntries(), (std::vector<String>{
-                       u"DBG|Initializing graphics.",
-                       u"DBG|SetGraphicsDriver \"DirectX 9\".",
-                       u"DBG|Initialized graphics with \"DirectX 9\".",
-                       u"DBG|Initialized virtual graphics (for optional letterboxes).",
-                   }));
+                              u"DBG|Initializing graphics.",
+                              u"DBG|SetGraphicsDriver \"DirectX 9\".",
+                              u"DBG|Initialized graphics with \"DirectX 9\".",
+                              u"DBG|Initialized virtual graphics (for optional letterboxes).",
+                          }));
   EXPECT_EQ(Layer().GetBlend(), ALPHABLEND);
   EXPECT_FALSE(fakes[1]->pointerVisible);
   EXPECT_EQ(VirtualWidth(), 1000);
@@ -121,7 +122,8 @@ TEST_F(GraphicsManagerTest, AFailedOpeningTriesTheOtherPresentRenderers) {
   EXPECT_EQ(fakes[2]->modes.size(), 1u);  // tried on the way
   const std::vector<String> log = LogEntries();
   ASSERT_EQ(log.size(), 7u);
-  EXPECT_EQ(log[2], u"DBG|Failed to create graphic context with \"DirectX 11\". Trying alternative renderers.");
+  EXPECT_EQ(log[2],
+            u"DBG|Failed to create graphic context with \"DirectX 11\". Trying alternative renderers.");
   EXPECT_EQ(log[3], u"WRN|Failed to open graphics context for \"DirectX 11\". Trying alternative renderers.");
   EXPECT_EQ(log[4], u"DBG|Found alternative renderer \"OpenGL\".");
   ASSERT_EQ(windows->notifications.size(), 1u);
@@ -136,17 +138,18 @@ TEST_F(GraphicsManagerTest, NoRendererAtAllStopsWithTheError) {
   } catch (const Exception& error) {
     EXPECT_EQ(error.Message(), u"Failed to initialize graphics! No render engine available.");
   }
-  EXPECT_EQ(LogEntries(), (std::vector<String>{
-                       u"DBG|Initializing graphics.",
-                       u"WRN|\"OpenGL\" not available or incompatible GPU.",
-                       u"WRN|Known renderers: DirectX 11 [--], DirectX 9 [--], DirectX 7 [--], OpenGL [--]",
-                       u"ERR|Failed to find an alternative renderer.",
-                       u"DBG|SetGraphicsDriver \"OpenGL\".",
-                       u"DBG|Failed to create graphic context with \"OpenGL\". Trying alternative renderers.",
-                       u"WRN|Failed to open graphics context for \"OpenGL\". Trying alternative renderers.",
-                       u"ERR|Failed to find an alternative way to create the graphics context.",
-                       u"ERR|Failed to initialize graphics.",
-                   }));
+  EXPECT_EQ(LogEntries(),
+            (std::vector<String>{
+                u"DBG|Initializing graphics.",
+                u"WRN|\"OpenGL\" not available or incompatible GPU.",
+                u"WRN|Known renderers: DirectX 11 [--], DirectX 9 [--], DirectX 7 [--], OpenGL [--]",
+                u"ERR|Failed to find an alternative renderer.",
+                u"DBG|SetGraphicsDriver \"OpenGL\".",
+                u"DBG|Failed to create graphic context with \"OpenGL\". Trying alternative renderers.",
+                u"WRN|Failed to open graphics context for \"OpenGL\". Trying alternative renderers.",
+                u"ERR|Failed to find an alternative way to create the graphics context.",
+                u"ERR|Failed to initialize graphics.",
+            }));
 }
 
 TEST_F(GraphicsManagerTest, AllOpeningsFailing) {

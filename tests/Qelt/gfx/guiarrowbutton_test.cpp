@@ -34,8 +34,9 @@ TEST_F(ArrowButtonTest, TypeRecordWithSuperTypeAndFields) {
 }
 
 TEST_F(ArrowButtonTest, DirectionsAreNormalisedAndUnknownOnesPointLeft) {
-  const std::pair<const char16_t*, const char16_t*> cases[] = {
-      {u"down", u"Down"}, {u"UP", u"Up"}, {u"Right", u"Right"}, {u"lEfT", u"Left"}, {u"north", u"Left"}, {u"", u"Left"}};
+  const std::pair<const char16_t*, const char16_t*> cases[] = {{u"down", u"Down"},   {u"UP", u"Up"},
+                                                               {u"Right", u"Right"}, {u"lEfT", u"Left"},
+                                                               {u"north", u"Left"},  {u"", u"Left"}};
   auto button = Make(0, 0, u"up");
   for (const auto& [text, expected] : cases) {
     button->SetDirection(text);

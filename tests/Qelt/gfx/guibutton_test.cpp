@@ -176,7 +176,7 @@ TEST_F(GUIButtonTest, TypeFontAndTypeCaptionColourServeEveryButton) {
   auto button = B::New(nullptr, TVec2D::Create(80, 20), u"abc");
   parent->AddChild(button);
   button->SetTypeFont(bold);
-  EXPECT_EQ(button->GetFont(), bold);  // before the parent's
+  EXPECT_EQ(button->GetFont(), bold);           // before the parent's
   EXPECT_EQ(button->caption->GetFont(), bold);  // the caption takes the button's
   button->SetTypeFont(nullptr);
   const auto grey = TColor::Create(90, 90, 90);

@@ -89,7 +89,8 @@ class EventLog {
   std::vector<String> Only(StringView trigger) const {
     std::vector<String> found;
     for (const String& entry : entries) {
-      if (entry.compare(0, trigger.size(), trigger) == 0 && entry[trigger.size()] == u'@') found.push_back(entry);
+      if (entry.compare(0, trigger.size(), trigger) == 0 && entry[trigger.size()] == u'@')
+        found.push_back(entry);
     }
     return found;
   }

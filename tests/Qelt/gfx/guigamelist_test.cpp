@@ -24,7 +24,8 @@ class TRecordingGameItem : public TGUIGameListItem {
   int DrawContent() override {
     TGUIGameListItem::DrawContent();
     String entry = hasOption(FLAG_DRAWING_GHOST) ? u"ghost:" : u"";
-    entry += (asset ? asset->name : String(u"-")) + u"@" + FromUtf8(FormatFixed(GetDrawingLayer().GetAlpha(), 2));
+    entry +=
+        (asset ? asset->name : String(u"-")) + u"@" + FromUtf8(FormatFixed(GetDrawingLayer().GetAlpha(), 2));
     drawn.push_back(entry);
     return 0;
   }
@@ -234,8 +235,9 @@ TEST_F(GameListTest, AnItemIsDraggedWithTheMouseFromOneListIntoASlotOfAnother) {
   EXPECT_EQ(card->asset->name, u"gfx_mousecursor");
   SeparateClick(490, 320);  // slot 2 of b
   EXPECT_FALSE(card->isDragged());
-  EXPECT_EQ(log.entries, (std::vector<String>{u"guilistitem.onclick@card", u"guiobject.ondropontargetaccepted@card",
-                                              u"guilistitem.onclick@card"}));
+  EXPECT_EQ(log.entries,
+            (std::vector<String>{u"guilistitem.onclick@card", u"guiobject.ondropontargetaccepted@card",
+                                 u"guilistitem.onclick@card"}));
   EXPECT_EQ(b->getSlot(card), 2);
   EXPECT_EQ(a->HasItem(card), 0);
   EXPECT_EQ(card->lastListID, a->_id);

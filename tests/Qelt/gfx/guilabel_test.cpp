@@ -43,7 +43,8 @@ TEST_F(GUILabelTest, AValueWiderThanTheLabelMeasuresAsAWrappedBlockAndANarrowerO
   EXPECT_LE(wrapped->x, 100);
   EXPECT_GT(wrapped->y, font->GetHeight(kText));
   label->Resize(200, 60);
-  EXPECT_EQ(label->GetValueDimension()->ToString(), TVec2D::Create(textWidth, font->GetHeight(kText))->ToString());
+  EXPECT_EQ(label->GetValueDimension()->ToString(),
+            TVec2D::Create(textWidth, font->GetHeight(kText))->ToString());
   // Without a width (a new label) the value is measured as a block without limits.
   auto unsized = L::New(nullptr, kText);
   EXPECT_EQ(unsized->GetValueDimension()->ToString(), font->GetBlockDimension(kText, -1, -1)->ToString());
@@ -79,10 +80,12 @@ TEST_F(GUILabelTest, SpriteModesAddTheSpriteToTheMeasuredSize) {
   const BitmapFontPtr font = label->GetFont();
   label->SetValueSpriteMode(L::MODE_SPRITE_LEFT_OF_TEXT);
   auto expected = font->GetBlockDimension(kText, 100 - 16, 60);
-  EXPECT_EQ(label->GetValueDimension()->ToString(), TVec2D::Create(expected->x + 16, expected->y)->ToString());
+  EXPECT_EQ(label->GetValueDimension()->ToString(),
+            TVec2D::Create(expected->x + 16, expected->y)->ToString());
   label->SetValueSpriteMode(L::MODE_SPRITE_BELOW_TEXT);
   expected = font->GetBlockDimension(kText, 100, 60 - 12);
-  EXPECT_EQ(label->GetValueDimension()->ToString(), TVec2D::Create(expected->x, expected->y + 12)->ToString());
+  EXPECT_EQ(label->GetValueDimension()->ToString(),
+            TVec2D::Create(expected->x, expected->y + 12)->ToString());
   label->SetValueSpriteMode(L::MODE_SPRITE_ONLY);
   EXPECT_EQ(label->GetValueDimension()->ToString(), TVec2D::Create(16, 12)->ToString());
   label->SetValueSpriteMode(L::MODE_SPRITE_RIGHT_OF_TEXT3);  // measured as text only
@@ -145,7 +148,7 @@ TEST_F(GUILabelTest, SpritesArePlacedBesideAboveAndBelowTheText) {
   EXPECT_FALSE(BoundsOf(0x000000, 80, 80, 240, 80));  // no text
   auto above = spriteBounds(L::MODE_SPRITE_ABOVE_TEXT);
   ASSERT_TRUE(above);
-  EXPECT_EQ(above->GetY(), 95);  // centred on the top edge
+  EXPECT_EQ(above->GetY(), 95);                                            // centred on the top edge
   EXPECT_GE(BoundsOf(0x000000, 80, 80, 240, 80)->GetY(), above->GetY2());  // the text below it
 }
 

@@ -53,20 +53,21 @@ TEST_F(ListTest, TheTypeRecordsNameSuperTypesAndFieldsInDeclarationOrder) {
       {u"TGUIListBase",
        u"TGUIobject",
        {u"guiBackground", u"backgroundColor", u"backgroundColorHovered", u"guiEntriesPanel", u"guiScrollerH",
-        u"guiScrollerV", u"entriesDimension", u"_listFlags", u"scrollItemHeightPercentage", u"entries", u"entriesLimit",
-        u"_mouseOverArea", u"_dropOnTargetListenerLink", u"_entryDisplacement", u"_entriesBlockDisplacement",
-        u"_orientation"}},
+        u"guiScrollerV", u"entriesDimension", u"_listFlags", u"scrollItemHeightPercentage", u"entries",
+        u"entriesLimit", u"_mouseOverArea", u"_dropOnTargetListenerLink", u"_entryDisplacement",
+        u"_entriesBlockDisplacement", u"_orientation"}},
       {u"TGUIListItem",
        u"TGUIobject",
        {u"lifetime", u"initialLifetime", u"showtime", u"initialShowtime", u"valueColor", u"positionNumber",
         u"_listItemFlags"}},
       {u"TGUISlotList",
        u"TGUIListBase",
-       {u"_slotMinDimension", u"_slotAmount", u"_slots", u"_slotsState", u"_autofillSlots", u"_fixedSlotDimension"}},
+       {u"_slotMinDimension", u"_slotAmount", u"_slots", u"_slotsState", u"_autofillSlots",
+        u"_fixedSlotDimension"}},
       {u"TGUIGameListItem",
        u"TGUIListItem",
-       {u"assetNameDefault", u"assetNameDragged", u"lastListID", u"inListID", u"asset", u"assetName", u"assetDefault",
-        u"assetDragged"}},
+       {u"assetNameDefault", u"assetNameDragged", u"lastListID", u"inListID", u"asset", u"assetName",
+        u"assetDefault", u"assetDragged"}},
       {u"TGUIGameSlotList", u"TGUISlotList", {}},
   };
   for (const Case& c : cases) {
@@ -98,15 +99,47 @@ TEST_F(ListTest, TheLayoutPlacesEntriesOneAfterAnother) {
     P extent;
   };
   const std::vector<Case> cases = {
-      {"one column after the block displacement", 0, false, {100, 300}, {0, 10}, {0, 0}, 1,
-       {{50, 20}, {50, 30}, {50, 40}}, {{0, 10}, {0, 30}, {0, 60}}, {0, 100}},
-      {"a gap after every second entry, none after the last", 0, false, {100, 300}, {0, 0}, {0, 10}, 2,
-       {{50, 20}, {50, 20}, {50, 20}, {50, 20}}, {{0, 0}, {0, 20}, {0, 50}, {0, 70}}, {0, 90}},
-      {"columns 5 apart, wrapping at the content width", 0, true, {100, 300}, {0, 0}, {0, 0}, 1,
-       {{40, 20}, {40, 20}, {40, 20}}, {{0, 0}, {45, 0}, {0, 20}}, {0, 20}},
+      {"one column after the block displacement",
+       0,
+       false,
+       {100, 300},
+       {0, 10},
+       {0, 0},
+       1,
+       {{50, 20}, {50, 30}, {50, 40}},
+       {{0, 10}, {0, 30}, {0, 60}},
+       {0, 100}},
+      {"a gap after every second entry, none after the last",
+       0,
+       false,
+       {100, 300},
+       {0, 0},
+       {0, 10},
+       2,
+       {{50, 20}, {50, 20}, {50, 20}, {50, 20}},
+       {{0, 0}, {0, 20}, {0, 50}, {0, 70}},
+       {0, 90}},
+      {"columns 5 apart, wrapping at the content width",
+       0,
+       true,
+       {100, 300},
+       {0, 0},
+       {0, 0},
+       1,
+       {{40, 20}, {40, 20}, {40, 20}},
+       {{0, 0}, {45, 0}, {0, 20}},
+       {0, 20}},
       {"one row", 1, false, {300, 100}, {0, 0}, {0, 0}, 1, {{30, 20}, {40, 20}}, {{0, 0}, {30, 0}}, {70, 0}},
-      {"rows 5 apart, wrapping at the content height", 1, true, {300, 50}, {0, 0}, {0, 0}, 1,
-       {{20, 20}, {20, 20}, {20, 20}}, {{0, 0}, {0, 25}, {20, 0}}, {20, 0}},
+      {"rows 5 apart, wrapping at the content height",
+       1,
+       true,
+       {300, 50},
+       {0, 0},
+       {0, 0},
+       1,
+       {{20, 20}, {20, 20}, {20, 20}},
+       {{0, 0}, {0, 25}, {20, 0}},
+       {20, 0}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -236,7 +269,8 @@ TEST_F(ListTest, AClickOnTheScrollersDownButtonScrollsByFifteen) {
 TEST_F(ListTest, AHeldScrollerButtonSpeedsTheStepUpAndTheHandleSetsAFraction) {
   auto list = MakeList(0, 0, 100, 100);
   Fill(*list, 10, 60, 30);
-  auto request = [&](const GUIObjectPtr& sender, std::initializer_list<std::pair<const char16_t*, const char16_t*>> data) {
+  auto request = [&](const GUIObjectPtr& sender,
+                     std::initializer_list<std::pair<const char16_t*, const char16_t*>> data) {
     auto payload = TData::Create();
     for (const auto& [key, text] : data) payload->AddString(key, text);
     TEventSimple::Create(u"guiobject.onScrollPositionChanged", payload, Value(sender))->Trigger();
@@ -263,26 +297,36 @@ TEST_F(ListTest, LookupsByPointIndexAndNeighbour) {
   EXPECT_EQ(Names({list->GetItemByListPosition(V(10, 45))}), std::vector<String>{u"c"});
   EXPECT_EQ(list->GetItemIndex(Value(list->entries[2])), 2);
   EXPECT_EQ(list->GetItemIndex(Value(Item(1, 1, u"x"))), -1);
-  EXPECT_EQ(Names({list->GetFirstItem(), list->GetLastItem(), list->GetItemAtIndex(1), list->GetItemAtIndex(3)}),
-            (std::vector<String>{u"a", u"c", u"b", u"-"}));
+  EXPECT_EQ(
+      Names({list->GetFirstItem(), list->GetLastItem(), list->GetItemAtIndex(1), list->GetItemAtIndex(3)}),
+      (std::vector<String>{u"a", u"c", u"b", u"-"}));
   EXPECT_EQ(list->GetLastItemY(), 50 + 40);
 
   struct Case {
     int from, step, clamp;
     const char16_t* expected;
   };
-  for (const Case& c : std::vector<Case>{{0, 1, 0, u"b"}, {2, 1, 0, u"-"}, {2, 1, 1, u"c"}, {0, -1, 0, u"-"},
-                                         {0, -1, 1, u"a"}, {1, -1, 0, u"a"}}) {
-    EXPECT_EQ(Names({list->GetItemNextToItem(list->entries[static_cast<std::size_t>(c.from)], c.step, c.clamp)}),
-              std::vector<String>{c.expected})
+  for (const Case& c : std::vector<Case>{{0, 1, 0, u"b"},
+                                         {2, 1, 0, u"-"},
+                                         {2, 1, 1, u"c"},
+                                         {0, -1, 0, u"-"},
+                                         {0, -1, 1, u"a"},
+                                         {1, -1, 0, u"a"}}) {
+    EXPECT_EQ(
+        Names({list->GetItemNextToItem(list->entries[static_cast<std::size_t>(c.from)], c.step, c.clamp)}),
+        std::vector<String>{c.expected})
         << c.from << " " << c.step << " " << c.clamp;
   }
   EXPECT_EQ(list->GetItemNextToItem(Item(1, 1, u"x"), 1, 1), nullptr);
 }
 
 TEST_F(ListTest, ADropMovesAnItemToAnotherListOrToTheEndOfItsOwn) {
-  ListEventLog log{u"guiList.addItem", u"guiList.addedItem", u"guiList.removeItem", u"guiList.removedItem",
-                   u"guiobject.onDropOnTargetAccepted", u"guiobject.onDropBack"};
+  ListEventLog log{u"guiList.addItem",
+                   u"guiList.addedItem",
+                   u"guiList.removeItem",
+                   u"guiList.removedItem",
+                   u"guiobject.onDropOnTargetAccepted",
+                   u"guiobject.onDropBack"};
   auto left = MakeList(0, 0, 200, 200);
   auto right = MakeList(300, 0, 200, 200);
   left->SetAutosortItems(0);
@@ -294,8 +338,9 @@ TEST_F(ListTest, ADropMovesAnItemToAnotherListOrToTheEndOfItsOwn) {
 
   ASSERT_EQ(a->drag(V(10, 10)), 1);
   EXPECT_EQ(a->drop(V(350, 50)), 1);
-  EXPECT_EQ(log.entries, (std::vector<String>{u"guilist.removeitem:a", u"guilist.removeditem:a", u"guilist.additem:a",
-                                              u"guilist.addeditem:a", u"guiobject.ondropontargetaccepted:a"}));
+  EXPECT_EQ(log.entries,
+            (std::vector<String>{u"guilist.removeitem:a", u"guilist.removeditem:a", u"guilist.additem:a",
+                                 u"guilist.addeditem:a", u"guiobject.ondropontargetaccepted:a"}));
   EXPECT_EQ(Names(left->entries), std::vector<String>{u"b"});
   EXPECT_EQ(Names(right->entries), std::vector<String>{u"a"});
   EXPECT_EQ(a->GetParentObject(), right->guiEntriesPanel);
@@ -370,7 +415,7 @@ TEST_F(ListTest, EmptyingAndRemovingAListEndEveryEntryWithItsEvents) {
   other->Remove();
   EXPECT_EQ(log.entries, (std::vector<String>{u"guilist.removeitem:c", u"guilist.removeditem:c"}));
   EXPECT_EQ(EventManager().GetRegisteredListenersCount(), listeners);  // its own and its scrollers' listeners
-  EXPECT_EQ(Names(GUIManager().List), std::vector<String>{u""});  // only the first list is left
+  EXPECT_EQ(Names(GUIManager().List), std::vector<String>{u""});       // only the first list is left
   // Removing an item that is no entry is refused with a console line.
   EXPECT_EQ(list->RemoveItem(Item(1, 1, u"stranger")), 0);
   EXPECT_EQ(seams.console->lines.back().substr(0, 24), u"not able to remove item ");
@@ -411,7 +456,8 @@ TEST_F(ListTest, EntriesDrawTheirValueClippedToTheList) {
   auto whiteIn = [&](int top, int bottom) {
     int count = 0;
     for (int y = top; y < bottom; ++y) {
-      for (int x = 100; x < 190; ++x) count += (driver->BackBuffer()->ReadPixel(x, y) & 0xFFFFFFu) == 0xFFFFFFu;
+      for (int x = 100; x < 190; ++x)
+        count += (driver->BackBuffer()->ReadPixel(x, y) & 0xFFFFFFu) == 0xFFFFFFu;
     }
     return count;
   };

@@ -224,8 +224,9 @@ TEST_F(GUIManagerTest, EndUpdatesClearsTheFocusAfterALeftClickNoFocusWidgetTook)
 }
 
 TEST_F(GUIManagerTest, ADropFindsTheTopmostTargetThatAccepts) {
-  EventLog log{u"guiobject.onTryDropOnTarget", u"guiobject.onDropOnTarget", u"guiobject.onDropOnTargetAccepted",
-               u"guiobject.onDropOnTargetDeclined", u"guiobject.onFinishDrop", u"guiobject.onDropFailed"};
+  EventLog log{u"guiobject.onTryDropOnTarget",      u"guiobject.onDropOnTarget",
+               u"guiobject.onDropOnTargetAccepted", u"guiobject.onDropOnTargetDeclined",
+               u"guiobject.onFinishDrop",           u"guiobject.onDropFailed"};
   auto shelf = TTestWidget::Make(0, 0, 200, 200, u"shelf");
   shelf->setOption(W::FLAG_ACCEPTS_DROP, 1);
   auto slot = TTestWidget::Make(10, 10, 50, 50, u"slot");
@@ -251,9 +252,9 @@ TEST_F(GUIManagerTest, ADropFindsTheTopmostTargetThatAccepts) {
   EXPECT_EQ(receiver.As<TGUIobject>(), slot);
   EXPECT_EQ(dropTarget.As<TGUIobject>(), slot);
   EXPECT_TRUE(source.IsNull());
-  EXPECT_EQ(log.entries, (std::vector<String>{u"guiobject.ontrydropontarget@item", u"guiobject.ondropontarget@item",
-                                              u"guiobject.ondropontargetaccepted@item",
-                                              u"guiobject.onfinishdrop@item"}));
+  EXPECT_EQ(log.entries,
+            (std::vector<String>{u"guiobject.ontrydropontarget@item", u"guiobject.ondropontarget@item",
+                                 u"guiobject.ondropontargetaccepted@item", u"guiobject.onfinishdrop@item"}));
   EXPECT_EQ(item->calls, (std::vector<String>{u"onFinishDrag", u"onFinishDrop"}));
 }
 
@@ -272,8 +273,8 @@ TEST_F(GUIManagerTest, ADropWithoutTargetIsVetoedAndTheWidgetStaysDragged) {
 }
 
 TEST_F(GUIManagerTest, AVetoOfTheTargetEventsDeclinesTheDrop) {
-  EventLog log{u"guiobject.onDropOnTarget", u"guiobject.onDropOnTargetDeclined", u"guiobject.onDropOnTargetAccepted",
-               u"guiobject.onDropFailed"};
+  EventLog log{u"guiobject.onDropOnTarget", u"guiobject.onDropOnTargetDeclined",
+               u"guiobject.onDropOnTargetAccepted", u"guiobject.onDropFailed"};
   auto shelf = TTestWidget::Make(0, 0, 200, 200, u"shelf");
   shelf->setOption(W::FLAG_ACCEPTS_DROP, 1);
   auto item = Dragable(300, 300, u"item");
@@ -284,14 +285,15 @@ TEST_F(GUIManagerTest, AVetoOfTheTargetEventsDeclinesTheDrop) {
   });
   EXPECT_EQ(item->drop(TVec2D::Create(20, 20)), 0);
   EXPECT_TRUE(item->isDragged());
-  EXPECT_EQ(log.entries, (std::vector<String>{u"guiobject.ondropontargetdeclined@item", u"guiobject.ondropfailed@item"}));
+  EXPECT_EQ(log.entries,
+            (std::vector<String>{u"guiobject.ondropontargetdeclined@item", u"guiobject.ondropfailed@item"}));
   EventManager().unregisterListenerByLink(link);
   log.Clear();
   MoveMouse(20, 20);
   Frame();
   EXPECT_EQ(item->drop(TVec2D::Create(-1, 0)), 1);  // x -1: at the mouse
-  EXPECT_EQ(log.entries,
-            (std::vector<String>{u"guiobject.ondropontarget@item", u"guiobject.ondropontargetaccepted@item"}));
+  EXPECT_EQ(log.entries, (std::vector<String>{u"guiobject.ondropontarget@item",
+                                              u"guiobject.ondropontargetaccepted@item"}));
 }
 
 TEST_F(GUIManagerTest, DragsCanBeRefusedAndVetoed) {

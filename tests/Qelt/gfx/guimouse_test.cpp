@@ -10,9 +10,8 @@ class GUIMouseTest : public GUITest {
   GUIMouseTest() : log(kMouseEvents) {}
 
   static constexpr std::initializer_list<const char16_t*> kMouseEvents = {
-      u"guiobject.OnMouseEnter", u"guiobject.OnMouseOver", u"guiobject.OnMouseDown",
-      u"guiobject.OnClick",      u"guiobject.OnHit",       u"guiobject.OnSingleClick",
-      u"guiobject.OnDoubleClick"};
+      u"guiobject.OnMouseEnter", u"guiobject.OnMouseOver",   u"guiobject.OnMouseDown",  u"guiobject.OnClick",
+      u"guiobject.OnHit",        u"guiobject.OnSingleClick", u"guiobject.OnDoubleClick"};
 
   // The entries without the per-frame hover events.
   std::vector<String> Clicks() const {
@@ -85,8 +84,8 @@ TEST_F(GUIMouseTest, ADoubleClickGivesTwoClicksAndThenTheDoubleClick) {
   }
   Frames(20);
   EXPECT_EQ(Clicks(), (std::vector<String>{u"guiobject.onmouseenter@w", u"guiobject.onhit@w+1",
-                                           u"guiobject.onclick@w+1", u"guiobject.onhit@w+1", u"guiobject.onclick@w+1",
-                                           u"guiobject.ondoubleclick@w+1"}));
+                                           u"guiobject.onclick@w+1", u"guiobject.onhit@w+1",
+                                           u"guiobject.onclick@w+1", u"guiobject.ondoubleclick@w+1"}));
 }
 
 TEST_F(GUIMouseTest, AHandledClickIsGoneForCodeAfterTheGUI) {
@@ -140,7 +139,8 @@ TEST_F(GUIMouseTest, AnAcceptedWheelEventKeepsTheMovementFromLaterWidgets) {
   above->SetZIndex(2);
   std::vector<String> wheel;
   auto link = EventManager().registerListenerFunction(u"guiobject.OnScrollwheel", [&](TEventBase& event) {
-    wheel.push_back(EventLog::NameOf(event.GetSender()) + u":" + IntToText(event.GetData()->GetInt(u"value")));
+    wheel.push_back(EventLog::NameOf(event.GetSender()) + u":" +
+                    IntToText(event.GetData()->GetInt(u"value")));
     return 0;
   });
   MoveMouse(10, 10);
@@ -200,8 +200,8 @@ TEST_F(GUIMouseTest, IgnoringTheMouseLastsOneFrame) {
 }
 
 TEST_F(GUIMouseTest, FramesOfTheProtocolRaiseTheirEventsInOrder) {
-  EventLog passes{u"guiobject.onUpdate", u"guiobject.onDraw", u"guiobject.OnMouseEnter", u"guiobject.OnHit",
-                  u"guiobject.OnClick", u"guiobject.onSetFocus"};
+  EventLog passes{u"guiobject.onUpdate", u"guiobject.onDraw",  u"guiobject.OnMouseEnter",
+                  u"guiobject.OnHit",    u"guiobject.OnClick", u"guiobject.onSetFocus"};
   auto panel = TTestWidget::Make(0, 0, 300, 300, u"panel", u"adagency|SYSTEM");
   auto button = TTestWidget::Make(50, 50, 100, 30, u"button", u"SYSTEM");
   button->SetZIndex(3);
@@ -266,10 +266,10 @@ TEST_F(KeystrokeTest, EditingKeysChangeTheTextAndTheCursor) {
     int cursorAfter;
   };
   const Case cases[] = {
-      {u"abc", -1, 8, u"ab", 2},    {u"abc", 0, 8, u"abc", 0},   {u"abc", 1, 46, u"ac", 1},
-      {u"abc", 3, 46, u"abc", 3},   {u"abc", 1, 127, u"ac", 1},  {u"abc", 1, 35, u"abc", 3},
-      {u"abc", 2, 36, u"abc", 0},   {u"abc", 1, 37, u"abc", 0},  {u"abc", 0, 37, u"abc", 0},
-      {u"abc", 2, 39, u"abc", 3},   {u"abc", 3, 39, u"abc", 3},  {u"abc", 9, 8, u"ab", 2},
+      {u"abc", -1, 8, u"ab", 2},  {u"abc", 0, 8, u"abc", 0},  {u"abc", 1, 46, u"ac", 1},
+      {u"abc", 3, 46, u"abc", 3}, {u"abc", 1, 127, u"ac", 1}, {u"abc", 1, 35, u"abc", 3},
+      {u"abc", 2, 36, u"abc", 0}, {u"abc", 1, 37, u"abc", 0}, {u"abc", 0, 37, u"abc", 0},
+      {u"abc", 2, 39, u"abc", 3}, {u"abc", 3, 39, u"abc", 3}, {u"abc", 9, 8, u"ab", 2},
   };
   for (const Case& c : cases) {
     String text = c.text;

@@ -109,7 +109,8 @@ TEST_F(GUIPanelTest, APanelTakesNoHoverOrClicksButUpdatesItsChildrenAndItsLayout
   Frame();
   EXPECT_FALSE(panel->IsHovered());
   Click(20, 20);
-  EXPECT_EQ(log.entries, (std::vector<String>{u"guiobject.onmouseenter@child", u"guiobject.onclick@child+1"}));
+  EXPECT_EQ(log.entries,
+            (std::vector<String>{u"guiobject.onmouseenter@child", u"guiobject.onclick@child+1"}));
   // A new font for the text box changes the panel's appearance, which lays the panel out again.
   panel->SetValue(u"x");
   panel->guiTextBox->rect->SetWH(1, 1);

@@ -40,10 +40,8 @@ TEST_F(GUIScrollablePanelTest, ScrollingStaysBetweenZeroAndTheLimits) {
     float y;
   };
   const std::vector<Step> steps = {
-      {[&] { panel->ScrollBy(0, -500); }, -300},
-      {[&] { panel->ScrollBy(0, 50); }, -250},
-      {[&] { panel->ScrollToY(20); }, 0},
-      {[&] { panel->ScrollTo(-40, -120); }, -120},
+      {[&] { panel->ScrollBy(0, -500); }, -300}, {[&] { panel->ScrollBy(0, 50); }, -250},
+      {[&] { panel->ScrollToY(20); }, 0},        {[&] { panel->ScrollTo(-40, -120); }, -120},
       {[&] { panel->ScrollBy(0, 0); }, -120},
   };
   for (const Step& step : steps) {

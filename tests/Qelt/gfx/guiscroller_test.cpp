@@ -64,12 +64,14 @@ TEST_F(ScrollerTest, TypeRecordsWithSuperTypesAndFields) {
   EXPECT_EQ(TTypeId::ForName(u"TGUIScroller")->SuperType(), base);
   EXPECT_EQ(TTypeId::ForName(u"TGUIScrollerSimple")->SuperType(), base);
   auto scroller = TGUIScroller::New(parent);
-  for (const char16_t* field : {u"mouseDownTime", u"guiButtonMinus", u"guiButtonPlus", u"minValue", u"maxValue",
-                                u"begunAMouseDown", u"currentValue", u"_orientation", u"scrollHandle"}) {
+  for (const char16_t* field :
+       {u"mouseDownTime", u"guiButtonMinus", u"guiButtonPlus", u"minValue", u"maxValue", u"begunAMouseDown",
+        u"currentValue", u"_orientation", u"scrollHandle"}) {
     ASSERT_TRUE(TTypeId::ForObject(Value(scroller))->FindField(field)) << ToUtf8(field);
   }
   EXPECT_EQ(TTypeId::ForObject(Value(scroller))->FindField(u"mouseDownTime")->Get(scroller).Text(), u"250");
-  EXPECT_EQ(TTypeId::ForObject(Value(scroller))->FindField(u"maxValue")->Get(scroller).Text(), DoubleToText(100));
+  EXPECT_EQ(TTypeId::ForObject(Value(scroller))->FindField(u"maxValue")->Get(scroller).Text(),
+            DoubleToText(100));
   EXPECT_TRUE(TTypeId::ForName(u"TGUIScrollerSimple")->FindField(u"progressRect"));
   EXPECT_TRUE(TTypeId::ForName(u"TGUIScrollerSimple")->FindField(u"progressRectHovered"));
   EXPECT_TRUE(base->FindFunction(u"onButtonClick"));
@@ -279,12 +281,15 @@ class ScrollWidgetPictureTest : public ScrollerTest {
 TEST_F(ScrollWidgetPictureTest, EveryScrollWidgetInEveryLook) {
   SetBackground(50, 50, 50);
   DrawingLayer& layer = GetDrawingLayer();
-  BitmapFontPtr font = GetBitmapFontManager()->Add(u"label", u"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 12, 0);
+  BitmapFontPtr font =
+      GetBitmapFontManager()->Add(u"label", u"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 12, 0);
   layer.SetColor(255, 255, 255);
   const char16_t* looks[] = {u"normal", u"hover", u"active", u"disabled"};
-  for (int look = NORMAL; look <= DISABLED; ++look) font->draw(looks[look], static_cast<float>(kColumnX[look]), 10);
-  const char16_t* rows[] = {u"arrow buttons", u"slider", u"slider, 4 steps", u"vertical slider", u"scroller",
-                            u"horizontal scroller", u"simple scroller"};
+  for (int look = NORMAL; look <= DISABLED; ++look)
+    font->draw(looks[look], static_cast<float>(kColumnX[look]), 10);
+  const char16_t* rows[] = {u"arrow buttons",   u"slider",   u"slider, 4 steps",
+                            u"vertical slider", u"scroller", u"horizontal scroller",
+                            u"simple scroller"};
   const int rowY[] = {40, 90, 130, 170, 290, 430, 480};
   for (int row = 0; row < 7; ++row) font->draw(rows[row], 10, static_cast<float>(rowY[row]));
 

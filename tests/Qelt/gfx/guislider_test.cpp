@@ -12,7 +12,8 @@ class SliderTest : public WidgetTest {
 
   // A managed slider named "slider" (the event log's sender name is the widget's value, which the
   // slider uses for its number: the log shows "-" for it).
-  static std::shared_ptr<TGUISlider> Make(float x, float y, float w, float h, double min = 0, double max = 100) {
+  static std::shared_ptr<TGUISlider> Make(float x, float y, float w, float h, double min = 0,
+                                          double max = 100) {
     auto slider = TGUISlider::New(TVec2D::Create(x, y), TVec2D::Create(w, h), u"");
     slider->SetValueRange(min, max);
     return slider;
@@ -25,13 +26,13 @@ TEST_F(SliderTest, TypeRecordWithSuperTypeFieldsAndConstants) {
   TTypeId* type = TTypeId::ForName(u"TGUISlider");
   ASSERT_TRUE(type);
   EXPECT_EQ(type->SuperType(), TTypeId::ForName(u"TGUIobject"));
-  for (const char16_t* field : {u"minValue", u"maxValue", u"valueType", u"limitValue", u"limitMinValue",
-                                u"limitMaxValue", u"steps", u"handleSpriteName", u"gaugeSpriteName",
-                                u"gaugeFilledSpriteName", u"renderMode", u"direction", u"_gaugeSprite",
-                                u"_gaugeFilledSprite", u"_handleSprite", u"_handleDim", u"_gaugeOffset",
-                                u"_gaugeAlpha", u"_showFilledGauge"}) {
+  for (const char16_t* field :
+       {u"minValue", u"maxValue", u"valueType", u"limitValue", u"limitMinValue", u"limitMaxValue", u"steps",
+        u"handleSpriteName", u"gaugeSpriteName", u"gaugeFilledSpriteName", u"renderMode", u"direction",
+        u"_gaugeSprite", u"_gaugeFilledSprite", u"_handleSprite", u"_handleDim", u"_gaugeOffset",
+        u"_gaugeAlpha", u"_showFilledGauge"}) {
     EXPECT_TRUE(type->Fields().end() != std::find_if(type->Fields().begin(), type->Fields().end(),
-                                                      [&](const auto& f) { return f->Name() == field; }))
+                                                     [&](const auto& f) { return f->Name() == field; }))
         << ToUtf8(field);
   }
   EXPECT_EQ(type->FindConstant(u"DIRECTION_DOWN")->GetInt(), 3);
@@ -49,18 +50,19 @@ TEST_F(SliderTest, ValuesAreHeldInTheRangeAndSnappedToStepsCountedFromZero) {
     double stored;
   };
   const Case cases[] = {
-      {0, 10, 4, u"3.7", 2.5},    // 2.5 * ceil(3.7 / 2.5 - 0.5): the nearest step
+      {0, 10, 4, u"3.7", 2.5},  // 2.5 * ceil(3.7 / 2.5 - 0.5): the nearest step
       {0, 10, 4, u"3.8", 5},
-      {0, 10, 4, u"1.25", 0},     // half way takes the lower step
+      {0, 10, 4, u"1.25", 0},  // half way takes the lower step
       {0, 10, 4, u"1.3", 2.5},
       {0, 10, 4, u"8.75", 7.5},
       {0, 10, 4, u"11", 10},
       {0, 10, 0, u"-3", 0},
-      {0, 10, 0, u"abc", 0},      // no number reads as 0
+      {0, 10, 0, u"abc", 0},  // no number reads as 0
       {0, 10, 0, u"nan", 0},
       {10, 20, 0, u"3", 10},
-      {0, 0, 0, u"5", 0},         // a fresh slider's empty range holds every value at 0
-      {0, 0, 4, u"5", 0},         // and has no steps to divide by
+      {0, 0, 0, u"5", 0},  // a fresh slider's empty range
+                           // holds every value at 0
+      {0, 0, 4, u"5", 0},  // and has no steps to divide by
   };
   for (const Case& c : cases) {
     auto slider = Make(0, 0, 100, 20, c.min, c.max);
@@ -159,10 +161,10 @@ TEST_F(SliderTest, TheMousePositionSetsTheValueInEachDirection) {
       {TGUISlider::DIRECTION_RIGHT, 299, 110, u"100"},
       {TGUISlider::DIRECTION_RIGHT, 90, 110, u"0"},
       {TGUISlider::DIRECTION_LEFT, 197, 110, u"50"},
-      {TGUISlider::DIRECTION_LEFT, 150, 110, u"75"},    // (1 - 47 / 188) * 1.01
-      {TGUISlider::DIRECTION_DOWN, 110, 200, u"50"},    // 97 / 194 * 1.01
+      {TGUISlider::DIRECTION_LEFT, 150, 110, u"75"},  // (1 - 47 / 188) * 1.01
+      {TGUISlider::DIRECTION_DOWN, 110, 200, u"50"},  // 97 / 194 * 1.01
       {TGUISlider::DIRECTION_DOWN, 110, 150, u"24"},
-      {TGUISlider::DIRECTION_UP, 110, 150, u"76"},      // (1 - 47 / 194) * 1.01
+      {TGUISlider::DIRECTION_UP, 110, 150, u"76"},  // (1 - 47 / 194) * 1.01
   };
   for (const Case& c : cases) {
     const bool vertical = c.direction >= TGUISlider::DIRECTION_UP;
@@ -220,11 +222,16 @@ TEST_F(SliderDrawingTest, AContinuousSliderFillsUpToItsValueInItsDirection) {
     uint32_t start, end;  // the gauge near its left or top end and near its other end, beside the handle
   };
   const Case cases[] = {
-      {TGUISlider::DIRECTION_RIGHT, u"100", kGreen, kGreen}, {TGUISlider::DIRECTION_LEFT, u"100", kGreen, kGreen},
-      {TGUISlider::DIRECTION_UP, u"100", kGreen, kGreen},    {TGUISlider::DIRECTION_DOWN, u"100", kGreen, kGreen},
-      {TGUISlider::DIRECTION_RIGHT, u"0", kBlue, kBlue},     {TGUISlider::DIRECTION_UP, u"0", kBlue, kBlue},
-      {TGUISlider::DIRECTION_RIGHT, u"50", kGreen, kBlue},   {TGUISlider::DIRECTION_LEFT, u"50", kBlue, kGreen},
-      {TGUISlider::DIRECTION_UP, u"50", kBlue, kGreen},      {TGUISlider::DIRECTION_DOWN, u"50", kGreen, kBlue},
+      {TGUISlider::DIRECTION_RIGHT, u"100", kGreen, kGreen},
+      {TGUISlider::DIRECTION_LEFT, u"100", kGreen, kGreen},
+      {TGUISlider::DIRECTION_UP, u"100", kGreen, kGreen},
+      {TGUISlider::DIRECTION_DOWN, u"100", kGreen, kGreen},
+      {TGUISlider::DIRECTION_RIGHT, u"0", kBlue, kBlue},
+      {TGUISlider::DIRECTION_UP, u"0", kBlue, kBlue},
+      {TGUISlider::DIRECTION_RIGHT, u"50", kGreen, kBlue},
+      {TGUISlider::DIRECTION_LEFT, u"50", kBlue, kGreen},
+      {TGUISlider::DIRECTION_UP, u"50", kBlue, kGreen},
+      {TGUISlider::DIRECTION_DOWN, u"50", kGreen, kBlue},
   };
   for (const Case& c : cases) {
     const bool vertical = c.direction >= TGUISlider::DIRECTION_UP;

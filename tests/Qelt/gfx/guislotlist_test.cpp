@@ -44,8 +44,12 @@ TEST_F(SlotListTest, SlotsWithDisplacementGiveTheirPositionsAndTheExtent) {
     float x, y;
     int slot;
   };
-  for (const Case& c : std::vector<Case>{{50 + 250, 60 + 15, 1}, {50 + 250, 60 + 5, -1}, {50, 60, 0},
-                                         {50 + 799, 60 + 229, 3}, {50 + 800, 60 + 40, -1}, {40, 70, -1}}) {
+  for (const Case& c : std::vector<Case>{{50 + 250, 60 + 15, 1},
+                                         {50 + 250, 60 + 5, -1},
+                                         {50, 60, 0},
+                                         {50 + 799, 60 + 229, 3},
+                                         {50 + 800, 60 + 40, -1},
+                                         {40, 70, -1}}) {
     EXPECT_EQ(list->GetSlotByCoord(V(c.x, c.y), 1), c.slot) << c.x << ", " << c.y;
   }
   EXPECT_EQ(list->GetSlotByCoord(V(250, 15), 0), 1);
@@ -100,9 +104,14 @@ TEST_F(SlotListTest, AddItemTakesATextSlotTheFirstFreeSlotOrTheDropPosition) {
 }
 
 TEST_F(SlotListTest, ADropOntoAnOccupiedSlotPushesTheOccupantIntoTheHand) {
-  ListEventLog log{u"guiList.TryAddItem",  u"guiList.TryRemoveItem", u"guiList.AddItem",
-                   u"guiList.AddedItem",   u"guiList.RemoveItem",    u"guiList.RemovedItem",
-                   u"guiSlotList.onBeginReplaceSlotItem", u"guiSlotList.onReplaceSlotItem"};
+  ListEventLog log{u"guiList.TryAddItem",
+                   u"guiList.TryRemoveItem",
+                   u"guiList.AddItem",
+                   u"guiList.AddedItem",
+                   u"guiList.RemoveItem",
+                   u"guiList.RemovedItem",
+                   u"guiSlotList.onBeginReplaceSlotItem",
+                   u"guiSlotList.onReplaceSlotItem"};
   auto from = Shelf(2, 50, 400);
   auto to = Shelf(4);
   auto a = Item(100, 50, u"a"), b = Item(100, 50, u"b");
@@ -111,11 +120,12 @@ TEST_F(SlotListTest, ADropOntoAnOccupiedSlotPushesTheOccupantIntoTheHand) {
   log.Clear();
   ASSERT_EQ(a->drag(V(60, 410)), 1);
   EXPECT_EQ(a->drop(V(50 + 210, 60 + 20)), 1);
-  EXPECT_EQ(log.entries, (std::vector<String>{
-                             u"guilist.tryremoveitem:a:0", u"guilist.removeitem:a:0", u"guilist.removeditem:a:0",
-                             u"guilist.tryadditem:a:1", u"guislotlist.onbeginreplaceslotitem:a>b:1",
-                             u"guilist.removeitem:b:1", u"guilist.removeditem:b:1",
-                             u"guislotlist.onreplaceslotitem:a>b:1", u"guilist.additem:a:1", u"guilist.addeditem:a:1"}));
+  EXPECT_EQ(log.entries,
+            (std::vector<String>{u"guilist.tryremoveitem:a:0", u"guilist.removeitem:a:0",
+                                 u"guilist.removeditem:a:0", u"guilist.tryadditem:a:1",
+                                 u"guislotlist.onbeginreplaceslotitem:a>b:1", u"guilist.removeitem:b:1",
+                                 u"guilist.removeditem:b:1", u"guislotlist.onreplaceslotitem:a>b:1",
+                                 u"guilist.additem:a:1", u"guilist.addeditem:a:1"}));
   EXPECT_EQ(SlotNames(*to), (std::vector<String>{u"-", u"a", u"-", u"-"}));
   EXPECT_EQ(SlotNames(*from), (std::vector<String>{u"-", u"-"}));
   EXPECT_TRUE(b->isDragged());  // hangs on the mouse
@@ -130,10 +140,11 @@ TEST_F(SlotListTest, AVetoedReplaceKeepsTheOccupantAndAddsNothing) {
   auto list = Shelf(2);
   auto occupant = Item(100, 50, u"occupant");
   list->AddItem(occupant, Value(u"0"));
-  auto veto = EventManager().registerListenerFunction(u"guiSlotList.onBeginReplaceSlotItem", [](TEventBase& event) {
-    event.setVeto();
-    return 0;
-  });
+  auto veto =
+      EventManager().registerListenerFunction(u"guiSlotList.onBeginReplaceSlotItem", [](TEventBase& event) {
+        event.setVeto();
+        return 0;
+      });
   auto newcomer = Item(100, 50, u"newcomer");
   EXPECT_EQ(list->AddItem(newcomer, Value(u"0")), 0);
   EXPECT_EQ(SlotNames(*list), (std::vector<String>{u"occupant", u"-"}));
@@ -208,7 +219,8 @@ TEST_F(SlotListTest, TheSlotCountStateAndNeighboursOfSlots) {
   struct Case {
     int slot, previous, next;
   };
-  for (const Case& c : std::vector<Case>{{0, -1, 1}, {1, -1, 3}, {2, 1, 3}, {3, 1, -1}, {4, 3, -1}, {-1, -1, 1}}) {
+  for (const Case& c :
+       std::vector<Case>{{0, -1, 1}, {1, -1, 3}, {2, 1, 3}, {3, 1, -1}, {4, 3, -1}, {-1, -1, 1}}) {
     EXPECT_EQ(list->GetPreviousUsedSlot(c.slot), c.previous) << c.slot;
     EXPECT_EQ(list->GetNextUsedSlot(c.slot), c.next) << c.slot;
   }

@@ -97,7 +97,7 @@ TEST_F(THelperTest, RangeAndRectangleTests) {
   EXPECT_EQ(THelper::MouseIn(10, 10, 3, 1), 1);
   EXPECT_EQ(THelper::MouseIn(13, 10, 3, 1), 0);  // 12.9 counts as 12
   auto rect = TRectangle::Create(12.5f, 9.5f, 1, 2.9f);
-  EXPECT_EQ(THelper::MouseInRect(*rect), 1);      // the rectangle truncates to (12, 9, 1, 2)
+  EXPECT_EQ(THelper::MouseInRect(*rect), 1);  // the rectangle truncates to (12, 9, 1, 2)
   ResetInputForTests();
   TVec2D current, previous;
   current.Init(10, 20);

@@ -125,8 +125,8 @@ TEST_F(ImageHelperTest, DrawImagePartAndDrawImageInRect) {
 }
 
 TEST_F(ImageHelperTest, NextPowerOfTwo) {
-  const std::pair<int, int> cases[] = {{0, 0}, {1, 1}, {2, 2}, {5, 8}, {8, 8}, {1000, 1024},
-                                       {-3, 0}, {1 << 30, 1 << 30}, {(1 << 30) + 1, 0}};
+  const std::pair<int, int> cases[] = {
+      {0, 0}, {1, 1}, {2, 2}, {5, 8}, {8, 8}, {1000, 1024}, {-3, 0}, {1 << 30, 1 << 30}, {(1 << 30) + 1, 0}};
   for (auto [value, expected] : cases) EXPECT_EQ(GetNextPowerOfTwo(value), expected) << value;
 }
 

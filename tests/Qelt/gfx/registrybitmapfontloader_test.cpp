@@ -50,10 +50,11 @@ TEST_F(BitmapFontLoaderTest, IsRegisteredForBothKindsAndNotDirect) {
 
 TEST_F(BitmapFontLoaderTest, AGroupDefersItsFontChildrenAndYieldsNothing) {
   auto queue = TRegistryUnloadedResourceCollection::GetInstance();
-  EXPECT_FALSE(Config(u"<bitmapfonts>"
-                      u"<bitmapfont name='A' url='fake-a.ttf'/><other name='x' url='fake-x.ttf'/>"
-                      u"<BitmapFont name='b' url='fake-b.ttf'/><bitmapfont url='fake-c.ttf'/>"
-                      u"</bitmapfonts>"));
+  EXPECT_FALSE(
+      Config(u"<bitmapfonts>"
+             u"<bitmapfont name='A' url='fake-a.ttf'/><other name='x' url='fake-x.ttf'/>"
+             u"<BitmapFont name='b' url='fake-b.ttf'/><bitmapfont url='fake-c.ttf'/>"
+             u"</bitmapfonts>"));
   ASSERT_EQ(queue->GetUnloadedCount(), 3);
   std::vector<String> names;
   for (const auto& resource : queue->unloadedResources) {
@@ -73,8 +74,9 @@ TEST_F(BitmapFontLoaderTest, FlagsAddUpTrimmedInAnyCase) {
                        Case{u"bogus,italicFont", 2}, Case{u"BOLDFONT,BOLDFONT", 2}}) {
     EXPECT_EQ(TRegistryBitmapFontLoader::StyleFromFlags(c.flags), c.style) << ToUtf8(c.flags);
   }
-  BitmapFontPtr font = Load(u"<bitmapfont name='Default' url='fake.ttf' size='14' "
-                            u"flags=' boldfont , ITALICFONT' default='true'/>");
+  BitmapFontPtr font = Load(
+      u"<bitmapfont name='Default' url='fake.ttf' size='14' "
+      u"flags=' boldfont , ITALICFONT' default='true'/>");
   ASSERT_TRUE(font);
   EXPECT_EQ(font->FStyle, 3 | FONT_SMOOTH);
   EXPECT_EQ(font->FName, u"default");
@@ -84,8 +86,9 @@ TEST_F(BitmapFontLoaderTest, FlagsAddUpTrimmedInAnyCase) {
 }
 
 TEST_F(BitmapFontLoaderTest, DefaultFontsBecomeTheirBaseFont) {
-  BitmapFontPtr regular = Load(u"<bitmapfont name='default' url='fake.ttf' default='1' "
-                               u"lineHeightModifier='1.5' spaceWidthModifier='0.5'/>");
+  BitmapFontPtr regular = Load(
+      u"<bitmapfont name='default' url='fake.ttf' default='1' "
+      u"lineHeightModifier='1.5' spaceWidthModifier='0.5'/>");
   ASSERT_TRUE(regular);
   EXPECT_EQ(regular->FSize, 10) << "no size gives 10";
   EXPECT_EQ(regular->lineHeightModifier, 1.5f);
@@ -98,7 +101,8 @@ TEST_F(BitmapFontLoaderTest, DefaultFontsBecomeTheirBaseFont) {
   EXPECT_EQ(Manager().baseFontSmall, small);
   EXPECT_EQ(Manager().baseFont, regular);
   EXPECT_EQ(small->lineHeightModifier, 1.2f);
-  BitmapFontPtr italic = Load(u"<bitmapfont name='default' url='fake.ttf' flags='ITALICFONT' default='true'/>");
+  BitmapFontPtr italic =
+      Load(u"<bitmapfont name='default' url='fake.ttf' flags='ITALICFONT' default='true'/>");
   EXPECT_EQ(Manager().baseFontItalic, italic);
   BitmapFontPtr other = Load(u"<bitmapfont name='headline' url='fake.ttf' size='20' default='true'/>");
   EXPECT_EQ(Manager().baseFont, other);
@@ -111,7 +115,8 @@ TEST_F(BitmapFontLoaderTest, MissingNameOrUrlLogsAndLoadsNothing) {
   ScopedSeams seams;
   TLogger::ResetForTests();
   EXPECT_FALSE(Load(u"<bitmapfont name='x'/>"));
-  EXPECT_NE(seams.console->lines.back().find(u"TREGISTRYBITMAPFONTLOADER.LOADFROMCONFIG(): Url is missing."), String::npos);
+  EXPECT_NE(seams.console->lines.back().find(u"TREGISTRYBITMAPFONTLOADER.LOADFROMCONFIG(): Url is missing."),
+            String::npos);
   EXPECT_FALSE(Load(u"<bitmapfont name='' url='fake.ttf'/>"));
   EXPECT_NE(seams.console->lines.back().find(u"Name is missing."), String::npos);
   EXPECT_TRUE(Manager().List.empty());
@@ -119,7 +124,8 @@ TEST_F(BitmapFontLoaderTest, MissingNameOrUrlLogsAndLoadsNothing) {
 
 TEST_F(BitmapFontLoaderTest, TheUrlGetsTheReadersBaseFolder) {
   reader->SetBaseURI(u"../");
-  EXPECT_EQ(Config(u"<bitmapfont name='a' url='res/fonts/a.ttf'/>")->GetString(u"url"), u"../res/fonts/a.ttf");
+  EXPECT_EQ(Config(u"<bitmapfont name='a' url='res/fonts/a.ttf'/>")->GetString(u"url"),
+            u"../res/fonts/a.ttf");
   EXPECT_FALSE(Config(u"<bitmapfont name='a'/>")->Has(u"url"));
 }
 

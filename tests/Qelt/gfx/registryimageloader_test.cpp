@@ -77,10 +77,11 @@ TEST_F(RegistryImageLoaderTest, NamesComeFromTheElementOrTheResolvedUrl) {
 
 TEST_F(RegistryImageLoaderTest, RecordOfAnElement) {
   auto config = loader->GetConfigFromXML(
-      *reader, Element(u"<image url=\"gfx/a.png\" f=\"3\" cw=\"10\" frameH=\"5\" r=\"1\" flags=\"DYNAMICIMAGE\">"
-                       u"<scripts><script do=\"colorizecopy\" dest=\"x\" r=\"1\" g=\"2\" b=\"3\" />"
-                       u"<script do=\"colorizecopy\" dest=\"y\" r=\"1\" g=\"2\" />"
-                       u"<script do=\"colorizecopy\" dest=\"z\" r=\"1\" g=\"-2\" b=\"3\" /></scripts></image>"));
+      *reader,
+      Element(u"<image url=\"gfx/a.png\" f=\"3\" cw=\"10\" frameH=\"5\" r=\"1\" flags=\"DYNAMICIMAGE\">"
+              u"<scripts><script do=\"colorizecopy\" dest=\"x\" r=\"1\" g=\"2\" b=\"3\" />"
+              u"<script do=\"colorizecopy\" dest=\"y\" r=\"1\" g=\"2\" />"
+              u"<script do=\"colorizecopy\" dest=\"z\" r=\"1\" g=\"-2\" b=\"3\" /></scripts></image>"));
   ASSERT_NE(config, nullptr);
   EXPECT_EQ(config->GetString(u"url"), u"base/gfx/a.png");
   EXPECT_EQ(config->GetInt(u"flags"), 8);
@@ -92,7 +93,8 @@ TEST_F(RegistryImageLoaderTest, RecordOfAnElement) {
   const auto scripts = TRegistryImageLoader::RecordsOf(config->Get(u"scriptsData"));
   ASSERT_EQ(scripts.size(), 1u) << "only scripts with a full colour";
   EXPECT_EQ(scripts[0]->GetString(u"dest"), u"x");
-  EXPECT_FALSE(loader->GetConfigFromXML(*reader, Element(u"<image url=\"gfx/a.png\" />"))->Has(u"scriptsData"));
+  EXPECT_FALSE(
+      loader->GetConfigFromXML(*reader, Element(u"<image url=\"gfx/a.png\" />"))->Has(u"scriptsData"));
 }
 
 TEST_F(RegistryImageLoaderTest, FlagsAreWordsSeparatedByCommas) {
@@ -109,13 +111,15 @@ TEST_F(RegistryImageLoaderTest, FlagsAreWordsSeparatedByCommas) {
 
 TEST_F(RegistryImageLoaderTest, ElementsWithoutUrlAreSkippedWithAWarning) {
   EXPECT_EQ(loader->GetConfigFromXML(*reader, Element(u"<image name=\"x\" url=\"\" />")), nullptr);
-  EXPECT_TRUE(Logged(u"WRN      | TREGISTRYIMAGELOADER.LOADFROMXML: Node \"<image>\" contained no or empty url "
-                     u"field. Skipped."));
+  EXPECT_TRUE(
+      Logged(u"WRN      | TREGISTRYIMAGELOADER.LOADFROMXML: Node \"<image>\" contained no or empty url "
+             u"field. Skipped."));
 }
 
 TEST_F(RegistryImageLoaderTest, MissingFilesAreLoggedAndGiveNothing) {
   EXPECT_EQ(Load(u"<image url=\"gfx/none.png\" name=\"none\" />"), nullptr);
-  EXPECT_TRUE(Logged(u"TREGISTRYIMAGELOADER.LOADFROMCONFIG(): File \"base/gfx/none.png\" is missing or corrupt."));
+  EXPECT_TRUE(
+      Logged(u"TREGISTRYIMAGELOADER.LOADFROMCONFIG(): File \"base/gfx/none.png\" is missing or corrupt."));
   EXPECT_EQ(GetRegistry()->Get(u"none").Object(), nullptr);
 }
 
@@ -123,14 +127,17 @@ TEST_F(RegistryImageLoaderTest, TintNeedsAFullColour) {
   auto half = std::dynamic_pointer_cast<TImage>(Load(u"<image url=\"gfx/a.png\" r=\"255\" g=\"0\" />"));
   ASSERT_NE(half, nullptr);
   EXPECT_EQ(half->FramePixmap(0)->ReadPixel(0, 0), kGrey) << "no b: no tint";
-  auto red = std::dynamic_pointer_cast<TPixmap>(Load(u"<pixmap url=\"gfx/a.png\" r=\"255\" g=\"0\" b=\"0\" />"));
+  auto red =
+      std::dynamic_pointer_cast<TPixmap>(Load(u"<pixmap url=\"gfx/a.png\" r=\"255\" g=\"0\" b=\"0\" />"));
   ASSERT_NE(red, nullptr);
   EXPECT_EQ(red->ReadPixel(0, 0), 0xFF800000u);
 }
 
 TEST_F(RegistryImageLoaderTest, ColorizeCopyRegistersATintedImage) {
-  const String script = u"<scripts><script do=\"colorizeCopy\" dest=\"Logo_Red\" r=\"255\" g=\"0\" b=\"0\" /></scripts>";
-  auto logo = std::dynamic_pointer_cast<TImage>(Load(u"<image url=\"gfx/a.png\" name=\"logo\">" + script + u"</image>"));
+  const String script =
+      u"<scripts><script do=\"colorizeCopy\" dest=\"Logo_Red\" r=\"255\" g=\"0\" b=\"0\" /></scripts>";
+  auto logo = std::dynamic_pointer_cast<TImage>(
+      Load(u"<image url=\"gfx/a.png\" name=\"logo\">" + script + u"</image>"));
   ASSERT_NE(logo, nullptr);
   auto copy = GetImageFromRegistry(u"logo_red");
   ASSERT_NE(copy, nullptr);

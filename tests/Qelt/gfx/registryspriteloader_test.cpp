@@ -192,17 +192,21 @@ TEST_F(RegistrySpriteLoaderTest, MissingSheets) {
     reader->LoadFromXML(u"missing.xml", 1);
     FAIL() << "no exception";
   } catch (const Exception& e) {
-    EXPECT_EQ(e.Message(), u"TSprite.InitFromConfig: Image is null. Cannot create \"lost\" out of "
-                           u"\"sprites/gfx/nothing.png\".");
+    EXPECT_EQ(e.Message(),
+              u"TSprite.InitFromConfig: Image is null. Cannot create \"lost\" out of "
+              u"\"sprites/gfx/nothing.png\".");
   }
-  EXPECT_TRUE(Logged(u"TREGISTRYSPRITELOADER.LOADSPRITEPACKFROMCONFIG(): File \"sprites/gfx/nothing.png\" is "
-                     u"missing or corrupt."));
+  EXPECT_TRUE(
+      Logged(u"TREGISTRYSPRITELOADER.LOADSPRITEPACKFROMCONFIG(): File \"sprites/gfx/nothing.png\" is "
+             u"missing or corrupt."));
   EXPECT_EQ(GetSpritePackFromRegistry(u"lostpack")->name, u"defaultsprite_pack");
 
-  auto loader = std::dynamic_pointer_cast<TRegistrySpriteLoader>(TRegistryLoader::GetResourceLoader(u"sprite"));
+  auto loader =
+      std::dynamic_pointer_cast<TRegistrySpriteLoader>(TRegistryLoader::GetResourceLoader(u"sprite"));
   EXPECT_EQ(loader->LoadSpritePackFromConfig(TData::Create()), nullptr);
   EXPECT_TRUE(Logged(u"TREGISTRYSPRITELOADER.LOADSPRITEPACKFROMCONFIG(): Url is missing."));
   EXPECT_EQ(loader->LoadSpriteFromConfig(nullptr), nullptr);
-  EXPECT_TRUE(Logged(u"TREGISTRYSPRITELOADER.LOADSPRITEFROMCONFIG(): File \"\" could not be loaded as sprite."));
+  EXPECT_TRUE(
+      Logged(u"TREGISTRYSPRITELOADER.LOADSPRITEFROMCONFIG(): File \"\" could not be loaded as sprite."));
   EXPECT_EQ(loader->LoadFromConfig(TData::Create(), u"pixmap"), nullptr);
 }

@@ -17,9 +17,23 @@ class RenderConfigTest : public GfxTest {
     Layer().GetOrigin(ox, oy);
     Layer().GetScale(sx, sy);
     GetGraphicsManager().GetViewport(x, y, w, h);
-    return {double(r), double(g), double(b), Layer().GetAlpha(), double(cr), double(cg), double(cb),
-            double(Layer().GetBlend()), ox, oy, sx, sy, Layer().GetRotation(),
-            double(x), double(y), double(w), double(h)};
+    return {double(r),
+            double(g),
+            double(b),
+            Layer().GetAlpha(),
+            double(cr),
+            double(cg),
+            double(cb),
+            double(Layer().GetBlend()),
+            ox,
+            oy,
+            sx,
+            sy,
+            Layer().GetRotation(),
+            double(x),
+            double(y),
+            double(w),
+            double(h)};
   }
 
   static void ChangeEverything() {

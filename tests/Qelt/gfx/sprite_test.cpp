@@ -51,8 +51,8 @@ class SpriteTest : public testing::Test {
     pack->Init(image, u"pack");
     return pack;
   }
-  static SpritePtr Sprite(const SpritePackPtr& pack, StringView name, float x, float y, float w,
-                          float h, int frames = 0, const std::shared_ptr<const TVec2D>& cell = nullptr) {
+  static SpritePtr Sprite(const SpritePackPtr& pack, StringView name, float x, float y, float w, float h,
+                          int frames = 0, const std::shared_ptr<const TVec2D>& cell = nullptr) {
     auto sprite = std::make_shared<TSprite>();
     sprite->Init(pack, name, TRectangle::Create(x, y, w, h), nullptr, frames, cell);
     pack->AddSprite(sprite);
@@ -139,9 +139,9 @@ TEST_F(SpriteTest, AlignmentVectorsAreSharedConstants) {
   static_assert(std::is_same_v<decltype(ALIGN_CENTER), const std::shared_ptr<const TVec2D>&>,
                 "neither the name nor the vector can be changed");
   const std::pair<const AlignPtr*, std::pair<float, float>> expected[] = {
-      {&ALIGN_TOP_LEFT, {0, 0}},      {&ALIGN_TOP_CENTER, {0.5f, 0}},    {&ALIGN_TOP_RIGHT, {1, 0}},
-      {&ALIGN_CENTER_LEFT, {0, 0.5f}}, {&ALIGN_CENTER, {0.5f, 0.5f}},    {&ALIGN_CENTER_RIGHT, {1, 0.5f}},
-      {&ALIGN_BOTTOM_LEFT, {0, 1}},   {&ALIGN_BOTTOM_CENTER, {0.5f, 1}}, {&ALIGN_BOTTOM_RIGHT, {1, 1}}};
+      {&ALIGN_TOP_LEFT, {0, 0}},       {&ALIGN_TOP_CENTER, {0.5f, 0}},    {&ALIGN_TOP_RIGHT, {1, 0}},
+      {&ALIGN_CENTER_LEFT, {0, 0.5f}}, {&ALIGN_CENTER, {0.5f, 0.5f}},     {&ALIGN_CENTER_RIGHT, {1, 0.5f}},
+      {&ALIGN_BOTTOM_LEFT, {0, 1}},    {&ALIGN_BOTTOM_CENTER, {0.5f, 1}}, {&ALIGN_BOTTOM_RIGHT, {1, 1}}};
   for (const auto& [vector, xy] : expected) {
     ASSERT_NE(*vector, nullptr);
     EXPECT_EQ((*vector)->x, xy.first);
@@ -278,8 +278,9 @@ TEST_F(SpriteTest, InitFromConfigWithAMissingSheetLogsAndRaises) {
     TSprite::InitFromConfig(data);
     FAIL() << "no exception";
   } catch (const Exception& e) {
-    EXPECT_EQ(e.Message(), u"TSprite.InitFromConfig: Image is null. Cannot create \"ghost\" out of "
-                           u"\"gfx/none.png\".");
+    EXPECT_EQ(e.Message(),
+              u"TSprite.InitFromConfig: Image is null. Cannot create \"ghost\" out of "
+              u"\"gfx/none.png\".");
   }
   int r, g, b;
   layer().GetMaskColor(r, g, b);
@@ -478,8 +479,7 @@ TEST_F(SpriteTest, DrawPlacesFramesRotationsAndNinePatches) {
   nine->Draw(0, 0);
   EXPECT_EQ(SheetDraws(*renderer),
             (std::vector<String>{u"5 6 30 20 <- 40 20 30 20 @ 30 20", u"5 6 100 40 <- 10 0 100 40 @ 0 0",
-                                 u"47 48 20 40 <- 0 50 20 40 @ 10 20",
-                                 u"0 0 10 10 <- 1 1 10 10 @ -2 -2"}));
+                                 u"47 48 20 40 <- 0 50 20 40 @ 10 20", u"0 0 10 10 <- 1 1 10 10 @ -2 -2"}));
   EXPECT_EQ(rotation, -90);
   EXPECT_EQ(layer().GetRotation(), 0);
 }
@@ -488,12 +488,12 @@ TEST_F(SpriteTest, DrawAreaStretchesANinePatch) {
   auto renderer = Recording();
   auto sprite = NinePatch();
   sprite->DrawArea(10, 20, 30, 16);
-  EXPECT_EQ(SheetDraws(*renderer),
-            (std::vector<String>{
-                u"10 20 3 3 <- 1 1 3 3 @ 0 0", u"13 20 24 3 <- 4 1 4 3 @ 0 0", u"37 20 3 3 <- 8 1 3 3 @ 0 0",
-                u"10 23 3 10 <- 1 4 3 4 @ 0 0", u"13 23 24 10 <- 4 4 4 4 @ 0 0",
-                u"37 23 3 10 <- 8 4 3 4 @ 0 0", u"10 33 3 3 <- 1 8 3 3 @ 0 0", u"13 33 24 3 <- 4 8 4 3 @ 0 0",
-                u"37 33 3 3 <- 8 8 3 3 @ 0 0"}));
+  EXPECT_EQ(
+      SheetDraws(*renderer),
+      (std::vector<String>{
+          u"10 20 3 3 <- 1 1 3 3 @ 0 0", u"13 20 24 3 <- 4 1 4 3 @ 0 0", u"37 20 3 3 <- 8 1 3 3 @ 0 0",
+          u"10 23 3 10 <- 1 4 3 4 @ 0 0", u"13 23 24 10 <- 4 4 4 4 @ 0 0", u"37 23 3 10 <- 8 4 3 4 @ 0 0",
+          u"10 33 3 3 <- 1 8 3 3 @ 0 0", u"13 33 24 3 <- 4 8 4 3 @ 0 0", u"37 33 3 3 <- 8 8 3 3 @ 0 0"}));
 }
 
 TEST_F(SpriteTest, DrawAreaKeepsAMinimumSizeAndSkipsBorders) {
@@ -611,8 +611,8 @@ TEST_F(SpriteTest, RegisteredFieldsCopyASprite) {
   EXPECT_EQ(TTypeId::ForName(u"TSpritePack")->FindField(u"image")->MetaData(u"nosave"), u"1");
   // Drawing by name with a shared alignment vector.
   auto renderer = Recording();
-  type->FindMethod(u"Draw")->Invoke(sprite, {Value(u"4"), Value(u"4"), Value(u"-1"),
-                                                    Value(std::const_pointer_cast<TVec2D>(ALIGN_CENTER)),
-                                                    Value(u"1")});
+  type->FindMethod(u"Draw")->Invoke(
+      sprite, {Value(u"4"), Value(u"4"), Value(u"-1"), Value(std::const_pointer_cast<TVec2D>(ALIGN_CENTER)),
+               Value(u"1")});
   EXPECT_EQ(SheetDraws(*renderer), (std::vector<String>{u"4 4 10 10 <- 1 1 10 10 @ 4 4"}));
 }

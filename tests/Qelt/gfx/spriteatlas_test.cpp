@@ -91,8 +91,8 @@ TEST_F(SpriteAtlasTest, NextPowerOfTwoAndExplicitSizes) {
   struct Case {
     int value, expected;
   };
-  for (const Case c : {Case{-3, 1}, Case{0, 1}, Case{1, 2}, Case{2, 4}, Case{255, 256}, Case{256, 512},
-                       Case{300, 512}}) {
+  for (const Case c :
+       {Case{-3, 1}, Case{0, 1}, Case{1, 2}, Case{2, 4}, Case{255, 256}, Case{256, 512}, Case{300, 512}}) {
     EXPECT_EQ(TSpriteAtlas::nextPow2(c.value), c.expected) << c.value;
   }
   auto atlas = TSpriteAtlas::Create(64, 64);

@@ -103,17 +103,17 @@ TEST_F(TextDrawingTest, MalformedMarkupDrawsWhatThePartsSayWithoutReadingPastThe
   };
   const DrawnColor white{255, 255, 255, 1.0f};
   const Case cases[] = {
-      {u"|color=|x", 1, white},                  // no numbers: a copy of the current colour
+      {u"|color=|x", 1, white},  // no numbers: a copy of the current colour
       {u"|color=1,2|x", 1, white},
-      {u"|color=a,b,c|x", 1, {0, 0, 0, 1.0f}},  // text that is no number reads as 0
+      {u"|color=a,b,c|x", 1, {0, 0, 0, 1.0f}},      // text that is no number reads as 0
       {u"|color=5,6,7=8,9|x", 1, {5, 6, 7, 1.0f}},  // the value ends at the second "="
-      {u"|/color||/color|x", 1, white},           // an empty stack gives the layer's colour
+      {u"|/color||/color|x", 1, white},             // an empty stack gives the layer's colour
       {u"|/b||/i|x", 1, white},
       {u"|unknown|x", 1, white},
-      {u"ab|color=", 2, white},                   // unclosed: the rest is swallowed
+      {u"ab|color=", 2, white},  // unclosed: the rest is swallowed
       {u"ab|", 2, white},
       {u"|", 0, white},
-      {u"a|b\nc|d", 2, white},                    // an open command runs across the line break
+      {u"a|b\nc|d", 2, white},  // an open command runs across the line break
   };
   for (const Case& c : cases) {
     recorder->calls.clear();
@@ -154,17 +154,17 @@ TEST_F(TextDrawingTest, TextToMultiLineWrapsCutsAndEndsWithTheEllipsis) {
       {u"abcd efgh", 40, 0, 1, {u"abcd ", u"efgh"}},  // 35 < w < 63
       {u"abcdefgh", 30, 0, 1, {u"abcd", u"efgh"}},    // two characters per try
       {u"ab cdefg", 40, 0, 1, {u"ab ", u"cdefg"}},
-      {u"ab cdefg", 40, 0, 0, {u"ab c", u"defg"}},    // the last paragraph, not nicely
-      {u"ab  cd", 25, 0, 1, {u"ab ", u" cd"}},       // later spaces start the next line
+      {u"ab cdefg", 40, 0, 0, {u"ab c", u"defg"}},  // the last paragraph, not nicely
+      {u"ab  cd", 25, 0, 1, {u"ab ", u" cd"}},      // later spaces start the next line
       {u"cd-ef", 30, 0, 1, {u"cd-", u"ef"}},
-      {u"abc def", 0, 0, 1, {u"abc def"}},            // no width: nothing wrapped
+      {u"abc def", 0, 0, 1, {u"abc def"}},  // no width: nothing wrapped
       {u"ab\n\ncd", 0, 0, 1, {u"ab", u"", u"cd"}},
       {u"aaaa bbbb cccc", 40, 20, 1, {u"aaaa ", u"bb\u2026"}},  // 42 > 40: three off first
       {u"aaaa bbbb cccc dd", 80, 10, 1, {u"aaaa bbbb \u2026"}},
-      {u"abc", 30, 5, 1, {}},                          // not even one line fits
-      {u"abc", 3, 0, 1, {u"a", u"b", u"c"}},           // narrower than a glyph: one per line
-      {u"ab cdef", 5, 10, 1, {u"\u2026"}},             // the cut stops at the empty line
-      {u"abc\nde", 0, 10, 1, {u"abc"}},                // later paragraphs are left out
+      {u"abc", 30, 5, 1, {}},                 // not even one line fits
+      {u"abc", 3, 0, 1, {u"a", u"b", u"c"}},  // narrower than a glyph: one per line
+      {u"ab cdef", 5, 10, 1, {u"\u2026"}},    // the cut stops at the empty line
+      {u"abc\nde", 0, 10, 1, {u"abc"}},       // later paragraphs are left out
   };
   for (const Case& c : cases) {
     EXPECT_EQ(font->TextToMultiLine(c.text, c.w, c.h, 10, c.nicely), c.expected) << ToUtf8(c.text);
@@ -186,8 +186,8 @@ TEST_F(TextDrawingTest, BlocksAlignEachLineByItsOwnWidth) {
 
   // A fixed line height replaces the measured one; a single line may centre on the baseline.
   EXPECT_EQ(font->GetBlockHeight(u"ab\ncd", 200, 100, 15), 30);
-  auto single = font->drawLinesBlock({u"ab"}, 0, 0, 200, 100, nullptr, nullptr,
-                                     TBitmapFont::STYLE_NONE, 0, 1, 1, 1, -1);
+  auto single = font->drawLinesBlock({u"ab"}, 0, 0, 200, 100, nullptr, nullptr, TBitmapFont::STYLE_NONE, 0, 1,
+                                     1, 1, -1);
   EXPECT_EQ(single->y, 10);
 }
 
@@ -196,7 +196,8 @@ TEST_F(TextDrawingTest, MeasuringEqualsDrawingWithDrawingOff) {
                              u"|color=1,2,3|c|/color|", u"wrap this rather long text please"};
   for (const char16_t* text : texts) {
     EXPECT_EQ(font->draw(text, 5, 5, nullptr, 1)->ToString(), font->draw(text, 5, 5, nullptr, 0)->ToString());
-    const auto block = font->drawBlock(text, 3, 4, 60, 40, ALIGN_BOTTOM_RIGHT, nullptr, TBitmapFont::STYLE_SHADOW);
+    const auto block =
+        font->drawBlock(text, 3, 4, 60, 40, ALIGN_BOTTOM_RIGHT, nullptr, TBitmapFont::STYLE_SHADOW);
     EXPECT_EQ(block->ToString(), font->GetBlockDimension(text, 60, 40)->ToString()) << ToUtf8(text);
     EXPECT_EQ(font->GetBlockWidth(text, 60, 40), block->x);
     EXPECT_EQ(font->drawStyled(text, 0, 0, nullptr, TBitmapFont::STYLE_GLOW, 1)->ToString(),
@@ -221,7 +222,7 @@ TEST_F(TextDrawingTest, EffectsDrawPassesBeforeTheTextInTheCallersColour) {
   draws = GlyphDraws();
   ASSERT_EQ(draws.size(), 14u);
   ExpectColor(draws[1], {0, 0, 0, 0.25f * 0.8f});  // colour commands are ignored
-  ExpectColor(draws[12], {100, 110, 120, 0.8f});  // the text after the glow, not black
+  ExpectColor(draws[12], {100, 110, 120, 0.8f});   // the text after the glow, not black
   ExpectColor(draws[13], {9, 9, 9, 1.0f});
 
   recorder->calls.clear();
@@ -320,9 +321,10 @@ TEST(TextRendering, SampleTextOnTheSoftwareRenderer) {
   layer.SetColor(90, 90, 90);
   layer.DrawRect(10, 116, 400, 34);
   layer.SetColor(255, 255, 255);
-  font->drawBlock(u"A block of text wrapped into four hundred pixels, centred in its box and cut "
-                  u"with an ellipsis when the third line would not fit into it any more at all.",
-                  10, 116, 400, 34, ALIGN_CENTER);
+  font->drawBlock(
+      u"A block of text wrapped into four hundred pixels, centred in its box and cut "
+      u"with an ellipsis when the third line would not fit into it any more at all.",
+      10, 116, 400, 34, ALIGN_CENTER);
   small->draw(u"Small default font, 10 pixels: the quick brown fox jumps over the lazy dog.", 10, 180);
   font->draw(u"Tab\tstops\tat\t15", 10, 200);
 
@@ -330,8 +332,8 @@ TEST(TextRendering, SampleTextOnTheSoftwareRenderer) {
   int lit = 0;
   for (int x = 10; x < 200; ++x) lit += (frame.ReadPixel(x, 15) & 0xFF) > 150;
   EXPECT_GT(lit, 10) << "white glyph pixels on the first line";
-  const String path = FromUtf8(
-      (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "text_sample.png").string());
+  const String path =
+      FromUtf8((std::filesystem::read_symlink("/proc/self/exe").parent_path() / "text_sample.png").string());
   String error;
   EXPECT_TRUE(SavePixmapPNG(frame, path, &error)) << ToUtf8(error);
   InstanceSlot<DrawingLayer>::ResetForTests();

@@ -2,7 +2,6 @@
 
 #include "Qelt/core/registry.h"
 #include "Qelt/core/registryloader.h"
-
 #include "Qelt/platform/numeric.h"
 #include "guifixture.h"
 

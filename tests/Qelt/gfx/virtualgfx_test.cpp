@@ -51,7 +51,7 @@ TEST_F(VirtualGfxTest, DrawingLandsInThePictureAndTheBarsStayBlack) {
   Layer().SetBlend(SOLIDBLEND);
   Layer().DrawRect(-100, 0, 2000, 5);  // clipped to the picture
   const TPixmap& buffer = *driver->BackBuffer();
-  EXPECT_EQ(buffer.ReadPixel(100, 0), 0xFF000000u);    // left bar: 78 units = 129.6 pixels
+  EXPECT_EQ(buffer.ReadPixel(100, 0), 0xFF000000u);  // left bar: 78 units = 129.6 pixels
   EXPECT_EQ(buffer.ReadPixel(140, 0), 0xFFFF0000u);
   EXPECT_EQ(buffer.ReadPixel(1900, 0), 0xFF000000u);  // right bar
   // The grab of a virtual rectangle is the picture's part under it.
@@ -69,8 +69,8 @@ TEST_F(VirtualGfxTest, VirtualMouseIsClampedIntoThePicture) {
     float x, y;
   };
   const Case cases[] = {
-      {10, 5, 0, 5 * 650.0f / 1080},    // in the left bar
-      {1919, 1079, 999, 649},           // beyond the right edge
+      {10, 5, 0, 5 * 650.0f / 1080},  // in the left bar
+      {1919, 1079, 999, 649},         // beyond the right edge
       {960, 540, 960 * 1155.0f / 1920 - 78, 325},
   };
   for (const Case& c : cases) {
@@ -112,7 +112,8 @@ TEST_F(VirtualGfxTest, WrongCallOrderIsReportedAndGoesOn) {
   EXPECT_EQ(TVirtualGfx::getInstance()->vxoff, 0);
   ASSERT_EQ(windows->notifications.size(), 2u);
   EXPECT_EQ(windows->notifications[0].text, u"Programmer error! Call InitVirtualGraphics BEFORE Graphics!");
-  EXPECT_EQ(windows->notifications[1].text, u"Programmer error! Must call Graphics before SetVirtualGraphics");
+  EXPECT_EQ(windows->notifications[1].text,
+            u"Programmer error! Must call Graphics before SetVirtualGraphics");
   EXPECT_TRUE(windows->notifications[1].serious);
   // With no display to show them on, they are logged.
   const std::vector<String> log = LogEntries();

@@ -48,7 +48,9 @@ class WidgetTest : public GUITest {
   }
 
   // The device pixel as 0xRRGGBB.
-  static uint32_t PixelAt(int x, int y) { return GetDrawingLayer().GrabPixmap(x, y, 1, 1)->ReadPixel(0, 0) & 0xFFFFFFu; }
+  static uint32_t PixelAt(int x, int y) {
+    return GetDrawingLayer().GrabPixmap(x, y, 1, 1)->ReadPixel(0, 0) & 0xFFFFFFu;
+  }
 
   // The smallest rectangle holding every pixel of the colour (0xRRGGBB) inside the area; null when
   // there is none.

@@ -24,16 +24,21 @@ TEST_F(WidgetTest, EveryWidgetTypeIsRegisteredWithItsSuperTypeAndFieldsInOrder) 
     std::vector<String> fields;
   };
   const std::vector<Expected> types = {
-      {u"TGUILabel", u"TGUIobject",
+      {u"TGUILabel",
+       u"TGUIobject",
        {u"contentDisplacement", u"color", u"valueEffectType", u"valueEffectSpecial", u"_valueDimensionCache",
         u"spriteName", u"_sprite", u"valueSpriteMode"}},
-      {u"TGUIButton", u"TGUIobject",
+      {u"TGUIButton",
+       u"TGUIobject",
        {u"manualState", u"spriteName", u"_sprite", u"caption", u"captionArea", u"autoSizeModeWidth",
         u"autoSizeModeHeight"}},
-      {u"TGUIPanel", u"TGUIobject", {u"guiBackground", u"guiTextBox", u"guiTextBoxAlignment", u"_defaultValueColor"}},
+      {u"TGUIPanel",
+       u"TGUIobject",
+       {u"guiBackground", u"guiTextBox", u"guiTextBoxAlignment", u"_defaultValueColor"}},
       {u"TGUIScrollablePanel", u"TGUIPanel", {u"scrollPosition", u"scrollLimit", u"minSize"}},
       {u"TGUIBackgroundBox", u"TGUIobject", {u"sprite", u"spriteAlpha", u"spriteBaseName"}},
-      {u"TGUITextBox", u"TGUIobject",
+      {u"TGUITextBox",
+       u"TGUIobject",
        {u"valueAlignment", u"valueColor", u"valueStyle", u"valueStyleSpecial", u"_autoAdjustHeight"}},
   };
   for (const Expected& expected : types) {
@@ -106,7 +111,8 @@ TEST_F(WidgetPictureTest, EveryWidgetInEveryLookOnTheSoftwareRenderer) {
   Heading(60, u"Button");
   std::vector<std::shared_ptr<TGUIButton>> buttons;
   for (int i = 0; i < 4; ++i) {
-    buttons.push_back(TGUIButton::New(TVec2D::Create(160 + 140.0f * i, 60), TVec2D::Create(120, 28), u"Buy film"));
+    buttons.push_back(
+        TGUIButton::New(TVec2D::Create(160 + 140.0f * i, 60), TVec2D::Create(120, 28), u"Buy film"));
   }
   buttons[3]->disable();
   auto roundButton = TGUIButton::New(TVec2D::Create(720, 60), TVec2D::Create(28, 28), u"+");
@@ -127,8 +133,9 @@ TEST_F(WidgetPictureTest, EveryWidgetInEveryLookOnTheSoftwareRenderer) {
   auto box = TGUIBackgroundBox::New(TVec2D::Create(440, 120), TVec2D::Create(130, 70));
   box->spriteBaseName = u"gfx_gui_panel.content";
   box->spriteAlpha = 0.6f;
-  auto textBox = TGUITextBox::New(TVec2D::Create(580, 120), TVec2D::Create(130, 70),
-                                  u"A text box: wrapped, right aligned and cut when it does not fit any more");
+  auto textBox =
+      TGUITextBox::New(TVec2D::Create(580, 120), TVec2D::Create(130, 70),
+                       u"A text box: wrapped, right aligned and cut when it does not fit any more");
   textBox->SetValueAlignment(TVec2D::Create(1.0f, 0.0f));
   // A scrollable panel inside a framed panel: entries scrolled by 22 pixels, clipped.
   Heading(210, u"Scrollable panel");

@@ -153,7 +153,8 @@ TEST_F(GLRendererTest, PictureMatchesTheSoftwareRenderer) {
   // Edge pixels of slanted shapes and filtered borders may differ; everything else agrees.
   EXPECT_LT(differing, kWidth * kHeight / 1000) << "worst channel difference " << worst;
   // Interiors agree closely: the solid rectangle, the alpha overlap, the light blend, a texel.
-  for (auto [x, y] : {std::pair{20, 20}, {150, 80}, {200, 100}, {330, 20}, {420, 20}, {850, 20}, {650, 420}}) {
+  for (auto [x, y] :
+       {std::pair{20, 20}, {150, 80}, {200, 100}, {330, 20}, {420, 20}, {850, 20}, {650, 420}}) {
     EXPECT_LE(Difference(picture->ReadPixel(x, y), reference->BackBuffer()->ReadPixel(x, y)), 2)
         << x << "," << y;
   }
@@ -188,7 +189,8 @@ TEST_F(GLRendererTest, DrawsFromOneSheetInOneBatch) {
   GetDrawingLayer().Cls();
   const int before = driver->BatchesDrawn();
   for (int i = 0; i < 500; ++i) {
-    GetDrawingLayer().DrawSubImageRect(*sheet, float(i % 30) * 32, float(i / 30) * 32, 32, 32, float(i % 2) * 32, 0, 32, 32);
+    GetDrawingLayer().DrawSubImageRect(*sheet, float(i % 30) * 32, float(i / 30) * 32, 32, 32,
+                                       float(i % 2) * 32, 0, 32, 32);
   }
   GetDrawingLayer().Flip(0);
   EXPECT_EQ(driver->BatchesDrawn() - before, 1);

@@ -20,9 +20,10 @@ TEST(Array, ElementsKeepTheValueFormOfTheirType) {
     const char16_t* written;
     const char16_t* read;
   } cases[] = {
-      {u"b", u"257", u"1"},         {u"s", u"-1", u"65535"},  {u"i", u"12abc", u"12"},
-      {u"l", u"$FFFFFFFFF", u"68719476735"}, {u"f", u"0.5", u"0.500000000"}, {u"d", u"2", u"2.0000000000000000"},
-      {u"$", u"text", u"text"},     {u"*i", u"7", u"7"},
+      {u"b", u"257", u"1"},           {u"s", u"-1", u"65535"},
+      {u"i", u"12abc", u"12"},        {u"l", u"$FFFFFFFFF", u"68719476735"},
+      {u"f", u"0.5", u"0.500000000"}, {u"d", u"2", u"2.0000000000000000"},
+      {u"$", u"text", u"text"},       {u"*i", u"7", u"7"},
   };
   for (const auto& c : cases) {
     auto array = TArray::Create(c.tag, {2});

@@ -89,11 +89,9 @@ TEST_F(DrawingLayerTest, StateIsReadBackAsSet) {
   EXPECT_EQ(layer().GetRotation(), 90);
   // The 2x2 transform: (x, y) goes to (x * ix + y * iy, x * jx + y * jy).
   const DrawState& state = *layer().State();
-  EXPECT_EQ((std::vector<float>{state.ix, state.iy, state.jx, state.jy}),
-            (std::vector<float>{0, -3, 2, 0}));
+  EXPECT_EQ((std::vector<float>{state.ix, state.iy, state.jx, state.jy}), (std::vector<float>{0, -3, 2, 0}));
   layer().SetTransform(0, 1, 1);
-  EXPECT_EQ((std::vector<float>{state.ix, state.iy, state.jx, state.jy}),
-            (std::vector<float>{1, 0, 0, 1}));
+  EXPECT_EQ((std::vector<float>{state.ix, state.iy, state.jx, state.jy}), (std::vector<float>{1, 0, 0, 1}));
 }
 
 TEST_F(DrawingLayerTest, DrawCallsReachTheDriverWithTheirStateAndTheImageHandle) {

@@ -12,9 +12,12 @@
 
 TEST(DecodeText, DetectsByteOrderMarks) {
   EXPECT_EQ(DecodeText("\xEF\xBB\xBF\xC3\xA4"), u"\u00E4");
-  EXPECT_EQ(DecodeText(std::string("\xFF\xFE\xE4\x00" "a\x00", 6)), u"\u00E4a");
+  EXPECT_EQ(DecodeText(std::string("\xFF\xFE\xE4\x00"
+                                   "a\x00",
+                                   6)),
+            u"\u00E4a");
   EXPECT_EQ(DecodeText(std::string("\xFE\xFF\x00\xE4\x00", 5)), u"\u00E4");  // odd tail ignored
-  EXPECT_EQ(DecodeText("\xC3\xA4"), u"\u00C3\u00A4");                       // no mark: Latin-1
+  EXPECT_EQ(DecodeText("\xC3\xA4"), u"\u00C3\u00A4");                        // no mark: Latin-1
 }
 
 TEST(MemoryFileSystem, ReadsWritesListsAndSeeks) {

@@ -93,7 +93,8 @@ TEST(FreeTypeFont, ReadsThroughTheFileSystemSeamAndReportsFailures) {
   std::string bytes;
   ASSERT_TRUE(ReadFileBytes(kSans, bytes));
   ScopedSeams seams;
-  SetImageFontLoader([](const String& path, int size, int style) { return LoadFreeTypeFont(path, size, style); });
+  SetImageFontLoader(
+      [](const String& path, int size, int style) { return LoadFreeTypeFont(path, size, style); });
   seams.files->SetFile(u"res/fonts/DejaVuSans.ttf", bytes);
   seams.files->SetFile(u"broken.ttf", "not a font");
 

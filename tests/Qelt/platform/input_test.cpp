@@ -126,6 +126,7 @@ TEST(VirtualKeyTest, MappingTable) {
     SDL_Keycode keycode;
     int expected;
   };
+  // clang-format off
   const Case cases[] = {
       {SDL_SCANCODE_TAB, SDLK_TAB, 9},           {SDL_SCANCODE_RETURN, SDLK_RETURN, 13},
       {SDL_SCANCODE_KP_ENTER, SDLK_KP_ENTER, 13}, {SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, 27},
@@ -149,6 +150,7 @@ TEST(VirtualKeyTest, MappingTable) {
       {SDL_SCANCODE_1, SDLK_AMPERSAND, 49},       {SDL_SCANCODE_APOSTROPHE, 0xE4, 222},
       {SDL_SCANCODE_UNKNOWN, SDLK_UNKNOWN, 0},    {SDL_SCANCODE_KP_HASH, SDLK_KP_HASH, 0},
   };
+  // clang-format on
   for (const Case& c : cases) {
     EXPECT_EQ(VirtualKeyOf(c.scancode, c.keycode), c.expected) << SDL_GetScancodeName(c.scancode);
   }
@@ -160,7 +162,7 @@ TEST_F(PolledInputTest, SdlKeyEventsHoldKeysAndQueueControlCharacters) {
   ApplySdlEvent(KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_RETURN, SDLK_RETURN), input);
   ApplySdlEvent(KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE, SDLK_ESCAPE), input);
   ApplySdlEvent(KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_A, SDLK_a), input);  // text comes separately
-  EXPECT_EQ(input.KeyHit(8), 1);  // the repeat is no new press
+  EXPECT_EQ(input.KeyHit(8), 1);                                        // the repeat is no new press
   EXPECT_EQ(input.GetChar(), 8);
   EXPECT_EQ(input.GetChar(), 8);  // but it repeats the character, as typing does
   EXPECT_EQ(input.GetChar(), 13);
@@ -234,19 +236,20 @@ TEST_F(PolledInputTest, PollSystemRunsTheInstalledPump) {
 TEST(FramePacerTest, WaitsForTheRestOfEachPeriodAndRestartsAfterALongStall) {
   int64_t now = 0;
   std::vector<int64_t> sleeps;
-  FramePacer pacer([&] { return now; }, [&](int64_t micros) {
-    sleeps.push_back(micros);
-    now += micros;
-  });
+  FramePacer pacer([&] { return now; },
+                   [&](int64_t micros) {
+                     sleeps.push_back(micros);
+                     now += micros;
+                   });
   pacer.SetRate(50);  // 20 ms
   pacer.Pace();       // the first frame only starts the rhythm
   now += 5000;
-  pacer.Pace();       // 15 ms left
-  now += 25000;       // 5 ms late: the next frame comes 15 ms later to keep the rhythm
+  pacer.Pace();  // 15 ms left
+  now += 25000;  // 5 ms late: the next frame comes 15 ms later to keep the rhythm
   pacer.Pace();
   now += 5000;
   pacer.Pace();
-  now += 100000;      // a stall: start over
+  now += 100000;  // a stall: start over
   pacer.Pace();
   now += 1000;
   pacer.Pace();

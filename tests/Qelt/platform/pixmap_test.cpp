@@ -20,9 +20,7 @@ TEST(Pixmap, PixelsReadAsPackedArgbInEveryFormat) {
   for (int format : {PF_A8, PF_RGB888, PF_RGBA8888}) {
     auto pixmap = TPixmap::Create(3, 2, format);
     pixmap->WritePixel(1, 1, 0x80102030u);
-    const uint32_t expected = format == PF_A8       ? 0x80FFFFFFu
-                              : format == PF_RGB888 ? 0xFF102030u
-                                                    : 0x80102030u;
+    const uint32_t expected = format == PF_A8 ? 0x80FFFFFFu : format == PF_RGB888 ? 0xFF102030u : 0x80102030u;
     EXPECT_EQ(pixmap->ReadPixel(1, 1), expected) << format;
     EXPECT_EQ(pixmap->ReadPixel(3, 0), 0u) << "outside reads 0";
     pixmap->WritePixel(-1, 0, 0xFFFFFFFFu);  // outside: ignored

@@ -1,12 +1,11 @@
 #include "Qelt/platform/pixmapfile.h"
 
 #include <gtest/gtest.h>
+#include <jpeglib.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <utility>
-
-#include <jpeglib.h>
 
 #include "Qelt/platform/pngcodec.h"
 #include "support/seams.h"
@@ -15,8 +14,7 @@ namespace {
 
 // A small JPEG made with libjpeg's compressor: one colour, or grey when components is 1; with
 // noise set every byte is varied, so that the scan data is long.
-std::string EncodeJpeg(int width, int height, int components, const uint8_t colour[3],
-                       bool noise = false) {
+std::string EncodeJpeg(int width, int height, int components, const uint8_t colour[3], bool noise = false) {
   jpeg_compress_struct info;
   jpeg_error_mgr errors;
   info.err = jpeg_std_error(&errors);
@@ -50,8 +48,9 @@ PixmapPtr Gradient(int format) {
   auto pixmap = TPixmap::Create(5, 3, format);
   for (int y = 0; y < 3; ++y) {
     for (int x = 0; x < 5; ++x) {
-      pixmap->WritePixel(x, y, (uint32_t(40 * x + 10) << 24) | (uint32_t(50 * x) << 16) |
-                                   (uint32_t(100 * y) << 8) | uint32_t(x * y));
+      pixmap->WritePixel(x, y,
+                         (uint32_t(40 * x + 10) << 24) | (uint32_t(50 * x) << 16) | (uint32_t(100 * y) << 8) |
+                             uint32_t(x * y));
     }
   }
   return pixmap;
@@ -141,8 +140,7 @@ TEST(PixmapFile, TruncatedFilesGiveNullWithAReason) {
     const std::size_t end = file == &png ? pngEnd : file->size();
     for (std::size_t length = 0; length < end; ++length) {
       String error;
-      EXPECT_EQ(LoadPixmapFromMemory(std::string_view(*file).substr(0, length), &error), nullptr)
-          << length;
+      EXPECT_EQ(LoadPixmapFromMemory(std::string_view(*file).substr(0, length), &error), nullptr) << length;
       EXPECT_FALSE(error.empty());
     }
   }

@@ -47,7 +47,8 @@ constexpr uint32_t kWhite = 0xFFFFFFFFu;
 ImagePtr Numbered(int width, int height, int flags = 0) {
   auto pixmap = TPixmap::Create(width, height, PF_RGBA8888);
   for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) pixmap->WritePixel(x, y, 0xFF000000u | ((x * 16 + 1) << 16) | ((y * 16 + 1) << 8));
+    for (int x = 0; x < width; ++x)
+      pixmap->WritePixel(x, y, 0xFF000000u | ((x * 16 + 1) << 16) | ((y * 16 + 1) << 8));
   }
   return TImage::FromPixmap(*pixmap, flags, 0);
 }
@@ -102,7 +103,7 @@ TEST_F(SoftwareRendererTest, RectanglesCoverThePixelsWhoseCentresLieInside) {
   layer().SetColor(255, 255, 255);
   layer().DrawRect(1, 1, 3, 2);
   layer().DrawRect(6.4f, 1.6f, 1.2f, 1.0f);  // covers only centre (6.5, 2.5) and (7.5, 2.5)
-  layer().DrawRect(12, 3, -2, -2);            // negative sizes extend left and up
+  layer().DrawRect(12, 3, -2, -2);           // negative sizes extend left and up
   EXPECT_EQ(Picture(kWhite, 0, 0, 13, 4),
             ".............\n"
             ".###......##.\n"

@@ -19,13 +19,13 @@ TEST(Utf8, MalformedInputBecomesReplacementWithoutReadingPastTheEnd) {
     std::u16string text;
   };
   const Case cases[] = {
-      {"\xC3", u"\uFFFD"},                  // truncated two-byte sequence at the end
-      {"\xE2\x82", u"\uFFFD"},              // truncated three-byte sequence
-      {"\x80x", u"\uFFFDx"},                // lone continuation byte
-      {"\xC0\xAF", u"\uFFFD\uFFFD"},        // overlong encoding
-      {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},  // encoded surrogate
+      {"\xC3", u"\uFFFD"},                                // truncated two-byte sequence at the end
+      {"\xE2\x82", u"\uFFFD"},                            // truncated three-byte sequence
+      {"\x80x", u"\uFFFDx"},                              // lone continuation byte
+      {"\xC0\xAF", u"\uFFFD\uFFFD"},                      // overlong encoding
+      {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},            // encoded surrogate
       {"\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"},  // beyond U+10FFFF
-      {"\xE2\x82x", u"\uFFFDx"},            // broken sequence followed by ASCII
+      {"\xE2\x82x", u"\uFFFDx"},                          // broken sequence followed by ASCII
       {"\xFF", u"\uFFFD"},
   };
   for (const auto& c : cases) {
@@ -49,20 +49,22 @@ TEST(CaseTables, HaveTheUnicode51SizesAndEnds) {
   EXPECT_EQ(kLowerCasePairs[956].to, 0xFF5A);
   ASSERT_EQ(kTitleCasePairCount, 965u);
   EXPECT_EQ(kTitleCasePairs[0].from, 0x00B5);
-  for (std::size_t i = 1; i < kLowerCasePairCount; ++i) ASSERT_LT(kLowerCasePairs[i - 1].from, kLowerCasePairs[i].from);
-  for (std::size_t i = 1; i < kTitleCasePairCount; ++i) ASSERT_LT(kTitleCasePairs[i - 1].from, kTitleCasePairs[i].from);
+  for (std::size_t i = 1; i < kLowerCasePairCount; ++i)
+    ASSERT_LT(kLowerCasePairs[i - 1].from, kLowerCasePairs[i].from);
+  for (std::size_t i = 1; i < kTitleCasePairCount; ++i)
+    ASSERT_LT(kTitleCasePairs[i - 1].from, kTitleCasePairs[i].from);
 }
 
 TEST(CaseMapping, MapsOneUnitToOneUnit) {
   EXPECT_EQ(LowerCaseUnit(u'A'), u'a');
   EXPECT_EQ(LowerCaseUnit(u'@'), u'@');
-  EXPECT_EQ(LowerCaseUnit(0x00C4), 0x00E4);   // Ä
-  EXPECT_EQ(LowerCaseUnit(0x0130), u'i');     // İ
-  EXPECT_EQ(LowerCaseUnit(0x00DF), 0x00DF);   // ß has no simple mapping
-  EXPECT_EQ(LowerCaseUnit(0xD800), 0xD800);   // surrogate unchanged
-  EXPECT_EQ(UpperCaseUnit(0x01C6), 0x01C5);   // dž title-cases to Dž
+  EXPECT_EQ(LowerCaseUnit(0x00C4), 0x00E4);  // Ä
+  EXPECT_EQ(LowerCaseUnit(0x0130), u'i');    // İ
+  EXPECT_EQ(LowerCaseUnit(0x00DF), 0x00DF);  // ß has no simple mapping
+  EXPECT_EQ(LowerCaseUnit(0xD800), 0xD800);  // surrogate unchanged
+  EXPECT_EQ(UpperCaseUnit(0x01C6), 0x01C5);  // dž title-cases to Dž
   EXPECT_EQ(UpperCaseUnit(0x01C4), 0x01C5);
-  EXPECT_EQ(UpperCaseUnit(0x00B5), 0x039C);   // micro sign
+  EXPECT_EQ(UpperCaseUnit(0x00B5), 0x039C);  // micro sign
   EXPECT_EQ(UpperCaseUnit(0x00E4), 0x00C4);
   // A mapping added after Unicode 5.1 stays out: U+0265 gained U+A78D only in 6.0.
   EXPECT_EQ(UpperCaseUnit(0x0265), 0x0265);
@@ -92,11 +94,12 @@ TEST(NumberText, ReadsIntegersThePlatformWay) {
     const char16_t* text;
     int32_t value;
   };
-  const Case cases[] = {
-      {u"12abc", 12}, {u" \t-7", -7}, {u"+3", 3}, {u"1.9", 1}, {u"$1F", 31}, {u"$ff", 255},
-      {u"%101", 5},   {u"-$10", -16}, {u"TRUE", 0}, {u"", 0},   {u"abc", 0},  {u"- 5", 0},
-      {u"4294967297", 1},  // wraps like 32-bit arithmetic
-  };
+  const Case cases[] =
+      {
+          {u"12abc", 12}, {u" \t-7", -7}, {u"+3", 3},         {u"1.9", 1},  {u"$1F", 31},
+          {u"$ff", 255},  {u"%101", 5},   {u"-$10", -16},     {u"TRUE", 0}, {u"", 0},
+          {u"abc", 0},    {u"- 5", 0},    {u"4294967297", 1},  // wraps like 32-bit arithmetic
+      };
   for (const auto& c : cases) EXPECT_EQ(TextToInt(c.text), c.value) << ToUtf8(c.text);
   EXPECT_EQ(TextToLong(u"9000000000"), 9000000000LL);
   EXPECT_EQ(TextToLong(u"-$7FFFFFFFFFFFFFFF"), -0x7FFFFFFFFFFFFFFFLL);
