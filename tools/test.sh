@@ -13,9 +13,12 @@ if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
   fi
 fi
 
-jobs=$(nproc 2>/dev/null || echo 4)
+# ZEVRA_JOBS limits the parallel compile and test jobs (several checkouts building at once).
+jobs=${ZEVRA_JOBS:-$(nproc 2>/dev/null || echo 4)}
+launcher=()
+if command -v ccache >/dev/null; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache); fi
 cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZEVRA_SANITIZE=ON -DZEVRA_TESTS=ON \
-  -DZEVRA_BENCH=ON
+  -DZEVRA_BENCH=ON "${launcher[@]}"
 cmake --build build-test -j "$jobs"
 export ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
