@@ -41,11 +41,6 @@ class EventManagerTest : public testing::Test {
     RegisterType<THookedEvent>();
     TLogger::ResetForTests();
     Time::ResetForTests();
-    InstanceSlot<TEventManager>::ResetForTests();
-  }
-  void TearDown() override {
-    InstanceSlot<TEventManager>::ResetForTests();
-    Time::ResetForTests();
   }
 
   static int Fire(StringView trigger, const Value& sender = Value(), const Value& receiver = Value()) {
