@@ -35,13 +35,14 @@ TGUIListBase& TGUIListBase::Create(const VecPtr& position, const VecPtr& dimensi
   CreateBase(position, dimension, limitState);
   SetZIndex(0);
   const GUIObjectPtr self = SelfWidget();
-  guiScrollerH = TGUIScroller::New(self);
-  guiScrollerV = TGUIScroller::New(self);
+  guiScrollerH = NewWidget<TGUIScroller>(self);
+  guiScrollerV = NewWidget<TGUIScroller>(self);
   guiScrollerH->SetOrientation(1);
-  guiEntriesPanel = TGUIScrollablePanel::New(TVec2D::Create(0, 0),
-                                             TVec2D::Create(rect->GetW() - guiScrollerV->GetScreenWidth(),
-                                                            rect->GetH() - guiScrollerH->GetScreenHeight()),
-                                             u"");
+  guiEntriesPanel =
+      NewWidget<TGUIScrollablePanel>(TVec2D::Create(0, 0),
+                                     TVec2D::Create(rect->GetW() - guiScrollerV->GetScreenWidth(),
+                                                    rect->GetH() - guiScrollerH->GetScreenHeight()),
+                                     u"");
   AddChild(guiEntriesPanel);
   AddChild(guiScrollerH);
   AddChild(guiScrollerV);
@@ -57,13 +58,6 @@ TGUIListBase& TGUIListBase::Create(const VecPtr& position, const VecPtr& dimensi
   SetAcceptDrop(Value(u"TGUIListItem"));
   GUIManager().Add(self, 0);
   return *this;
-}
-
-std::shared_ptr<TGUIListBase> TGUIListBase::New(const VecPtr& position, const VecPtr& dimension,
-                                                StringView limitState) {
-  auto list = std::make_shared<TGUIListBase>();
-  list->Create(position, dimension, limitState);
-  return list;
 }
 
 int TGUIListBase::setListOption(int32_t option, int enable) {
@@ -731,6 +725,5 @@ void InitModuleGUIList() {
       .Method(u"Resize", &TGUIListBase::Resize)
       .Method(u"DrawContent", &TGUIListBase::DrawContent)
       .Method(u"DrawBackground", &TGUIListBase::DrawBackground)
-      .Method(u"Update", &TGUIListBase::Update)
-      .Function(u"New", &TGUIListBase::New);
+      .Method(u"Update", &TGUIListBase::Update);
 }

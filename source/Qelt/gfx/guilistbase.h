@@ -6,8 +6,8 @@
 // addition and removal on the event bus ("guiList.addItem", "guiList.addedItem",
 // "guiList.removeItem", "guiList.removedItem"; payload "item").
 //
-//   auto list = TGUIListBase::New(TVec2D::Create(10, 10), TVec2D::Create(200, 300), u"SYSTEM");
-//   list->AddItem(TGUIListItem::New(nullptr, TVec2D::Create(200, 20), u"first"), Value());
+//   auto list = NewWidget<TGUIListBase>(TVec2D::Create(10, 10), TVec2D::Create(200, 300), u"SYSTEM");
+//   list->AddItem(NewWidget<TGUIListItem>(nullptr, TVec2D::Create(200, 20), u"first"), Value());
 //
 // Entries are children of the entries panel, not of the list. See "Lists" in docs/ARCHITECTURE.md.
 #pragma once
@@ -59,8 +59,6 @@ class TGUIListBase : public TGUIobject {
   // Makes the scrollers and the entries panel, the wheel and scroll listeners, accepts dropped
   // TGUIListItem objects and adds the list to the GUI manager.
   virtual TGUIListBase& Create(const VecPtr& position, const VecPtr& dimension, StringView limitState = {});
-  static std::shared_ptr<TGUIListBase> New(const VecPtr& position, const VecPtr& dimension,
-                                           StringView limitState = {});
 
   virtual int hasListOption(int32_t option) const { return (_listFlags & option) != 0 ? 1 : 0; }
   virtual int setListOption(int32_t option, int enable = 1);

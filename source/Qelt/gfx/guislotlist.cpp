@@ -57,13 +57,6 @@ TGUISlotList& TGUISlotList::Create(const VecPtr& position, const VecPtr& dimensi
   return *this;
 }
 
-std::shared_ptr<TGUISlotList> TGUISlotList::New(const VecPtr& position, const VecPtr& dimension,
-                                                StringView limitState) {
-  auto list = std::make_shared<TGUISlotList>();
-  list->Create(position, dimension, limitState);
-  return list;
-}
-
 // Slot state and lookups.
 
 int TGUISlotList::ClearSlotsState() {
@@ -422,6 +415,5 @@ void InitModuleGUISlotList() {
       .Method(u"GetLastItemY", &TGUISlotList::GetLastItemY)
       .Method(u"RecalculateElements", &TGUISlotList::RecalculateElements)
       .Method(u"HandleDropBack", &TGUISlotList::HandleDropBack)
-      .Method(u"DrawDebug", &TGUISlotList::DrawDebug)
-      .Function(u"New", &TGUISlotList::New);
+      .Method(u"DrawDebug", &TGUISlotList::DrawDebug);
 }

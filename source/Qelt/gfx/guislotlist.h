@@ -29,8 +29,6 @@ class TGUISlotList : public TGUIListBase {
 
   // The list base's creation without automatic sorting.
   TGUISlotList& Create(const VecPtr& position, const VecPtr& dimension, StringView limitState = {}) override;
-  static std::shared_ptr<TGUISlotList> New(const VecPtr& position, const VecPtr& dimension,
-                                           StringView limitState = {});
 
   virtual int ClearSlotsState();
   // -1 for a slot outside the list.
