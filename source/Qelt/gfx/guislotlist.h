@@ -76,8 +76,8 @@ class TGUISlotList : public TGUIListBase {
  private:
   int SlotCount() const { return static_cast<int>(_slots.size()); }
   bool ValidSlot(int slot) const { return slot >= 0 && slot < SlotCount(); }
-  // The width and height slot i takes.
-  void SlotSize(int slot, int& w, int& h) const;
+  // The width and height slot i takes (whole pixels).
+  TVec2D SlotSize(int slot) const;
   // Pushes the occupant of the slot out into the mouse's hand; false when it must stay.
   bool PushOutOccupant(const GUIObjectPtr& item, int slot);
 };

@@ -467,6 +467,22 @@ TEST_F(ListTest, ScrollerSetsThatAskForEachOtherSettleWithoutScrollers) {
   EXPECT_EQ(list->guiEntriesPanel->GetScreenHeight(), 200);
 }
 
+// The scrollers are decided from the extent and the view alone, not from the set shown before.
+TEST_F(ListTest, ScrollersThatWouldOnlyNeedEachOtherGoAlsoWhenBothWereOn) {
+  auto list = MakeList(0, 0, 200, 200);
+  const auto items = Fill(*list, 4, 50, 40);
+  list->SetEntryDisplacement(84, 40, 1);  // 252 x 280: both scrollers
+  list->RecalculateElements();
+  ASSERT_TRUE(list->guiScrollerH->IsEnabled());
+  ASSERT_TRUE(list->guiScrollerV->IsEnabled());
+  for (const auto& item : items) item->Resize(50, 45);
+  list->SetEntryDisplacement(60, -10, 1);  // 180 x 180: fits once neither is on
+  list->RecalculateElements();
+  EXPECT_FALSE(list->guiScrollerH->IsEnabled());
+  EXPECT_FALSE(list->guiScrollerV->IsEnabled());
+  EXPECT_EQ(list->guiEntriesPanel->GetScreenWidth(), 200);
+}
+
 TEST_F(ListTest, EntriesDrawTheirValueClippedToTheList) {
   auto list = MakeList(100, 100, 120, 40);
   for (const char16_t* name : {u"a", u"b", u"c"}) {
