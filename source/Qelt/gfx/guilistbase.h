@@ -9,7 +9,7 @@
 //   auto list = NewWidget<TGUIListBase>(TVec2D::Create(10, 10), TVec2D::Create(200, 300), u"SYSTEM");
 //   list->AddItem(NewWidget<TGUIListItem>(nullptr, TVec2D::Create(200, 20), u"first"), Value());
 //
-// Entries are children of the entries panel, not of the list. See "Lists" in docs/ARCHITECTURE.md.
+// Entries are children of the entries panel, not of the list. See "Lists" in docs/gui.md.
 #pragma once
 
 #include <cstdint>
