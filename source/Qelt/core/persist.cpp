@@ -25,7 +25,7 @@ constexpr int kMaxArrayNesting = 8;                // "T[][]..." in a document's
 
 struct FieldPlan {
   TField* field;
-  Kind kind;  // of the declared type
+  Kind kind;             // of the declared type
   std::string name;      // UTF-8
   std::string typeText;  // the "type" attribute
 };
@@ -115,7 +115,9 @@ void AddText(xmlNodePtr node, const std::string& utf8) {
   if (!utf8.empty()) xmlNodeAddContentLen(node, XmlChars(utf8), static_cast<int>(utf8.size()));
 }
 
-xmlNodePtr AddChild(xmlNodePtr parent, const char* name) { return xmlNewChild(parent, nullptr, XmlChars(name), nullptr); }
+xmlNodePtr AddChild(xmlNodePtr parent, const char* name) {
+  return xmlNewChild(parent, nullptr, XmlChars(name), nullptr);
+}
 
 std::vector<xmlNodePtr> ChildElements(xmlNodePtr node) {
   std::vector<xmlNodePtr> children;
@@ -282,7 +284,9 @@ class Writer {
 
   void Object(const Value& object, xmlNodePtr parent) {
     if (!p_.doc) {
-      p_.doc = std::make_shared<TXmlDocument>(xmlNewDoc(XmlChars("1.0")));
+      xmlDocPtr raw = xmlNewDoc(XmlChars("1.0"));
+      raw->dict = xmlDictCreate();  // element and attribute names are kept once, as a parse does
+      p_.doc = std::make_shared<TXmlDocument>(raw);
       xmlNodePtr root = xmlNewDocNode(p_.doc->Raw(), nullptr, XmlChars("bmo"), nullptr);
       xmlDocSetRootElement(p_.doc->Raw(), root);
       SetAttribute(root, "ver", IntToText(TPersist::BMO_VERSION));
@@ -324,10 +328,9 @@ class Writer {
     if (!type) return;
     const bool isArray = type->GetKind() == Kind::kArray;
     const TypePlan* plan = isArray || object.IsText() ? nullptr : &PlanOf(type);
-    xmlNodePtr node = xmlNewChild(parent, nullptr,
-                                  isArray ? XmlChars("_array_")
-                                          : XmlChars(plan ? plan->elementName.c_str() : "String"),
-                                  nullptr);
+    xmlNodePtr node = xmlNewChild(
+        parent, nullptr,
+        isArray ? XmlChars("_array_") : XmlChars(plan ? plan->elementName.c_str() : "String"), nullptr);
     SetAttribute(node, "ref", ref);
     p_.objectMap->Insert(Value(ref), object);
     if (isArray) {
@@ -448,7 +451,8 @@ class Reader {
     if (NameIs(element, "_array_")) {
       const String name = Attribute(element, "type");
       // An empty array has no element type: it takes the one expected.
-      if (name == u"Null") return expected->GetKind() == Kind::kArray ? expected : ObjectTypeId()->ArrayType(1);
+      if (name == u"Null")
+        return expected->GetKind() == Kind::kArray ? expected : ObjectTypeId()->ArrayType(1);
       TTypeId* elementType = NamedElementType(name);
       if (!elementType) Refuse(u"Element \"_array_\" names no registered element type \"" + name + u"\"");
       return elementType->ArrayType(1);
@@ -491,8 +495,8 @@ class Reader {
     return p_.objectMap->ValueForKey(key);
   }
 
-  Value Serialized(Value result, const TypePlan& plan, const String& text, xmlNodePtr node, const Value& parent,
-                   const String& ref) {
+  Value Serialized(Value result, const TypePlan& plan, const String& text, xmlNodePtr node,
+                   const Value& parent, const String& ref) {
     Value replacement;
     if (p_.serializer) {
       if (!p_.serializerTypeID) p_.serializerTypeID = TTypeId::ForObject(Value(p_.serializer));
@@ -569,7 +573,8 @@ class Reader {
       if (NamedType(stored) || (!child && Content(node).empty())) {
         field.Set(object, Value());
       } else {
-        field.Set(object, p_.DelegateDeserializationToType(result, field.Name(), stored, declared->Name(), Value()));
+        field.Set(object,
+                  p_.DelegateDeserializationToType(result, field.Name(), stored, declared->Name(), Value()));
       }
       return;
     }
@@ -627,9 +632,10 @@ class Reader {
   }
 
   // An array of count elements; its dimensions, when given, must hold exactly that many.
-  static std::shared_ptr<TArray> NewArray(TTypeId* arrayType, std::size_t count, const std::vector<int>& dimensions,
-                                          const String& where) {
-    if (count > static_cast<std::size_t>(INT_MAX)) SizeMismatch(where, u"at most " + IntToText(INT_MAX), count);
+  static std::shared_ptr<TArray> NewArray(TTypeId* arrayType, std::size_t count,
+                                          const std::vector<int>& dimensions, const String& where) {
+    if (count > static_cast<std::size_t>(INT_MAX))
+      SizeMismatch(where, u"at most " + IntToText(INT_MAX), count);
     if (!dimensions.empty()) {
       // Past INT_MAX the product cannot match any count: it stops growing there.
       constexpr int64_t kCap = int64_t(INT_MAX) + 1;
@@ -641,7 +647,8 @@ class Reader {
         if (length < 0) valid = false;
         product = std::min(product * std::max(length, 0), kCap);
       }
-      if (!valid || product != static_cast<int64_t>(count)) SizeMismatch(where, u"\"" + declared + u"\"", count);
+      if (!valid || product != static_cast<int64_t>(count))
+        SizeMismatch(where, u"\"" + declared + u"\"", count);
     }
     return arrayType->NewArray(static_cast<int>(count), dimensions);
   }
@@ -700,8 +707,8 @@ std::shared_ptr<TPersistException> TPersistException::Create(StringView error) {
 }
 
 std::shared_ptr<TPersistCollisionException> TPersistCollisionException::CreateException(const String& ref,
-                                                                                       const Value& obj1,
-                                                                                       const Value& obj2) {
+                                                                                        const Value& obj1,
+                                                                                        const Value& obj2) {
   auto exception = std::make_shared<TPersistCollisionException>();
   exception->ref = ref;
   exception->obj1 = obj1;
@@ -738,13 +745,18 @@ String TPersist::SerializeToString(const Value& object) {
 
 namespace {
 
-std::string DocumentBytes(const TXmlDocument& document) {
+// Hands the document's text, as libxml2's writer makes it, to use.
+template <class Use>
+auto WithDocumentText(const TXmlDocument& document, Use use) {
   xmlChar* text = nullptr;
   int size = 0;
   xmlDocDumpFormatMemoryEnc(document.Raw(), &text, &size, "UTF-8", TPersist::Settings().format ? 1 : 0);
-  std::string bytes(reinterpret_cast<const char*>(text), text ? static_cast<std::size_t>(size) : 0);
-  xmlFree(text);
-  return bytes;
+  struct Release {
+    xmlChar* text;
+    ~Release() { xmlFree(text); }
+  } release{text};
+  return use(
+      std::string_view(reinterpret_cast<const char*>(text), text ? static_cast<std::size_t>(size) : 0));
 }
 
 }  // namespace
@@ -754,10 +766,14 @@ void TPersist::SerializeToFile(const Value& object, const String& path) {
   FreeOnExit free(*this);
   SerializeObject(object);
   if (!doc) return;
-  std::string bytes = DocumentBytes(*doc);
-  if (Settings().compressed) bytes = Gzip(bytes);
-  if (bytes.empty() || !WriteFileBytes(path, bytes)) {
-    TLogger::Log(u"TPersist.SerializeToFile", u"Could not write \"" + path + u"\".", LOG_ERROR | LOG_SAVELOAD);
+  const bool written = WithDocumentText(*doc, [&](std::string_view text) {
+    if (!Settings().compressed) return WriteFileBytes(path, text);
+    const std::string packed = Gzip(text);
+    return !packed.empty() && WriteFileBytes(path, packed);
+  });
+  if (!written) {
+    TLogger::Log(u"TPersist.SerializeToFile", u"Could not write \"" + path + u"\".",
+                 LOG_ERROR | LOG_SAVELOAD);
   }
 }
 
@@ -773,11 +789,13 @@ void TPersist::SerializeToStream(const Value& object, FileStream& stream) {
   FreeOnExit free(*this);
   SerializeObject(object);
   if (!doc) return;
-  const std::string bytes = DocumentBytes(*doc);
-  stream.Write(bytes.data(), static_cast<int64_t>(bytes.size()));
+  WithDocumentText(
+      *doc, [&](std::string_view text) { stream.Write(text.data(), static_cast<int64_t>(text.size())); });
 }
 
-String TPersist::ToString() const { return doc ? FromUtf8(DocumentBytes(*doc)) : String(); }
+String TPersist::ToString() const {
+  return doc ? WithDocumentText(*doc, [](std::string_view text) { return FromUtf8(text); }) : String();
+}
 
 void TPersist::ProcessArray(const std::shared_ptr<TArray>& array, int count, const XmlNode& node,
                             TTypeId* arrayType) {
@@ -823,7 +841,8 @@ std::shared_ptr<TXmlDocument> Parse(std::string_view bytes, const char* encoding
 Value TPersist::DeSerialize(const Value& source, int options) {
   TPersist persist;
   if (auto document = source.As<TXmlDocument>()) return persist.DeSerializeFromDoc(document);
-  if (source.IsText() && !source.Text().empty()) return persist.DeSerializeObject(source.Text(), nullptr, Value(), options);
+  if (source.IsText() && !source.Text().empty())
+    return persist.DeSerializeObject(source.Text(), nullptr, Value(), options);
   return Value();
 }
 
@@ -846,7 +865,8 @@ Value TPersist::DeSerializeFromFile(const String& path, int options) {
   FreeOnExit free(*this);
   std::string bytes;
   if (!ReadFileBytes(path, bytes)) {
-    TLogger::Log(u"TPersist.DeSerializeFromFile", u"Could not read \"" + path + u"\".", LOG_ERROR | LOG_SAVELOAD);
+    TLogger::Log(u"TPersist.DeSerializeFromFile", u"Could not read \"" + path + u"\".",
+                 LOG_ERROR | LOG_SAVELOAD);
     return Value();
   }
   if (IsGzip(bytes)) {
@@ -866,7 +886,8 @@ Value TPersist::DeSerializeFromStream(FileStream& stream, int options) {
   FreeOnExit free(*this);
   std::string bytes;
   char chunk[2048];
-  for (int64_t read; (read = stream.Read(chunk, sizeof(chunk))) > 0;) bytes.append(chunk, static_cast<std::size_t>(read));
+  for (int64_t read; (read = stream.Read(chunk, sizeof(chunk))) > 0;)
+    bytes.append(chunk, static_cast<std::size_t>(read));
   Free();  // the stream holds the document to read, not one kept from before
   auto parsed = Parse(bytes, nullptr, u"stream", options);
   return parsed ? ReadDocument(*this, parsed) : Value();
@@ -921,8 +942,7 @@ Value TPersist::DelegateDeserializationToType(const Value& object, const String&
           u"\" contains incompatible type (\"" + sourceTypeName + u"\"). To handle it, create function \"" +
           methodName + u"()\" or \"DeSerializeUnknownProperty()\".");
   }
-  Value converted =
-      method->Invoke(receiver, {Value(sourceTypeName), Value(targetTypeName), value, object});
+  Value converted = method->Invoke(receiver, {Value(sourceTypeName), Value(targetTypeName), value, object});
   if (converted.IsNull()) {
     Throw(u"Failed to deserialize \"" + fieldName + u"\". Function \"" + method->Name() +
           u"\" does not handle that type.");

@@ -87,10 +87,10 @@ class TPersist : public TObject {
 
   static constexpr int BMO_VERSION = 5;
 
-  std::shared_ptr<TXmlDocument> doc;                          // the document being written or read
+  std::shared_ptr<TXmlDocument> doc;                           // the document being written or read
   std::shared_ptr<TMap> objectMap = std::make_shared<TMap>();  // reference text -> object, this document
-  XmlNode lastNode;                                           // the top-level object element read last
-  int fileVersion = 0;                                        // "ver" of the document being read
+  XmlNode lastNode;                                            // the top-level object element read last
+  int fileVersion = 0;                                         // "ver" of the document being read
   int strictMode = 1;
   TTypeId* converterTypeID = nullptr;  // a type whose methods convert values of changed types
   ObjectPtr converterType;             // its instance, made on first need
@@ -139,8 +139,9 @@ class TPersist : public TObject {
   // Converts a value of a changed type (sourceTypeName) for the field of object through
   // "DeSerialize<Source>To<Target>" or "DeSerializeUnknownProperty"; raises when there is no such
   // method or it gives null.
-  Value DelegateDeserializationToType(const Value& object, const String& fieldName, const String& sourceTypeName,
-                                      const String& targetTypeName, const Value& value);
+  Value DelegateDeserializationToType(const Value& object, const String& fieldName,
+                                      const String& sourceTypeName, const String& targetTypeName,
+                                      const Value& value);
 
   // The reference text of an object: the same for one object while it lives, different for the
   // objects alive at one time (a text gets a new one each time); the empty text for null.

@@ -131,7 +131,8 @@ void InitModulePersistFixtures() {
       .Field(u"map", &TSavedRecord::map)
       .Field(u"intMap", &TSavedRecord::intMap);
   RegisterType<TForeign>();
-  RegisterType<TSavedConverter>().Method(u"DeSerializeUnknownProperty", &TSavedConverter::DeSerializeUnknownProperty);
+  RegisterType<TSavedConverter>().Method(u"DeSerializeUnknownProperty",
+                                         &TSavedConverter::DeSerializeUnknownProperty);
   RegisterType<TSavedSerializer>()
       .Method(u"SerializeTRectangleToString", &TSavedSerializer::SerializeTRectangleToString)
       .Method(u"DeSerializeTRectangleFromString", &TSavedSerializer::DeSerializeTRectangleFromString);
@@ -149,7 +150,9 @@ class Persist : public testing::Test {
   }
 
   // A document of version 5 around the elements.
-  static String Document(StringView body) { return u"<?xml version=\"1.0\"?><bmo ver=\"5\">" + String(body) + u"</bmo>"; }
+  static String Document(StringView body) {
+    return u"<?xml version=\"1.0\"?><bmo ver=\"5\">" + String(body) + u"</bmo>";
+  }
   // A TSavedNode element with the fields.
   static String Node(StringView fields, StringView ref = u"1") {
     return u"<TSavedNode ref=\"" + String(ref) + u"\">" + String(fields) + u"</TSavedNode>";
@@ -210,10 +213,10 @@ TEST_F(Persist, Base36WritesSixDigitsWithoutLeadingZeros) {
       {35, u"Z"},
       {36, u"10"},
       {1295, u"ZZ"},
-      {2176782335, u"ZZZZZZ"},      // 36^6 - 1
-      {2176782336, u""},            // 36^6: the seventh digit is dropped
-      {2176782336 + 37, u"11"},     // only the lowest six digits remain
-      {4294967295, u"Z141Z3"},      // -1, read as unsigned
+      {2176782335, u"ZZZZZZ"},   // 36^6 - 1
+      {2176782336, u""},         // 36^6: the seventh digit is dropped
+      {2176782336 + 37, u"11"},  // only the lowest six digits remain
+      {4294967295, u"Z141Z3"},   // -1, read as unsigned
   };
   for (const Case& c : cases) {
     EXPECT_EQ(TPersist::Base36(static_cast<int>(static_cast<uint32_t>(c.value))), c.text) << c.value;
@@ -273,7 +276,8 @@ TEST_F(Persist, AnObjectReachedTwiceIsWrittenOnceAndReadBackAsOne) {
 
   const String text = TPersist::Serialize(Value(record));
   std::size_t elements = 0;
-  for (std::size_t at = text.find(u"<TSavedNode "); at != String::npos; at = text.find(u"<TSavedNode ", at + 1))
+  for (std::size_t at = text.find(u"<TSavedNode "); at != String::npos;
+       at = text.find(u"<TSavedNode ", at + 1))
     ++elements;
   EXPECT_EQ(elements, 1u) << ToUtf8(text);
   EXPECT_NE(text.find(u"<field name=\"back\" ref=\"1\" type=\"TSavedNode\"/>"), String::npos) << "itself";
@@ -326,6 +330,13 @@ TEST_F(Persist, ArraysKeepTheirElementsAndShape) {
   EXPECT_EQ(copy->grid.Lengths(), (std::array<int, 2>{2, 3}));
   EXPECT_EQ(copy->grid(1, 2), 6);
   EXPECT_EQ(copy->rows, record->rows);
+
+  // Documents of version 0 list every element as a child.
+  copy = Read<TSavedRecord>(
+      u"<bmo ver=\"0\"><TSavedRecord ref=\"1\"><field name=\"numbers\" type=\"array:Int[]\">"
+      u"<val>4</val><val>5</val></field></TSavedRecord></bmo>");
+  ASSERT_TRUE(copy);
+  EXPECT_EQ(copy->numbers, (std::vector<int>{4, 5}));
 }
 
 TEST_F(Persist, NumbersOfEveryWidthRoundTrip) {
@@ -355,9 +366,9 @@ TEST_F(Persist, NosaveFieldsAreLeftOutAndReadOnlyWithDoload) {
   EXPECT_EQ(text.find(u"legacy"), String::npos);
 
   // A document written before both fields were marked.
-  auto copy = Read<TSavedRecord>(Document(
-      u"<TSavedRecord ref=\"1\"><field name=\"transient\" type=\"int\">5</field>"
-      u"<field name=\"legacy\" type=\"int\">6</field></TSavedRecord>"));
+  auto copy =
+      Read<TSavedRecord>(Document(u"<TSavedRecord ref=\"1\"><field name=\"transient\" type=\"int\">5</field>"
+                                  u"<field name=\"legacy\" type=\"int\">6</field></TSavedRecord>"));
   ASSERT_TRUE(copy);
   EXPECT_EQ(copy->transient, 0);
   EXPECT_EQ(copy->legacy, 6);
@@ -429,6 +440,12 @@ TEST_F(Persist, ASerializerObjectGivesStringFormsBeforeTheTypesOwn) {
   auto copy = persist.DeSerializeFromString(text).As<TSavedRecord>();
   ASSERT_TRUE(copy && copy->area);
   EXPECT_EQ(copy->area->SerializeTRectangleToString(), u"1,2,3,4");
+
+  persist.serializer.reset();  // the string form may also be a child element
+  auto rect =
+      Read<TRectangle>(Document(u"<TRectangle ref=\"1\"><serialized>5,6,7,8</serialized></TRectangle>"));
+  ASSERT_TRUE(rect);
+  EXPECT_EQ(rect->SerializeTRectangleToString(), u"5,6,7,8");
 }
 
 TEST_F(Persist, AChainDeeperThanTheDepthLimitIsReadAfterRaisingIt) {
@@ -486,9 +503,10 @@ TEST_F(Persist, AChangedStoredTypeGoesToTheConversionHook) {
   EXPECT_EQ(TSavedNode::calls, std::vector<String>{u"TOldNode>TSavedNode null self"});
 
   TSavedNode::convertTo = -1;
-  EXPECT_EQ(RaisedBy([&] { Read(text); }),
-            u"Failed to deserialize \"link\". Function \"DeSerializeTOldNodeToTSavedNode\" does not handle that "
-            u"type.");
+  EXPECT_EQ(
+      RaisedBy([&] { Read(text); }),
+      u"Failed to deserialize \"link\". Function \"DeSerializeTOldNodeToTSavedNode\" does not handle that "
+      u"type.");
 
   const String renamed = Document(Node(u"<field name=\"link\" type=\"TRenamed\">old text</field>"));
   EXPECT_EQ(RaisedBy([&] { Read(renamed); }), Incompatible(u"TRenamed"));
@@ -509,7 +527,8 @@ TEST_F(Persist, AChangedStoredTypeGoesToTheConversionHook) {
 }
 
 TEST_F(Persist, AnElementThatDoesNotFitItsFieldIsNeverCreated) {
-  const String text = Document(Node(u"<field name=\"link\" type=\"TSavedNode\"><TForeign ref=\"2\"/></field>"));
+  const String text =
+      Document(Node(u"<field name=\"link\" type=\"TSavedNode\"><TForeign ref=\"2\"/></field>"));
   auto node = Read(text);
   ASSERT_TRUE(node);
   EXPECT_EQ(node->link, nullptr);
@@ -536,7 +555,8 @@ TEST_F(Persist, BadDocumentsGiveNullOrAnExceptionAndNeverCrash) {
       {"empty", u"", u""},
       {"unclosed", u"<bmo ver=\"5\"><TSavedNode ref=\"1\">", u""},
       {"unmapped reference", unmapped, u"Reference not mapped yet : X"},
-      {"unmapped array element", Document(u"<_array_ ref=\"1\" type=\"TSavedNode\" size=\"1\"><val ref=\"Q\"/></_array_>"),
+      {"unmapped array element",
+       Document(u"<_array_ ref=\"1\" type=\"TSavedNode\" size=\"1\"><val ref=\"Q\"/></_array_>"),
        u"Reference not mapped yet : Q"},
       {"unregistered element", Document(u"<TGone ref=\"1\"/>"),
        u"TPersistException: Element \"TGone\" names no registered type"},
@@ -550,20 +570,27 @@ TEST_F(Persist, BadDocumentsGiveNullOrAnExceptionAndNeverCrash) {
       {"unknown array element type", Document(u"<_array_ ref=\"1\" type=\"Int(Int)\" size=\"0\"/>"),
        u"TPersistException: Element \"_array_\" names no registered element type \"Int(Int)\""},
       {"array element of another type",
-       Document(u"<_array_ ref=\"1\" type=\"TSavedNode\" size=\"1\"><val><TForeign ref=\"2\"/></val></_array_>"),
+       Document(
+           u"<_array_ ref=\"1\" type=\"TSavedNode\" size=\"1\"><val><TForeign ref=\"2\"/></val></_array_>"),
        u"TPersistException: Element \"TForeign\" is not a \"TSavedNode\""},
       {"oversized size", Document(u"<_array_ ref=\"1\" type=\"Int\" size=\"2147483647\">1 2</_array_>"),
-       u"TPersistException: Array size mismatch in element \"_array_\" (ref \"1\"): \"2147483647\" declared, 2 stored"},
-      {"more values than size", Document(u"<_array_ ref=\"1\" type=\"String\" size=\"1\"><val>a</val><val>b</val></_array_>"),
-       u"TPersistException: Array size mismatch in element \"_array_\" (ref \"1\"): \"1\" declared, 2 stored"},
+       u"TPersistException: Array size mismatch in element \"_array_\" (ref \"1\"): \"2147483647\" declared, "
+       u"2 stored"},
+      {"more values than size",
+       Document(u"<_array_ ref=\"1\" type=\"String\" size=\"1\"><val>a</val><val>b</val></_array_>"),
+       u"TPersistException: Array size mismatch in element \"_array_\" (ref \"1\"): \"1\" declared, 2 "
+       u"stored"},
       {"more values than scales",
-       Document(u"<TSavedRecord ref=\"1\"><field name=\"grid\" scales=\"2,3\" type=\"array:Int[]\">1 2 3 4 5 6 7</field></TSavedRecord>"),
+       Document(u"<TSavedRecord ref=\"1\"><field name=\"grid\" scales=\"2,3\" type=\"array:Int[]\">1 2 3 4 5 "
+                u"6 7</field></TSavedRecord>"),
        u"TPersistException: Array size mismatch in field \"grid\": \"2,3\" declared, 7 stored"},
       {"oversized scales",
-       Document(u"<TSavedRecord ref=\"1\"><field name=\"grid\" scales=\"65536,65536\" type=\"array:Int[]\">1</field></TSavedRecord>"),
+       Document(u"<TSavedRecord ref=\"1\"><field name=\"grid\" scales=\"65536,65536\" "
+                u"type=\"array:Int[]\">1</field></TSavedRecord>"),
        u"TPersistException: Array size mismatch in field \"grid\": \"65536,65536\" declared, 1 stored"},
       {"negative scales",
-       Document(u"<TSavedRecord ref=\"1\"><field name=\"grid\" scales=\"-1,-6\" type=\"array:Int[]\">1 2 3 4 5 6</field></TSavedRecord>"),
+       Document(u"<TSavedRecord ref=\"1\"><field name=\"grid\" scales=\"-1,-6\" type=\"array:Int[]\">1 2 3 4 "
+                u"5 6</field></TSavedRecord>"),
        u"TPersistException: Array size mismatch in field \"grid\": \"-1,-6\" declared, 6 stored"},
   };
   for (const Case& c : cases) {
