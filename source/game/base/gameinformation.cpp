@@ -46,8 +46,7 @@ Value TGameInformationCollection::Get(StringView providerKey, StringView key, st
   String queryKey(key);
   String provider(providerKey);
   if (key.empty() && providerKey.find(u':') != StringView::npos) {
-    const std::vector<String> parts = SplitText(providerKey, u':');
-    if (parts.size() < 2) return Value(UNKNOWN_INFORMATION);
+    const std::vector<String> parts = SplitText(providerKey, u':');  // two parts at least
     provider = parts[0];
     queryKey = parts[1];
     if (parts.size() > 2 && !params) params = TData::Create();

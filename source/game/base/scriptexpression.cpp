@@ -255,9 +255,10 @@ String TScriptExpression::ParseName(int& elementType) {
   auto& state = S();
   const String& text = state.expression;
   const auto IsNameUnit = [](int unit) { return IsDigit(unit) || IsAlpha(unit) || unit == u'_'; };
-  std::size_t end = static_cast<std::size_t>(state.position);
+  const std::size_t start = static_cast<std::size_t>(state.position);
+  std::size_t end = start;
   while (end < text.size() && IsNameUnit(text[end])) ++end;
-  String collected = text.substr(static_cast<std::size_t>(state.position), end - state.position);
+  String collected = text.substr(start, end - start);
   state.position = static_cast<int32_t>(end);
   if (end == text.size() || text[end] != u'(') return HandleVariable(collected, elementType);
 
@@ -279,9 +280,8 @@ String TScriptExpression::ParseName(int& elementType) {
     collected.push_back(unit);
   }
   state.position = static_cast<int32_t>(end);
-  const std::size_t open = collected.find(u'(');
-  if (open == String::npos) return HandleVariable(collected, elementType);
 
+  const std::size_t open = collected.find(u'(');
   const String name = collected.substr(0, open);
   const std::size_t argumentsStart = open + 1;
   const std::size_t argumentsEnd = collected.find_first_of(u"()", argumentsStart);
