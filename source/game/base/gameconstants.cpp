@@ -150,7 +150,9 @@ String ZVRAchievementCategory::GetAsString(int32_t value) {
 
 int32_t ZVRMessageCategory::GetAtIndex(int32_t index) { return BitAtIndex(index); }
 int32_t ZVRMessageCategory::GetIndex(int32_t value) { return IndexOf(kMessageCategory, value); }
-String ZVRMessageCategory::GetAsString(int32_t value) { return BitSetText(kMessageCategory, value, count, u"none"); }
+String ZVRMessageCategory::GetAsString(int32_t value) {
+  return BitSetText(kMessageCategory, value, count, u"none");
+}
 
 int32_t ZVRStationType::GetAtIndex(int32_t index) { return PositiveIndex(index); }
 int32_t ZVRStationType::GetIndex(int32_t value) { return IndexOf(kStationType, value); }
@@ -206,7 +208,9 @@ String ZVRProgrammeLicenceFlag::GetAsString(int32_t value) {
 }
 
 int32_t ZVRProgrammeProductType::GetAtIndex(int32_t index) { return index; }
-String ZVRProgrammeProductType::GetAsString(int32_t value) { return TextOf(kProductType, value, u"undefined"); }
+String ZVRProgrammeProductType::GetAsString(int32_t value) {
+  return TextOf(kProductType, value, u"undefined");
+}
 
 int32_t ZVRPlayerFinanceEntryType::GetAtIndex(int32_t index) {
   return IsConstant(kFinanceEntryType, index) ? index : UNDEFINED;
@@ -233,11 +237,17 @@ String ZVRProgrammeGenre::GetAsString(int32_t value) { return TextOf(kGenre, val
 int32_t ZVRProgrammeGenre::GetByString(StringView text) { return ValueOf(kGenre, text); }
 
 int32_t ZVRProgrammeDataFlag::GetAtIndex(int32_t index) { return BitAtIndex(index); }
-String ZVRProgrammeDataFlag::GetAsString(int32_t value) { return BitSetText(kDataFlag, value, count, u"none"); }
+String ZVRProgrammeDataFlag::GetAsString(int32_t value) {
+  return BitSetText(kDataFlag, value, count, u"none");
+}
 
-String ZVRProgrammeLifecycleStep::GetAsString(int32_t value) { return TextOf(kLifecycleStep, value, u"none"); }
+String ZVRProgrammeLifecycleStep::GetAsString(int32_t value) {
+  return TextOf(kLifecycleStep, value, u"none");
+}
 
-int32_t ZVRProgrammeState::GetAtIndex(int32_t index) { return IsConstant(kProgrammeState, index) ? index : NONE; }
+int32_t ZVRProgrammeState::GetAtIndex(int32_t index) {
+  return IsConstant(kProgrammeState, index) ? index : NONE;
+}
 String ZVRProgrammeState::GetAsString(int32_t value) { return TextOf(kProgrammeState, value, u"none"); }
 int32_t ZVRProgrammeState::GetByString(StringView text) { return ValueOf(kProgrammeState, text); }
 

@@ -430,7 +430,8 @@ class ZVRGameConstants : public TObject {
   std::shared_ptr<ZVRNewsType> NewsType = std::make_shared<ZVRNewsType>();
   std::shared_ptr<ZVRNewsGenre> NewsGenre = std::make_shared<ZVRNewsGenre>();
   std::shared_ptr<ZVRGameModifierBase> GameObjectEffect = std::make_shared<ZVRGameModifierBase>();
-  std::shared_ptr<ZVRBroadcastMaterialType> BroadcastMaterialType = std::make_shared<ZVRBroadcastMaterialType>();
+  std::shared_ptr<ZVRBroadcastMaterialType> BroadcastMaterialType =
+      std::make_shared<ZVRBroadcastMaterialType>();
   std::shared_ptr<ZVRBroadcastMaterialSourceFlag> BroadcastMaterialSourceFlag =
       std::make_shared<ZVRBroadcastMaterialSourceFlag>();
   std::shared_ptr<ZVRPlayerFinanceEntryType> PlayerFinanceEntryType =

@@ -29,7 +29,8 @@ class TArgumentException : public TZVRException {
   String argument;
   String value;
 
-  static std::shared_ptr<TArgumentException> Create(StringView argument, StringView value, StringView message);
+  static std::shared_ptr<TArgumentException> Create(StringView argument, StringView value,
+                                                    StringView message);
   String GetDefaultMessage() const override { return u"An argument is not valid."; }
   // Names the argument, and its value when there is one; the base's text without an argument.
   String ToString() const override;

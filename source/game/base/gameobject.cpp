@@ -104,7 +104,9 @@ TGameObjectCollection& TGameObjectCollection::ObjectEnumerator() {
   return *this;
 }
 
-int TGameObjectCollection::HasNext() const { return _entriesMapEnumerator ? _entriesMapEnumerator->HasNext() : 0; }
+int TGameObjectCollection::HasNext() const {
+  return _entriesMapEnumerator ? _entriesMapEnumerator->HasNext() : 0;
+}
 
 ObjectPtr TGameObjectCollection::NextObject() {
   return _entriesMapEnumerator ? _entriesMapEnumerator->NextObject() : nullptr;

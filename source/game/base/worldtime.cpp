@@ -45,7 +45,9 @@ class Calendar {
   int32_t Day(double t) const { return TruncToInt(std::floor(t / kDay)); }
   int32_t OnDay(double t) const { return TruncToInt(std::floor(t / kDay) + 1.0); }
   int32_t Year(double t) const { return TruncToInt(std::floor(t / yearLength_)); }
-  int32_t Month(double t) const { return TruncToInt(std::fmod(std::floor(t / yearLength_ * 12.0), 12.0) + 1.0); }
+  int32_t Month(double t) const {
+    return TruncToInt(std::fmod(std::floor(t / yearLength_ * 12.0), 12.0) + 1.0);
+  }
   double YearProgress(double t) const { return t / yearLength_; }
   int32_t DayOfMonth(double t) const {
     return TruncToInt(std::fmod(std::floor(YearProgress(t) * 360.0), 30.0) + 1.0);
@@ -92,11 +94,16 @@ class Calendar {
   float DayPhaseProgress(double t) const {
     const float s = DayTime(t);
     switch (DayPhase(t)) {
-      case TWorldTime::DAYPHASE_DAWN: return (s - DawnBegin(t)) / kTwilight;
-      case TWorldTime::DAYPHASE_DAY: return (s - DayBegin(t)) / DayLightLength(t);
-      case TWorldTime::DAYPHASE_DUSK: return (s - DuskBegin(t)) / kTwilight;
-      case TWorldTime::DAYPHASE_NIGHT: return (s - NightBegin(t)) / NightDuration(t);
-      default: return 0.0f;
+      case TWorldTime::DAYPHASE_DAWN:
+        return (s - DawnBegin(t)) / kTwilight;
+      case TWorldTime::DAYPHASE_DAY:
+        return (s - DayBegin(t)) / DayLightLength(t);
+      case TWorldTime::DAYPHASE_DUSK:
+        return (s - DuskBegin(t)) / kTwilight;
+      case TWorldTime::DAYPHASE_NIGHT:
+        return (s - NightBegin(t)) / NightDuration(t);
+      default:
+        return 0.0f;
     }
   }
 
@@ -128,7 +135,8 @@ int32_t DrawnFromRange(int32_t begin, int32_t end, int32_t lo, int32_t hi) {
 // The seconds of an hour, or of a random whole minute of the hour range.
 int64_t HourPart(int32_t hour, int32_t hourEnd) {
   if (hourEnd == -1) return int64_t{hour} * 3600;
-  const auto from = static_cast<int32_t>(int64_t{hour} * 60), to = static_cast<int32_t>(int64_t{hourEnd} * 60);
+  const auto from = static_cast<int32_t>(int64_t{hour} * 60),
+             to = static_cast<int32_t>(int64_t{hourEnd} * 60);
   return int64_t{RandRange(from, to)} * 60;
 }
 
@@ -154,11 +162,20 @@ void TWorldTime::Update() {
   const int32_t phase = Calendar(*this).DayPhase(_timeGone);
   if (phase != currentPhase) {
     switch (phase) {
-      case DAYPHASE_NIGHT: SetNight(); break;
-      case DAYPHASE_DUSK: SetDusk(); break;
-      case DAYPHASE_DAY: SetDay(); break;
-      case DAYPHASE_DAWN: SetDawn(); break;
-      default: break;
+      case DAYPHASE_NIGHT:
+        SetNight();
+        break;
+      case DAYPHASE_DUSK:
+        SetDusk();
+        break;
+      case DAYPHASE_DAY:
+        SetDay();
+        break;
+      case DAYPHASE_DAWN:
+        SetDawn();
+        break;
+      default:
+        break;
     }
   }
   TWorldTimeBase::Update();
@@ -246,11 +263,16 @@ int32_t TWorldTime::GetSeason(double t) const { return Calendar(*this).Season(Ti
 
 String TWorldTime::GetSeasonName(int32_t season) const {
   switch (season) {
-    case SEASON_SPRING: return u"SPRING";
-    case SEASON_SUMMER: return u"SUMMER";
-    case SEASON_AUTUMN: return u"AUTUMN";
-    case SEASON_WINTER: return u"WINTER";
-    default: return u"UNKNOWN";
+    case SEASON_SPRING:
+      return u"SPRING";
+    case SEASON_SUMMER:
+      return u"SUMMER";
+    case SEASON_AUTUMN:
+      return u"AUTUMN";
+    case SEASON_WINTER:
+      return u"WINTER";
+    default:
+      return u"UNKNOWN";
   }
 }
 
@@ -340,11 +362,16 @@ int32_t TWorldTime::GetDayPhase(double t) const { return Calendar(*this).DayPhas
 
 String TWorldTime::GetDayPhaseText(double t) const {
   switch (GetDayPhase(t)) {
-    case DAYPHASE_DAWN: return u"DAWN";
-    case DAYPHASE_DAY: return u"DAY";
-    case DAYPHASE_DUSK: return u"DUSK";
-    case DAYPHASE_NIGHT: return u"NIGHT";
-    default: return u"UKNOWN";
+    case DAYPHASE_DAWN:
+      return u"DAWN";
+    case DAYPHASE_DAY:
+      return u"DAY";
+    case DAYPHASE_DUSK:
+      return u"DUSK";
+    case DAYPHASE_NIGHT:
+      return u"NIGHT";
+    default:
+      return u"UKNOWN";
   }
 }
 
@@ -367,7 +394,8 @@ int64_t MidnightAfterDays(const TWorldTime& clock, int64_t days) {
 
 }  // namespace
 
-int64_t TWorldTime::CalcTime_DaysFromNowAtHour(int32_t days, int32_t daysEnd, int32_t hour, int32_t hourEnd) const {
+int64_t TWorldTime::CalcTime_DaysFromNowAtHour(int32_t days, int32_t daysEnd, int32_t hour,
+                                               int32_t hourEnd) const {
   const int32_t drawn = daysEnd == -1 ? days : RandRange(days, daysEnd);
   const int64_t midnight = MidnightAfterDays(*this, drawn);
   return WrappingAdd(midnight, HourPart(hour, hourEnd));
@@ -381,8 +409,8 @@ int64_t TWorldTime::CalcTime_WeekdayAtHour(int32_t weekday, int32_t hour, int32_
 }
 
 int64_t TWorldTime::CalcTime_ExactDate(int32_t year, int32_t yearEnd, int32_t month, int32_t monthEnd,
-                                       int32_t day, int32_t dayEnd, int32_t hour, int32_t hourEnd, int32_t minute,
-                                       int32_t minuteEnd) const {
+                                       int32_t day, int32_t dayEnd, int32_t hour, int32_t hourEnd,
+                                       int32_t minute, int32_t minuteEnd) const {
   year = FromRange(year, yearEnd);
   month = DrawnFromRange(month, monthEnd, 1, 12);
   day = DrawnFromRange(day, dayEnd, 1, 30);
@@ -393,7 +421,8 @@ int64_t TWorldTime::CalcTime_ExactDate(int32_t year, int32_t yearEnd, int32_t mo
 }
 
 int64_t TWorldTime::CalcTime_ExactGameDate(int32_t year, int32_t yearEnd, int32_t day, int32_t dayEnd,
-                                           int32_t hour, int32_t hourEnd, int32_t minute, int32_t minuteEnd) const {
+                                           int32_t hour, int32_t hourEnd, int32_t minute,
+                                           int32_t minuteEnd) const {
   if (yearEnd != year && yearEnd >= 0) year = RandRange(year, yearEnd);
   day = DrawnFromRange(day, dayEnd, 1, GetDaysPerYear());
   hour = DrawnFromRange(hour, hourEnd, 0, 23);
@@ -411,20 +440,26 @@ int64_t TWorldTime::CalcTime_Auto(int32_t timeType, const std::vector<int32_t>& 
   auto endOf = [&](std::size_t i) { return i + 1 < n ? values[i + 1] : at(i); };
   const int32_t X = kNoValue;
   switch (timeType) {
-    case 1: return CalcTime_HoursFromNow(at(0), n == 1 ? -1 : at(1));
+    case 1:
+      return CalcTime_HoursFromNow(at(0), n == 1 ? -1 : at(1));
     case 2:
       if (n == 1) return -1;
-      return CalcTime_DaysFromNowAtHour(at(0), n == 2 ? -1 : at(1), n == 2 ? at(1) : at(2), n >= 4 ? at(3) : -1);
+      return CalcTime_DaysFromNowAtHour(at(0), n == 2 ? -1 : at(1), n == 2 ? at(1) : at(2),
+                                        n >= 4 ? at(3) : -1);
     case 3:
       if (n == 1) return -1;
       return CalcTime_WeekdayAtHour(at(0), at(1), n == 2 ? -1 : at(2));
-    case 4: return CalcTime_ExactDate(at(0), X, at(1), X, at(2), X, at(3), X, at(4), X);
+    case 4:
+      return CalcTime_ExactDate(at(0), X, at(1), X, at(2), X, at(3), X, at(4), X);
     case 5:
       return CalcTime_ExactDate(at(0), endOf(0), at(2), endOf(2), at(4), endOf(4), at(6), endOf(6), at(8),
                                 endOf(8));
-    case 6: return CalcTime_ExactGameDate(at(0), X, at(1), X, at(2), X, at(3), X);
-    case 7: return CalcTime_ExactGameDate(at(0), endOf(0), at(2), endOf(2), at(4), endOf(4), at(6), endOf(6));
-    default: return -1;
+    case 6:
+      return CalcTime_ExactGameDate(at(0), X, at(1), X, at(2), X, at(3), X);
+    case 7:
+      return CalcTime_ExactGameDate(at(0), endOf(0), at(2), endOf(2), at(4), endOf(4), at(6), endOf(6));
+    default:
+      return -1;
   }
 }
 

@@ -130,7 +130,9 @@ class TWorldTime : public TWorldTimeBase {
   virtual String GetFormattedDayLong(int32_t day) const;
   // Every "h", then "i", then "s" of the format replaced by the two-digit hour, minute, second.
   virtual String GetFormattedTime(double t, StringView format) const;
-  virtual String GetFormattedGameDate(double t, StringView format) const { return GetFormattedDate(t, format); }
+  virtual String GetFormattedGameDate(double t, StringView format) const {
+    return GetFormattedDate(t, format);
+  }
   // The time's placeholders, then "d" (day of month), "m" (month), both two-digit, "y" (year) and
   // "g" (the game day counted from 1 since the start day).
   virtual String GetFormattedDate(double t, StringView format) const;
@@ -169,7 +171,8 @@ class TWorldTime : public TWorldTimeBase {
   virtual int64_t CalcTime_HoursFromNow(int32_t hours, int32_t hoursEnd) const;
   // Midnight days (or a random day of the range) from today, plus the hour (or a random minute of
   // the hour range).
-  virtual int64_t CalcTime_DaysFromNowAtHour(int32_t days, int32_t daysEnd, int32_t hour, int32_t hourEnd) const;
+  virtual int64_t CalcTime_DaysFromNowAtHour(int32_t days, int32_t daysEnd, int32_t hour,
+                                             int32_t hourEnd) const;
   // The next such weekday (a week ahead when today is one) at the hour.
   virtual int64_t CalcTime_WeekdayAtHour(int32_t weekday, int32_t hour, int32_t hourEnd) const;
   // A date of the real calendar. An end is absent when it equals its begin or is -1000000 or less;
@@ -179,7 +182,8 @@ class TWorldTime : public TWorldTimeBase {
                                      int32_t minute, int32_t minuteEnd) const;
   // A game date: absolute year, day from 0 (a day of 12 is the first of the next year).
   virtual int64_t CalcTime_ExactGameDate(int32_t year, int32_t yearEnd, int32_t day, int32_t dayEnd,
-                                         int32_t hour, int32_t hourEnd, int32_t minute, int32_t minuteEnd) const;
+                                         int32_t hour, int32_t hourEnd, int32_t minute,
+                                         int32_t minuteEnd) const;
   // The database's time arrays: type 1 hours from now, 2 days from now at an hour, 3 weekday at an
   // hour, 4 and 5 an exact date (begins only, or begin-end pairs), 6 and 7 an exact game date.
   virtual int64_t CalcTime_Auto(int32_t timeType, const std::vector<int32_t>& values) const;

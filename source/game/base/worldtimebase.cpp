@@ -81,10 +81,13 @@ bool TWorldTimeBaseIntervalTimer::doAction() const {
   return sinceEnd > 0 && sinceEnd < actionTime;
 }
 
-bool TWorldTimeBaseIntervalTimer::isExpired() const { return WrappingAdd(IntervalEnd(), actionTime) <= Now(); }
+bool TWorldTimeBaseIntervalTimer::isExpired() const {
+  return WrappingAdd(IntervalEnd(), actionTime) <= Now();
+}
 
 float TWorldTimeBaseIntervalTimer::getTimeGoneInPercents() const {
-  const auto remaining = static_cast<int32_t>(static_cast<uint32_t>(std::max<int64_t>(0, getTimeUntilExpire())));
+  const auto remaining =
+      static_cast<int32_t>(static_cast<uint32_t>(std::max<int64_t>(0, getTimeUntilExpire())));
   if (remaining == 0) return 1.0f;
   return 1.0f - static_cast<float>(remaining) / static_cast<float>(GetInterval());
 }

@@ -9,6 +9,7 @@
 #include "Qelt/core/random.h"
 #include "Qelt/core/reflection.h"
 #include "Qelt/platform/singleton.h"
+#include "game/base/basereset.h"
 #include "game/base/gameconstants.h"
 #include "game/base/gameexception.h"
 #include "game/base/gameobject.h"
@@ -22,6 +23,7 @@ inline void ResetGameBaseState() {
   TLocalization::ResetForTests();
   ResetRandomForTests();
   debugInfoVisible = 0;
+  ResetConfigRulesExpressionsAndInformation();
 }
 
 // Resets in the constructor, so that members of derived fixtures already see the fresh state.

@@ -164,20 +164,32 @@ TEST_F(GameConstantsTest, ScriptsReadTheConstantsThroughTheAggregate) {
   ASSERT_NE(aggregate, nullptr);
   std::vector<String> names;
   for (TField* field : aggregate->EnumFields()) names.push_back(field->Name());
-  const std::vector<String> expected = {
-      u"AchievementCategory",   u"MessageCategory",
-      u"NewsType",              u"NewsGenre",
-      u"GameObjectEffect",      u"BroadcastMaterialType",
-      u"BroadcastMaterialSourceFlag", u"PlayerFinanceEntryType",
-      u"ProgrammeProductType",  u"ProgrammeState",
-      u"ProgrammeGenre",        u"ProgrammeDataFlag",
-      u"ProgrammeLicenceFlag",  u"ProgrammeLicenceType",
-      u"ProgrammeDistributionChannel", u"ProductionConceptFlag",
-      u"StationFlag",           u"NewsFlag",
-      u"TargetGroup",           u"PressureGroup",
-      u"PersonGender",          u"ProgrammePersonJob",
-      u"ProgrammePersonAttribute", u"ProductionFocus",
-      u"AwardType",             u"StationType"};
+  const std::vector<String> expected = {u"AchievementCategory",
+                                        u"MessageCategory",
+                                        u"NewsType",
+                                        u"NewsGenre",
+                                        u"GameObjectEffect",
+                                        u"BroadcastMaterialType",
+                                        u"BroadcastMaterialSourceFlag",
+                                        u"PlayerFinanceEntryType",
+                                        u"ProgrammeProductType",
+                                        u"ProgrammeState",
+                                        u"ProgrammeGenre",
+                                        u"ProgrammeDataFlag",
+                                        u"ProgrammeLicenceFlag",
+                                        u"ProgrammeLicenceType",
+                                        u"ProgrammeDistributionChannel",
+                                        u"ProductionConceptFlag",
+                                        u"StationFlag",
+                                        u"NewsFlag",
+                                        u"TargetGroup",
+                                        u"PressureGroup",
+                                        u"PersonGender",
+                                        u"ProgrammePersonJob",
+                                        u"ProgrammePersonAttribute",
+                                        u"ProductionFocus",
+                                        u"AwardType",
+                                        u"StationType"};
   EXPECT_EQ(names, expected);
   EXPECT_EQ(aggregate->MetaData(u"_exposeToLua"), u"1");
   EXPECT_EQ(aggregate->FindField(u"GameObjectEffect")->TypeId()->Name(), u"ZVRGameModifierBase");
@@ -189,7 +201,8 @@ TEST_F(GameConstantsTest, ScriptsReadTheConstantsThroughTheAggregate) {
   ASSERT_NE(targetType, nullptr);
   EXPECT_EQ(targetType->FindConstant(u"MEN")->GetInt(), 256);
   EXPECT_EQ(targetType->FindConstant(u"baseGroupCount")->GetInt(), 7);
-  EXPECT_EQ(targetType->FindFunction(u"GetAsString")->Invoke({Value(u"3")}).ToString(), u"children,teenagers");
+  EXPECT_EQ(targetType->FindFunction(u"GetAsString")->Invoke({Value(u"3")}).ToString(),
+            u"children,teenagers");
   TTypeId* dataType = TTypeId::ForName(u"ZVRProgrammeDataType");
   EXPECT_EQ(dataType->FindConstant(u"EPISODE")->GetInt(), 2);  // the licence type's, shared
   EXPECT_EQ(dataType->FindFunction(u"GetAsString")->Invoke({Value(u"2")}).ToString(), u"episode");

@@ -25,7 +25,8 @@ std::shared_ptr<TGameObject> WithGUID(StringView guid) {
 // The GUIDs of the walk, in the order it yields them.
 std::vector<String> Walk(TGameObjectCollection& collection) {
   std::vector<String> guids;
-  while (collection.HasNext()) guids.push_back(std::static_pointer_cast<TGameObject>(collection.NextObject())->GUID);
+  while (collection.HasNext())
+    guids.push_back(std::static_pointer_cast<TGameObject>(collection.NextObject())->GUID);
   return guids;
 }
 

@@ -180,7 +180,7 @@ TEST_F(WorldTimeTest, FormattedDaysAreLocalised) {
   TLocalization::SetCurrentLanguage(u"de");
   clock.SetStartYear(1985);
   clock.SetTimeGone(clock.MakeTime(1985, 3, 12, 0, 0));  // day 3 of the game, a Wednesday
-  EXPECT_EQ(clock.GetFormattedDay(-1), u"3.Tag (Do)");     // weekday of day number 3
+  EXPECT_EQ(clock.GetFormattedDay(-1), u"3.Tag (Do)");   // weekday of day number 3
   EXPECT_EQ(clock.GetFormattedDay(2), u"2.Tag (Mi)");
   EXPECT_EQ(clock.GetFormattedDayLong(-1), u"Donnerstag");  // from the 1-based day number
   EXPECT_EQ(clock.GetFormattedDayLong(5), u"WEEK_LONG_SATURDAY");
@@ -238,7 +238,8 @@ TEST_F(WorldTimeTest, DayPhases) {
     EXPECT_EQ(clock.IsDusk(t), c.phase == 2);
   }
   EXPECT_FLOAT_EQ(clock.GetDayPhaseProgress(t1985 + 26348 + 16403), 0.5f);
-  EXPECT_FLOAT_EQ(clock.GetDayPhaseProgress(t1985 + 3600), (3600.0f - 72114.0f) / 27674.0f);  // the night began yesterday
+  EXPECT_FLOAT_EQ(clock.GetDayPhaseProgress(t1985 + 3600),
+                  (3600.0f - 72114.0f) / 27674.0f);  // the night began yesterday
 
   // Only -1 reads now here: 0 is midnight of year 0.
   clock.SetTimeGone(t1985 + 43200);
@@ -303,7 +304,9 @@ TEST_F(WorldTimeTest, DateStrings) {
 TEST_F(WorldTimeTest, ScheduledTimesFromTimeArrays) {
   clock.SetTimeGone(clock.MakeTime(1985, 2, 10, 30, 0));  // day 23822, a Tuesday
   const auto now = static_cast<int64_t>(clock.GetTimeGone());
-  auto at = [&](int32_t day, int32_t hour) { return static_cast<int64_t>(clock.MakeTime(0, day, hour, 0, 0)); };
+  auto at = [&](int32_t day, int32_t hour) {
+    return static_cast<int64_t>(clock.MakeTime(0, day, hour, 0, 0));
+  };
   auto realDate = [&](int32_t y, int32_t mo, int32_t d, int32_t h, int32_t mi) {
     return static_cast<int64_t>(clock.MakeRealTime(y, mo, d, h, mi, 0));
   };
@@ -345,7 +348,8 @@ TEST_F(WorldTimeTest, ScheduledTimesFromTimeArrays) {
   EXPECT_EQ(clock.CalcTime_ExactDate(0, X, 3, X, 5, X, 10, X, 30, X), realDate(1985, 3, 5, 10, 30));
   EXPECT_EQ(clock.CalcTime_ExactDate(999, X, 3, X, 5, X, 10, X, 30, X), realDate(2984, 3, 5, 10, 30));
   EXPECT_EQ(clock.CalcTime_ExactDate(1000, X, 3, X, 5, X, 10, X, 30, X), realDate(1000, 3, 5, 10, 30));
-  EXPECT_EQ(clock.CalcTime_ExactDate(1990, 1990, 3, 3, 5, X - 1, 10, 10, 30, 30), realDate(1990, 3, 5, 10, 30));
+  EXPECT_EQ(clock.CalcTime_ExactDate(1990, 1990, 3, 3, 5, X - 1, 10, 10, 30, 30),
+            realDate(1990, 3, 5, 10, 30));
 }
 
 TEST_F(WorldTimeTest, RandomPartsStayInTheirRanges) {
@@ -383,11 +387,15 @@ TEST_F(WorldTimeTest, ExtremeTimesGiveDefinedAnswers) {
     for (double t : {-1.0, time, -time}) {
       clock.GetDaysRun(t), clock.GetDayTime(t), clock.GetDayHour(t), clock.GetDayMinute(t);
       clock.GetDaySecond(t), clock.GetDayProgress(t), clock.GetSeason(t), clock.GetHour(t), clock.GetDay(t);
-      clock.GetOnDay(t), clock.GetMonth(t), clock.GetYear(t), clock.GetYearProgress(t), clock.GetNextMidnight(t);
-      clock.GetWeekday(t), clock.GetDayOfMonth(t), clock.GetDayOfYear(t), clock.GetSunrise(t), clock.GetSunset(t);
-      clock.GetDayLightLength(t), clock.GetNightDuration(t), clock.GetDawnPhaseBegin(t), clock.GetDayPhaseBegin(t);
+      clock.GetOnDay(t), clock.GetMonth(t), clock.GetYear(t), clock.GetYearProgress(t),
+          clock.GetNextMidnight(t);
+      clock.GetWeekday(t), clock.GetDayOfMonth(t), clock.GetDayOfYear(t), clock.GetSunrise(t),
+          clock.GetSunset(t);
+      clock.GetDayLightLength(t), clock.GetNightDuration(t), clock.GetDawnPhaseBegin(t),
+          clock.GetDayPhaseBegin(t);
       clock.GetDuskPhaseBegin(t), clock.GetNightPhaseBegin(t), clock.GetDayPhase(t), clock.GetDayPhaseText(t);
-      clock.GetDayPhaseProgress(t), clock.GetFormattedTime(t, u"h:i:s"), clock.GetFormattedDate(t, u"g d.m.y");
+      clock.GetDayPhaseProgress(t), clock.GetFormattedTime(t, u"h:i:s"),
+          clock.GetFormattedDate(t, u"g d.m.y");
     }
     clock.GetStartYear(), clock.GetStartHour(), clock.GetStartDay(), clock.GetNextHour();
     clock.GetTimeGoneAsMinute(true), clock.GetWeekdayByDay(-1), clock.GetWeekdayByDay(kMax);
@@ -395,7 +403,8 @@ TEST_F(WorldTimeTest, ExtremeTimesGiveDefinedAnswers) {
     clock.ModifyTime(-1, kMax, kMax, std::numeric_limits<int64_t>::max(), 1, 1);
     clock.ModifyTime(std::numeric_limits<int64_t>::min(), kMin, kMin, -1, -1, -1);
     clock.CalcTime_HoursFromNow(kMax, -1), clock.CalcTime_HoursFromNow(kMin, kMax);
-    clock.CalcTime_DaysFromNowAtHour(kMax, -1, kMax, -1), clock.CalcTime_DaysFromNowAtHour(kMin, kMax, kMin, kMax);
+    clock.CalcTime_DaysFromNowAtHour(kMax, -1, kMax, -1),
+        clock.CalcTime_DaysFromNowAtHour(kMin, kMax, kMin, kMax);
     clock.CalcTime_WeekdayAtHour(kMin, kMax, kMin), clock.CalcTime_WeekdayAtHour(kMax, kMin, -1);
     clock.CalcTime_ExactDate(kMin, kMax, kMin, kMax, kMin, kMax, kMin, kMax, kMin, kMax);
     clock.CalcTime_ExactDate(-1, X, -1, X, -1, X, -1, X, -1, X);
