@@ -6,6 +6,7 @@
 
 #include "Qelt/core/fixturefiles.h"
 #include "gamebasetest.h"
+#include "support/fieldcopy.h"
 
 namespace {
 
@@ -419,4 +420,31 @@ TEST_F(WorldTimeTest, ExtremeTimesGiveDefinedAnswers) {
   clock.GetTimeGoneFromString(u"2147483647-2147483647-2147483647 2147483647:2147483647:2147483647");
   clock.GetTimeGoneFromString(u"-2147483648--2147483648--2147483648 -2147483648:-2147483648:-2147483648");
   EXPECT_EQ(clock.GetYear(std::nan("")), clock.GetYear());  // NaN reads now
+}
+
+TEST_F(WorldTimeTest, EveryFieldIsRegistered) {
+  clock.SetStartYear(1985);
+  clock.AddTimeGone(0, 1, 2, 3, 4);
+  clock.SetTimeFactor(120);
+  clock.SetTimeFactorMod(0.5f);
+  clock.SetPaused(true);
+  clock._daysPerSeason = 2;
+  clock._daysPerWeek = 5;
+  clock.SetDusk();
+  clock.SetDawnTimeBegin(4);
+  auto copy = CopyByFields(TWorldTime::GetInstance());
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->_timeGone, clock._timeGone);
+  EXPECT_EQ(copy->_timeGoneLastUpdate, clock._timeGoneLastUpdate);
+  EXPECT_EQ(copy->_timeFactor, 120.0f);
+  EXPECT_EQ(copy->_timeFactorMod, 0.5f);
+  EXPECT_EQ(copy->_paused, 1);
+  EXPECT_EQ(copy->_timeStart, clock._timeStart);
+  EXPECT_EQ(copy->_daysPerSeason, 2);
+  EXPECT_EQ(copy->_daysPerWeek, 5);
+  EXPECT_EQ(copy->currentPhase, TWorldTime::DAYPHASE_DUSK);
+  EXPECT_EQ(copy->_dawnTime, 4 * 3600);
+  EXPECT_EQ(TTypeId::ForName(u"TWorldTime")->FindMethod(u"MakeTime")->MetaData(u"_exposeToLua"), u"1");
+  EXPECT_EQ(TTypeId::ForName(u"TWorldTime")->FindMethod(u"SetDawn")->MetaData(u"_exposeToLua"), u"");
+  EXPECT_EQ(TTypeId::ForName(u"TWorldTime")->FindMethod(u"GetTimeGone")->MetaData(u"_exposeToLua"), u"1");
 }
