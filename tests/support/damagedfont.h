@@ -8,7 +8,8 @@
 // (FreeType accepts 16 and more) every glyph scales to a hundred times its size.
 inline std::string WithUnitsPerEm(std::string font, uint16_t unitsPerEm) {
   const auto u16 = [&font](std::size_t at) -> std::size_t {
-    return (static_cast<std::size_t>(static_cast<uint8_t>(font[at])) << 8) | static_cast<uint8_t>(font[at + 1]);
+    return (static_cast<std::size_t>(static_cast<uint8_t>(font[at])) << 8) |
+           static_cast<uint8_t>(font[at + 1]);
   };
   const std::size_t tables = font.size() >= 12 ? u16(4) : 0;
   for (std::size_t i = 0; i < tables; ++i) {
