@@ -26,5 +26,7 @@ function(zevra_benchmark name source)
   get_property(libraries GLOBAL PROPERTY ZEVRA_LIBRARIES)
   add_executable(${name} ${source})
   target_compile_options(${name} PRIVATE ${ZEVRA_WARNINGS})
+  # Benchmarks may use the header-only test helpers (tests/support/).
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${libraries} benchmark::benchmark benchmark::benchmark_main)
 endfunction()
