@@ -82,11 +82,17 @@ const Value& Subject(int which) {
 }
 
 const std::string& DocumentText(int which) {
-  static const std::string texts[] = {ToUtf8(TPersist::Serialize(Subject(0))), ToUtf8(TPersist::Serialize(Subject(1)))};
+  static const std::string texts[] = {ToUtf8(TPersist::Serialize(Subject(0))),
+                                      ToUtf8(TPersist::Serialize(Subject(1)))};
   return texts[which];
 }
 
-void Label(benchmark::State& state) { state.SetLabel(state.range(0) == 0 ? "10000 objects" : "chain of 1000"); }
+// Names the subject; the throughput is given in bytes of its document.
+void Label(benchmark::State& state) {
+  state.SetLabel(state.range(0) == 0 ? "10000 objects" : "chain of 1000");
+  state.SetBytesProcessed(state.iterations() *
+                          static_cast<int64_t>(DocumentText(static_cast<int>(state.range(0))).size()));
+}
 
 void BM_PersistWrite(benchmark::State& state) {
   InitModulePersistBench();
@@ -110,7 +116,8 @@ void BM_LibXml2Parse(benchmark::State& state) {
   const std::string& text = DocumentText(static_cast<int>(state.range(0)));
   xmlParserMaxDepth = 10000;
   for (auto _ : state) {
-    xmlDocPtr doc = xmlReadMemory(text.data(), static_cast<int>(text.size()), nullptr, "UTF-8", XML_PARSE_NONET);
+    xmlDocPtr doc =
+        xmlReadMemory(text.data(), static_cast<int>(text.size()), nullptr, "UTF-8", XML_PARSE_NONET);
     benchmark::DoNotOptimize(doc);
     xmlFreeDoc(doc);
   }
@@ -121,7 +128,8 @@ void BM_LibXml2Save(benchmark::State& state) {
   InitModulePersistBench();
   const std::string& text = DocumentText(static_cast<int>(state.range(0)));
   xmlParserMaxDepth = 10000;
-  xmlDocPtr doc = xmlReadMemory(text.data(), static_cast<int>(text.size()), nullptr, "UTF-8", XML_PARSE_NONET);
+  xmlDocPtr doc =
+      xmlReadMemory(text.data(), static_cast<int>(text.size()), nullptr, "UTF-8", XML_PARSE_NONET);
   for (auto _ : state) {
     xmlChar* saved = nullptr;
     int size = 0;
@@ -139,7 +147,8 @@ void BM_LibXml2CopyAndSave(benchmark::State& state) {
   InitModulePersistBench();
   const std::string& text = DocumentText(static_cast<int>(state.range(0)));
   xmlParserMaxDepth = 10000;
-  xmlDocPtr doc = xmlReadMemory(text.data(), static_cast<int>(text.size()), nullptr, "UTF-8", XML_PARSE_NONET);
+  xmlDocPtr doc =
+      xmlReadMemory(text.data(), static_cast<int>(text.size()), nullptr, "UTF-8", XML_PARSE_NONET);
   for (auto _ : state) {
     xmlDocPtr copy = xmlCopyDoc(doc, 1);
     xmlChar* saved = nullptr;
