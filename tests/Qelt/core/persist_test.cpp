@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 #include <libxml/parser.h>
 #include <libxml/parserInternals.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <string>
 
 #include "Qelt/core/data.h"
 #include "Qelt/core/localization.h"
@@ -604,7 +606,8 @@ TEST_F(Persist, BadDocumentsGiveNullOrAnExceptionAndNeverCrash) {
 }
 
 TEST_F(Persist, ParserOptionsNeverLoadExternalEntities) {
-  const std::filesystem::path secret = std::filesystem::temp_directory_path() / "zevra_persist_secret.txt";
+  const std::filesystem::path secret =
+      std::filesystem::temp_directory_path() / ("zevra_persist_secret_" + std::to_string(getpid()) + ".txt");
   std::ofstream(secret) << "secret";
   const String text = u"<?xml version=\"1.0\"?><!DOCTYPE bmo [<!ENTITY leak SYSTEM \"file://" +
                       FromUtf8(secret.string()) + u"\">]><bmo ver=\"5\">" +
