@@ -56,8 +56,8 @@ void TAiBase::LoadScript(StringView fileName) {
   engine->SetSource(text);
   const String loaded = engine->GetSource().empty() ? u"Loaded" : u"ReLoaded";
   AddLog(u"KI.LoadScript",
-         loaded + u" LUA AI for player " + IntToText(playerID) + u". Loading Time: " + IntToText(watch.GetTime()) +
-             u"ms",
+         loaded + u" LUA AI for player " + IntToText(playerID) + u". Loading Time: " +
+             IntToText(watch.GetTime()) + u"ms",
          LOG_LOADING | LOG_DEBUG);
 }
 
@@ -132,7 +132,8 @@ void InitModuleAiBase() {
       .Method(u"CallOnProgrammeLicenceAuctionWin", &TAiBase::CallOnProgrammeLicenceAuctionWin)
       .Method(u"CallOnBossCalls", &TAiBase::CallOnBossCalls)
       .Method(u"CallOnBossCallsForced", &TAiBase::CallOnBossCallsForced)
-      .Method(u"CallOnPublicAuthoritiesStopXRatedBroadcast", &TAiBase::CallOnPublicAuthoritiesStopXRatedBroadcast)
+      .Method(u"CallOnPublicAuthoritiesStopXRatedBroadcast",
+              &TAiBase::CallOnPublicAuthoritiesStopXRatedBroadcast)
       .Method(u"CallOnPublicAuthoritiesConfiscateProgrammeLicence",
               &TAiBase::CallOnPublicAuthoritiesConfiscateProgrammeLicence)
       .Method(u"CallOnAchievementCompleted", &TAiBase::CallOnAchievementCompleted)

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <lua.hpp>
+#include <memory>
 #include <new>
 
 #include "Qelt/core/logger.h"
@@ -194,28 +195,10 @@ TLuaEngine& EngineFor(lua_State* L) {
 
 // ---- Boxes
 
-const void* BoxTag() {
-  static const char tag = 0;
-  return &tag;
-}
-
-// The reference held by the box at the index; null (and the console line) for any other value,
-// other userdata included.
-ObjectPtr* BoxAt(lua_State* L, int index) {
-  if (lua_type(L, index) == LUA_TUSERDATA && lua_getmetatable(L, index)) {
-    lua_pushlightuserdata(L, const_cast<void*>(BoxTag()));
-    lua_rawget(L, LUA_REGISTRYINDEX);
-    const bool box = lua_rawequal(L, -1, -2);
-    lua_pop(L, 2);
-    if (box) return static_cast<ObjectPtr*>(lua_touserdata(L, index));
-  }
-  GetConsole().WriteLine(u"LUA: unbox object invalid");
-  return nullptr;
-}
-
 // "__gc" of boxes: gives the reference back (a second call finds the box empty).
 int LuaReleaseBoxedObject(lua_State* L) {
-  if (ObjectPtr* box = BoxAt(L, 1)) box->reset();
+  TLuaEngine* engine = EngineOf(L);
+  if (ObjectPtr* box = engine ? engine->UnboxObject(L, 1) : nullptr) box->reset();
   return 0;
 }
 
@@ -231,7 +214,7 @@ TTypeId* TypeOf(const ObjectPtr& object) {
 using Kind = TTypeId::Kind;
 
 // A Lua value as a host field or argument of the type takes it.
-Value FromLua(lua_State* L, int index, const TTypeId* type) {
+Value FromLua(const TLuaEngine& engine, lua_State* L, int index, const TTypeId* type) {
   switch (type ? type->GetKind() : Kind::kObject) {
     case Kind::kByte:
     case Kind::kShort:
@@ -246,7 +229,7 @@ Value FromLua(lua_State* L, int index, const TTypeId* type) {
       return Value(TextAt(L, index));
     default: {
       if (lua_isnil(L, index)) return Value();
-      ObjectPtr* box = BoxAt(L, index);
+      ObjectPtr* box = engine.UnboxObject(L, index);
       return box ? Value(*box) : Value();
     }
   }
@@ -302,18 +285,28 @@ void PushArgument(TLuaEngine& engine, lua_State* L, const Value& value) {
   }
 }
 
-// Call arguments: on the stack for the usual few, on the heap beyond.
+// Call arguments: in place for the usual few, on the heap beyond.
 class Arguments {
  public:
   explicit Arguments(std::size_t count) : count_(count) {
-    if (count > kInline) heap_.resize(count);
+    if (count > kInline) {
+      heap_.resize(count);
+    } else {
+      std::uninitialized_default_construct_n(Inline(), count);
+    }
   }
-  Value* data() { return count_ > kInline ? heap_.data() : inline_; }
+  ~Arguments() {
+    if (count_ <= kInline) std::destroy_n(Inline(), count_);
+  }
+  Arguments(const Arguments&) = delete;
+  Arguments& operator=(const Arguments&) = delete;
+  Value* data() { return count_ > kInline ? heap_.data() : Inline(); }
 
  private:
   static constexpr std::size_t kInline = 6;
+  Value* Inline() { return std::launder(reinterpret_cast<Value*>(storage_)); }
   std::size_t count_;
-  Value inline_[kInline];
+  alignas(Value) unsigned char storage_[kInline * sizeof(Value)];
   std::vector<Value> heap_;
 };
 
@@ -326,7 +319,8 @@ String Refusal(int kind, const TTypeId& type, std::string_view key) {
 // ---- Libraries
 
 // The globals of the base library that reach files, load code or escape the environment.
-const char* const kUnsafeBase[] = {"dofile", "loadfile", "load", "loadstring", "getfenv", "setfenv", "newproxy"};
+const char* const kUnsafeBase[] = {"dofile",  "loadfile", "load",    "loadstring",
+                                   "getfenv", "setfenv",  "newproxy"};
 const char* const kSafeOs[] = {"time", "clock", "date"};
 
 void OpenLibrary(lua_State* L, lua_CFunction open, const char* name) {
@@ -422,7 +416,8 @@ void TLuaEngine::CloseState() {
   _initDone = 0;
   _objMetaTable = 0;
   _functionEnvironmentRef = 0;
-  lua_close(L);
+  lua_close(L);  // runs every box's "__gc" while the metatable is still known
+  boxMetatable_ = nullptr;
 }
 
 std::shared_ptr<TLuaEngine> TLuaEngine::Create(StringView source) {
@@ -646,10 +641,7 @@ int TLuaEngine::getObjMetaTable() {
                                   {nullptr, nullptr}};
   lua_createtable(L, 0, 4);
   SetFunctions(L, kBox);
-  // Also under a fixed key, by which a userdata is recognised as a box.
-  lua_pushlightuserdata(L, const_cast<void*>(BoxTag()));
-  lua_pushvalue(L, -2);
-  lua_rawset(L, LUA_REGISTRYINDEX);
+  boxMetatable_ = lua_topointer(L, -1);  // a userdata with this metatable is a box
   _objMetaTable = luaL_ref(L, LUA_REGISTRYINDEX);
   _initDone = 1;
   return _objMetaTable;
@@ -664,7 +656,9 @@ int TLuaEngine::lua_pushobject(lua_State* L, const ObjectPtr& object) {
   // The reference is in place before the metatable (and with it "__gc") is attached.
   new (lua_newuserdata(L, sizeof(ObjectPtr))) ObjectPtr(object);
   lua_rawgeti(L, LUA_REGISTRYINDEX, metatable);
-  lua_setmetatable(L, -2);
+  lua_pushvalue(L, -1);
+  lua_setmetatable(L, -3);
+  lua_setfenv(L, -2);  // no closures yet (see PushClosure)
   return 1;
 }
 
@@ -721,8 +715,42 @@ const TLuaEngine::Lookup* TLuaEngine::Resolve(TypeView& view, TTypeId* type, std
   return &view.keys.emplace(std::string(key), lookup).first->second;
 }
 
+ObjectPtr* TLuaEngine::UnboxObject(lua_State* L, int index) const {
+  if (boxMetatable_ && lua_type(L, index) == LUA_TUSERDATA && lua_getmetatable(L, index)) {
+    const bool box = lua_topointer(L, -1) == boxMetatable_;
+    lua_pop(L, 1);
+    if (box) return static_cast<ObjectPtr*>(lua_touserdata(L, index));
+  }
+  GetConsole().WriteLine(u"LUA: unbox object invalid");
+  return nullptr;
+}
+
+// The closure of a method or type function read from the box at 1 under the key at 2. A box keeps
+// the closures read from it in its environment table (the metatable stands for none yet), so a
+// script calling a method in a loop makes its closure once.
+void TLuaEngine::PushClosure(lua_State* L, TMember* member) {
+  lua_getfenv(L, 1);
+  if (lua_topointer(L, -1) == boxMetatable_) {
+    lua_pop(L, 1);
+    lua_newtable(L);
+    lua_pushvalue(L, -1);
+    lua_setfenv(L, 1);
+  }
+  lua_pushvalue(L, 2);
+  lua_rawget(L, -2);
+  if (lua_isnil(L, -1)) {
+    lua_pop(L, 1);
+    lua_pushvalue(L, 1);
+    lua_pushlightuserdata(L, member);
+    lua_pushcclosure(L, Invoke, 2);
+    lua_pushvalue(L, 2);
+    lua_pushvalue(L, -2);
+    lua_rawset(L, -4);
+  }
+}
+
 int TLuaEngine::Index(lua_State* L) {
-  ObjectPtr* box = BoxAt(L, 1);
+  ObjectPtr* box = UnboxObject(L, 1);
   const ObjectPtr object = box ? *box : nullptr;  // held: a getter may run scripts
   TTypeId* type = TypeOf(object);
   if (!type) return 0;
@@ -742,9 +770,7 @@ int TLuaEngine::Index(lua_State* L) {
   switch (found->kind) {
     case Lookup::kMethod:
     case Lookup::kFunction:
-      lua_pushvalue(L, 1);
-      lua_pushlightuserdata(L, found->member);
-      lua_pushcclosure(L, Invoke, 2);
+      PushClosure(L, found->member);
       break;
     case Lookup::kConstant: {
       const auto* constant = static_cast<const TConstant*>(found->member);
@@ -761,7 +787,7 @@ int TLuaEngine::Index(lua_State* L) {
 }
 
 int TLuaEngine::NewIndex(lua_State* L) {
-  ObjectPtr* box = BoxAt(L, 1);
+  ObjectPtr* box = UnboxObject(L, 1);
   const ObjectPtr object = box ? *box : nullptr;
   TTypeId* type = TypeOf(object);
   if (!type) return 0;
@@ -788,7 +814,7 @@ int TLuaEngine::NewIndex(lua_State* L) {
     LogError(u"Object property " + typeName + u"." + key + u" is read-only.");
     return 1;
   }
-  field->Set(object, FromLua(L, 3, field->TypeId()));
+  field->Set(object, FromLua(*this, L, 3, field->TypeId()));
   return 1;
 }
 
@@ -801,7 +827,7 @@ int TLuaEngine::CompareObjects(lua_State* L) {
       TLogger::Log(kLogName, u"CompareObjects: param #" + number + u" is nil.", LOG_DEBUG);
       operands[i] = nullptr;
     } else {
-      ObjectPtr* box = BoxAt(L, i + 1);
+      ObjectPtr* box = UnboxObject(L, i + 1);
       operands[i] = box ? box->get() : nullptr;
     }
   }
@@ -815,19 +841,22 @@ int TLuaEngine::_Invoke(lua_State* L) {
   if (!method && !(member && &member->Type() == &TFunction::StaticType())) {
     Throw(u"LuaEngine._Invoke() failed. No function/method given.");
   }
-  ObjectPtr* box = BoxAt(L, lua_upvalueindex(1));
+  ObjectPtr* box = UnboxObject(L, lua_upvalueindex(1));
   const ObjectPtr object = box ? *box : nullptr;
   if (!object) {
-    const String message = u"LuaEngine._Invoke() failed to run \"" + member->Name() + u"\". Invalid parent given.";
+    const String message =
+        u"LuaEngine._Invoke() failed to run \"" + member->Name() + u"\". Invalid parent given.";
     GetConsole().WriteLine(message);
     if (method) Throw(message);  // a method needs its object; a type function goes on
   }
   const auto* callable = static_cast<const TCallableMember*>(member);
   const std::vector<TTypeId*>& types = callable->ArgTypes();
   Arguments args(types.size());
-  for (std::size_t i = 0; i < types.size(); ++i) args.data()[i] = FromLua(L, static_cast<int>(i) + 1, types[i]);
-  const Value result = method ? static_cast<const TMethod*>(member)->InvokeArgs(object, args.data(), types.size())
-                              : static_cast<const TFunction*>(member)->InvokeArgs(args.data(), types.size());
+  for (std::size_t i = 0; i < types.size(); ++i)
+    args.data()[i] = FromLua(*this, L, static_cast<int>(i) + 1, types[i]);
+  const Value result =
+      method ? static_cast<const TMethod*>(member)->InvokeArgs(object, args.data(), types.size())
+             : static_cast<const TFunction*>(member)->InvokeArgs(args.data(), types.size());
   if (IsFilledArray(result)) {
     lua_pushArray(L, result.Object());
   } else {
@@ -891,7 +920,8 @@ int TLuaEngine::Invoke(lua_State* L) {
 
 void TLuaEngine::ResetForTests() {
   LuaEngineState& state = Engines();
-  for (const auto& engine : state.engines) engine->CloseState();
+  // By index: closing runs host destructors, which may create engines.
+  for (std::size_t i = 0; i < state.engines.size(); ++i) state.engines[i]->CloseState();
   state.engines.clear();
   state.lastId = 0;
   allowUnsafeLibraries = 0;

@@ -13,12 +13,14 @@
 //   ("tlist" and "tmap"). Keys beginning with "_" read as nil, except "_G"; members tagged
 //   `_private` are refused with a log line.
 // - Methods and type functions are read as closures and called with the dot form
-//   (`shelf.GetSlot(2)`: the object is bound). Missing arguments arrive as 0, "" or null.
+//   (`shelf.GetSlot(2)`: the object is bound). Missing arguments arrive as 0, "" or null. A box keeps
+//   the closures read from it, so a method called in a loop allocates nothing after the first read.
 // - Values: Int, Short, Byte as integers; Long, Float, Double as numbers (Long exactly up to 2^53);
 //   texts as strings of the characters' low bytes; arrays as new tables with keys 1..n; other objects
 //   as boxes, null as nil. Two boxes of one object compare equal.
-// - Writes succeed only on fields tagged `_exposeToLua="rw"` of an exposed type; any other write is
-//   logged ("... is read-only.", "Type X not exposed to Lua.") and changes nothing.
+// - Writes succeed only on fields tagged `_exposeToLua="rw"` of an exposed type. Any other write
+//   changes nothing: it is logged ("... is read-only.", "Type X not exposed to Lua."), silent for
+//   hidden fields, or a script error for a name that is no field or is a method.
 // Scripts assign their globals into the environment table of the run; names they read fall through
 // to the state's global table, which holds the libraries and what RegisterHostObject, RegisterInt
 // and RegisterFunction stored there.
@@ -43,7 +45,8 @@
 // - Inside a guarded frame the code calls only Lua functions that cannot raise: raw table access,
 //   pushes, conversions. Such functions raise only when memory runs out: the engine's allocator then
 //   ends the program instead of failing (a script that runs out of memory gets Lua's memory error as
-//   usual). Collections run only the boxes' "__gc", which never raises (hence no newproxy).
+//   usual). In the sandbox, collections run only the boxes' "__gc", which never raises (hence no
+//   newproxy, whose "__gc" a script could write).
 // - Lua code runs only in protected calls (lua_pcall), which return instead of jumping.
 // - Host C functions given to RegisterFunction follow the same rules themselves.
 // Lua formats and reads numbers with the C library, so every run switches the thread to the C
@@ -71,12 +74,12 @@ class TLuaEngine : public TObject {
   ZEVRA_TYPE(TLuaEngine, TObject)
   ~TLuaEngine() override;
 
-  int id = 0;                        // 1 for the first engine created, counting up
-  String _source;                    // the script text
-  int _chunk = 0;                    // registry reference of the compiled chunk; 0: not compiled
-  int _initDone = 0;                 // 1 once the object metatable exists
-  int _objMetaTable = 0;             // registry reference of the object metatable
-  int _functionEnvironmentRef = 0;   // registry reference of the last run's environment
+  int id = 0;                                  // 1 for the first engine created, counting up
+  String _source;                              // the script text
+  int _chunk = 0;                              // registry reference of the compiled chunk; 0: not compiled
+  int _initDone = 0;                           // 1 once the object metatable exists
+  int _objMetaTable = 0;                       // registry reference of the object metatable
+  int _functionEnvironmentRef = 0;             // registry reference of the last run's environment
   std::vector<String> _modulesToLoad{u"all"};  // the libraries a new state opens
   std::vector<String> _blacklistedFunctions;   // globals BlackListFunctions removes
   std::shared_ptr<TList> whiteListedTypes = std::make_shared<TList>();  // lower-case type names
@@ -124,6 +127,9 @@ class TLuaEngine : public TObject {
   int lua_pushobject(lua_State* state, const ObjectPtr& object);
   // The registry reference of the object metatable, made on first call.
   int getObjMetaTable();
+  // The reference held by a box of this engine at the stack index; null (and the console line
+  // "LUA: unbox object invalid") for any other value, other userdata included.
+  ObjectPtr* UnboxObject(lua_State* state, int index) const;
 
   // The answers to scripts, run by the metatable functions below on the calling stack: a read
   // (box, key), a write (box, key, value), "==" (two operands) and the call of a closure that Index
@@ -167,10 +173,12 @@ class TLuaEngine : public TObject {
   };
 
   TypeView& ViewOf(TTypeId* type);
+  void PushClosure(lua_State* state, TMember* member);
   const Lookup* Resolve(TypeView& view, TTypeId* type, std::string_view key);
   void CloseState();
 
-  lua_State* _luaState = nullptr;  // made on first use, closed when the engine goes
+  lua_State* _luaState = nullptr;       // made on first use, closed when the engine goes
+  const void* boxMetatable_ = nullptr;  // the object metatable, which marks a userdata as a box
   std::unordered_map<TTypeId*, TypeView> views_;
 };
 

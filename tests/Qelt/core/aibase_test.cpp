@@ -37,7 +37,9 @@ class TTestAi : public TAiBase {
   int CallOnBossCalls(double) override { return 0; }
   int CallOnBossCallsForced() override { return 0; }
   int CallOnPublicAuthoritiesStopXRatedBroadcast() override { return 0; }
-  int CallOnPublicAuthoritiesConfiscateProgrammeLicence(const ObjectPtr&, const ObjectPtr&) override { return 0; }
+  int CallOnPublicAuthoritiesConfiscateProgrammeLicence(const ObjectPtr&, const ObjectPtr&) override {
+    return 0;
+  }
   int CallOnAchievementCompleted(const ObjectPtr&) override { return 0; }
   int CallOnWonAward(const ObjectPtr&) override { return 0; }
   int CallOnLeaveRoom(int) override { return 0; }
@@ -100,7 +102,8 @@ TEST_F(AiBaseTest, TheObjectTableNumbersFromZeroAndStartsOverAfterAReset) {
 }
 
 TEST_F(AiBaseTest, StartLoadsTheScriptAndRunsIt) {
-  seams.files->SetFile(u"res/ai/DefaultAIPlayer/DefaultAIPlayer.lua", "function OnMinute(m) return m + 1 end");
+  seams.files->SetFile(u"res/ai/DefaultAIPlayer/DefaultAIPlayer.lua",
+                       "function OnMinute(m) return m + 1 end");
   seams.files->SetFile(u"res/ai/Other.lua", "function OnMinute(m) return m + 2 end");
   player->Create(1, u"res/ai/DefaultAIPlayer.lua").Start();
   EXPECT_EQ(player->scriptFileName, u"res/ai/DefaultAIPlayer/DefaultAIPlayer.lua");
@@ -121,7 +124,8 @@ TEST_F(AiBaseTest, LoadingLogsUnderItsFunctionWithLoadAndDebugBits) {
   player->LoadScript(u"res/ai/empty.lua");
   const std::vector<String> lines = LogLines();
   ASSERT_EQ(lines.size(), 2u);
-  EXPECT_TRUE(EndsWith(lines[0], u"LOAD DBG | KI.LOADSCRIPT: ReLoaded LUA AI for player 3. Loading Time: 0ms"))
+  EXPECT_TRUE(
+      EndsWith(lines[0], u"LOAD DBG | KI.LOADSCRIPT: ReLoaded LUA AI for player 3. Loading Time: 0ms"))
       << ToUtf8(lines[0]);
   EXPECT_TRUE(EndsWith(lines[1], u": Loaded LUA AI for player 3. Loading Time: 0ms")) << ToUtf8(lines[1]);
   EXPECT_EQ(player->scriptFileName, u"res/ai/empty.lua");
@@ -131,7 +135,8 @@ TEST_F(AiBaseTest, ReloadSavesLoadsAndRestoresWithoutRunningTheNewText) {
   player->ReloadScript();  // no script file: nothing happens
   EXPECT_TRUE(player->hooks.empty());
 
-  seams.files->SetFile(u"res/ai/a.lua", "function OnSaveState() return 'old' end function OnLoadState(s) return 9 end");
+  seams.files->SetFile(u"res/ai/a.lua",
+                       "function OnSaveState() return 'old' end function OnLoadState(s) return 9 end");
   player->Create(1, u"res/ai/a.lua").Start();
   seams.files->SetFile(u"res/ai/a.lua", "function OnSaveState() return 'new' end");
   player->ReloadScript();
@@ -195,7 +200,8 @@ TEST_F(AiBaseTest, TheDemoScriptKeepsItsCountAcrossAReload) {
 TEST_F(AiBaseTest, FunctionSetsShowTheirResultCodesToScripts) {
   auto engine = TLuaEngine::Create(
       u"function Codes() return table.concat({TVT.RESULT_OK, TVT.RESULT_FAILED, TVT.RESULT_WRONGROOM, "
-      u"TVT.RESULT_NOKEY, TVT.RESULT_NOTFOUND, TVT.RESULT_NOTALLOWED, TVT.RESULT_INUSE, TVT.RESULT_SKIPPED}, ' ') "
+      u"TVT.RESULT_NOKEY, TVT.RESULT_NOTFOUND, TVT.RESULT_NOTALLOWED, TVT.RESULT_INUSE, TVT.RESULT_SKIPPED}, "
+      u"' ') "
       u"end");
   engine->RegisterHostObject(u"TVT", std::make_shared<TLuaFunctionsBase>());
   EXPECT_EQ(engine->CallLuaFunction(u"Codes").Text(), u"1 0 -2 -4 -8 -16 -32 -64");

@@ -96,7 +96,9 @@ class LuaEngineTest : public testing::Test {
     return result ? result.Text() : u"(none)";
   }
   // The value of the expression through tostring.
-  String Eval(const char* expression) { return Run((std::string("return tostring(") + expression + ")").c_str()); }
+  String Eval(const char* expression) {
+    return Run((std::string("return tostring(") + expression + ")").c_str());
+  }
 
   // The messages logged since the last call, without time, label and function.
   std::vector<String> Messages() {
@@ -364,13 +366,14 @@ TEST_F(LuaEngineTest, RegisterLibrariesSetsOpenersUnderTheNamesAsWritten) {
 }
 
 TEST_F(LuaEngineTest, TheSandboxLeavesOutWhatReachesTheSystem) {
-  const char* absent[] = {"io",      "os.execute", "os.remove", "os.getenv", "package", "require",
-                          "dofile",  "loadfile",   "load",      "loadstring", "getfenv", "setfenv",
-                          "newproxy", "debug"};
-  const char* present[] = {"os.time", "os.clock", "os.date", "string.format", "table.insert", "math.floor",
-                           "pcall",   "print",    "coroutine.wrap"};
+  const char* absent[] = {"io",      "os.execute", "os.remove", "os.getenv", "package",
+                          "require", "dofile",     "loadfile",  "load",      "loadstring",
+                          "getfenv", "setfenv",    "newproxy",  "debug"};
+  const char* present[] = {"os.time",    "os.clock", "os.date", "string.format", "table.insert",
+                           "math.floor", "pcall",    "print",   "coroutine.wrap"};
   for (const char* name : absent) EXPECT_EQ(Eval(name), u"nil") << name;
-  for (const char* name : present) EXPECT_EQ(Eval((std::string("type(") + name + ")").c_str()), u"function") << name;
+  for (const char* name : present)
+    EXPECT_EQ(Eval((std::string("type(") + name + ")").c_str()), u"function") << name;
 
   TLuaEngine::allowUnsafeLibraries = 1;
   engine = TLuaEngine::Create(u"");
@@ -407,7 +410,7 @@ TEST_F(LuaEngineTest, CollectedAndClosedBoxesReleaseTheirObjects) {
   auto object = std::make_shared<TLuaProbe>();
   const std::weak_ptr<TLuaProbe> watched = object;
   engine->RegisterHostObject(u"held", object);
-  EXPECT_EQ(Eval("held.shown"), u"7");
+  EXPECT_EQ(Eval("held.shown + held.Twice(1)"), u"9");  // the box and its closure refer to each other
   object.reset();
   EXPECT_FALSE(watched.expired());
   engine->RegisterHostObject(u"held", nullptr);
