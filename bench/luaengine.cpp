@@ -38,9 +38,8 @@ void RunCalls(benchmark::State& state, const char16_t* function) {
   auto engine = BenchEngine();
   const std::vector<Value> args{Value(IntToText(kCallsPerRun))};
   for (auto _ : state) benchmark::DoNotOptimize(engine->CallLuaFunction(function, args));
-  state.counters["per_call"] =
-      benchmark::Counter(static_cast<double>(state.iterations()) * kCallsPerRun,
-                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["per_call"] = benchmark::Counter(static_cast<double>(state.iterations()) * kCallsPerRun,
+                                                  benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 }  // namespace
