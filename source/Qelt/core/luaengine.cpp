@@ -725,9 +725,23 @@ ObjectPtr* TLuaEngine::UnboxObject(lua_State* L, int index) const {
   return nullptr;
 }
 
-// The closure of a method or type function read from the box at 1 under the key at 2. A box keeps
-// the closures read from it in its environment table (the metatable stands for none yet), so a
-// script calling a method in a loop makes its closure once.
+// A box keeps the closures read from it in its environment table (the metatable stands for none
+// yet), so a script calling a method in a loop makes its closure once. The box's object, and with it
+// what the key finds, never changes.
+bool TLuaEngine::PushCachedClosure(lua_State* L) {
+  lua_getfenv(L, 1);
+  if (lua_topointer(L, -1) != boxMetatable_) {
+    lua_pushvalue(L, 2);
+    lua_rawget(L, -2);
+    if (!lua_isnil(L, -1)) return true;
+    lua_pop(L, 1);
+  }
+  lua_pop(L, 1);
+  return false;
+}
+
+// The closure of a method or type function read from the box at 1 under the key at 2, kept by the
+// box.
 void TLuaEngine::PushClosure(lua_State* L, TMember* member) {
   lua_getfenv(L, 1);
   if (lua_topointer(L, -1) == boxMetatable_) {
@@ -758,6 +772,7 @@ int TLuaEngine::Index(lua_State* L) {
   if (!view.exposed && !whiteListedTypes->Contains(view.lowerName)) return 0;
   const std::string_view key = BytesAt(L, 2);
   if (!key.empty() && key[0] == '_' && key != "_G") return 0;
+  if (PushCachedClosure(L)) return 1;
   const Lookup* found = Resolve(view, type, key);
   if (!found) {
     LogError(u"Object " + type->Name() + u" does not have a property called \"" + FromLatin1(key) + u"\".");

@@ -173,6 +173,7 @@ class TLuaEngine : public TObject {
   };
 
   TypeView& ViewOf(TTypeId* type);
+  bool PushCachedClosure(lua_State* state);
   void PushClosure(lua_State* state, TMember* member);
   const Lookup* Resolve(TypeView& view, TTypeId* type, std::string_view key);
   void CloseState();
