@@ -205,6 +205,8 @@ TEST_F(LuaEngineTest, MethodsAreCalledWithTheDotFormInAnyCase) {
   // Missing arguments arrive as 0, "" and none.
   EXPECT_EQ(Run("return probe.DESCRIBE()"), u"0//none");
   EXPECT_EQ(Run("return probe.Twice(21)"), u"42");
+  // A coroutine has a stack of its own; its host calls find the engine all the same.
+  EXPECT_EQ(Run("return coroutine.wrap(function() return probe.Describe(1, 'co', nil) end)()"), u"1/co/none");
 }
 
 TEST_F(LuaEngineTest, WritesChangeOnlyReadWriteFieldsOfExposedTypes) {
@@ -270,6 +272,9 @@ TEST_F(LuaEngineTest, TheEnvironmentHoldsTheScriptsGlobalsAndReadsTheStatesGloba
   EXPECT_EQ(Run("created = 5 return rawget(self, 'created') .. tostring(rawget(_G, 'created'))"), u"5nil");
   // Each run starts with a fresh environment.
   EXPECT_EQ(Eval("created"), u"nil");
+  engine->_blacklistedFunctions = {u"print", u"answer"};
+  engine->BlackListFunctions();
+  EXPECT_EQ(Eval("tostring(print) .. tostring(answer)"), u"nilnil");
 }
 
 TEST_F(LuaEngineTest, ScriptFunctionsAreCalledByName) {
