@@ -20,8 +20,6 @@
 inline void ResetGameBaseState() {
   InstanceSlot<TWorldTime>::ResetForTests();
   InstanceSlot<TDeltaTimer>::ResetForTests();
-  TLocalization::ResetForTests();
-  ResetRandomForTests();
   debugInfoVisible = 0;
   ResetConfigRulesExpressionsAndInformation();
 }
