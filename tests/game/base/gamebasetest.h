@@ -12,6 +12,7 @@
 #include "game/base/basereset.h"
 #include "game/base/gameconstants.h"
 #include "game/base/gameexception.h"
+#include "game/base/gamemodifier.h"
 #include "game/base/gameobject.h"
 #include "game/base/worldtime.h"
 #include "support/seams.h"
@@ -24,6 +25,7 @@ inline void ResetGameBaseState() {
   ResetRandomForTests();
   debugInfoVisible = 0;
   ResetConfigRulesExpressionsAndInformation();
+  TGameModifierManager::ResetForTests();
 }
 
 // Resets in the constructor, so that members of derived fixtures already see the fresh state.
@@ -35,6 +37,7 @@ class GameBaseTest : public testing::Test {
     InitModuleGameException();
     InitModuleGameConstants();
     InitModuleWorldTime();
+    InitModuleGameModifier();
     ResetGameBaseState();
   }
   ~GameBaseTest() override { ResetGameBaseState(); }
