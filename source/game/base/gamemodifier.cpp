@@ -64,7 +64,8 @@ TGameModifierFunctionWrapper& TGameModifierFunctionWrapper::Init(TGameModifierFu
   return *this;
 }
 
-TGameModifierCreatorFunctionWrapper& TGameModifierCreatorFunctionWrapper::Init(TGameModifierCreator function) {
+TGameModifierCreatorFunctionWrapper& TGameModifierCreatorFunctionWrapper::Init(
+    TGameModifierCreator function) {
   func = std::move(function);
   return *this;
 }
@@ -127,7 +128,8 @@ TGameModifierBase& TGameModifierBase::CopyBaseFrom(const TGameModifierBase& sour
   data = source.data ? source.data->Copy() : nullptr;
   modifierTypes = source.modifierTypes;
   conditions.clear();
-  for (const auto& condition : source.conditions) conditions.push_back(condition ? condition->Copy() : nullptr);
+  for (const auto& condition : source.conditions)
+    conditions.push_back(condition ? condition->Copy() : nullptr);
   return *this;
 }
 
@@ -214,12 +216,14 @@ int32_t TGameModifierBase::Update(const std::shared_ptr<TData>& params) {
     }
     return 0;
   }
+  // A copy: run and undo functions may update this modifier again with other params.
+  const std::shared_ptr<TData> kept = passedParams;
   const bool fulfilled = ConditionsFulfilled() != 0;
-  if (!HasFlag(FLAG_ACTIVATED) && fulfilled) Run(passedParams);
-  if (!HasFlag(FLAG_ACTIVATED)) return 1;               // waits for its conditions
-  if (HasFlag(FLAG_EXPIRATION_DISABLED)) return 1;      // stays active for good
-  if (!conditions.empty() && fulfilled) return 1;       // stays active while they hold
-  if (!HasFlag(FLAG_PERMANENT)) Undo(passedParams);
+  if (!HasFlag(FLAG_ACTIVATED) && fulfilled) Run(kept);
+  if (!HasFlag(FLAG_ACTIVATED)) return 1;           // waits for its conditions
+  if (HasFlag(FLAG_EXPIRATION_DISABLED)) return 1;  // stays active for good
+  if (!conditions.empty() && fulfilled) return 1;   // stays active while they hold
+  if (!HasFlag(FLAG_PERMANENT)) Undo(kept);
   SetFlag(FLAG_EXPIRED, true);
   passedParams = nullptr;
   return 0;
@@ -228,8 +232,9 @@ int32_t TGameModifierBase::Update(const std::shared_ptr<TData>& params) {
 int32_t TGameModifierBase::Undo(const std::shared_ptr<TData>& params) {
   if (!HasFlag(FLAG_ACTIVATED)) return 0;
   const String key = DataText(data, u"customUndoFuncKey");
-  const int32_t result =
-      key.empty() ? UndoFunc(params) : TGameModifierManager::RunUndoFunction(key, Self<TGameModifierBase>(), params);
+  const int32_t result = key.empty()
+                             ? UndoFunc(params)
+                             : TGameModifierManager::RunUndoFunction(key, Self<TGameModifierBase>(), params);
   SetFlag(FLAG_ACTIVATED, false);
   return result;
 }
@@ -237,8 +242,9 @@ int32_t TGameModifierBase::Undo(const std::shared_ptr<TData>& params) {
 int32_t TGameModifierBase::Run(const std::shared_ptr<TData>& params) {
   if (HasFlag(FLAG_ACTIVATED)) return 0;
   const String key = DataText(data, u"customRunFuncKey");
-  const int32_t result =
-      key.empty() ? RunFunc(params) : TGameModifierManager::RunRunFunction(key, Self<TGameModifierBase>(), params);
+  const int32_t result = key.empty()
+                             ? RunFunc(params)
+                             : TGameModifierManager::RunRunFunction(key, Self<TGameModifierBase>(), params);
   SetFlag(FLAG_ACTIVATED, true);
   return result;
 }
@@ -423,7 +429,8 @@ int32_t TGameModifierGroup::HasEntryWithModifierType(StringView trigger, int32_t
   return 0;
 }
 
-int32_t TGameModifierGroup::HasEntry(StringView trigger, const std::shared_ptr<TGameModifierBase>& modifier) const {
+int32_t TGameModifierGroup::HasEntry(StringView trigger,
+                                     const std::shared_ptr<TGameModifierBase>& modifier) const {
   if (!modifier) return 0;
   const auto list = GetList(trigger);
   return list ? list->Contains(Value(modifier)) : 0;
@@ -441,7 +448,8 @@ int32_t TGameModifierGroup::AddEntry(StringView trigger, const std::shared_ptr<T
   return 1;
 }
 
-int32_t TGameModifierGroup::RemoveEntry(StringView trigger, const std::shared_ptr<TGameModifierBase>& modifier) {
+int32_t TGameModifierGroup::RemoveEntry(StringView trigger,
+                                        const std::shared_ptr<TGameModifierBase>& modifier) {
   if (!entries) return 0;
   if (trigger.empty()) {
     for (const auto& [key, value] : *entries) {
@@ -569,12 +577,14 @@ int32_t TGameModifierManager::RunFunction(StringView name, const std::shared_ptr
   return RunWrapper(u"", name, modifier, params);
 }
 
-int32_t TGameModifierManager::RunRunFunction(StringView name, const std::shared_ptr<TGameModifierBase>& modifier,
+int32_t TGameModifierManager::RunRunFunction(StringView name,
+                                             const std::shared_ptr<TGameModifierBase>& modifier,
                                              const std::shared_ptr<TData>& params) {
   return RunWrapper(u"run_", name, modifier, params);
 }
 
-int32_t TGameModifierManager::RunUndoFunction(StringView name, const std::shared_ptr<TGameModifierBase>& modifier,
+int32_t TGameModifierManager::RunUndoFunction(StringView name,
+                                              const std::shared_ptr<TGameModifierBase>& modifier,
                                               const std::shared_ptr<TData>& params) {
   return RunWrapper(u"undo_", name, modifier, params);
 }
@@ -607,7 +617,8 @@ void InitModuleGameModifier() {
   // Functions cannot cross the reflection, so the wrappers' Init and the manager's Register... type
   // functions are for C++ callers only.
   RegisterType<TGameModifierFunctionWrapper>().Field(u"func", &TGameModifierFunctionWrapper::func);
-  RegisterType<TGameModifierCreatorFunctionWrapper>().Field(u"func", &TGameModifierCreatorFunctionWrapper::func);
+  RegisterType<TGameModifierCreatorFunctionWrapper>().Field(u"func",
+                                                            &TGameModifierCreatorFunctionWrapper::func);
 
   using Condition = TGameModifierCondition;
   RegisterType<Condition>()

@@ -230,8 +230,8 @@ TEST_F(GameModifierTest, TheBaseRunFunctionWritesItselfItsDataAndItsParams) {
   auto params = Data({{u"playerID", u"2"}});
   EXPECT_EQ(modifier->RunFunc(params), 1);
   EXPECT_EQ(seams.console->lines, (std::vector<String>{u"RunFunc: TGameModifierBase (attack)",
-                                                        u"   data: " + modifier->GetData()->ToString(),
-                                                        u" params: " + params->ToString()}));
+                                                       u"   data: " + modifier->GetData()->ToString(),
+                                                       u" params: " + params->ToString()}));
   seams.console->lines.clear();
   modifier->RunFunc(nullptr);
   EXPECT_EQ(seams.console->lines.size(), 2u);
@@ -329,14 +329,17 @@ TEST_F(GameModifierTest, LaterSubsystemsRegisterTheirNamesAndTheResetKeepsOnlyTh
                                                [] { return std::make_shared<TCountingModifier>(); });
   TGameModifierManager::RegisterCreateFunction(u"ModifyAudience",
                                                [] { return std::make_shared<TGameModifierBase>(); });
-  TGameModifierManager::RegisterRunFunction(u"TFigureTerrorist.SendFigureToRoom", [](auto&, auto&) { return 1; });
+  TGameModifierManager::RegisterRunFunction(u"TFigureTerrorist.SendFigureToRoom",
+                                            [](auto&, auto&) { return 1; });
   TGameModifierManager::RegisterFunction(u"Helper", [](auto&, auto&) { return 5; });
-  EXPECT_EQ(&TGameModifierManager::Create(u"modifychannelpublicimage")->Type(), &TCountingModifier::StaticType());
+  EXPECT_EQ(&TGameModifierManager::Create(u"modifychannelpublicimage")->Type(),
+            &TCountingModifier::StaticType());
   EXPECT_EQ(TGameModifierManager::RunFunction(u"HELPER", nullptr, nullptr), 5);
   EXPECT_EQ(TGameModifierManager::GetFunction(u"run_tfigureterrorist.sendfiguretoroom"),
             TGameModifierManager::GetRunFunction(u"TFigureTerrorist.SendFigureToRoom"));  // one map
   // Registering again replaces.
-  TGameModifierManager::RegisterCreateFunction(u"MODIFYAUDIENCE", [] { return std::make_shared<TCountingModifier>(); });
+  TGameModifierManager::RegisterCreateFunction(u"MODIFYAUDIENCE",
+                                               [] { return std::make_shared<TCountingModifier>(); });
   EXPECT_EQ(&TGameModifierManager::Create(u"ModifyAudience")->Type(), &TCountingModifier::StaticType());
 
   GetGameModifierManager().Add(std::make_shared<TGameModifierBase>());
@@ -352,7 +355,8 @@ TEST_F(GameModifierTest, LaterSubsystemsRegisterTheirNamesAndTheResetKeepsOnlyTh
 
 TEST_F(GameModifierTest, TheConfigModifierChangesAFactorAndUndoSubtractsTheChange) {
   auto relative = TGameModifierManager::CreateAndInit(
-      u"Modifier.GameConfig", Data({{u"modifierKey", u"Price.Ads"}, {u"value", u"0.5"}, {u"relative", u"true"}}));
+      u"Modifier.GameConfig",
+      Data({{u"modifierKey", u"Price.Ads"}, {u"value", u"0.5"}, {u"relative", u"true"}}));
   EXPECT_EQ(relative->ToString(), u"TGameModifier_GameConfig (default)");
   EXPECT_EQ(relative->Run(nullptr), 1);
   EXPECT_EQ(GameConfig().GetModifier(u"price.ads", 0), 1.5f);
@@ -366,8 +370,8 @@ TEST_F(GameModifierTest, TheConfigModifierChangesAFactorAndUndoSubtractsTheChang
   relative->Undo(nullptr);
   EXPECT_EQ(GameConfig().GetModifier(u"price.ads", 0), 2.5f);  // not the backup
 
-  auto absolute = TGameModifierManager::CreateAndInit(u"Modifier.GameConfig",
-                                                      Data({{u"modifierKey", u"Speed"}, {u"value", u"0.25"}}));
+  auto absolute = TGameModifierManager::CreateAndInit(
+      u"Modifier.GameConfig", Data({{u"modifierKey", u"Speed"}, {u"value", u"0.25"}}));
   GameConfig().SetModifier(u"Speed", 2);
   absolute->Run(nullptr);
   EXPECT_EQ(GameConfig().GetModifier(u"speed", 0), 2.25f);
@@ -380,7 +384,8 @@ TEST_F(GameModifierTest, TheConfigModifierDoesNothingWithoutKeyValueOrRecordedCh
     const char16_t* key;
     const char16_t* value;
   };
-  const Case cases[] = {{"no key", u"", u"0.5"}, {"value 0", u"Speed", u"0"}, {"no value", u"Speed", nullptr}};
+  const Case cases[] = {
+      {"no key", u"", u"0.5"}, {"value 0", u"Speed", u"0"}, {"no value", u"Speed", nullptr}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     auto data = Data({{u"modifierKey", c.key}});
@@ -461,7 +466,8 @@ TEST_F(GameModifierTest, ACopiedChoiceKeepsWeightsAndCopiesItsChoices) {
   ASSERT_EQ(copy->modifiers.size(), 3u);
   for (std::size_t i = 0; i < 3; ++i) {
     EXPECT_NE(copy->modifiers[i], choice->modifiers[i]);
-    EXPECT_EQ(std::static_pointer_cast<TNumberedChoice>(copy->modifiers[i])->index, static_cast<int32_t>(i + 1));
+    EXPECT_EQ(std::static_pointer_cast<TNumberedChoice>(copy->modifiers[i])->index,
+              static_cast<int32_t>(i + 1));
   }
   SeedForRoll(100);  // beyond 30 + 70: the last choice
   copy->RunFunc(nullptr);
@@ -595,7 +601,7 @@ TEST_F(GameModifierTest, ModifiersAddedDuringAPassWaitForTheNextPass) {
   trigger->SetFlag(TGameModifierBase::FLAG_EXPIRED | TGameModifierBase::FLAG_ACTIVATED, false);
   GetGameModifierManager().Update();
   ASSERT_EQ(followUps.size(), 2u);
-  EXPECT_EQ(followUps[1]->runs, 0);                     // added during the pass: not yet updated
+  EXPECT_EQ(followUps[1]->runs, 0);                   // added during the pass: not yet updated
   EXPECT_EQ(GetGameModifierManager().GetCount(), 1);  // the expired trigger is gone after the pass
   GetGameModifierManager().Update();
   EXPECT_EQ(followUps[1]->runs, 1);
@@ -641,7 +647,8 @@ TEST_F(GameModifierTest, EveryFieldIsRegistered) {
   auto manager = TGameModifierManager::GetInstance();
   manager->Add(choice);
   EXPECT_EQ(CopyByFields(manager)->modifiers, manager->modifiers);
-  EXPECT_EQ(
-      TTypeId::ForName(u"TGameModifierGroup")->FindMethod(u"HasEntryWithModifierType")->MetaData(u"_exposeToLua"),
-      u"1");
+  EXPECT_EQ(TTypeId::ForName(u"TGameModifierGroup")
+                ->FindMethod(u"HasEntryWithModifierType")
+                ->MetaData(u"_exposeToLua"),
+            u"1");
 }
