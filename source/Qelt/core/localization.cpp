@@ -454,5 +454,10 @@ void InitModuleLocalization() {
   InitModuleStringHelper();
   RegisterType<TLocalizationLanguage>();
   RegisterType<TLocalization>();
-  RegisterType<TLocalizedString>();
+  // Persistence stores a localized text as its string form.
+  RegisterType<TLocalizedString>()
+      .Method(u"ToString", &TLocalizedString::ToString)
+      .Method(u"SerializeTLocalizedStringToString", &TLocalizedString::SerializeTLocalizedStringToString)
+      .Method(u"DeSerializeTLocalizedStringFromString",
+              &TLocalizedString::DeSerializeTLocalizedStringFromString);
 }
