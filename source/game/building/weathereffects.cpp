@@ -16,17 +16,19 @@
 
 namespace {
 
+using Key = TData::Key;
+
 // The keys of the bolt and flake records, made once: the per-frame lookups compare them without
 // lower-casing a text again.
 struct RecordKeys {
-  Value lifetime{TLowerString::Create(u"lifetime")};
-  Value lifetimeBase{TLowerString::Create(u"lifetimeBase")};
-  Value position{TLowerString::Create(u"position")};
-  Value oldPosition{TLowerString::Create(u"oldPosition")};
-  Value velocity{TLowerString::Create(u"velocity")};
-  Value direction{TLowerString::Create(u"direction")};
-  Value useSpritesSide{TLowerString::Create(u"useSpritesSide")};
-  Value spriteNumber{TLowerString::Create(u"spriteNumber")};
+  Key lifetime = TLowerString::Create(u"lifetime");
+  Key lifetimeBase = TLowerString::Create(u"lifetimeBase");
+  Key position = TLowerString::Create(u"position");
+  Key oldPosition = TLowerString::Create(u"oldPosition");
+  Key velocity = TLowerString::Create(u"velocity");
+  Key direction = TLowerString::Create(u"direction");
+  Key useSpritesSide = TLowerString::Create(u"useSpritesSide");
+  Key spriteNumber = TLowerString::Create(u"spriteNumber");
 };
 
 const RecordKeys& Keys() {
@@ -58,17 +60,60 @@ const SpritePtr* SpriteAt(const std::vector<SpritePtr>& sprites, int64_t index) 
   return sprites[static_cast<std::size_t>(index)] ? &sprites[static_cast<std::size_t>(index)] : nullptr;
 }
 
-// The record's object under the key as T (null when absent or of another type).
+// Reading and writing the records on the per-frame path: one lookup by a prepared key, the stored
+// value read where it lies (no copies of values, no reference counting).
+const Value* Find(const TData& record, const Key& key) {
+  const auto& entries = record.Entries();
+  auto it = entries.find(key);
+  return it == entries.end() ? nullptr : &it->second;
+}
+
+// The object of the value as T, or null.
 template <class T>
-std::shared_ptr<T> ObjectOf(const TData& record, const Value& key) {
-  return record.Get(key).As<T>();
+T* ObjectAs(const Value& value) {
+  return dynamic_cast<T*>(value.Object().get());
+}
+
+// The record's object under the key as T, or null when absent or of another type.
+template <class T>
+T* ObjectIn(const TData& record, const Key& key) {
+  const Value* value = Find(record, key);
+  return value ? ObjectAs<T>(*value) : nullptr;
+}
+
+// A number the record holds (as AddNumber stores it, or as a text), else the fallback.
+double NumberIn(const TData& record, const Key& key, double fallback = 0) {
+  const Value* value = Find(record, key);
+  if (!value) return fallback;
+  if (auto* number = ObjectAs<TDoubleData>(*value)) return number->value;
+  return value->IsText() ? TextToDouble(value->Text()) : fallback;
+}
+
+// Stores a number, into the stored number object when there is one: the records are the effect's
+// own, so nothing else shares their numbers.
+void SetNumber(TData& record, const Key& key, double number) {
+  if (auto* stored = ObjectIn<TDoubleData>(record, key)) {
+    stored->value = number;
+  } else {
+    record.AddNumber(Value(key), number);
+  }
 }
 
 // A valid sprite index for a record whose index is missing or outside the array.
 void KeepSpriteNumberValid(TData& record, const std::vector<SpritePtr>& sprites) {
-  const Value& key = Keys().spriteNumber;
-  const int64_t index = record.Has(key) ? record.GetLong(key, -1) : -1;
-  if (index < 0 || index >= static_cast<int64_t>(sprites.size())) record.AddNumber(key, RandomIndex(sprites));
+  const int64_t index = TruncToLong(NumberIn(record, Keys().spriteNumber, -1));
+  if (index < 0 || index >= static_cast<int64_t>(sprites.size())) {
+    SetNumber(record, Keys().spriteNumber, RandomIndex(sprites));
+  }
+}
+
+// The alpha of a bolt: in over 20 ms, held, out over its last 20 ms.
+float BoltAlpha(const TData& bolt) {
+  const double life = 1000.0 * NumberIn(bolt, Keys().lifetime);
+  const double age = 1000.0 * NumberIn(bolt, Keys().lifetimeBase) - life;
+  if (age <= 20) return static_cast<float>(age / 20.0);
+  if (life > 20) return 1.0f;
+  return static_cast<float>(life / 20.0);
 }
 
 // The sprite drawn whole at (x, y), mirrored horizontally for direction 1 (the layer's scale is
@@ -245,9 +290,9 @@ void TWeatherEffectLightning::ReassignSprites(const std::vector<SpritePtr>& newS
   SetUseSprites(newSprites);
   SetUseSpritesSide(sideSprites);
   for (const Value& value : *lightnings) {
-    auto bolt = value.As<TData>();
+    auto* bolt = ObjectAs<TData>(value);
     if (!bolt) continue;
-    KeepSpriteNumberValid(*bolt, bolt->GetInt(Keys().useSpritesSide) == 1 ? spritesSide : sprites);
+    KeepSpriteNumberValid(*bolt, NumberIn(*bolt, Keys().useSpritesSide) == 1 ? spritesSide : sprites);
   }
 }
 
@@ -259,37 +304,32 @@ void TWeatherEffectLightning::AddLightning() {
   const RecordKeys& k = Keys();
   auto bolt = TData::Create();
   const double lifetime = RandRange(lightningLifetimeMin, lightningLifetimeMax) / 1000.0;
-  bolt->AddNumber(k.lifetime, lifetime).AddNumber(k.lifetimeBase, lifetime);
+  bolt->AddNumber(Value(k.lifetime), lifetime).AddNumber(Value(k.lifetimeBase), lifetime);
   const int32_t left = TruncToInt(area->GetX()), right = TruncToInt(area->GetX2());
   float x;
   if (!spritesSide.empty() && RandRange(0, 10) < 3) {
     const bool rightEdge = RandRange(0, 1) == 1;
     x = rightEdge ? area->GetX2() : area->GetX();
-    bolt->AddNumber(k.direction, rightEdge ? 1 : 0);
-    bolt->AddNumber(k.useSpritesSide, 1);
-    bolt->AddNumber(k.spriteNumber, RandomIndex(spritesSide));
+    bolt->AddNumber(Value(k.direction), rightEdge ? 1 : 0);
+    bolt->AddNumber(Value(k.useSpritesSide), 1);
+    bolt->AddNumber(Value(k.spriteNumber), RandomIndex(spritesSide));
   } else {
     x = static_cast<float>(RandRange(left, right));
-    bolt->AddNumber(k.useSpritesSide, 0);
-    bolt->AddNumber(k.direction, RandRange(0, 1));
-    bolt->AddNumber(k.spriteNumber, RandomIndex(sprites));
+    bolt->AddNumber(Value(k.useSpritesSide), 0);
+    bolt->AddNumber(Value(k.direction), RandRange(0, 1));
+    bolt->AddNumber(Value(k.spriteNumber), RandomIndex(sprites));
   }
   // A little above the area's top, so that bolts do not all start on one line.
   const int32_t top = TruncToInt(area->GetY());
   const int32_t r = RandRange(0, 60);
   const int32_t y = RandRange(top - r, top);
-  bolt->Add(k.position, TVec2D::Create(x, static_cast<float>(y)));
+  bolt->Add(Value(k.position), TVec2D::Create(x, static_cast<float>(y)));
   lightnings->AddLast(bolt);
   nextLightningTime = NowMs() + RandRange(nextLightningIntervalMin, nextLightningIntervalMax);
 }
 
 float TWeatherEffectLightning::GetLightningAlpha(const std::shared_ptr<TData>& bolt) const {
-  if (!bolt) return 0;
-  const double life = 1000.0 * bolt->GetDouble(Keys().lifetime);
-  const double age = 1000.0 * bolt->GetDouble(Keys().lifetimeBase) - life;
-  if (age <= 20) return static_cast<float>(age / 20.0);
-  if (life > 20) return 1.0f;
-  return static_cast<float>(life / 20.0);
+  return bolt ? BoltAlpha(*bolt) : 0;
 }
 
 void TWeatherEffectLightning::ModifySkyColor(TColor& color) {
@@ -297,7 +337,7 @@ void TWeatherEffectLightning::ModifySkyColor(TColor& color) {
   if (!IsActive()) return;
   float brightest = 0;
   for (const Value& value : *lightnings) {
-    brightest = std::max(brightest, GetLightningAlpha(value.As<TData>()));
+    if (auto* bolt = ObjectAs<TData>(value)) brightest = std::max(brightest, BoltAlpha(*bolt));
     if (brightest >= 1) break;
   }
   color.Mix(*TColor::white, brightest * 0.2f);
@@ -306,16 +346,16 @@ void TWeatherEffectLightning::ModifySkyColor(TColor& color) {
 void TWeatherEffectLightning::Update() {
   if (sprites.empty() || !IsActive()) return;
   const float delta = Delta();
-  const Value& key = Keys().lifetime;
+  const Key& key = Keys().lifetime;
   auto& items = lightnings->Items();
   for (auto it = items.begin(); it != items.end();) {
-    auto bolt = it->As<TData>();
-    const double lifetime = bolt ? bolt->GetDouble(key) - delta : -1;
+    auto* bolt = ObjectAs<TData>(*it);
+    const double lifetime = bolt ? NumberIn(*bolt, key) - delta : -1;
     if (lifetime < 0) {
       it = items.erase(it);
       continue;
     }
-    bolt->AddNumber(key, lifetime);
+    SetNumber(*bolt, key, lifetime);
     ++it;
   }
   if (NowMs() > nextLightningTime) AddLightning();
@@ -327,14 +367,14 @@ void TWeatherEffectLightning::Render(float, float, const std::shared_ptr<const T
   const SavedDrawingColor saved;
   const float p = FadeStrength(*fadeState);
   for (const Value& value : *lightnings) {
-    auto bolt = value.As<TData>();
+    auto* bolt = ObjectAs<TData>(value);
     if (!bolt) continue;
-    const auto& set = bolt->GetInt(k.useSpritesSide) == 1 ? spritesSide : sprites;
-    const SpritePtr* sprite = SpriteAt(set, bolt->GetLong(k.spriteNumber, -1));
-    auto position = ObjectOf<TVec2D>(*bolt, k.position);
+    const auto& set = NumberIn(*bolt, k.useSpritesSide) == 1 ? spritesSide : sprites;
+    const SpritePtr* sprite = SpriteAt(set, TruncToLong(NumberIn(*bolt, k.spriteNumber, -1)));
+    auto* position = ObjectIn<TVec2D>(*bolt, k.position);
     if (!sprite || !position) continue;
-    GetDrawingLayer().SetAlpha(saved.Alpha() * p * GetLightningAlpha(bolt));
-    DrawMirrorable(**sprite, position->x, position->y, bolt->GetInt(k.direction) == 1);
+    GetDrawingLayer().SetAlpha(saved.Alpha() * p * BoltAlpha(*bolt));
+    DrawMirrorable(**sprite, position->x, position->y, NumberIn(*bolt, k.direction) == 1);
   }
 }
 
@@ -352,7 +392,7 @@ std::shared_ptr<TWeatherEffectSnow> TWeatherEffectSnow::Init(const std::shared_p
 void TWeatherEffectSnow::ReassignSprites(const std::vector<SpritePtr>& newSprites) {
   SetUseSprites(newSprites);
   for (const Value& value : *flakes) {
-    if (auto flake = value.As<TData>()) KeepSpriteNumberValid(*flake, sprites);
+    if (auto* flake = ObjectAs<TData>(value)) KeepSpriteNumberValid(*flake, sprites);
   }
 }
 
@@ -361,20 +401,20 @@ void TWeatherEffectSnow::AddFlake() {
   const RecordKeys& k = Keys();
   auto flake = TData::Create();
   const double lifetime = RandRange(flakeLifetimeMin, flakeLifetimeMax) / 1000.0;
-  flake->AddNumber(k.lifetime, lifetime).AddNumber(k.lifetimeBase, lifetime);
+  flake->AddNumber(Value(k.lifetime), lifetime).AddNumber(Value(k.lifetimeBase), lifetime);
   const int32_t index = RandomIndex(sprites);
-  flake->AddNumber(k.spriteNumber, index);
+  flake->AddNumber(Value(k.spriteNumber), index);
   const SpritePtr* sprite = SpriteAt(sprites, index);
   const int32_t h = sprite ? (*sprite)->GetHeight() : 30;
-  flake->AddNumber(k.direction, RandRange(0, 1));
+  flake->AddNumber(Value(k.direction), RandRange(0, 1));
   // Just above the top, so that the flake falls in.
   const int32_t x = RandRange(TruncToInt(area->GetX()), TruncToInt(area->GetX2()));
   const int32_t y = TruncToInt(area->GetY() + static_cast<float>(RandRange(0, 60) - h));
   auto position = TVec2D::Create(static_cast<float>(x), static_cast<float>(y));
-  flake->Add(k.position, position);
-  flake->Add(k.oldPosition, position->Copy());
+  flake->Add(Value(k.position), position);
+  flake->Add(Value(k.oldPosition), position->Copy());
   const float vx = static_cast<float>(RandRange(-10, 10)) / 10.0f;
-  flake->Add(k.velocity, TVec2D::Create(vx, static_cast<float>(RandRange(75, 90))));
+  flake->Add(Value(k.velocity), TVec2D::Create(vx, static_cast<float>(RandRange(75, 90))));
   flakes->AddLast(flake);
   nextFlakeTime = NowMs() + RandRange(nextFlakeIntervalMin, nextFlakeIntervalMax);
 }
@@ -390,18 +430,18 @@ void TWeatherEffectSnow::Update() {
   const float bottom = area->GetY2();
   auto& items = flakes->Items();
   for (auto it = items.begin(); it != items.end();) {
-    auto flake = it->As<TData>();
-    const double lifetime = flake ? flake->GetDouble(k.lifetime) - delta : -1;
-    auto position = flake ? ObjectOf<TVec2D>(*flake, k.position) : nullptr;
-    auto velocity = flake ? ObjectOf<TVec2D>(*flake, k.velocity) : nullptr;
+    auto* flake = ObjectAs<TData>(*it);
+    const double lifetime = flake ? NumberIn(*flake, k.lifetime) - delta : -1;
+    auto* position = flake ? ObjectIn<TVec2D>(*flake, k.position) : nullptr;
+    auto* velocity = flake ? ObjectIn<TVec2D>(*flake, k.velocity) : nullptr;
     if (lifetime < 0 || !position || !velocity) {
       it = items.erase(it);
       continue;
     }
-    if (auto old = ObjectOf<TVec2D>(*flake, k.oldPosition)) {
+    if (auto* old = ObjectIn<TVec2D>(*flake, k.oldPosition)) {
       old->SetXY(position->x, position->y);
     } else {
-      flake->Add(k.oldPosition, position->Copy());
+      flake->Add(Value(k.oldPosition), position->Copy());
     }
     position->x += delta * velocity->x;
     position->y += delta * velocity->y;
@@ -411,7 +451,7 @@ void TWeatherEffectSnow::Update() {
       it = items.erase(it);
       continue;
     }
-    flake->AddNumber(k.lifetime, lifetime);
+    SetNumber(*flake, k.lifetime, lifetime);
     ++it;
   }
   if (NowMs() > nextFlakeTime) {
@@ -427,19 +467,19 @@ void TWeatherEffectSnow::Render(float, float, const std::shared_ptr<const TVec2D
   const float p = FadeStrength(*fadeState);
   const float tween = GetDeltaTimer()->GetTween();
   for (const Value& value : *flakes) {
-    auto flake = value.As<TData>();
+    auto* flake = ObjectAs<TData>(value);
     if (!flake) continue;
-    const SpritePtr* sprite = SpriteAt(sprites, flake->GetLong(k.spriteNumber, -1));
-    auto position = ObjectOf<TVec2D>(*flake, k.position);
+    const SpritePtr* sprite = SpriteAt(sprites, TruncToLong(NumberIn(*flake, k.spriteNumber, -1)));
+    auto* position = ObjectIn<TVec2D>(*flake, k.position);
     if (!sprite || !position) continue;
-    auto old = ObjectOf<TVec2D>(*flake, k.oldPosition);
+    auto* old = ObjectIn<TVec2D>(*flake, k.oldPosition);
     const float x = old ? MathHelper::Tween(old->x, position->x, tween) : position->x;
     const float y = old ? MathHelper::Tween(old->y, position->y, tween) : position->y;
     // Fading out over the last half second of its life.
-    const double lifetime = flake->GetDouble(k.lifetime);
+    const double lifetime = NumberIn(*flake, k.lifetime);
     const double a = lifetime >= 0.5 ? saved.Alpha() * p : lifetime * saved.Alpha() * p * 2;
     GetDrawingLayer().SetAlpha(static_cast<float>(a));
-    DrawMirrorable(**sprite, x, y, flake->GetInt(k.direction) == 1);
+    DrawMirrorable(**sprite, x, y, NumberIn(*flake, k.direction) == 1);
   }
 }
 
@@ -458,10 +498,9 @@ std::shared_ptr<TWeatherEffectClouds> TWeatherEffectClouds::Init(const std::shar
 
 void TWeatherEffectClouds::ReassignSprites(const std::vector<SpritePtr>& newSprites) {
   SetUseSprites(newSprites);
-  const Value key(LSSpriteEntity);
   for (const Value& value : *clouds) {
-    auto cloud = value.As<TData>();
-    auto entity = cloud ? ObjectOf<TSpriteEntity>(*cloud, key) : nullptr;
+    auto* cloud = ObjectAs<TData>(value);
+    auto* entity = cloud ? ObjectIn<TSpriteEntity>(*cloud, LSSpriteEntity) : nullptr;
     if (!entity) continue;
     SpritePtr chosen = entity->sprite;
     if (chosen) {
@@ -497,25 +536,23 @@ void TWeatherEffectClouds::AddCloud() {
 }
 
 void TWeatherEffectClouds::StoreCloudVelocity() {
-  const Value velocityKey(LSVelocityX), entityKey(LSSpriteEntity);
   for (const Value& value : *clouds) {
-    auto cloud = value.As<TData>();
-    auto entity = cloud ? ObjectOf<TSpriteEntity>(*cloud, entityKey) : nullptr;
-    if (entity) cloud->AddNumber(velocityKey, entity->velocity->x);
+    auto* cloud = ObjectAs<TData>(value);
+    auto* entity = cloud ? ObjectIn<TSpriteEntity>(*cloud, LSSpriteEntity) : nullptr;
+    if (entity) SetNumber(*cloud, LSVelocityX, entity->velocity->x);
   }
 }
 
 void TWeatherEffectClouds::AdjustCloudMovement(float windFactor, int32_t secondsSinceWeatherChange, int32_t wrap) {
-  const Value velocityKey(LSVelocityX), strengthKey(LSVelocityStrengthX), entityKey(LSSpriteEntity);
   const double time = std::min(1800, secondsSinceWeatherChange);
   const float speedFactor = GetWorldTime().GetTimeFactor() * 0.01f;
   const float left = area->GetX(), right = area->GetX2();
   for (const Value& value : *clouds) {
-    auto cloud = value.As<TData>();
-    auto entity = cloud ? ObjectOf<TSpriteEntity>(*cloud, entityKey) : nullptr;
+    auto* cloud = ObjectAs<TData>(value);
+    auto* entity = cloud ? ObjectIn<TSpriteEntity>(*cloud, LSSpriteEntity) : nullptr;
     if (!entity) continue;
-    const double from = cloud->GetDouble(velocityKey);
-    const double to = cloud->GetDouble(strengthKey) * windFactor;
+    const double from = NumberIn(*cloud, LSVelocityX);
+    const double to = NumberIn(*cloud, LSVelocityStrengthX) * windFactor;
     entity->velocity->x = static_cast<float>(TInterpolation::Linear(from, to - from, time, 1800));
     entity->worldSpeedFactor = speedFactor;
     entity->Update();
@@ -536,12 +573,11 @@ void TWeatherEffectClouds::Render(float, float, const std::shared_ptr<const TVec
   const float p = FadeStrength(*fadeState);
   // Up to a fifth darker at night.
   cloudColor->Copy()->Mix(*TColor::black, 0.2f - 0.2f * skyBrightness).setRGB();
-  const Value entityKey(LSSpriteEntity);
   const float count = static_cast<float>(clouds->Count());
   int32_t drawn = 0;
   for (const Value& value : *clouds) {
-    auto cloud = value.As<TData>();
-    auto entity = cloud ? ObjectOf<TSpriteEntity>(*cloud, entityKey) : nullptr;
+    auto* cloud = ObjectAs<TData>(value);
+    auto* entity = cloud ? ObjectIn<TSpriteEntity>(*cloud, LSSpriteEntity) : nullptr;
     if (!entity) continue;
     const float x = entity->area->GetX(), width = entity->area->GetW();
     if (x > 801 || x < -(width + 1)) continue;
