@@ -3,6 +3,8 @@
 // two lightning bolts, the stars, the moon and the sky gradient. The effects are switched on at once
 // (no fade) and kept at their counts: flakes and bolts live forever here, and flakes fall through an
 // area too deep to leave.
+#include "game/building/world.h"
+
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -12,7 +14,6 @@
 #include "Qelt/platform/drawinglayer.h"
 #include "Qelt/platform/recordingrenderer.h"
 #include "game/base/worldtime.h"
-#include "game/building/world.h"
 
 namespace {
 
@@ -39,8 +40,9 @@ void WorldFrame(benchmark::State& state) {
   TWorld::ResetForTests();
   TWorld& world = GetWorld();
   world.Initialize();
-  world.InitSky(GetSpriteFromRegistry(u"gfx_world_sky_gradient"), GetSpriteFromRegistry(u"gfx_world_sky_moon"),
-                GetSpriteFromRegistry(u"gfx_world_sky_sun"), GetSpriteFromRegistry(u"gfx_world_sky_sunrays"));
+  world.InitSky(GetSpriteFromRegistry(u"gfx_world_sky_gradient"),
+                GetSpriteFromRegistry(u"gfx_world_sky_moon"), GetSpriteFromRegistry(u"gfx_world_sky_sun"),
+                GetSpriteFromRegistry(u"gfx_world_sky_sunrays"));
   world.InitRainEffect(3, GetSpriteGroupFromRegistry(u"gfx_world_sky_rain"));
   world.InitSnowEffect(0, GetSpriteGroupFromRegistry(u"gfx_world_sky_snowflake"));
   world.InitLightningEffect(GetSpriteGroupFromRegistry(u"gfx_world_sky_lightning"),
@@ -59,7 +61,8 @@ void WorldFrame(benchmark::State& state) {
   lightning.nextLightningTime = 1e300;
   for (TWeatherEffectBase* effect :
        {static_cast<TWeatherEffectBase*>(world.rainEffect.get()), static_cast<TWeatherEffectBase*>(&snow),
-        static_cast<TWeatherEffectBase*>(&lightning), static_cast<TWeatherEffectBase*>(world.cloudEffect.get())}) {
+        static_cast<TWeatherEffectBase*>(&lightning),
+        static_cast<TWeatherEffectBase*>(world.cloudEffect.get())}) {
     effect->fadeDuration = 0;
   }
   world.cloudEffect->fadeState->SetState(1, 0);

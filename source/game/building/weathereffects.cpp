@@ -169,7 +169,9 @@ void TWeatherEffectBase::Stop() {
   if (!fadeState->IsOff() && !fadeState->IsFadingOff()) fadeState->SetState(0, fadeDuration);
 }
 
-void TWeatherEffectBase::SetUseSprites(const std::vector<SpritePtr>& newSprites) { sprites = NonEmpty(newSprites); }
+void TWeatherEffectBase::SetUseSprites(const std::vector<SpritePtr>& newSprites) {
+  sprites = NonEmpty(newSprites);
+}
 
 bool TWeatherEffectBase::IsActive() { return fadeState->IsOn() || fadeState->IsFadingOn(); }
 
@@ -221,7 +223,8 @@ void TWeatherEffectRain::ConfigureLayer(int32_t layer, const std::shared_ptr<TVe
   }
   SpritePtr chosen = sprite;
   if (!chosen && !sprites.empty()) {
-    chosen = index < sprites.size() ? sprites[index] : sprites[static_cast<std::size_t>(RandomIndex(sprites))];
+    chosen =
+        index < sprites.size() ? sprites[index] : sprites[static_cast<std::size_t>(RandomIndex(sprites))];
   }
   auto start = position ? position->Copy() : TVec2D::Create(0, 0);
   if (chosen) {
@@ -272,10 +275,9 @@ void TWeatherEffectRain::Render(float, float, const std::shared_ptr<const TVec2D
 
 // TWeatherEffectLightning --------------------------------------------------------------------------
 
-std::shared_ptr<TWeatherEffectLightning> TWeatherEffectLightning::Init(const std::shared_ptr<TRectangle>& newArea,
-                                                                       int32_t count,
-                                                                       const std::vector<SpritePtr>& newSprites,
-                                                                       const std::vector<SpritePtr>& sideSprites) {
+std::shared_ptr<TWeatherEffectLightning> TWeatherEffectLightning::Init(
+    const std::shared_ptr<TRectangle>& newArea, int32_t count, const std::vector<SpritePtr>& newSprites,
+    const std::vector<SpritePtr>& sideSprites) {
   std::vector<SpritePtr> usable = NonEmpty(newSprites);
   if (usable.empty()) return nullptr;
   sprites = std::move(usable);
@@ -446,7 +448,8 @@ void TWeatherEffectSnow::Update() {
     position->x += delta * velocity->x;
     position->y += delta * velocity->y;
     // A sideways wobble by the height (degrees), the same at any frame rate.
-    position->x += 1.25f * static_cast<float>(std::sin(0.75 * position->y * (3.14159265358979323846 / 180.0)));
+    position->x +=
+        1.25f * static_cast<float>(std::sin(0.75 * position->y * (3.14159265358979323846 / 180.0)));
     if (position->y > bottom) {
       it = items.erase(it);
       continue;
@@ -511,7 +514,8 @@ void TWeatherEffectClouds::ReassignSprites(const std::vector<SpritePtr>& newSpri
       chosen = sprites[static_cast<std::size_t>(RandomIndex(sprites))];
     }
     entity->sprite = chosen;
-    if (chosen) entity->SetSize(static_cast<float>(chosen->GetWidth()), static_cast<float>(chosen->GetHeight()));
+    if (chosen)
+      entity->SetSize(static_cast<float>(chosen->GetWidth()), static_cast<float>(chosen->GetHeight()));
   }
 }
 
@@ -543,7 +547,8 @@ void TWeatherEffectClouds::StoreCloudVelocity() {
   }
 }
 
-void TWeatherEffectClouds::AdjustCloudMovement(float windFactor, int32_t secondsSinceWeatherChange, int32_t wrap) {
+void TWeatherEffectClouds::AdjustCloudMovement(float windFactor, int32_t secondsSinceWeatherChange,
+                                               int32_t wrap) {
   const double time = std::min(1800, secondsSinceWeatherChange);
   const float speedFactor = GetWorldTime().GetTimeFactor() * 0.01f;
   const float left = area->GetX(), right = area->GetX2();

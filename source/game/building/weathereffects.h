@@ -121,11 +121,13 @@ class TWeatherEffectLightning : public TWeatherEffectBase {
   std::vector<SpritePtr> spritesSide;
 
   // count bolts over a copy of the area; null (and nothing changes) without sprites.
-  virtual std::shared_ptr<TWeatherEffectLightning> Init(const std::shared_ptr<TRectangle>& newArea, int32_t count,
+  virtual std::shared_ptr<TWeatherEffectLightning> Init(const std::shared_ptr<TRectangle>& newArea,
+                                                        int32_t count,
                                                         const std::vector<SpritePtr>& newSprites,
                                                         const std::vector<SpritePtr>& sideSprites);
   // New sprite sets; bolts whose index lies outside their set get a random valid one.
-  virtual void ReassignSprites(const std::vector<SpritePtr>& newSprites, const std::vector<SpritePtr>& sideSprites);
+  virtual void ReassignSprites(const std::vector<SpritePtr>& newSprites,
+                               const std::vector<SpritePtr>& sideSprites);
   virtual void SetUseSpritesSide(const std::vector<SpritePtr>& sideSprites);
   // A new bolt (about 3 in 11 at an edge when there are side sprites) and the next bolt's time.
   virtual void AddLightning();
@@ -185,8 +187,8 @@ class TWeatherEffectClouds : public TWeatherEffectBase {
   std::shared_ptr<TLowerString> LSSpriteEntity = TLowerString::Create(u"spriteEntity");
 
   // count clouds over a copy of the area.
-  virtual std::shared_ptr<TWeatherEffectClouds> Init(const std::shared_ptr<TRectangle>& newArea, int32_t count,
-                                                     const std::vector<SpritePtr>& newSprites);
+  virtual std::shared_ptr<TWeatherEffectClouds> Init(const std::shared_ptr<TRectangle>& newArea,
+                                                     int32_t count, const std::vector<SpritePtr>& newSprites);
   // Each cloud keeps the sprite of its name in the new set (or its own), and takes its size.
   virtual void ReassignSprites(const std::vector<SpritePtr>& newSprites);
   // A new cloud somewhere over the area's top; cloudMax does not limit it.

@@ -212,7 +212,8 @@ void TWorld::InitRainEffect(int32_t layers, const std::vector<SpritePtr>& sprite
   rainEffect->Init(WidenedLeft(*SkyArea()), layers, sprites);
 }
 
-void TWorld::InitLightningEffect(const std::vector<SpritePtr>& sprites, const std::vector<SpritePtr>& sideSprites) {
+void TWorld::InitLightningEffect(const std::vector<SpritePtr>& sprites,
+                                 const std::vector<SpritePtr>& sideSprites) {
   lightningEffect = std::make_shared<TWeatherEffectLightning>();
   lightningEffect->Init(SkyArea()->Copy(), 1, sprites, sideSprites);
 }
@@ -448,8 +449,8 @@ void TWorld::RenderMoon() {
   const TWorldTime& clock = GetWorldTime();
   const auto position = CirclePosition(*moonPoint, 360.0f * clock.GetDayProgress());
   if (!skyMoon) {
-    layer.DrawOval(static_cast<float>(TruncToInt(position->x - 15)), static_cast<float>(TruncToInt(position->y - 15)),
-                   30, 30);
+    layer.DrawOval(static_cast<float>(TruncToInt(position->x - 15)),
+                   static_cast<float>(TruncToInt(position->y - 15)), 30, 30);
   } else {
     // The phase changes every day at 18:00.
     const int32_t n = skyMoon->frames;

@@ -7,8 +7,10 @@
 //
 //   TWorld& world = GetWorld();
 //   world.Initialize();                                   // area, weather, lighting, stars
-//   world.InitSky(GetSpriteFromRegistry(u"gfx_world_sky_gradient"), GetSpriteFromRegistry(u"gfx_world_sky_moon"),
-//                 GetSpriteFromRegistry(u"gfx_world_sky_sun"), GetSpriteFromRegistry(u"gfx_world_sky_sunrays"));
+//   world.InitSky(GetSpriteFromRegistry(u"gfx_world_sky_gradient"),
+//   GetSpriteFromRegistry(u"gfx_world_sky_moon"),
+//                 GetSpriteFromRegistry(u"gfx_world_sky_sun"),
+//                 GetSpriteFromRegistry(u"gfx_world_sky_sunrays"));
 //   world.InitRainEffect(2, GetSpriteGroupFromRegistry(u"gfx_world_sky_rain"));
 //   world.InitSnowEffect(20, GetSpriteGroupFromRegistry(u"gfx_world_sky_snowflake"));
 //   world.InitLightningEffect(GetSpriteGroupFromRegistry(u"gfx_world_sky_lightning"),
@@ -127,7 +129,8 @@ class TWorld : public TObject {
   virtual void InitSnowEffect(int32_t layers, const std::vector<SpritePtr>& sprites);
   virtual void InitRainEffect(int32_t layers, const std::vector<SpritePtr>& sprites);
   // A new lightning over the area with one bolt.
-  virtual void InitLightningEffect(const std::vector<SpritePtr>& sprites, const std::vector<SpritePtr>& sideSprites);
+  virtual void InitLightningEffect(const std::vector<SpritePtr>& sprites,
+                                   const std::vector<SpritePtr>& sideSprites);
   // A new cloud effect over the area with count clouds, started (faded in), so the sky shows them.
   virtual void InitCloudEffect(int32_t count, const std::vector<SpritePtr>& sprites);
   // count stars at random places of the area.

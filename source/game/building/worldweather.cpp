@@ -75,7 +75,8 @@ float SeasonBound(float t, int32_t season) {
 
 // TWorldWeatherEntry -------------------------------------------------------------------------------
 
-TWorldWeatherEntry& TWorldWeatherEntry::Init(float pressure, float temperature, float windVelocity, double time,
+TWorldWeatherEntry& TWorldWeatherEntry::Init(float pressure, float temperature, float windVelocity,
+                                             double time,
                                              const std::shared_ptr<TWorldWeatherConfiguration>& config) {
   SetPressure(pressure);
   SetTemperature(temperature);
@@ -85,13 +86,14 @@ TWorldWeatherEntry& TWorldWeatherEntry::Init(float pressure, float temperature, 
   return *this;
 }
 
-std::shared_ptr<TWorldWeatherEntry> TWorldWeatherEntry::Create(const std::shared_ptr<TWorldWeatherEntry>& previous,
-                                                               double time) {
+std::shared_ptr<TWorldWeatherEntry> TWorldWeatherEntry::Create(
+    const std::shared_ptr<TWorldWeatherEntry>& previous, double time) {
   auto entry = std::make_shared<TWorldWeatherEntry>();
   if (!previous) {
     entry->Init(0, 18, 0, time, std::make_shared<TWorldWeatherConfiguration>());
   } else {
-    entry->Init(previous->_pressure, previous->_temperature, previous->_windVelocity, time, previous->_config);
+    entry->Init(previous->_pressure, previous->_temperature, previous->_windVelocity, time,
+                previous->_config);
   }
   entry->Update();
   return entry;
@@ -246,7 +248,8 @@ void TWorldWeather::ResetUpcomingWeather() {
 }
 
 void TWorldWeather::GenerateUpcomingWeather(int32_t count) {
-  auto last = upcomingWeather->IsEmpty() ? GetCurrentWeather() : upcomingWeather->Last().As<TWorldWeatherEntry>();
+  auto last =
+      upcomingWeather->IsEmpty() ? GetCurrentWeather() : upcomingWeather->Last().As<TWorldWeatherEntry>();
   double time = last->GetTime();
   for (int32_t i = upcomingWeather->Count(); i < count; ++i) {
     // An unknown time stays unknown.

@@ -541,3 +541,28 @@ TEST_F(WeatherEffectsTest, CloudsOffTheSkyAreNeitherDrawnNorCounted) {
   EXPECT_EQ(CallsNamed(*recorder, u"DrawSubImageRect").size(), 2u);
   EXPECT_TRUE(CallsNamed(*recorder, u"DrawOval").empty());
 }
+
+TEST_F(WeatherEffectsTest, ReversedRandomBoundsDrawFromTheSameRange) {
+  SeedRand(21);
+  auto lightning = std::make_shared<TWeatherEffectLightning>();
+  lightning->lightningLifetimeMin = 210, lightning->lightningLifetimeMax = 150;
+  lightning->nextLightningIntervalMin = 7500, lightning->nextLightningIntervalMax = 3500;
+  lightning->Init(area, 50, {MakeSprite(u"bolt", 40, 200)}, {});
+  for (const Value& value : *lightning->lightnings) {
+    const double lifetime = value.As<TData>()->GetDouble(u"lifetime");
+    EXPECT_TRUE(lifetime >= 0.15 && lifetime <= 0.21) << lifetime;
+  }
+  EXPECT_TRUE(lightning->nextLightningTime >= 3500 && lightning->nextLightningTime <= 7500);
+  auto snow = std::make_shared<TWeatherEffectSnow>();
+  snow->flakeLifetimeMin = 4000, snow->flakeLifetimeMax = 2800;
+  snow->nextFlakeEmitAmountMin = 4, snow->nextFlakeEmitAmountMax = 1;
+  snow->Init(area, 10, {});
+  for (const Value& value : *snow->flakes) {
+    const double lifetime = value.As<TData>()->GetDouble(u"lifetime");
+    EXPECT_TRUE(lifetime >= 2.8 && lifetime <= 4.0) << lifetime;
+  }
+  StartFully(*snow);
+  snow->Update();
+  EXPECT_GE(snow->flakes->Count(), 11);
+  EXPECT_LE(snow->flakes->Count(), 14);
+}

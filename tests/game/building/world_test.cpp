@@ -25,7 +25,9 @@ class WorldTest : public BuildingTest {
   static constexpr int kSummer = 5;  // the sixth day of 1985: June
 
   // The world clock at that minute of a day of 1985.
-  void At(int32_t day, int32_t hour, int32_t minute) { clock.SetTimeGone(clock.MakeTime(1985, day, hour, minute, 0)); }
+  void At(int32_t day, int32_t hour, int32_t minute) {
+    clock.SetTimeGone(clock.MakeTime(1985, day, hour, minute, 0));
+  }
 
   // The first second of a phase on the day: the begin read at that moment (the phases move a little
   // during a game day, so settle it).
@@ -65,8 +67,9 @@ class WorldPictureTest : public WorldTest {
   void SetUpWorld() {
     ASSERT_EQ(reader->LoadFromXML(u"config/building.xml", 1), 1);
     world.Initialize();
-    world.InitSky(GetSpriteFromRegistry(u"gfx_world_sky_gradient"), GetSpriteFromRegistry(u"gfx_world_sky_moon"),
-                  GetSpriteFromRegistry(u"gfx_world_sky_sun"), GetSpriteFromRegistry(u"gfx_world_sky_sunrays"));
+    world.InitSky(GetSpriteFromRegistry(u"gfx_world_sky_gradient"),
+                  GetSpriteFromRegistry(u"gfx_world_sky_moon"), GetSpriteFromRegistry(u"gfx_world_sky_sun"),
+                  GetSpriteFromRegistry(u"gfx_world_sky_sunrays"));
     world.InitRainEffect(3, GetSpriteGroupFromRegistry(u"gfx_world_sky_rain"));
     world.InitSnowEffect(40, GetSpriteGroupFromRegistry(u"gfx_world_sky_snowflake"));
     world.InitLightningEffect(GetSpriteGroupFromRegistry(u"gfx_world_sky_lightning"),
@@ -227,15 +230,17 @@ TEST_F(WorldTest, TheLightAndTheFogFollowTheDayPhases) {
   };
   const double dayLength = clock.GetDayDuration(dayStart), twilight = clock.GetDawnDuration();
   const Case cases[] = {
-      {"the day's first instant", dayStart, light.ToHex(), TColor::CreateFromMix(dawnFog, dayFog, 0.5f)->ToHex(), 1},
+      {"the day's first instant", dayStart, light.ToHex(),
+       TColor::CreateFromMix(dawnFog, dayFog, 0.5f)->ToHex(), 1},
       {"mid-day", dayStart + dayLength / 2, light.ToHex(), dayFog.ToHex(), 1},
       {"late day, half-way to dusk's fog", dayStart + dayLength * 0.875, light.ToHex(),
        TColor::CreateFromMix(dayFog, dawnFog, 0.25f)->ToHex(), 1},
-      {"the dawn's first instant", dawnStart, dark.ToHex(), TColor::CreateFromMix(nightFog, dawnFog, 0.45f)->ToHex(),
-       0},
-      {"mid-dawn", dawnStart + twilight / 2, TColor::CreateFromMix(dark, light, 0.5f)->ToHex(), dawnFog.ToHex(), 0.5f},
-      {"mid-dusk", duskStart + twilight / 2, TColor::CreateFromMix(light, dark, 0.5f)->ToHex(), dawnFog.ToHex(),
-       0.5f},
+      {"the dawn's first instant", dawnStart, dark.ToHex(),
+       TColor::CreateFromMix(nightFog, dawnFog, 0.45f)->ToHex(), 0},
+      {"mid-dawn", dawnStart + twilight / 2, TColor::CreateFromMix(dark, light, 0.5f)->ToHex(),
+       dawnFog.ToHex(), 0.5f},
+      {"mid-dusk", duskStart + twilight / 2, TColor::CreateFromMix(light, dark, 0.5f)->ToHex(),
+       dawnFog.ToHex(), 0.5f},
       {"midnight", clock.MakeTime(1985, kSummer, 0, 0, 0), dark.ToHex(), nightFog.ToHex(), 0},
   };
   for (const Case& c : cases) {
@@ -470,8 +475,8 @@ TEST_F(WorldTest, StarsShineByNightAndEveryFifthTwinklesInEveryFifthMinute) {
   const std::vector<DrawCall> plots = CallsNamed(*recorder, u"DrawRect");
   ASSERT_EQ(plots.size(), 5 * 60u);
   const TVec3D& first = *world.stars[0];
-  EXPECT_EQ(plots[0].ToString(), u"DrawRect " + IntToText(TruncToInt(first.x)) + u" " +
-                                     IntToText(TruncToInt(first.y)) + u" 1 1");
+  EXPECT_EQ(plots[0].ToString(),
+            u"DrawRect " + IntToText(TruncToInt(first.x)) + u" " + IntToText(TruncToInt(first.y)) + u" 1 1");
   const int z = TruncToInt(first.z);
   EXPECT_EQ(plots[0].state.colorR, z);
   EXPECT_EQ(plots[0].state.colorB, TruncToInt(first.x) * TruncToInt(first.y) % 3 == 0 ? z + 50 : z);
@@ -528,7 +533,7 @@ TEST_F(WorldTest, RenderClearsWithTheSkyAndDrawsTheGradientAndTheEffectsInsideTh
   world.InitLightningEffect({MakeSprite(u"bolt", 40, 200)}, {});
   world.InitRainEffect(1, {MakeSprite(u"rain", 64, 64)});
   world.showSun = 0;  // the sun without its sprite leaves its colour for the moon
-  Weather(-24, 10);  // a storm: rain and lightning
+  Weather(-24, 10);   // a storm: rain and lightning
   world.Update();
   AdvanceMs(1001);
   world.Update();
@@ -707,11 +712,12 @@ TEST_F(WorldPictureTest, TheDataSetsSkySpritesLoadWithTheirShapes) {
     const char16_t* name;
     int width, height, frames;
   };
-  const Shape shapes[] = {{u"gfx_world_sky_gradient", 4, 300, 0},    {u"gfx_world_sky_sun", 64, 64, 0},
-                          {u"gfx_world_sky_sunrays", 160, 160, 0},   {u"gfx_world_sky_moon", 288, 36, 8},
-                          {u"gfx_world_sky_rain1", 128, 128, 0},     {u"gfx_world_sky_rain3", 128, 128, 0},
-                          {u"gfx_world_sky_lightning2", 70, 260, 0}, {u"gfx_world_sky_lightning_side1", 120, 300, 0},
-                          {u"gfx_world_sky_snowflake2", 6, 6, 0},    {u"gfx_world_sky_cloud4", 110, 46, 0}};
+  const Shape shapes[] = {
+      {u"gfx_world_sky_gradient", 4, 300, 0},    {u"gfx_world_sky_sun", 64, 64, 0},
+      {u"gfx_world_sky_sunrays", 160, 160, 0},   {u"gfx_world_sky_moon", 288, 36, 8},
+      {u"gfx_world_sky_rain1", 128, 128, 0},     {u"gfx_world_sky_rain3", 128, 128, 0},
+      {u"gfx_world_sky_lightning2", 70, 260, 0}, {u"gfx_world_sky_lightning_side1", 120, 300, 0},
+      {u"gfx_world_sky_snowflake2", 6, 6, 0},    {u"gfx_world_sky_cloud4", 110, 46, 0}};
   for (const Shape& shape : shapes) {
     SCOPED_TRACE(ToUtf8(shape.name));
     auto sprite = GetSpriteFromRegistry(shape.name);
@@ -751,7 +757,8 @@ TEST_F(WorldPictureTest, ANightAndANoonSkyOnTheSoftwareRenderer) {
   int starsSeen = 0;
   for (const auto& star : world.stars) {
     const int x = TruncToInt(star->x), y = TruncToInt(star->y), z = TruncToInt(star->z);
-    if (x >= 800 || y >= 385 || std::abs(x - 400) < 25 || y > 60) continue;  // beside the moon, above the haze
+    if (x >= 800 || y >= 385 || std::abs(x - 400) < 25 || y > 60)
+      continue;  // beside the moon, above the haze
     const uint32_t blue = x * y % 3 == 0 ? z + 50 : z;
     EXPECT_EQ(Pixel(x, y), static_cast<uint32_t>(z << 16 | z << 8) | blue);
     ++starsSeen;

@@ -21,7 +21,8 @@ class WorldWeatherTest : public BuildingTest {
     return r / 8 - 32;
   }
 
-  static std::shared_ptr<TWorldWeatherEntry> Entry(float pressure, float temperature, float wind, double time) {
+  static std::shared_ptr<TWorldWeatherEntry> Entry(float pressure, float temperature, float wind,
+                                                   double time) {
     auto entry = std::make_shared<TWorldWeatherEntry>();
     entry->Init(pressure, temperature, wind, time, std::make_shared<TWorldWeatherConfiguration>());
     return entry;
@@ -108,7 +109,8 @@ TEST_F(WorldWeatherTest, SettersRoundToEighthsHalvesAwayFromZeroThenClamp) {
 }
 
 TEST_F(WorldWeatherTest, AnEntryNamesItsKindAndNumbers) {
-  EXPECT_EQ(Entry(10, 18, 0.5f, summerNoon)->ToString(), u"Weather=Clear pressure=10.0000000 windVelocity=0.500000000");
+  EXPECT_EQ(Entry(10, 18, 0.5f, summerNoon)->ToString(),
+            u"Weather=Clear pressure=10.0000000 windVelocity=0.500000000");
   TWorldWeather weather;
   weather.currentWeather = Entry(-30, 18, -1, summerNoon);
   EXPECT_EQ(weather.ToString(), u"Weather=Hurricane pressure=-30.0000000 windVelocity=-1.00000000");
@@ -147,7 +149,7 @@ TEST_F(WorldWeatherTest, OneStepTurnsTheWindAgainstTheDisturbedPressureAndThePre
 TEST_F(WorldWeatherTest, OneStepMovesTheTemperatureByHourSunWindRainAndSeason) {
   struct Case {
     const char* what;
-    int32_t day;             // of 1985: 0 winter, 2 spring, 5 summer, 8 autumn
+    int32_t day;               // of 1985: 0 winter, 2 spring, 5 summer, 8 autumn
     int32_t hoursAfterSunset;  // from the sunset hour: 0 gives f = 1, -9 gives 0, -12 gives -1/3
     float pressure, windBefore, temperature, expected;
   };
@@ -272,7 +274,8 @@ TEST_F(WorldWeatherTest, TheFutureIsAChainSpacedByTheInterval) {
   weather.currentWeather->_time = -1;
   weather.upcomingWeather->Clear();
   weather.GenerateUpcomingWeather(3);
-  for (const Value& value : *weather.upcomingWeather) EXPECT_EQ(value.As<TWorldWeatherEntry>()->GetTime(), -1);
+  for (const Value& value : *weather.upcomingWeather)
+    EXPECT_EQ(value.As<TWorldWeatherEntry>()->GetTime(), -1);
 }
 
 TEST_F(WorldWeatherTest, ChangingThePresentRegeneratesTheWholeFuture) {
