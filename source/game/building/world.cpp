@@ -10,6 +10,7 @@
 #include "Qelt/platform/drawinglayer.h"
 #include "Qelt/platform/module.h"
 #include "Qelt/platform/numeric.h"
+#include "Qelt/platform/sharedstate.h"
 #include "Qelt/platform/singleton.h"
 #include "Qelt/platform/typebuilder.h"
 #include "game/base/worldtime.h"
@@ -18,11 +19,12 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-// The type-wide configuration record of the world.
-std::shared_ptr<TData>& ConfigurationSlot() {
-  static std::shared_ptr<TData> configuration;
-  return configuration;
-}
+// The world's type-wide state: its configuration record (the shared reset of tests drops it).
+struct WorldTypeState {
+  std::shared_ptr<TData> configuration;
+};
+
+std::shared_ptr<TData>& ConfigurationSlot() { return SharedState<WorldTypeState>::Get().configuration; }
 
 // The mix of a with b by t (clamped), as a new colour.
 ColorPtr MixOf(const ColorPtr& a, const ColorPtr& b, float t) { return TColor::CreateFromMix(*a, *b, t); }
