@@ -12,6 +12,7 @@
 #include "Qelt/gfx/widgettesting.h"
 #include "Qelt/platform/numeric.h"
 #include "Qelt/platform/pixmapfile.h"
+#include "Qelt/platform/sharedstate.h"
 #include "Qelt/platform/softwarerenderer.h"
 #include "buildingtest.h"
 #include "support/fieldcopy.h"
@@ -802,4 +803,15 @@ TEST_F(WorldPictureTest, SkiesAtDawnNoonDuskAndNightWithRainAndWithSnow) {
   }
   String error;
   EXPECT_TRUE(SavePixmapPNG(*sheet, ArtifactPath("world_skies.png"), &error)) << ToUtf8(error);
+}
+
+TEST_F(WorldTest, TheSharedResetOfTestsDropsTheWorldAndItsConfiguration) {
+  const auto before = TWorld::GetInstance();
+  TWorld::GetConfiguration()->AddString(u"showRain", u"0");
+  ResetSharedState();
+  EXPECT_NE(TWorld::GetInstance(), before);
+  EXPECT_EQ(TWorld::GetConfiguration()->Count(), 0);
+  TWorld::GetConfiguration()->AddString(u"showRain", u"0");
+  ResetBuildingStateForTests();
+  EXPECT_EQ(TWorld::GetConfiguration()->Count(), 0) << "and so does the folder's own reset";
 }
