@@ -13,7 +13,7 @@ struct WavFields {
   int blockAlign = -1;  // -1: channels × bits / 8
   bool formatChunk = true;
   bool dataChunk = true;
-  std::string chunksBefore;  // raw chunks put before "fmt " (to be skipped)
+  std::string chunksBefore;   // raw chunks put before "fmt " (to be skipped)
   int declaredDataSize = -1;  // -1: the size of the data
 };
 

@@ -43,8 +43,8 @@ TAudioChannel::~TAudioChannel() {
   mixer_->RemoveVoice(voice_);
 }
 
-void TAudioChannel::Start(std::shared_ptr<const PcmSound> sound, std::unique_ptr<AudioDecoder> decoder, bool loop,
-                          bool paused) {
+void TAudioChannel::Start(std::shared_ptr<const PcmSound> sound, std::unique_ptr<AudioDecoder> decoder,
+                          bool loop, bool paused) {
   // What played before is released here, after the lock, never on the output's thread.
   AudioMixer::Released released = Locked([&](AudioMixer::Voice& voice) {
     return AudioMixer::StartLocked(voice, std::move(sound), std::move(decoder), loop, paused);
@@ -60,7 +60,8 @@ void TAudioChannel::Stream(std::unique_ptr<AudioDecoder> decoder, bool paused, b
 }
 
 void TAudioChannel::Stop() {
-  AudioMixer::Released released = Locked([](AudioMixer::Voice& voice) { return AudioMixer::StopLocked(voice); });
+  AudioMixer::Released released =
+      Locked([](AudioMixer::Voice& voice) { return AudioMixer::StopLocked(voice); });
 }
 
 void TAudioChannel::Pause() {

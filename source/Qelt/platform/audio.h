@@ -59,7 +59,8 @@ class TAudioChannel : public TObject {
   void Stream(std::unique_ptr<AudioDecoder> decoder, bool paused, bool loop);
 
  private:
-  void Start(std::shared_ptr<const PcmSound> sound, std::unique_ptr<AudioDecoder> decoder, bool loop, bool paused);
+  void Start(std::shared_ptr<const PcmSound> sound, std::unique_ptr<AudioDecoder> decoder, bool loop,
+             bool paused);
   template <class F>
   auto Locked(F&& f) const {
     std::lock_guard<std::mutex> lock(mixer_->mutex());

@@ -156,8 +156,8 @@ void AudioMixer::MixVoice(Voice& voice, float* out, int frames) {
         break;
       }
       const float* data = sound.samples.data();
-      done += MixSpan(data, sound.channels, length, voice.loop ? data : nullptr, voice.position, step, left, right,
-                      out + 2 * done, frames - done);
+      done += MixSpan(data, sound.channels, length, voice.loop ? data : nullptr, voice.position, step, left,
+                      right, out + 2 * done, frames - done);
       if ((voice.position >> 32) >= static_cast<uint64_t>(length)) {
         if (voice.loop) {
           voice.position %= static_cast<uint64_t>(length) << 32;
@@ -170,9 +170,10 @@ void AudioMixer::MixVoice(Voice& voice, float* out, int frames) {
       const int channels = voice.decoder->Channels();
       const int64_t readable = voice.sourceEnded ? voice.bufferFrames : voice.bufferFrames - 1;
       const float* next = voice.sourceEnded ? nullptr : voice.buffer.data() + readable * channels;
-      const int written = readable > 0 ? MixSpan(voice.buffer.data(), channels, readable, next, voice.position,
-                                                 step, left, right, out + 2 * done, frames - done)
-                                       : 0;
+      const int written = readable > 0
+                              ? MixSpan(voice.buffer.data(), channels, readable, next, voice.position, step,
+                                        left, right, out + 2 * done, frames - done)
+                              : 0;
       done += written;
       if (done < frames && !RefillStream(voice) && written == 0 && voice.sourceEnded &&
           (voice.position >> 32) >= static_cast<uint64_t>(voice.bufferFrames)) {

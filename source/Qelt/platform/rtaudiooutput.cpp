@@ -38,7 +38,8 @@ std::vector<RtAudio::Api> ApisOf(const String& engine) {
   };
   // clang-format on
   auto it = named.find(engine);
-  if (it == named.end() || std::find(compiled.begin(), compiled.end(), it->second) == compiled.end()) return {};
+  if (it == named.end() || std::find(compiled.begin(), compiled.end(), it->second) == compiled.end())
+    return {};
   return {it->second};
 }
 
@@ -62,7 +63,8 @@ bool FindDevice(RtAudio& audio, unsigned& device, RtAudio::DeviceInfo& info) {
 unsigned ChooseRate(const RtAudio::DeviceInfo& info) {
   if (info.preferredSampleRate > 0) return info.preferredSampleRate;
   for (unsigned rate : {44100u, 48000u}) {
-    if (std::find(info.sampleRates.begin(), info.sampleRates.end(), rate) != info.sampleRates.end()) return rate;
+    if (std::find(info.sampleRates.begin(), info.sampleRates.end(), rate) != info.sampleRates.end())
+      return rate;
   }
   return info.sampleRates.empty() ? 44100u : info.sampleRates.front();
 }

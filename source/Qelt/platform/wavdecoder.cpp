@@ -38,7 +38,8 @@ String ReadFormat(std::string_view chunk, Format& format) {
   if (format.bits != 8 && format.bits != 16)
     return u"WAV with " + IntToText(format.bits) + u"-bit samples (8 or 16 are played)";
   if (rate == 0 || rate > kMaxSampleRate) return u"WAV sample rate " + UIntToText(rate) + u" is out of range";
-  if (format.blockAlign != format.channels * format.bits / 8) return u"WAV block size does not match its format";
+  if (format.blockAlign != format.channels * format.bits / 8)
+    return u"WAV block size does not match its format";
   format.sampleRate = static_cast<int>(rate);
   return String();
 }
@@ -49,8 +50,7 @@ void ConvertSamples(std::string_view data, const Format& format, std::vector<flo
   if (format.bits == 8) {
     for (std::size_t i = 0; i < count; ++i) samples[i] = (static_cast<unsigned char>(data[i]) - 128) / 128.0f;
   } else {
-    for (std::size_t i = 0; i < count; ++i)
-      samples[i] = static_cast<int16_t>(Le16(data, 2 * i)) / 32768.0f;
+    for (std::size_t i = 0; i < count; ++i) samples[i] = static_cast<int16_t>(Le16(data, 2 * i)) / 32768.0f;
   }
 }
 

@@ -200,8 +200,8 @@ TEST_F(Mixer, ChangesFromAnotherThreadWhileItRenders) {
       if (i % 2) {
         AudioMixer::StartLocked(*voice, Ramp(64), nullptr, i % 3 == 0, false);
       } else {
-        AudioMixer::StartLocked(*voice, nullptr, std::make_unique<RampDecoder>(i % 4 ? 100 : 0, 22050), i % 3 == 0,
-                                false);
+        AudioMixer::StartLocked(*voice, nullptr, std::make_unique<RampDecoder>(i % 4 ? 100 : 0, 22050),
+                                i % 3 == 0, false);
       }
     }
     {

@@ -87,7 +87,8 @@ TEST_F(VorbisDecoding, CutOrOverwrittenFilesNeverCrash) {
   }
   for (std::size_t at = 0; at < file.size(); at += step) {
     std::string damaged = file;
-    for (std::size_t i = at; i < std::min(at + 16, damaged.size()); ++i) damaged[i] = static_cast<char>(i * 37);
+    for (std::size_t i = at; i < std::min(at + 16, damaged.size()); ++i)
+      damaged[i] = static_cast<char>(i * 37);
     seams.files->SetFile(u"damaged.ogg", damaged);
     PcmSound sound;
     String error;

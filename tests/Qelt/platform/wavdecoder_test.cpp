@@ -45,7 +45,10 @@ TEST(WavDecoder, ReadsEachSupportedKindOfPcm) {
 TEST(WavDecoder, SkipsOtherChunksWithTheirPaddingAndDropsAPartialFrame) {
   WavFields fields;
   fields.channels = 2;
-  fields.chunksBefore = std::string("LIST\x03\x00\x00\x00" "abc\x00", 12);  // odd size, one pad byte
+  fields.chunksBefore = std::string(
+      "LIST\x03\x00\x00\x00"
+      "abc\x00",
+      12);  // odd size, one pad byte
   const PcmSound sound = Decode(WavFile(fields, std::string("\x00\x40\x00\xC0\x11", 5)));
   EXPECT_EQ(sound.samples, (std::vector<float>{0.5f, -0.5f}));
   EXPECT_EQ(sound.Frames(), 1);
@@ -70,10 +73,12 @@ TEST(WavDecoder, RefusesWhatItCannotPlay) {
       {"24 bits", with([](WavFields& f) { f.bits = 24; }), u"WAV with 24-bit samples (8 or 16 are played)"},
       {"3 channels", with([](WavFields& f) { f.channels = 3; }), u"WAV with 3 channels (1 or 2 are played)"},
       {"no rate", with([](WavFields& f) { f.sampleRate = 0; }), u"WAV sample rate 0 is out of range"},
-      {"block size", with([](WavFields& f) { f.blockAlign = 3; }), u"WAV block size does not match its format"},
+      {"block size", with([](WavFields& f) { f.blockAlign = 3; }),
+       u"WAV block size does not match its format"},
       {"no format", with([](WavFields& f) { f.formatChunk = false; }), u"WAV data comes before its format"},
       {"no data", with([](WavFields& f) { f.dataChunk = false; }), u"WAV has no data chunk"},
-      {"data too long", with([](WavFields& f) { f.declaredDataSize = 9; }), u"WAV chunk \"data\" is truncated"},
+      {"data too long", with([](WavFields& f) { f.declaredDataSize = 9; }),
+       u"WAV chunk \"data\" is truncated"},
   };
   for (const Case& c : cases) {
     String error;
