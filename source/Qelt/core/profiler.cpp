@@ -48,7 +48,8 @@ String TableLine(const TProfilerCall& call) {
   const String share =
       parentTotal < 1 ? Right(u"100", 4) : Left(IntToText(int64_t{call.timeTotal} * 100 / parentTotal), 4);
   return u"| " + Left(label, 35) + u" | " + Right(IntToText(call.calls), 7) + u" | " +
-         Left(FloatToText(seconds), 5) + u"s | " + Left(DoubleToText(average), 5) + u"ms |     " + share + u"% |";
+         Left(FloatToText(seconds), 5) + u"s | " + Left(DoubleToText(average), 5) + u"ms |     " + share +
+         u"% |";
 }
 
 }  // namespace

@@ -39,7 +39,8 @@ std::shared_ptr<TSoundManager> TSoundManager::Create() {
 int TSoundManager::SetAudioEngine(const String& name) {
   const String upper = ToUpperText(name);
   if (upper == audioEngine) return 0;
-  const bool known = std::find(std::begin(kEngineNames), std::end(kEngineNames), upper) != std::end(kEngineNames);
+  const bool known =
+      std::find(std::begin(kEngineNames), std::end(kEngineNames), upper) != std::end(kEngineNames);
   audioEngine = known ? upper : String(u"AUTOMATIC");
   return 1;
 }
@@ -200,8 +201,9 @@ int TSoundManager::Update() {
     PlayMusicPlaylist(GetCurrentPlaylist());
     return 0;
   }
-  if (currentMusicStream && currentMusicStream->IsPlaying() && autoCrossFadeTime > 0 && autoCrossFadeNextSong &&
-      currentMusicStream->loop && currentMusicStream->GetLoopedPlaytimeLeft() < autoCrossFadeTime) {
+  if (currentMusicStream && currentMusicStream->IsPlaying() && autoCrossFadeTime > 0 &&
+      autoCrossFadeNextSong && currentMusicStream->loop &&
+      currentMusicStream->GetLoopedPlaytimeLeft() < autoCrossFadeTime) {
     currentMusicStream->SetPlaying(0);
     forceNextMusicTitle = 1;
     PlayMusicPlaylist(GetCurrentPlaylist());
@@ -241,7 +243,8 @@ void TSoundManager::FadeOverToNextTitle() {
   }
   if (fadeProcess == 1) {
     fadeOutVolume -= 15;
-    if (activeMusicChannel) activeMusicChannel->SetVolume(static_cast<float>(fadeOutVolume) / 1000 * musicVolume);
+    if (activeMusicChannel)
+      activeMusicChannel->SetVolume(static_cast<float>(fadeOutVolume) / 1000 * musicVolume);
     fadeInVolume += 15;
     if (inactiveMusicChannel) {
       inactiveMusicChannel->SetVolume(static_cast<float>(fadeInVolume) / 1000 * nextMusicVolume);
@@ -259,7 +262,8 @@ void TSoundManager::SwitchMusicChannels() {
   if (inactiveMusicChannel) inactiveMusicChannel->Stop();
 }
 
-void TSoundManager::PlaySfx(const std::shared_ptr<TSound>& sound, const std::shared_ptr<TAudioChannel>& channel) {
+void TSoundManager::PlaySfx(const std::shared_ptr<TSound>& sound,
+                            const std::shared_ptr<TAudioChannel>& channel) {
   if (audioEngineEnabled && sfxOn && sound) PlaySound(sound, channel);
 }
 
@@ -270,11 +274,12 @@ int TSoundManager::PlayMusicOrPlaylist(const String& name, int fromPlaylist) {
   if (fromPlaylist) {
     nextMusicTitleStream = GetQeltAudioStream(String(), name);
     if (!nextMusicTitleStream) {
-      TLogger::Log(kPlayLog, u"GetQeltAudioStream from Playlist " + Quoted(name) + u" not possible. No Playlist.");
+      TLogger::Log(kPlayLog,
+                   u"GetQeltAudioStream from Playlist " + Quoted(name) + u" not possible. No Playlist.");
     } else {
       SetCurrentPlaylist(name);
-      TLogger::Log(kPlayLog,
-                   u"GetQeltAudioStream from Playlist " + Quoted(name) + u". Also set current playlist to it.");
+      TLogger::Log(kPlayLog, u"GetQeltAudioStream from Playlist " + Quoted(name) +
+                                 u". Also set current playlist to it.");
     }
   } else {
     nextMusicTitleStream = GetQeltAudioStream(name, String());
@@ -303,7 +308,8 @@ int TSoundManager::HasMusicStream(const String& name, const String& playlist) {
   return soundFiles->ValueForKey(ToLowerText(name)).As<TQeltAudioStream>() != nullptr;
 }
 
-std::shared_ptr<TQeltAudioStream> TSoundManager::GetQeltAudioStream(const String& name, const String& playlist) {
+std::shared_ptr<TQeltAudioStream> TSoundManager::GetQeltAudioStream(const String& name,
+                                                                    const String& playlist) {
   if (!playlist.empty()) return GetRandomMusicFromPlaylist(playlist, nextMusicTitleStream);
   TLogger::Log(u"TSoundManager.GetQeltAudioStream()", u"Play music: " + name);
   return soundFiles->ValueForKey(ToLowerText(name)).As<TQeltAudioStream>();

@@ -53,9 +53,9 @@ class TSoundManager : public TObject {
   std::shared_ptr<TMap> playlists = std::make_shared<TMap>();  // "MUSIC_"/"SFX_" + name -> TList
 
   // The engine names SetAudioEngine keeps; the others become "AUTOMATIC".
-  static constexpr const char16_t* kEngineNames[] = {u"NONE",        u"LINUX_ALSA",   u"LINUX_PULSE",
-                                                     u"LINUX_OSS",   u"MACOSX_CORE",  u"WINDOWS_ASIO",
-                                                     u"WINDOWS_DS",  u"AUTOMATIC"};
+  static constexpr const char16_t* kEngineNames[] = {u"NONE",       u"LINUX_ALSA",  u"LINUX_PULSE",
+                                                     u"LINUX_OSS",  u"MACOSX_CORE", u"WINDOWS_ASIO",
+                                                     u"WINDOWS_DS", u"AUTOMATIC"};
   static inline String audioEngine = u"AUTOMATIC";  // the configured engine
   static inline int audioEngineEnabled = 1;
 
@@ -81,8 +81,8 @@ class TSoundManager : public TObject {
   void SetCurrentPlaylist(const String& name) { _currentPlaylistName = name; }
   std::shared_ptr<TSound> GetRandomSfxFromPlaylist(const String& playlist);
   // A random title of the playlist, another than avoid where the playlist has one.
-  std::shared_ptr<TQeltAudioStream> GetRandomMusicFromPlaylist(const String& playlist,
-                                                               const std::shared_ptr<TQeltAudioStream>& avoid);
+  std::shared_ptr<TQeltAudioStream> GetRandomMusicFromPlaylist(
+      const String& playlist, const std::shared_ptr<TQeltAudioStream>& avoid);
   void RegisterSoundSource(const std::shared_ptr<TSoundSourceElement>& source);
   std::shared_ptr<TSoundSourceElement> GetSoundSource(const String& guid) const;
   int IsPlaying() const;

@@ -52,11 +52,13 @@ std::shared_ptr<TSfxSettings> TSfxChannel::Settings() const {
   return initial;
 }
 
-void TSfxChannel::Play(const String& name, const String& playlist, const std::shared_ptr<TSfxSettings>& settings) {
+void TSfxChannel::Play(const String& name, const String& playlist,
+                       const std::shared_ptr<TSfxSettings>& settings) {
   auto manager = GetSoundManager();
   if (manager->HasMutedSfx()) return;
   CurrentSfx = playlist.empty() ? name : playlist;
   CurrentSettings = settings;
+  GetChannel();  // so that the first effect of a plain channel gets its volume too
   AdjustSettings(0);
   if (auto sound = manager->GetSfx(name, playlist)) manager->PlaySfx(sound, GetChannel());
 }
@@ -87,7 +89,8 @@ void TSfxChannel::Mute(int flag) {
 }
 
 void TSfxChannel::AdjustSettings(int skip) {
-  if (_Channel && !skip) _Channel->SetVolume(Settings()->GetVolume() * (GetSoundManager()->sfxVolume * 0.75f));
+  if (_Channel && !skip)
+    _Channel->SetVolume(Settings()->GetVolume() * (GetSoundManager()->sfxVolume * 0.75f));
 }
 
 std::shared_ptr<TDynamicSfxChannel> TDynamicSfxChannel::CreateDynamicSfxChannel(
@@ -142,7 +145,8 @@ std::shared_ptr<TSoundSourcePosition> TSoundSourceElement::GetReceiver() const {
   return GetSoundManager()->GetDefaultReceiver();
 }
 
-void TSoundSourceElement::PlayRandomSfx(const String& playlist, const std::shared_ptr<TSfxSettings>& settings) {
+void TSoundSourceElement::PlayRandomSfx(const String& playlist,
+                                        const std::shared_ptr<TSfxSettings>& settings) {
   PlaySfxOrPlaylist(playlist, settings, 1);
 }
 
@@ -157,7 +161,8 @@ void TSoundSourceElement::PlaySfxOrPlaylist(const String& name, const std::share
   auto channel = GetChannelForSfx(name);
   if (!channel) return;
   const auto used = settings ? settings : GetSfxSettings(name);
-  if (auto dynamic = std::dynamic_pointer_cast<TDynamicSfxChannel>(channel)) dynamic->SetReceiver(GetReceiver());
+  if (auto dynamic = std::dynamic_pointer_cast<TDynamicSfxChannel>(channel))
+    dynamic->SetReceiver(GetReceiver());
   if (fromPlaylist) {
     channel->PlayRandomSfx(name, used);
   } else {
@@ -170,7 +175,8 @@ void TSoundSourceElement::PlayOrContinueRandomSfx(const String& playlist,
   PlayOrContinueSfxOrPlaylist(playlist, settings, 1);
 }
 
-void TSoundSourceElement::PlayOrContinueSfx(const String& name, const std::shared_ptr<TSfxSettings>& settings) {
+void TSoundSourceElement::PlayOrContinueSfx(const String& name,
+                                            const std::shared_ptr<TSfxSettings>& settings) {
   PlayOrContinueSfxOrPlaylist(name, settings, 0);
 }
 
@@ -208,9 +214,10 @@ void TSoundSourceElement::Update() {
   }
 }
 
-std::shared_ptr<TSfxChannel> TSoundSourceElement::AddDynamicSfxChannel(const String& name, int muteAfterCurrentSfx) {
-  auto channel =
-      TDynamicSfxChannel::CreateDynamicSfxChannel(std::dynamic_pointer_cast<TSoundSourceElement>(weak_from_this().lock()));
+std::shared_ptr<TSfxChannel> TSoundSourceElement::AddDynamicSfxChannel(const String& name,
+                                                                       int muteAfterCurrentSfx) {
+  auto channel = TDynamicSfxChannel::CreateDynamicSfxChannel(
+      std::dynamic_pointer_cast<TSoundSourceElement>(weak_from_this().lock()));
   channel->MuteAfterCurrentSfx = muteAfterCurrentSfx;
   SfxChannels->Insert(name, channel);
   return channel;

@@ -117,7 +117,8 @@ class TSoundSourceElement : public TSoundSourcePosition {
   // Registers the source with the manager and plays on the effect's channel (name is a playlist
   // with fromPlaylist); nothing when the source is not hearable or refuses.
   void PlaySfxOrPlaylist(const String& name, const std::shared_ptr<TSfxSettings>& settings, int fromPlaylist);
-  void PlayOrContinueRandomSfx(const String& playlist, const std::shared_ptr<TSfxSettings>& settings = nullptr);
+  void PlayOrContinueRandomSfx(const String& playlist,
+                               const std::shared_ptr<TSfxSettings>& settings = nullptr);
   void PlayOrContinueSfx(const String& name, const std::shared_ptr<TSfxSettings>& settings = nullptr);
   // As PlaySfxOrPlaylist, but an effect still playing on the channel is left alone.
   void PlayOrContinueSfxOrPlaylist(const String& name, const std::shared_ptr<TSfxSettings>& settings,

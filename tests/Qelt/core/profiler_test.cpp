@@ -82,7 +82,7 @@ TEST_F(Profiler, EnteringTheCurrentSectionAgainCountsOneRecordTwice) {
   TProfiler::Enter(u"a");
   At(30);
   TProfiler::Leave(u"a");
-  EXPECT_EQ(Lines().size(), 7u);  // one record
+  EXPECT_EQ(Lines().size(), 7u);                                                // one record
   EXPECT_NE(Lines()[4].find(u"|       2 | 0.029s | 15.00ms |"), String::npos);  // 0.03 is 0.0299999993
   TProfiler::Leave(u"");  // nothing is current any more: nothing happens
   TProfiler::Enter(u"b");

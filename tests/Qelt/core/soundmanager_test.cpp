@@ -14,10 +14,8 @@ namespace {
 class SoundManager : public SoundTest {
  protected:
   // The titles "first" and "second" of the given length, added to the manager and the playlist.
-  std::pair<std::shared_ptr<TQeltAudioStream>, std::shared_ptr<TQeltAudioStream>> TwoTitles(TSoundManager& manager,
-                                                                                            int milliseconds,
-                                                                                            int loop,
-                                                                                            const char16_t* playlist) {
+  std::pair<std::shared_ptr<TQeltAudioStream>, std::shared_ptr<TQeltAudioStream>> TwoTitles(
+      TSoundManager& manager, int milliseconds, int loop, const char16_t* playlist) {
     auto first = Title(u"first.ogg", milliseconds, loop);
     auto second = Title(u"second.ogg", milliseconds, loop);
     manager.AddSound(u"first", first, playlist);
@@ -39,8 +37,9 @@ TEST_F(SoundManager, EngineNoneTriesNothingAndDisablesSound) {
   auto manager = GetSoundManager();
   EXPECT_TRUE(seams.audio->tried.empty());
   EXPECT_EQ(TSoundManager::audioEngineEnabled, 0);
-  EXPECT_EQ(LogLines(), std::vector<String>{u"[00:00:00] ERR      | SOUNDMANAGER.SETAUDIOENGINE(): No working "
-                                            u"audio engine found. Disabling sound."});
+  EXPECT_EQ(LogLines(),
+            std::vector<String>{u"[00:00:00] ERR      | SOUNDMANAGER.SETAUDIOENGINE(): No working "
+                                u"audio engine found. Disabling sound."});
   // Disabled: music and effects return at once.
   manager->AddSound(u"title", Title(u"title.ogg", 1000, 0), u"default");
   EXPECT_EQ(manager->PlayMusicPlaylist(u"default"), 0);
@@ -92,9 +91,12 @@ TEST_F(SoundManager, TheConfiguredEngineIsUpperCaseAndFromTheList) {
     int result;
     const char16_t* stored;
   };
-  const Case cases[] = {{u"windows_ds", 1, u"WINDOWS_DS"}, {u"WINDOWS_DS", 0, u"WINDOWS_DS"},
-                        {u"jack", 1, u"AUTOMATIC"},        {u"Automatic", 0, u"AUTOMATIC"},
-                        {u"None", 1, u"NONE"},             {u"", 1, u"AUTOMATIC"}};
+  const Case cases[] = {{u"windows_ds", 1, u"WINDOWS_DS"},
+                        {u"WINDOWS_DS", 0, u"WINDOWS_DS"},
+                        {u"jack", 1, u"AUTOMATIC"},
+                        {u"Automatic", 0, u"AUTOMATIC"},
+                        {u"None", 1, u"NONE"},
+                        {u"", 1, u"AUTOMATIC"}};
   for (const Case& c : cases) {
     EXPECT_EQ(TSoundManager::SetAudioEngine(c.name), c.result) << ToUtf8(c.name);
     EXPECT_EQ(TSoundManager::audioEngine, c.stored) << ToUtf8(c.name);
@@ -158,12 +160,13 @@ TEST_F(SoundManager, ANullSoundIsLoggedAndRaised) {
     EXPECT_EQ(error.Message(),
               u"TSoundManager.AddSoundToPlaylist: sound object is null. Cannot add sound \"gone\".");
   }
-  EXPECT_EQ(LogLines(), (std::vector<String>{
-                            u"[00:00:00] ERR      | TSOUNDMANAGER.ADDSOUND(): sound object is null. Cannot add "
-                            u"sound \"gone\".",
-                            u"[00:00:00] ERR      | TSOUNDMANAGER.ADDSOUNDTOPLAYLIST(): sound object is null. "
-                            u"Cannot add sound \"gone\".",
-                        }));
+  EXPECT_EQ(LogLines(),
+            (std::vector<String>{
+                u"[00:00:00] ERR      | TSOUNDMANAGER.ADDSOUND(): sound object is null. Cannot add "
+                u"sound \"gone\".",
+                u"[00:00:00] ERR      | TSOUNDMANAGER.ADDSOUNDTOPLAYLIST(): sound object is null. "
+                u"Cannot add sound \"gone\".",
+            }));
 }
 
 TEST_F(SoundManager, RandomEffectsComeFromTheirPlaylist) {
@@ -179,8 +182,9 @@ TEST_F(SoundManager, RandomEffectsComeFromTheirPlaylist) {
   TLogger::ResetForTests();
   EXPECT_FALSE(manager->GetRandomSfxFromPlaylist(u"Nowhere"));
   EXPECT_FALSE(manager->GetRandomSfxFromPlaylist(u"empty"));
-  EXPECT_EQ(LogLines().front(),
-            u"[00:00:00] WRN      | SOUNDMANAGER.GETRANDOMSFXFROMPLAYLIST(): Playlist \"Nowhere\" not found.");
+  EXPECT_EQ(
+      LogLines().front(),
+      u"[00:00:00] WRN      | SOUNDMANAGER.GETRANDOMSFXFROMPLAYLIST(): Playlist \"Nowhere\" not found.");
   EXPECT_EQ(Messages().back(), u"Playlist \"empty\" is empty.");
 }
 
@@ -326,8 +330,9 @@ TEST_F(SoundManager, MutingEffectsAndMusicApartLogsEachChangeOnce) {
   EXPECT_FALSE(music->Paused());
   EXPECT_FALSE(manager->HasMutedMusic());
   EXPECT_EQ(manager->MuteMusic(0), 0);
-  EXPECT_EQ(Messages(), (std::vector<String>{u"Muting all sound effects", u"Muting music", u"Unmuting all sounds",
-                                             u"Unmuting all sound effects", u"Unmuting music"}));
+  EXPECT_EQ(Messages(),
+            (std::vector<String>{u"Muting all sound effects", u"Muting music", u"Unmuting all sounds",
+                                 u"Unmuting all sound effects", u"Unmuting music"}));
   manager->MuteMusic(1);
   EXPECT_EQ(manager->Update(), 0);  // music muted, effects on
 }
@@ -353,7 +358,8 @@ TEST_F(SoundManager, APlaylistPlaysThroughTheRealEngine) {
   SetAudioOutput(nullptr);
   auto manager = GetSoundManager();
   if (!TSoundManager::audioEngineEnabled) {
-    ASSERT_EQ(std::getenv("ZEVRA_JACK_SERVER"), nullptr) << "the JACK server of tools/test.sh does not answer";
+    ASSERT_EQ(std::getenv("ZEVRA_JACK_SERVER"), nullptr)
+        << "the JACK server of tools/test.sh does not answer";
     GTEST_SKIP() << "no sound device and no JACK server (tools/test.sh starts one)";
   }
   EXPECT_TRUE(Logged(u"initialized with engine \"AUTOMATIC\"."));

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "soundfixture.h"
+#include "support/fieldcopy.h"
 
 namespace {
 
@@ -50,7 +51,8 @@ class SoundSources : public SoundTest {
     return source;
   }
   // Volume, pan and depth of a dynamic channel of a source at (x, y, z) heard by the listener.
-  std::shared_ptr<TAudioChannel> Adjusted(float x, float y, float z, std::shared_ptr<TSfxSettings> settings = nullptr) {
+  std::shared_ptr<TAudioChannel> Adjusted(float x, float y, float z,
+                                          std::shared_ptr<TSfxSettings> settings = nullptr) {
     auto source = MakeSource(x, y, z);
     auto channel = std::dynamic_pointer_cast<TDynamicSfxChannel>(source->AddDynamicSfxChannel(u"walk", 0));
     channel->SetReceiver(listener);
@@ -71,13 +73,15 @@ TEST_F(SoundSources, VolumeFallsOffWithDistance) {
     float distance;
     float volume;
   };
-  for (const Case& c : {Case{0, 0.8f}, Case{500, 0.6f}, Case{999.9f, 0.8f * (1 - 0.999f * 0.999f)}, Case{1000, 0},
-                        Case{1001, 0}, Case{50000, 0}}) {
-    EXPECT_FLOAT_EQ(settings->GetVolumeByDistance(MakeSource(0, 0, c.distance), listener), c.volume) << c.distance;
+  for (const Case& c : {Case{0, 0.8f}, Case{500, 0.6f}, Case{999.9f, 0.8f * (1 - 0.999f * 0.999f)},
+                        Case{1000, 0}, Case{1001, 0}, Case{50000, 0}}) {
+    EXPECT_FLOAT_EQ(settings->GetVolumeByDistance(MakeSource(0, 0, c.distance), listener), c.volume)
+        << c.distance;
   }
   settings->nearbyDistanceRange = 100;
   settings->minVolume = 0.1f;
-  EXPECT_FLOAT_EQ(settings->GetVolumeByDistance(MakeSource(60, 0, 80), listener), 0.8f * 0.99f);  // 100 is not below
+  EXPECT_FLOAT_EQ(settings->GetVolumeByDistance(MakeSource(60, 0, 80), listener),
+                  0.8f * 0.99f);  // 100 is not below
   EXPECT_FLOAT_EQ(settings->GetVolumeByDistance(MakeSource(0, 99.5f, 0), listener), 1.0f);
   EXPECT_FLOAT_EQ(settings->GetVolumeByDistance(MakeSource(2000, 0, 0), listener), 0.1f);
   EXPECT_FLOAT_EQ(settings->GetVolumeByDistance(nullptr, listener), 0.8f);  // no distance without a source
@@ -233,9 +237,8 @@ TEST_F(SoundSources, PlainChannelsPlayAtTheirSettingsVolume) {
   auto settings = TSfxSettings::Create();
   settings->defaultVolume = 0.5f;
   manager->sfxVolume = 0.8f;
-  channel->PlaySfx(u"step", settings);
+  channel->PlaySfx(u"step", settings);  // the first effect too, though its channel is new
   EXPECT_TRUE(channel->IsActive());
-  channel->PlaySfx(u"step", settings);  // the platform channel exists now
   EXPECT_FLOAT_EQ(channel->_Channel->Volume(), 0.5f * 0.8f * 0.75f);
   channel->AdjustSettings(1);  // skipped
   channel->Mute(1);
@@ -246,6 +249,22 @@ TEST_F(SoundSources, PlainChannelsPlayAtTheirSettingsVolume) {
   EXPECT_EQ(channel->CurrentSfx, u"nothing");
   channel->Stop();
   EXPECT_FALSE(channel->IsActive());
+}
+
+TEST_F(SoundSources, SettingsSurviveACopyThroughTheirRegisteredFields) {
+  using S = TSfxSettings;
+  const std::vector<float S::*> floats = {&S::forceVolume,       &S::forcePan,       &S::forceDepth,
+                                          &S::defaultVolume,     &S::defaultPan,     &S::defaultDepth,
+                                          &S::nearbyRangeVolume, &S::midRangeVolume, &S::minVolume};
+  auto settings = TSfxSettings::Create();
+  float value = 0.5f;
+  for (auto field : floats) (*settings).*field = value += 1;
+  settings->nearbyDistanceRange = 12;
+  settings->maxDistanceRange = 34;
+  auto copy = CopyByFields(settings);
+  for (auto field : floats) EXPECT_EQ((*copy).*field, (*settings).*field);
+  EXPECT_EQ(copy->nearbyDistanceRange, 12);
+  EXPECT_EQ(copy->maxDistanceRange, 34);
 }
 
 TEST_F(SoundSources, GuidsComeFromTheClassIdentifierAndTheId) {
