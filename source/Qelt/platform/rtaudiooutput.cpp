@@ -117,7 +117,10 @@ bool RtAudioOutput::OpenApi(int apiValue, bool warnings) {
 void RtAudioOutput::Close() {
   if (audio_) {
     try {
-      if (audio_->isStreamRunning()) audio_->stopStream();
+      // Aborting drops what the device still buffers instead of waiting for it to play out: a host
+      // API that stopped calling back (a JACK server that dropped the client) would never let a
+      // stop that drains return.
+      if (audio_->isStreamRunning()) audio_->abortStream();
       if (audio_->isStreamOpen()) audio_->closeStream();
     } catch (const RtAudioError&) {
       // Closing cannot fail in a way the caller could act on; the instance goes either way.

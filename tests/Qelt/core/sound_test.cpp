@@ -40,7 +40,8 @@ TEST_F(MusicStreams, ClonesKeepTheirClassUrlAndLoopButNotThePlaytime) {
   EXPECT_EQ(clone->url, u"b.ogg");
   EXPECT_EQ(clone->loop, 1);
   EXPECT_EQ(clone->GetLoopedPlaytime(), 0);
-  EXPECT_FALSE(std::dynamic_pointer_cast<TQeltAudioStreamOgg>(TQeltAudioStream::Create(Value(u"a"), 0)->Clone(0)));
+  EXPECT_FALSE(
+      std::dynamic_pointer_cast<TQeltAudioStreamOgg>(TQeltAudioStream::Create(Value(u"a"), 0)->Clone(0)));
   EXPECT_EQ(CopyByFields(ogg)->GetLoopedPlaytime(), 5000);  // every field is registered
 }
 
@@ -76,5 +77,6 @@ TEST_F(MusicStreams, ChannelsOfMissingOrUnplayableMusicRaise) {
     EXPECT_EQ(ErrorOf([&] { stream->GetChannel(1); }), u"TQeltAudioStream.GetChannel() failed to CueMusic");
     EXPECT_EQ(stream->IsPlaying(), 0);
   }
-  EXPECT_EQ(Messages(), (std::vector<String>{u"cannot open \"missing.ogg\"", u"\"broken.ogg\": not an Ogg Vorbis file"}));
+  EXPECT_EQ(Messages(),
+            (std::vector<String>{u"cannot open \"missing.ogg\"", u"\"broken.ogg\": not an Ogg Vorbis file"}));
 }
