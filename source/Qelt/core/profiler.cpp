@@ -7,6 +7,7 @@
 #include "Qelt/core/time.h"
 #include "Qelt/platform/files.h"
 #include "Qelt/platform/module.h"
+#include "Qelt/platform/sharedstate.h"
 #include "Qelt/platform/typebuilder.h"
 
 namespace {
@@ -18,10 +19,7 @@ struct ProfilerState {
   int lastId = 0;
 };
 
-ProfilerState& State() {
-  static ProfilerState state;
-  return state;
-}
+ProfilerState& State() { return SharedState<ProfilerState>::Get(); }
 
 // The text cut to its first width characters or padded with blanks on the right.
 String Left(StringView text, std::size_t width) {
@@ -121,8 +119,6 @@ String TProfiler::GetLog() {
 }
 
 void TProfiler::DumpLog(const String& fileName) { WriteFileBytes(fileName, ToUtf8(GetLog())); }
-
-void TProfiler::ResetForTests() { State() = ProfilerState(); }
 
 void InitModuleProfiler() {
   ZEVRA_INIT_ONCE();

@@ -45,9 +45,6 @@ class TProfiler : public TObject {
   static String GetLog();
   // Writes the table to the file (through the file-system seam).
   static void DumpLog(const String& fileName);
-
-  // Forgets every record; for tests only.
-  static void ResetForTests();
 };
 
 void InitModuleProfiler();

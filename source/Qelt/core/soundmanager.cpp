@@ -6,6 +6,7 @@
 #include "Qelt/platform/audiooutput.h"
 #include "Qelt/platform/exception.h"
 #include "Qelt/platform/module.h"
+#include "Qelt/platform/sharedstate.h"
 #include "Qelt/platform/singleton.h"
 #include "Qelt/platform/sysrandom.h"
 #include "Qelt/platform/typebuilder.h"
@@ -329,6 +330,7 @@ void InitModuleSoundManager() {
   InitModuleLogger();
   InitModuleSound();
   InitModuleSoundSource();
+  RegisterStateReset(&TSoundManager::ResetForTests);
   using M = TSoundManager;
   RegisterType<TSoundManager>()
       .Field(u"soundFiles", &M::soundFiles)

@@ -109,7 +109,8 @@ class TSoundManager : public TObject {
   virtual float GetSfxVolume(const String& name) const;
   virtual float GetMusicVolume(const String& name) const;
 
-  // Drops the instance and puts the configured engine and its state back; for tests only.
+  // Drops the instance and puts the configured engine and its state back (registered with the
+  // shared reset of tests).
   static void ResetForTests();
 
  private:

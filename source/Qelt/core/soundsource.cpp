@@ -7,6 +7,7 @@
 #include "Qelt/core/soundmanager.h"
 #include "Qelt/platform/module.h"
 #include "Qelt/platform/numeric.h"
+#include "Qelt/platform/sharedstate.h"
 #include "Qelt/platform/typebuilder.h"
 
 namespace {
@@ -14,10 +15,11 @@ namespace {
 // Pan and depth spread over this many units left or right of the listener.
 constexpr float kPanRange = 170;
 
-int& PositionCounter() {
-  static int counter = 0;
-  return counter;
-}
+struct PositionTypeState {
+  int lastId = 0;
+};
+
+int& PositionCounter() { return SharedState<PositionTypeState>::Get().lastId; }
 
 float AtanDegrees(float value) { return static_cast<float>(std::atan(value) * 180 / std::numbers::pi); }
 

@@ -4,6 +4,7 @@
 #include "Qelt/platform/containers.h"
 #include "Qelt/platform/files.h"
 #include "Qelt/platform/module.h"
+#include "Qelt/platform/sharedstate.h"
 #include "Qelt/platform/typebuilder.h"
 #include "Qelt/platform/vorbisdecoder.h"
 #include "Qelt/platform/wavdecoder.h"
@@ -155,6 +156,7 @@ void InitModuleAudio() {
   InitModuleContainers();
   RegisterType<TSound>();
   RegisterType<TAudioChannel>();
+  RegisterStateReset(&ResetAudioForTests);
 }
 
 void ResetAudioForTests() {

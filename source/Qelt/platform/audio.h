@@ -85,5 +85,6 @@ std::shared_ptr<TAudioChannel> PlaySound(const std::shared_ptr<TSound>& sound,
 std::shared_ptr<TAudioChannel> CueMusic(const String& path, bool loop, String* error = nullptr);
 
 void InitModuleAudio();
-// Closes the output and puts the mixer's sample rate back; for tests only.
+// Closes the output and puts the warnings switch and the mixer's sample rate back (registered with
+// the shared reset of tests).
 void ResetAudioForTests();

@@ -11,11 +11,8 @@ class Profiler : public testing::Test {
  protected:
   void SetUp() override {
     InitModuleProfiler();
-    Time::ResetForTests();
     Time::GetTimeGone();  // time gone counts from here
-    TProfiler::ResetForTests();
   }
-  void TearDown() override { TProfiler::ResetForTests(); }
   void At(int64_t ms) { seams.clock->Advance(ms - Time::GetTimeGone()); }
   // The lines of the table.
   static std::vector<String> Lines() { return SplitText(TProfiler::GetLog(), u'\n'); }

@@ -1,6 +1,6 @@
-// The sound tests' fixture: the seams (a silent audio output, a manual clock, memory files), the
-// sound state reset in one place (time, log, audio layer, sound manager), and helpers for the log
-// and for sound files in the memory file system.
+// The sound tests' fixture: the seams (a silent audio output, a manual clock, memory files) and
+// helpers for the log and for sound files in the memory file system. The sound manager, the audio
+// layer, time and log start afresh in every test (the test program's shared reset).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -16,15 +16,6 @@ class SoundTest : public testing::Test {
   void SetUp() override {
     InitModuleSoundManager();
     seams.clock->Advance(1000);  // a channel made now gets a time above 0
-    ResetSoundState();
-  }
-  void TearDown() override { ResetSoundState(); }
-
-  static void ResetSoundState() {
-    TSoundManager::ResetForTests();
-    ResetAudioForTests();
-    Time::ResetForTests();
-    TLogger::ResetForTests();
   }
 
   // The messages logged since the test began (the text after "FUNCTION: ").

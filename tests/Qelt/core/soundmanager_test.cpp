@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "Qelt/platform/exception.h"
+#include "Qelt/platform/sharedstate.h"
 #include "soundfixture.h"
 
 namespace {
@@ -70,7 +71,7 @@ TEST_F(SoundManager, EnginesAreTriedInTheirOrderUntilOneStarts) {
       {u"LINUX_ALSA", {}, {u"LINUX_ALSA"}, {u"initialized with engine \"LINUX_ALSA\"."}},
   };
   for (const Case& c : cases) {
-    ResetSoundState();
+    ResetSharedState();  // a new manager, engine state and log for each case
     seams.audio->tried.clear();
     seams.audio->refused = {c.refused.begin(), c.refused.end()};
     TSoundManager::SetAudioEngine(c.configured);
@@ -371,8 +372,6 @@ TEST_F(SoundManager, APlaylistPlaysThroughTheRealEngine) {
   }
   EXPECT_FALSE(manager->IsPlaying());
   EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(250));
-  TSoundManager::ResetForTests();
-  CloseAudioDriver();
 }
 
 TEST_F(SoundManager, WithoutADeviceOrServerSoundIsDisabledCleanly) {
@@ -383,7 +382,6 @@ TEST_F(SoundManager, WithoutADeviceOrServerSoundIsDisabledCleanly) {
   SetAudioOutput(nullptr);
   GetSoundManager();
   const bool enabled = TSoundManager::audioEngineEnabled;
-  TSoundManager::ResetForTests();
   CloseAudioDriver();
   if (previous) {
     setenv("JACK_DEFAULT_SERVER", saved.c_str(), 1);

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "Qelt/core/profiler.h"
+#include "Qelt/platform/singleton.h"
 #include "soundfixture.h"
 #include "support/fieldcopy.h"
 
@@ -277,4 +279,36 @@ TEST_F(SoundSources, GuidsComeFromTheClassIdentifierAndTheId) {
   EXPECT_EQ(source->GetGUID(), u"door-12");
   EXPECT_EQ(listener->GetGUID(), u"listener-" + IntToText(listener->ID));
   EXPECT_EQ(source->GetReceiver(), listener);
+}
+
+// The sound state between two tests of one program run: the second finds everything the first
+// changed as the modules' initialisation left it (the shared reset). CTest runs the pair in one
+// process (shared_state_between_sound_tests); run alone, the second has nothing to check.
+namespace {
+bool soundStateChanged = false;
+}  // namespace
+
+TEST(SoundStateTest, ChangesTheSoundState) {
+  ScopedSeams seams;
+  InitModuleSoundManager();
+  InitModuleProfiler();
+  TSoundManager::SetAudioEngine(u"NONE");
+  GetSoundManager();
+  TProfiler::Enter(u"section");
+  std::make_shared<Source>();
+  SetAudioWarnings(false);
+  GetAudioMixer()->SetSampleRate(8000);
+  soundStateChanged = true;
+}
+
+TEST(SoundStateTest, FindsItAsInitialised) {
+  if (!soundStateChanged) GTEST_SKIP() << "runs after ChangesTheSoundState in the same program";
+  ScopedSeams seams;
+  EXPECT_EQ(TSoundManager::audioEngine, u"AUTOMATIC");
+  EXPECT_EQ(TSoundManager::audioEngineEnabled, 1);
+  EXPECT_FALSE(InstanceSlot<TSoundManager>::Exists());
+  EXPECT_EQ(SplitText(TProfiler::GetLog(), u'\n').size(), 6u);  // no records
+  EXPECT_EQ(std::make_shared<Source>()->ID, 1);
+  EXPECT_TRUE(AudioWarnings());
+  EXPECT_EQ(GetAudioMixer()->SampleRate(), AudioMixer::kDefaultSampleRate);
 }

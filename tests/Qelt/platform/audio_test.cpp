@@ -13,11 +13,7 @@ namespace {
 
 class Audio : public testing::Test {
  protected:
-  void SetUp() override {
-    InitModuleAudio();
-    ResetAudioForTests();
-  }
-  void TearDown() override { ResetAudioForTests(); }
+  void SetUp() override { InitModuleAudio(); }
 
   // Renders frames of the mix; the peak of its left channel.
   static float RenderPeak(int frames) {
@@ -152,11 +148,7 @@ class RealAudio : public Audio {
  protected:
   void SetUp() override {
     Audio::SetUp();
-    SetAudioOutput(nullptr);
-  }
-  void TearDown() override {
-    CloseAudioDriver();
-    Audio::TearDown();
+    SetAudioOutput(nullptr);  // ScopedSeams puts the silent one back (and closes this) at the end
   }
   static bool JackPromised() { return std::getenv("ZEVRA_JACK_SERVER") != nullptr; }
 };
