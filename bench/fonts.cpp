@@ -1,16 +1,22 @@
 // Bitmap fonts: measuring 1,000 texts of 40 characters (what the widgets do every frame, some with
 // inline style commands) with DejaVu Sans at 12 pixels, drawing them through the software
-// renderer, and the one-time load of all glyphs (with the atlas rebuilt) that a character beyond
-// the first 256 codes sets off.
+// renderer, the one-time load of all glyphs (with the atlas rebuilt) that a character beyond the
+// first 256 codes sets off, and creating a font from its file: DejaVu Sans, and a copy of it with a
+// damaged units-per-em, which is refused when opened and built from the drawing layer's font.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <vector>
 
+#include "Qelt/core/logger.h"
 #include "Qelt/gfx/bitmapfont.h"
 #include "Qelt/platform/drawinglayer.h"
+#include "Qelt/platform/files.h"
 #include "Qelt/platform/freetypefont.h"
 #include "Qelt/platform/softwarerenderer.h"
+#include "support/damagedfont.h"
 
 namespace {
 
@@ -88,5 +94,37 @@ void BM_LoadExtendedCharacters(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_LoadExtendedCharacters)->Unit(benchmark::kMillisecond);
+
+// DejaVu Sans with a units-per-em of 16 instead of 2048, in the temporary folder.
+String DamagedFontPath() {
+  static const String path = [] {
+    std::string bytes;
+    ReadFileBytes(kSans, bytes);
+    const auto file = std::filesystem::temp_directory_path() / "zevra_bench_damaged.ttf";
+    std::ofstream(file, std::ios::binary) << WithUnitsPerEm(bytes, 16);
+    return FromUtf8(file.string());
+  }();
+  return path;
+}
+
+// Arguments: the pixel size, and 1 for the damaged copy.
+void BM_CreateFont(benchmark::State& state) {
+  InitModuleBitmapFont();
+  TLogger::setPrintMode(0);  // the damaged font's warning, once per iteration
+  TLogger::setLogMode(0);
+  const String file = state.range(1) ? DamagedFontPath() : kSans;
+  const int size = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    BitmapFontPtr font = TBitmapFont::Create(u"font", file, size, FONT_SMOOTH);
+    benchmark::DoNotOptimize(font->chars.size());
+  }
+}
+BENCHMARK(BM_CreateFont)
+    ->ArgNames({"size", "damaged"})
+    ->Args({12, 0})
+    ->Args({12, 1})
+    ->Args({200, 0})
+    ->Args({200, 1})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

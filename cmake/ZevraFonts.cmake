@@ -1,5 +1,6 @@
-# Copies the fonts the data set uses from Debian's fonts-dejavu-core into data/res/fonts/ (not
-# committed). Without the package the build goes on; the tool then logs that it has no fonts.
+# Copies the fonts the data set uses from Debian's fonts-dejavu-core (DejaVuSans-Oblique.ttf from
+# fonts-dejavu-extra) into data/res/fonts/ (not committed). Without the packages the build goes on;
+# the tool then logs that it has no fonts.
 set(ZEVRA_FONT_SOURCE_DIR /usr/share/fonts/truetype/dejavu)
 set(ZEVRA_FONT_FILES DejaVuSans.ttf DejaVuSans-Bold.ttf DejaVuSans-Oblique.ttf)
 set(ZEVRA_FONT_TARGET_DIR ${CMAKE_SOURCE_DIR}/data/res/fonts)
@@ -14,7 +15,7 @@ foreach(font IN LISTS ZEVRA_FONT_FILES)
       COMMENT "Copying ${font} into data/res/fonts")
     list(APPEND copied_fonts ${ZEVRA_FONT_TARGET_DIR}/${font})
   else()
-    message(WARNING "${ZEVRA_FONT_SOURCE_DIR}/${font} is missing (install fonts-dejavu-core)")
+    message(WARNING "${ZEVRA_FONT_SOURCE_DIR}/${font} is missing (install fonts-dejavu-core fonts-dejavu-extra)")
   endif()
 endforeach()
 add_custom_target(zevra_fonts ALL DEPENDS ${copied_fonts})

@@ -1,7 +1,13 @@
-# One static library per source folder: every .cpp in the folder belongs to it.
+# One static library per source folder: every .cpp in the folder belongs to it. ALSO names further
+# folders below source/ (without a CMakeLists.txt of their own) whose sources join the library, for a
+# subsystem whose types are spread over two folders that use each other.
 function(zevra_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;ALSO" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  foreach(folder IN LISTS ARG_ALSO)
+    file(GLOB more CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/source/${folder}/*.cpp)
+    list(APPEND sources ${more})
+  endforeach()
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/source)
   target_compile_options(${name} PRIVATE ${ZEVRA_WARNINGS})
@@ -26,5 +32,7 @@ function(zevra_benchmark name source)
   get_property(libraries GLOBAL PROPERTY ZEVRA_LIBRARIES)
   add_executable(${name} ${source})
   target_compile_options(${name} PRIVATE ${ZEVRA_WARNINGS})
+  # Benchmarks may use the header-only test helpers (tests/support/).
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${libraries} benchmark::benchmark benchmark::benchmark_main)
 endfunction()

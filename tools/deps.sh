@@ -8,7 +8,7 @@ build_packages=(
   cmake ninja-build g++ pkg-config
   libxml2-dev zlib1g-dev libminizip-dev libpng-dev libjpeg62-turbo-dev libfreetype-dev
   liblua5.1-0-dev libogg-dev libvorbis-dev librtaudio-dev libjack-jackd2-dev
-  libsdl2-dev libgl-dev fonts-dejavu-core
+  libsdl2-dev libgl-dev fonts-dejavu-core fonts-dejavu-extra
 )
 test_packages=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool locales clang-format)
 

@@ -76,7 +76,10 @@ std::shared_ptr<TLocalizationLanguage> TLocalizationLanguage::Create(const Strin
 }
 
 void TLocalizationLanguage::Parse(StringView text) {
+  // A header starts a section also when its name is empty ("[]", "[ ]"): its entries then leave
+  // the plain keys already stored alone, like those of any other section.
   String section;
+  bool inSection = false;
   std::size_t start = 0;
   while (start <= text.size()) {
     std::size_t end = text.find(u'\n', start);
@@ -86,6 +89,7 @@ void TLocalizationLanguage::Parse(StringView text) {
     if (line.empty() || StartsWith(line, u"//")) continue;
     if (line.front() == u'[' && line.back() == u']') {
       section = TrimText(line.substr(1, line.size() - 2));
+      inSection = true;
       continue;
     }
     const std::size_t equals = line.find(u'=');
@@ -97,7 +101,7 @@ void TLocalizationLanguage::Parse(StringView text) {
     value = ReplaceAll(value, u"\\n", u"\n");
     value = ReplaceAll(value, u"\\t", u"\t");
     const String plainKey = ToLowerText(key);
-    if (section.empty()) {
+    if (!inSection) {
       map[plainKey] = value;
     } else {
       map[ToLowerText(section + u"::" + key)] = value;

@@ -79,8 +79,15 @@ int MathHelper::areApproximatelyEqual(float a, float b) {
 }
 
 String MathHelper::NumberToString(double value, int decimals, int trimZeros) {
+  // 10^308 is the largest power of ten a double holds. More decimals change nothing in the text:
+  // it ends after 17 significant digits, or 60 decimals for the smallest values.
+  decimals = std::min(decimals, 308);
   const double factor = decimals >= 1 ? std::pow(10.0, decimals) : 10.0;
-  double c = (value * factor + 0.5 * Sign(value)) / factor;
+  const double scaled = value * factor;
+  // From 2^53 on, the scaled value has no fractional part and the added half unit is lost in its
+  // rounding: the value is kept as it is. That also covers a scaling that overflows, and spares
+  // the round trip through the factor its own rounding error.
+  double c = std::fabs(scaled) < 9007199254740992.0 ? (scaled + 0.5 * Sign(value)) / factor : value;
   if (c == 0) c = 0;  // no "-0" from a negative zero
   std::string text = SeventeenDigits(c, decimals);
   // The kept text ends after the wanted decimals: with the point for 0 decimals, before it for

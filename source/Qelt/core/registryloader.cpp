@@ -46,6 +46,10 @@ class ReadingGuard {
 
 constexpr char16_t kLoadFromXml[] = u"TRegistryLoader.LoadFromXML";
 
+// Resource files nest through "file" elements; each level costs several stack frames, so a chain of
+// distinct files ends here instead of in a stack overflow. Real data folders nest two or three deep.
+constexpr int kMaxNestedFiles = 64;
+
 }  // namespace
 
 // TRegistryBaseLoader --------------------------------------------------------------------------
@@ -110,6 +114,13 @@ String TRegistryLoader::GetUri(const String& file) const { return baseURI + file
 
 int TRegistryLoader::LoadFromXML(const String& file, int forceDirectLoad) {
   const String uri = GetUri(file);
+  if (State().reading.size() >= std::size_t{kMaxNestedFiles}) {
+    TLogger::Log(
+        kLoadFromXml,
+        u"file '" + uri + u"' is nested more than " + IntToText(kMaxNestedFiles) + u" files deep, skipped.",
+        LOG_LOADING | LOG_WARNING);
+    return 0;
+  }
   const ReadingGuard guard(uri);
   if (!guard.entered()) {
     TLogger::Log(kLoadFromXml, u"file '" + uri + u"' is already being read (it includes itself), skipped.",

@@ -95,9 +95,9 @@ class TRegistryLoader : public TObject {
   TRegistryLoader& SetBaseURI(const String& base);
   // baseURI + file, joined without a separator.
   String GetUri(const String& file) const;
-  // Reads one resource file: 1, or 0 when it is missing, unreadable or already being read (a file
-  // that includes itself). With forceDirectLoad every deferred resource has had its load attempt
-  // before the call returns.
+  // Reads one resource file: 1, or 0 when it is missing, unreadable, already being read (a file
+  // that includes itself) or nested more than 64 files deep. With forceDirectLoad every deferred resource has
+  // had its load attempt before the call returns.
   int LoadFromXML(const String& file, int forceDirectLoad = 0);
   void LoadResourcesFromXML(const XmlNode& node, int forceDirectLoad);
   void LoadSingleResourceFromXML(const XmlNode& node, int forceDirectLoad,

@@ -63,15 +63,16 @@ std::shared_ptr<TBitmapFont> TBitmapFont::Create(const String& name, const Strin
   font->FStyle = style;
   font->uniqueID = name + u"_" + file + u"_" + IntToText(size) + u"_" + IntToText(style);
   font->gfx = GetDrawingLayer().State();
-  font->FImageFont = LoadImageFont(file, size, style);
+  String error;
+  font->FImageFont = LoadImageFont(file, size, style, &error);
   if (font->FImageFont) {
     if (style & FONT_SMOOTH) font->FImageFont->SetImageFlags(FILTEREDIMAGE | MIPMAPPEDIMAGE);
   } else {
     if (!file.empty()) {
-      TLogger::Log(
-          u"TBitmapFont.Create()",
-          u"Font file \"" + file + u"\" not loaded; \"" + name + u"\" uses the drawing layer's font.",
-          LOG_WARNING);
+      TLogger::Log(u"TBitmapFont.Create()",
+                   u"Font file \"" + file + u"\" not loaded: " + error + u"; \"" + name +
+                       u"\" uses the drawing layer's font.",
+                   LOG_WARNING);
     }
     font->FImageFont = DrawingLayerImageFont();
     if (!font->FImageFont) Throw(u"TBitmapFont.Create: font \"" + file + u"\" not found.");

@@ -486,9 +486,11 @@ void TSprite::DrawResizedRect(RectF t, const RectF* source, int frame, int ignor
   const float aw = area->GetW(), ah = area->GetH();
   if (frames <= 0 || ignoreFrames) frame = -1;
   if (frame >= 0 && frameW > 0 && frameH > 0) {
+    // The source lies inside the frame's cell: the pieces of an animated nine-patch each read
+    // their own part of the frame.
     const int perRow = FramesPerRow(false);
-    s.x = static_cast<float>((frame % perRow) * frameW);
-    s.y = static_cast<float>((frame / perRow) * frameH);
+    s.x += static_cast<float>((frame % perRow) * frameW);
+    s.y += static_cast<float>((frame / perRow) * frameH);
     if (s.w <= 0) s.w = static_cast<float>(frameW);
     if (s.h <= 0) s.h = static_cast<float>(frameH);
   } else {

@@ -125,11 +125,12 @@ class TSprite : public TObject {
   // nine-patch borders; a clip limits the viewport while drawing.
   void DrawArea(float x, float y, float w = -1, float h = -1, int frame = -1, int skipBorders = 0,
                 const RectanglePtr& clip = nullptr);
-  // The source part (relative to the area; the whole area or frame when null) scaled into target.
+  // The source part (relative to the area, or to the frame's cell with a frame; the whole area or
+  // frame when null) scaled into target.
   void DrawResized(const TRectangle& target, const RectanglePtr& source = nullptr, int frame = -1,
                    int ignoreFrames = 0, const RectanglePtr& clip = nullptr);
-  // The part.w x part.h piece starting at from (default (0, 0)) in the sprite, unscaled at part's
-  // position.
+  // The part.w x part.h piece starting at from (default (0, 0)) in the sprite (in the frame's cell
+  // with a frame), unscaled at part's position.
   void DrawClipped(const TRectangle& part, const std::shared_ptr<const TVec2D>& from = nullptr,
                    int frame = -1);
   void TileDrawHorizontal(float x, float y, float w, float scale = 1, int frame = -1);

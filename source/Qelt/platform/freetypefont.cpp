@@ -13,6 +13,14 @@
 namespace {
 
 constexpr int kMaxFontSize = 1000;
+// The largest glyph bitmap side, as a multiple of the pixel size plus a few pixels for hinting and
+// synthesised styles. Real glyphs stay below 2.2 times the size (the widest DejaVu glyphs); a
+// damaged font (a units-per-em far too small) makes glyphs a hundred times larger, whose rendering
+// would cost seconds and gigabytes each.
+constexpr int kGlyphSizeFactor = 4;
+constexpr int kGlyphSizeSlack = 8;
+// The glyphs measured when the font is opened (those of them it has): every text font has them.
+constexpr char16_t kProbeChars[] = u"Hx0";
 // The shear of synthesised italics: tan(12 degrees) in 16.16 fixed point.
 constexpr FT_Fixed kObliqueShear = 0x0366A;
 
@@ -37,6 +45,10 @@ class TFreeTypeFont final : public TImageFont {
  private:
   enum class Slot : unsigned char { kNotLoaded, kLoaded, kFailed };
 
+  // Loads the glyph into the slot, bold and italic synthesised; false when FreeType cannot.
+  bool LoadOutline(int index, float& advance);
+  // Whether the loaded glyph's bitmap stays within the size limit; the reason in error when not.
+  bool FitsSizeLimit(String* error) const;
   bool Rasterise(int index, ImageGlyph& glyph);
   // The rendered bitmap of the glyph slot as an A8 pixmap; null for an unknown pixel mode.
   static PixmapPtr BitmapToPixmap(const FT_Bitmap& bitmap);
@@ -86,6 +98,12 @@ bool TFreeTypeFont::Open(std::string bytes, int size, int style, String& error) 
   boldStrength_ = FT_MulFix(face_->units_per_EM, face_->size->metrics.y_scale) / 24;
   slots_.assign(static_cast<std::size_t>(face_->num_glyphs), Slot::kNotLoaded);
   glyphs_.resize(slots_.size());
+  // A font whose ordinary glyphs are far too large fails here, before any is rendered.
+  for (const char16_t* c = kProbeChars; *c; ++c) {
+    float advance;
+    const int index = CharToGlyph(*c);
+    if (index >= 0 && LoadOutline(index, advance) && !FitsSizeLimit(&error)) return false;
+  }
   return true;
 }
 
@@ -106,13 +124,12 @@ bool TFreeTypeFont::LoadGlyph(int index, ImageGlyph& glyph) {
   return true;
 }
 
-bool TFreeTypeFont::Rasterise(int index, ImageGlyph& glyph) {
-  const bool smooth = style_ & FONT_SMOOTH;
-  FT_Int32 flags = smooth ? FT_LOAD_TARGET_NORMAL : FT_LOAD_TARGET_MONO;
+bool TFreeTypeFont::LoadOutline(int index, float& advance) {
+  FT_Int32 flags = (style_ & FONT_SMOOTH) ? FT_LOAD_TARGET_NORMAL : FT_LOAD_TARGET_MONO;
   if (FT_IS_SCALABLE(face_)) flags |= FT_LOAD_NO_BITMAP;
   if (FT_Load_Glyph(face_, static_cast<FT_UInt>(index), flags)) return false;
   FT_GlyphSlot slot = face_->glyph;
-  float advance = static_cast<float>(slot->advance.x) / 64.0f;
+  advance = static_cast<float>(slot->advance.x) / 64.0f;
   if (slot->format == FT_GLYPH_FORMAT_OUTLINE) {
     if (synthBold_) {
       FT_Outline_Embolden(&slot->outline, boldStrength_);
@@ -123,6 +140,33 @@ bool TFreeTypeFont::Rasterise(int index, ImageGlyph& glyph) {
       FT_Outline_Transform(&slot->outline, &shear);
     }
   }
+  return true;
+}
+
+bool TFreeTypeFont::FitsSizeLimit(String* error) const {
+  const FT_GlyphSlot slot = face_->glyph;
+  int64_t w = slot->bitmap.width, h = slot->bitmap.rows;
+  if (slot->format == FT_GLYPH_FORMAT_OUTLINE) {
+    // The pixels the rendered outline would cover, from its control box in 26.6 fixed point.
+    FT_BBox box;
+    FT_Outline_Get_CBox(&slot->outline, &box);
+    w = ((int64_t{box.xMax} + 63) >> 6) - (int64_t{box.xMin} >> 6);
+    h = ((int64_t{box.yMax} + 63) >> 6) - (int64_t{box.yMin} >> 6);
+  }
+  const int64_t limit = int64_t{kGlyphSizeFactor} * size_ + kGlyphSizeSlack;
+  if (w <= limit && h <= limit) return true;
+  if (error) {
+    *error = u"a glyph of " + IntToText(w) + u" x " + IntToText(h) + u" pixels, more than " +
+             IntToText(limit) + u" at size " + IntToText(size_);
+  }
+  return false;
+}
+
+bool TFreeTypeFont::Rasterise(int index, ImageGlyph& glyph) {
+  const bool smooth = style_ & FONT_SMOOTH;
+  float advance;
+  if (!LoadOutline(index, advance) || !FitsSizeLimit(nullptr)) return false;
+  FT_GlyphSlot slot = face_->glyph;
   if (FT_Render_Glyph(slot, smooth ? FT_RENDER_MODE_NORMAL : FT_RENDER_MODE_MONO)) return false;
   glyph = ImageGlyph();
   glyph.advance = advance;
@@ -202,6 +246,5 @@ void InitModuleFreeTypeFont() {
   ZEVRA_INIT_ONCE();
   InitModuleImageFont();
   RegisterType<TFreeTypeFont>();
-  SetImageFontLoader(
-      [](const String& path, int size, int style) { return LoadFreeTypeFont(path, size, style); });
+  SetImageFontLoader(LoadFreeTypeFont);
 }

@@ -9,8 +9,10 @@
 #include "Qelt/platform/imagefont.h"
 
 // Opens the file (read through the file-system seam) as an image font; null when the file cannot
-// be read, is no font FreeType knows or cannot be set to the size (1 to 1000 pixels). error, when
-// given, receives the reason.
+// be read, is no font FreeType knows, cannot be set to the size (1 to 1000 pixels) or has ordinary
+// glyphs ("H", "x", "0") far larger than the size, as a damaged font does. error, when given,
+// receives the reason. A glyph larger than four times the size (and a few pixels) is refused
+// before it is rendered, so a damaged glyph costs no more than a missing one.
 ImageFontPtr LoadFreeTypeFont(const String& path, int size, int style, String* error = nullptr);
 
 // Where the drawing layer's default font is looked for, in order: the data folder's copy (the

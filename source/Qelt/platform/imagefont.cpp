@@ -14,8 +14,10 @@ ImageFontLoader& Loader() {
 
 void SetImageFontLoader(ImageFontLoader loader) { Loader() = std::move(loader); }
 
-ImageFontPtr LoadImageFont(const String& path, int size, int style) {
-  return Loader() ? Loader()(path, size, style) : nullptr;
+ImageFontPtr LoadImageFont(const String& path, int size, int style, String* error) {
+  if (Loader()) return Loader()(path, size, style, error);
+  if (error) *error = u"no font rasteriser installed";
+  return nullptr;
 }
 
 void InitModuleImageFont() {

@@ -39,12 +39,13 @@ class TImageFont : public TObject {
 };
 
 using ImageFontPtr = std::shared_ptr<TImageFont>;
-// Loads the outline font file at a pixel size and with style bits; null when it cannot.
-using ImageFontLoader = std::function<ImageFontPtr(const String& path, int size, int style)>;
+// Loads the outline font file at a pixel size and with style bits; null when it cannot, with the
+// reason in error (when given).
+using ImageFontLoader = std::function<ImageFontPtr(const String& path, int size, int style, String* error)>;
 
 // Installs the rasteriser; null removes it.
 void SetImageFontLoader(ImageFontLoader loader);
-// Null when no loader is installed or the loader fails.
-ImageFontPtr LoadImageFont(const String& path, int size, int style);
+// Null when no loader is installed or the loader fails, with the reason in error (when given).
+ImageFontPtr LoadImageFont(const String& path, int size, int style, String* error = nullptr);
 
 void InitModuleImageFont();

@@ -17,3 +17,13 @@ inline int64_t TruncToLong(double value) {
   }
   return static_cast<int64_t>(value);
 }
+
+// 64-bit sums and differences that wrap around like the platform's instructions instead of
+// overflowing into undefined behaviour (times computed from absurd input stay defined).
+inline int64_t WrappingAdd(int64_t a, int64_t b) {
+  return static_cast<int64_t>(static_cast<uint64_t>(a) + static_cast<uint64_t>(b));
+}
+
+inline int64_t WrappingSubtract(int64_t a, int64_t b) {
+  return static_cast<int64_t>(static_cast<uint64_t>(a) - static_cast<uint64_t>(b));
+}

@@ -120,16 +120,17 @@ void TPixmap::Paste(const TPixmap& source, int x, int y) {
   const int x1 = std::min(width_, x + source.width_), y1 = std::min(height_, y + source.height_);
   if (x0 >= x1 || y0 >= y1) return;
   const bool sameFormat = source.format_ == format_;
-  const int bpp = BytesPerPixel();
+  const int bpp = BytesPerPixel(), sourceBpp = source.BytesPerPixel();
   for (int ty = y0; ty < y1; ++ty) {
-    const int sy = ty - y;
+    uint8_t* out = PixelPtr(x0, ty);
+    const uint8_t* in = source.PixelPtr(x0 - x, ty - y);
     if (sameFormat) {
       // memmove: a window may be pasted onto the pixmap it shows.
-      std::memmove(PixelPtr(x0, ty), source.PixelPtr(x0 - x, sy), static_cast<std::size_t>(x1 - x0) * bpp);
+      std::memmove(out, in, static_cast<std::size_t>(x1 - x0) * bpp);
       continue;
     }
-    for (int tx = x0; tx < x1; ++tx) {
-      EncodePixel(PixelPtr(tx, ty), format_, DecodePixel(source.PixelPtr(tx - x, sy), source.format_));
+    for (int n = x1 - x0; n > 0; --n, out += bpp, in += sourceBpp) {
+      EncodePixel(out, format_, DecodePixel(in, source.format_));
     }
   }
 }

@@ -48,6 +48,16 @@ TEST_F(LocalizationTest, FileFormatSectionsEntriesAndEscapes) {
   EXPECT_EQ(de->Get(u"Missing", u"g"), u"g::Missing");
 }
 
+TEST_F(LocalizationTest, ASectionWithAnEmptyNameIsStillASection) {
+  for (const char16_t* header : {u"[]", u"[ ]"}) {
+    auto de =
+        AddLanguage(u"de", u"plain = first\n" + String(header) + u"\nplain = in section\nnew = added\n");
+    EXPECT_EQ(de->Get(u"plain"), u"first") << ToUtf8(header);  // not replaced by the section's entry
+    EXPECT_EQ(de->Get(u"new"), u"added");
+    EXPECT_EQ(de->Get(u"::plain"), u"in section");
+  }
+}
+
 TEST_F(LocalizationTest, CarriageReturnLinesDoNotStartSections) {
   auto de = AddLanguage(u"de", u"[first]\na = 1\r\n[second]\r\nb = 2\r\n");
   EXPECT_EQ(de->Get(u"a", u"first"), u"1");  // the value is trimmed of its carriage return

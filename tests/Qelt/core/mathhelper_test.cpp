@@ -71,11 +71,23 @@ TEST(MathHelper, Rounding) {
 }
 
 TEST(MathHelper, NumberToString) {
+  // The exact values of the doubles nearest to 1e300 and -1e308, as fixed-point digits.
+  const String k1e300 =
+      u"100000000000000005250476025520442024870446858110815915491585411551180245798890819578637137"
+      u"508044786404370444383288387817694252323536043057564479218478670698284838720092657580373783"
+      u"023379478809005936895323497079994508111903896764088007465274278014249457925878882005684283"
+      u"8115669472196386865459400540160";
+  const String kMinus1e308 =
+      u"-100000000000000001097906362944045541740492309677311846336810682903157585404911491537163328"
+      u"978494688899061249669721172515611590283743140088328307009198146046031271664502933027185697"
+      u"489699588559043338384466165001178426897626212945177628091195786707458122783970171784415105"
+      u"291802893207873272974885715430223118336";
+  constexpr double kInf = std::numeric_limits<double>::infinity();
   struct Case {
     double value;
     int decimals;
     int trim;
-    const char16_t* text;
+    String text;
   };
   const Case cases[] = {
       {3.14159, 2, 0, u"3.14"},
@@ -99,12 +111,28 @@ TEST(MathHelper, NumberToString) {
       {1e20, 1, 0, u"100000000000000000000.0"},
       {2.5, -1, 0, u"2"},
       {100.0, 3, 1, u"100"},
+      // Where scaling by 10^decimals would overflow, finite values still give their digits.
+      {1.5, 300, 0, u"1.5000000000000000"},
+      {1.5, 309, 0, u"1.5000000000000000"},
+      {1.5, 330, 1, u"1.5"},
+      {-2.25, 308, 0, u"-2.2500000000000000"},
+      {0.1, 320, 0, u"0.10000000000000001"},
+      {0, 315, 0, u"0.0000000000000000"},
+      {1e-300, 320, 1, u"0"},
+      {1e300, 2, 0, k1e300 + u".00"},
+      {1e300, 305, 0, k1e300 + u"." + String(60, u'0')},
+      {-1e308, 6, 0, kMinus1e308 + u".000000"},
+      {-1e308, 0, 1, kMinus1e308},
+      // Only what is no finite number gives no digits.
+      {kInf, 330, 0, u"inf"},
+      {-kInf, 2, 0, u"-inf"},
+      {std::numeric_limits<double>::quiet_NaN(), 2, 0, u"nan"},
+      {std::numeric_limits<double>::quiet_NaN(), 309, 0, u"nan"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(MathHelper::NumberToString(c.value, c.decimals, c.trim), c.text)
         << c.value << " " << c.decimals << " " << c.trim;
   }
-  EXPECT_EQ(MathHelper::NumberToString(std::numeric_limits<double>::quiet_NaN(), 2, 0), u"nan");
 }
 
 TEST(MathHelper, DottedValue) {

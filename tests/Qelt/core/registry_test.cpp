@@ -223,6 +223,27 @@ TEST_F(RegistryTest, FilesIncludingThemselvesAreReadOnce) {
   EXPECT_EQ(reader->LoadFromXML(u"self.xml", 1), 1);  // once the read is over, the file can be read again
 }
 
+TEST_F(RegistryTest, AChainOfIncludedFilesEndsAtSixtyFourNestedFiles) {
+  auto loader = AddLoader(u"thing", 1);
+  // 2,000 distinct files, each holding one resource and including the next: no cycle.
+  for (int i = 0; i < 2000; ++i) {
+    const std::string n = std::to_string(i), next = std::to_string(i + 1);
+    seams.files->SetFile(u"registry/chain" + FromUtf8(n) + u".xml",
+                         "<r><thing name=\"t" + n + "\"/><file url=\"chain" + next + ".xml\"/></r>");
+  }
+  EXPECT_EQ(reader->LoadFromXML(u"chain0.xml", 1), 1);
+  ASSERT_EQ(loader->loads.size(), 64u);
+  EXPECT_EQ(loader->loads.back(), u"t63:thing");
+  ASSERT_EQ(LogLines().size(), 1u);
+  EXPECT_NE(LogLines()[0].find(u"LOAD WRN "), String::npos) << ToUtf8(LogLines()[0]);
+  EXPECT_TRUE(
+      Logged(u"| TREGISTRYLOADER.LOADFROMXML: file 'registry/chain64.xml' is nested more than 64 files "
+             u"deep, skipped."));
+  EXPECT_FALSE(Has(u"t64"));
+  EXPECT_EQ(reader->LoadFromXML(u"chain1990.xml", 1), 1);  // the limit counts the files open at once
+  EXPECT_TRUE(Has(u"t1999"));
+}
+
 TEST_F(RegistryTest, RetryPassesLoadWhatWaitedAndEndWithoutProgress) {
   auto loader = AddLoader();
   // "a" waits for "b", which comes after it; "never" can never load.

@@ -163,6 +163,16 @@ TEST(StringHelper, PrintfFormatsTextArguments) {
   }
 }
 
+TEST(StringHelper, PrintfWritesTheDigitsOfNumbersTooLargeToScale) {
+  EXPECT_EQ(StringHelper::printf(u"%.309f|%.330f", {u"1.5", u"0.25"}),
+            u"1.5000000000000000|0.25000000000000000");
+  // The double nearest to 1e308 has 309 digits; "%f" writes all of them and six decimals.
+  const String text = StringHelper::printf(u"%f", {u"1e308"});
+  EXPECT_EQ(text.size(), 309u + 7u);
+  EXPECT_TRUE(StartsWith(text, u"1000000000000000010979063629440455417404923096773118463368106829031575854"));
+  EXPECT_TRUE(EndsWith(text, u"5715430223118336.000000")) << ToUtf8(text);
+}
+
 TEST(StringHelper, PrintfRaisesOnMissingArgumentsAndBrokenFormats) {
   EXPECT_EQ(RaisedMessage([] { StringHelper::printf(u"%d%d", {u"1"}); }), kNotEnough);
   EXPECT_EQ(RaisedMessage([] { StringHelper::printf(u"x%", {}); }), u"(none)");

@@ -6,6 +6,7 @@
 #include "Qelt/gfx/sprite.h"
 #include "Qelt/platform/exception.h"
 #include "fontfixture.h"
+#include "support/damagedfont.h"
 #include "support/seams.h"
 
 namespace {
@@ -76,6 +77,28 @@ TEST_F(BitmapFontTest, AMissingFileBuildsFromTheLayersFontUnderTheRequestedName)
   EXPECT_EQ(font->FImageFont, GetDrawingLayer().GetImageFont());
   EXPECT_TRUE(font->chars['A']);
   EXPECT_NE(seams.console->lines.back().find(u"nothing.ttf"), String::npos);
+}
+
+TEST_F(BitmapFontTest, AFontWhoseGlyphsDwarfItsSizeFailsAtOnceAndTheLayersFontStandsIn) {
+  std::string bytes;
+  ASSERT_TRUE(ReadFileBytes(kSansPath, bytes));
+  GetDrawingLayer().SetImageFont(LoadFreeTypeFont(kSansPath, 12, FONT_SMOOTH));
+  ScopedSeams seams;
+  seams.files->SetFile(u"res/fonts/damaged.ttf", WithUnitsPerEm(bytes, 16));  // 128 times too large
+  for (const int size : {12, 200}) {
+    TLogger::ResetForTests();
+    BitmapFontPtr font = Manager().Add(u"damaged", u"res/fonts/damaged.ttf", size, 0);
+    EXPECT_EQ(font->FImageFont, GetDrawingLayer().GetImageFont()) << size;
+    EXPECT_TRUE(font->chars['A']);
+    const String& line = seams.console->lines.back();
+    EXPECT_TRUE(StartsWith(line.substr(line.find(u"WRN")),
+                           u"WRN      | TBITMAPFONT.CREATE(): Font file "
+                           u"\"res/fonts/damaged.ttf\" not loaded: a glyph of "))
+        << ToUtf8(line);
+    EXPECT_TRUE(EndsWith(line, u" pixels, more than " + IntToText(4 * size + 8) + u" at size " +
+                                   IntToText(size) + u"; \"damaged\" uses the drawing layer's font."))
+        << ToUtf8(line);
+  }
 }
 
 TEST_F(BitmapFontTest, WithoutAnyFontCreationRaisesAndTheMissingDefaultIsLogged) {

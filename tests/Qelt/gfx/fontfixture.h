@@ -44,9 +44,9 @@ class FakeImageFont : public TImageFont {
   int size_, style_;
 };
 
-inline ImageFontPtr LoadTestFont(const String& path, int size, int style) {
+inline ImageFontPtr LoadTestFont(const String& path, int size, int style, String* error) {
   if (StartsWith(path, u"fake")) return std::make_shared<FakeImageFont>(size, style);
-  return LoadFreeTypeFont(path, size, style);
+  return LoadFreeTypeFont(path, size, style, error);
 }
 
 class FontTest : public testing::Test {

@@ -62,18 +62,23 @@ class SpriteTest : public testing::Test {
     return pack->image->FramePixmap(0)->ReadPixel(x, y);
   }
 
+  // The picture inside the markers of a 12 x 12 nine-patch cell whose top row lies at y: the corner
+  // cells, the edge cells and the centre in a colour each.
+  static void PaintNinePatchCell(TPixmap& pixels, int y, uint32_t corner, uint32_t edge, uint32_t centre) {
+    for (int cy = 1; cy < 11; ++cy) {
+      for (int x = 1; x < 11; ++x) {
+        const bool edgeX = x < 4 || x > 7, edgeY = cy < 4 || cy > 7;
+        pixels.WritePixel(x, y + cy, edgeX && edgeY ? corner : (edgeX || edgeY ? edge : centre));
+      }
+    }
+  }
   // A 12 x 12 nine-patch at (0, 0) of its own sheet: the top row marked at columns 4-7, the left
   // column at rows 4-7 (borders of 3, a 4 x 4 centre). The picture inside the markers: red corner
   // cells, green edge cells and a blue centre.
   static SpritePtr NinePatch(bool contentMarkers = false) {
     auto pack = Pack(12, 12, 0);
     PixmapPtr pixels = pack->image->Lock(0, true, true);
-    for (int y = 1; y < 11; ++y) {
-      for (int x = 1; x < 11; ++x) {
-        const bool edgeX = x < 4 || x > 7, edgeY = y < 4 || y > 7;
-        pixels->WritePixel(x, y, edgeX && edgeY ? kRed : (edgeX || edgeY ? kGreen : kBlue));
-      }
-    }
+    PaintNinePatchCell(*pixels, 0, kRed, kGreen, kBlue);
     for (int i = 4; i <= 7; ++i) {
       pixels->WritePixel(i, 0, kMarker);
       pixels->WritePixel(0, i, kMarker);
@@ -528,6 +533,40 @@ TEST_F(SpriteTest, DrawAreaOfANinePatchPaintsItsParts) {
             "...##############...\n...##############...\n...##############...\n...##############...\n"
             "....................\n....................\n....................\n");
   EXPECT_EQ(Picture(*renderer, kRed).substr(0, 21), "###..............###\n");
+}
+
+TEST_F(SpriteTest, DrawAreaOfAnAnimatedNinePatchPaintsEachFramesParts) {
+  // Two 12 x 12 cells, one above the other; the markers of the first one describe both.
+  auto pack = Pack(12, 24, 0);
+  PixmapPtr pixels = pack->image->Lock(0, true, true);
+  PaintNinePatchCell(*pixels, 0, kRed, kGreen, kBlue);
+  PaintNinePatchCell(*pixels, 12, kWhite, kBlack, kGreen);
+  for (int i = 4; i <= 7; ++i) {
+    pixels->WritePixel(i, 0, kMarker);
+    pixels->WritePixel(0, i, kMarker);
+  }
+  pack->image->Unlock(0);
+  auto sprite = Sprite(pack, u"np", 0, 0, 12, 12, 2, TVec2D::Create(12, 12));
+  ASSERT_EQ(sprite->EnableNinePatch(), 1);
+  const std::string centre =
+      "....................\n....................\n....................\n...##############...\n"
+      "...##############...\n...##############...\n...##############...\n...##############...\n"
+      "...##############...\n....................\n....................\n....................\n";
+  const std::string corners =
+      "###..............###\n###..............###\n###..............###\n....................\n"
+      "....................\n....................\n....................\n....................\n"
+      "....................\n###..............###\n###..............###\n###..............###\n";
+  struct Case {
+    int frame;
+    uint32_t corner, edge, centre;
+  };
+  for (const Case& c : {Case{0, kRed, kGreen, kBlue}, Case{1, kWhite, kBlack, kGreen}}) {
+    auto renderer = Software(20, 12);
+    sprite->DrawArea(0, 0, 20, 12, c.frame);
+    EXPECT_EQ(Picture(*renderer, c.centre), centre) << "frame " << c.frame;
+    EXPECT_EQ(Picture(*renderer, c.corner), corners) << "frame " << c.frame;
+    EXPECT_EQ(Picture(*renderer, c.edge).substr(0, 21), "...##############...\n") << "frame " << c.frame;
+  }
 }
 
 TEST_F(SpriteTest, DrawAreaOfAPlainSpriteScalesAndClips) {

@@ -144,7 +144,7 @@ TEST_F(DrawingLayerTest, ImagesLoadWithTheLayersMaskColourAndDefaultFlags) {
 TEST_F(DrawingLayerTest, TheImageFontSlotTakesAFontAndALoader) {
   EXPECT_EQ(layer().GetImageFont(), nullptr);
   EXPECT_EQ(LoadImageFont(u"font.ttf", 12, 0), nullptr) << "no rasteriser installed";
-  SetImageFontLoader([](const String& path, int size, int) -> ImageFontPtr {
+  SetImageFontLoader([](const String& path, int size, int, String*) -> ImageFontPtr {
     return path == u"font.ttf" && size == 12 ? std::make_shared<FakeFont>() : nullptr;
   });
   auto font = LoadImageFont(u"font.ttf", 12, FONT_SMOOTH);

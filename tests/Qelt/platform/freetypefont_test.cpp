@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/damagedfont.h"
 #include "support/seams.h"
 
 namespace {
@@ -93,10 +94,10 @@ TEST(FreeTypeFont, ReadsThroughTheFileSystemSeamAndReportsFailures) {
   std::string bytes;
   ASSERT_TRUE(ReadFileBytes(kSans, bytes));
   ScopedSeams seams;
-  SetImageFontLoader(
-      [](const String& path, int size, int style) { return LoadFreeTypeFont(path, size, style); });
+  SetImageFontLoader(LoadFreeTypeFont);
   seams.files->SetFile(u"res/fonts/DejaVuSans.ttf", bytes);
   seams.files->SetFile(u"broken.ttf", "not a font");
+  seams.files->SetFile(u"damaged.ttf", WithUnitsPerEm(bytes, 16));
 
   EXPECT_TRUE(LoadFreeTypeFont(u"res/fonts/DejaVuSans.ttf", 10, 0));
   EXPECT_TRUE(LoadDefaultImageFont(10, FONT_SMOOTH)) << "the data folder's copy comes first";
@@ -107,7 +108,10 @@ TEST(FreeTypeFont, ReadsThroughTheFileSystemSeamAndReportsFailures) {
   };
   for (const Case& c : {Case{kSans, 12, u"cannot read"}, Case{u"broken.ttf", 12, u"not a font"},
                         Case{u"res/fonts/DejaVuSans.ttf", 0, u"size 0"},
-                        Case{u"res/fonts/DejaVuSans.ttf", 5000, u"size 5000"}}) {
+                        Case{u"res/fonts/DejaVuSans.ttf", 5000, u"size 5000"},
+                        // Glyphs a hundred times their size are refused before any is rendered.
+                        Case{u"damaged.ttf", 12, u"pixels, more than 56 at size 12"},
+                        Case{u"damaged.ttf", 200, u"pixels, more than 808 at size 200"}}) {
     String error;
     EXPECT_FALSE(LoadFreeTypeFont(c.path, c.size, 0, &error));
     EXPECT_NE(error.find(c.reason), String::npos) << ToUtf8(error);
