@@ -34,8 +34,8 @@ TGUICheckBox& TGUICheckBox::Create(const VecPtr& position, const VecPtr& dimensi
   return *this;
 }
 
-std::shared_ptr<TGUICheckBox> TGUICheckBox::New(const VecPtr& position, const VecPtr& dimension, StringView text,
-                                                StringView limitState) {
+std::shared_ptr<TGUICheckBox> TGUICheckBox::New(const VecPtr& position, const VecPtr& dimension,
+                                                StringView text, StringView limitState) {
   return std::make_shared<TGUICheckBox>()->Create(position, dimension, text, limitState).Self<TGUICheckBox>();
 }
 
@@ -76,7 +76,9 @@ TGUIobject::VecPtr TGUICheckBox::GetCheckboxDimension() {
   return checkboxDimension;
 }
 
-TGUIobject::VecPtr TGUICheckBox::BoxDimension() const { return const_cast<TGUICheckBox*>(this)->GetCheckboxDimension(); }
+TGUIobject::VecPtr TGUICheckBox::BoxDimension() const {
+  return const_cast<TGUICheckBox*>(this)->GetCheckboxDimension();
+}
 
 int TGUICheckBox::ShowCaption(int show) {
   if (!caption) return 0;
@@ -158,8 +160,8 @@ int TGUICheckBox::DrawContent() {
   if (box) box->DrawArea(x, y, size->x, size->y, -1);
   if (checked != 0) {
     if (const SpritePtr mark = GetCheckSprite()) {
-      mark->Draw(x + static_cast<float>(TruncToInt(size->x / 2)), y + static_cast<float>(TruncToInt(size->y / 2)),
-                 -1, ALIGN_CENTER, 1.0f);
+      mark->Draw(x + static_cast<float>(TruncToInt(size->x / 2)),
+                 y + static_cast<float>(TruncToInt(size->y / 2)), -1, ALIGN_CENTER, 1.0f);
     }
   }
   if (caption && caption->IsVisible()) {

@@ -58,9 +58,11 @@ TGUIDropDown& TGUIDropDown::Create(const VecPtr& position, const VecPtr& dimensi
   return *this;
 }
 
-std::shared_ptr<TGUIDropDown> TGUIDropDown::New(const VecPtr& position, const VecPtr& dimension, StringView text,
-                                                int maxLength, StringView limitState) {
-  return std::make_shared<TGUIDropDown>()->Create(position, dimension, text, maxLength, limitState).Self<TGUIDropDown>();
+std::shared_ptr<TGUIDropDown> TGUIDropDown::New(const VecPtr& position, const VecPtr& dimension,
+                                                StringView text, int maxLength, StringView limitState) {
+  return std::make_shared<TGUIDropDown>()
+      ->Create(position, dimension, text, maxLength, limitState)
+      .Self<TGUIDropDown>();
 }
 
 int TGUIDropDown::onRemoveFocus(TEventBase& event) {
@@ -112,7 +114,9 @@ int TGUIDropDown::SetSelectedEntryByPos(int index) {
   return entry ? SetSelectedEntry(entry) : 0;
 }
 
-GUIObjectPtr TGUIDropDown::GetEntryByPos(int index) const { return list ? list->GetItemAtIndex(index) : nullptr; }
+GUIObjectPtr TGUIDropDown::GetEntryByPos(int index) const {
+  return list ? list->GetItemAtIndex(index) : nullptr;
+}
 
 int TGUIDropDown::GetEntryPos(const GUIObjectPtr& entry) const {
   return list ? list->GetItemIndex(Value(entry)) : -1;
@@ -245,8 +249,8 @@ int TGUIDropDownItem::DrawBackground() {
 int TGUIDropDownItem::DrawValue() {
   const BitmapFontPtr font = GetFont();
   if (!font) return 0;
-  font->drawBlock(value, GetScreenX() + 2, GetScreenY(), GetScreenWidth() - 4, GetScreenHeight(), ALIGN_CENTER_LEFT,
-                  valueColor, TBitmapFont::STYLE_NONE, 1, 1.0f, 1, 0, -1);
+  font->drawBlock(value, GetScreenX() + 2, GetScreenY(), GetScreenWidth() - 4, GetScreenHeight(),
+                  ALIGN_CENTER_LEFT, valueColor, TBitmapFont::STYLE_NONE, 1, 1.0f, 1, 0, -1);
   return 0;
 }
 

@@ -50,7 +50,9 @@ TGUIinput& TGUIinput::Create(const VecPtr& position, const VecPtr& dimension, St
 
 std::shared_ptr<TGUIinput> TGUIinput::New(const VecPtr& position, const VecPtr& dimension, StringView text,
                                           int length, StringView limitState) {
-  return std::make_shared<TGUIinput>()->Create(position, dimension, text, length, limitState).Self<TGUIinput>();
+  return std::make_shared<TGUIinput>()
+      ->Create(position, dimension, text, length, limitState)
+      .Self<TGUIinput>();
 }
 
 int TGUIinput::SetEditable(int editable) {
@@ -101,7 +103,8 @@ int TGUIinput::SetOverlay(const Value& spriteOrName, StringView text) {
 std::shared_ptr<TRectangle> TGUIinput::GetOverlayArea() {
   auto area = TRectangle::Create(0, 0, -1, -1);
   if (!overlayText.empty()) {
-    if (const BitmapFontPtr font = GetFont()) area->SetWH(font->GetWidth(overlayText), font->GetHeight(overlayText));
+    if (const BitmapFontPtr font = GetFont())
+      area->SetWH(font->GetWidth(overlayText), font->GetHeight(overlayText));
   } else if (const SpritePtr icon = GetOverlaySprite()) {
     area->SetWH(static_cast<float>(icon->GetWidth(1)), static_cast<float>(icon->GetHeight(1)));
   }
@@ -112,7 +115,9 @@ String TGUIinput::GetSpriteName() const {
   return overlayPosition.empty() ? spriteName : spriteName + u"." + overlayPosition;
 }
 
-int TGUIinput::Resize(float w, float h) { return TGUIobject::Resize(std::max(w, kMinWidth), std::max(h, kMinHeight)); }
+int TGUIinput::Resize(float w, float h) {
+  return TGUIobject::Resize(std::max(w, kMinWidth), std::max(h, kMinHeight));
+}
 
 int TGUIinput::SetValue(StringView text) {
   if (text == GetValue()) return 0;
@@ -132,7 +137,9 @@ int TGUIinput::setFocus() {
   return 1;
 }
 
-int TGUIinput::IsKeystrokeReceiver() const { return GUIManager().GetKeystrokeReceiver().get() == this ? 1 : 0; }
+int TGUIinput::IsKeystrokeReceiver() const {
+  return GUIManager().GetKeystrokeReceiver().get() == this ? 1 : 0;
+}
 
 std::shared_ptr<TData> TGUIinput::ChangeData() const {
   auto eventData = TData::Create();
@@ -148,9 +155,12 @@ void TGUIinput::PlaceCaretAtMouse() {
   const BitmapFontPtr font = GetFont();
   if (!font || !_textPos || MouseManager().isHit(kMouseLeft) == 0) return;
   const float textHeight = GetScreenHeight() - (_textPos->y - GetScreenY());
-  const auto area = TRectangle::Create(_textPos->x, _textPos->y, static_cast<float>(maxTextWidthCurrent), textHeight);
+  const auto area =
+      TRectangle::Create(_textPos->x, _textPos->y, static_cast<float>(maxTextWidthCurrent), textHeight);
   if (THelper::MouseInRect(*area) == 0) return;
-  const float hidden = _valueOffset > 0 ? font->GetWidth(StringView(value).substr(0, static_cast<std::size_t>(_valueOffset))) : 0;
+  const float hidden =
+      _valueOffset > 0 ? font->GetWidth(StringView(value).substr(0, static_cast<std::size_t>(_valueOffset)))
+                       : 0;
   const int x = TruncToInt(hidden + (MouseManager().x - area->GetX()));
   for (std::size_t i = 0; i < value.size(); ++i) {
     if (font->GetWidth(StringView(value).substr(0, i)) > static_cast<float>(x)) {
@@ -277,7 +287,8 @@ int TGUIinput::DrawInputContent(const VecPtr& position) {
   if (_editable == 0 || IsKeystrokeReceiver() == 0) {
     String text = value.empty() ? placeholder : value;
     while (!text.empty() && font->GetWidth(text) > room) text.pop_back();
-    font->drawStyled(text, x, y, value.empty() ? placeholderColor : color, TBitmapFont::STYLE_EMBOSS, 1, -1.0f);
+    font->drawStyled(text, x, y, value.empty() ? placeholderColor : color, TBitmapFont::STYLE_EMBOSS, 1,
+                     -1.0f);
     return 0;
   }
   DrawingLayer& layer = GetDrawingLayer();

@@ -40,8 +40,8 @@ class TGUIinput : public TGUIobject {
   String overlayPosition;  // "iconLeft", "iconRight", or empty: no overlay
   String placeholder;
   ColorPtr placeholderColor;
-  VecPtr valueDisplacement;  // the text's offset in the box; null: automatic
-  VecPtr _textPos;           // the text's screen position in the last drawing
+  VecPtr valueDisplacement;      // the text's offset in the box; null: automatic
+  VecPtr _textPos;               // the text's screen position in the last drawing
   int32_t _cursorPosition = -1;  // characters before the caret; -1: at the end
   int32_t _valueChanged = 0;     // a change not yet announced as finished
   String _valueBeforeEdit;

@@ -15,7 +15,8 @@ constexpr int kLeftButton = 1;
 
 // The list.
 
-TGUISelectList& TGUISelectList::Create(const VecPtr& position, const VecPtr& dimension, StringView limitState) {
+TGUISelectList& TGUISelectList::Create(const VecPtr& position, const VecPtr& dimension,
+                                       StringView limitState) {
   TGUIListBase::Create(position, dimension, limitState);
   RegisterListeners();
   return *this;
@@ -27,7 +28,8 @@ std::shared_ptr<TGUISelectList> TGUISelectList::New(const VecPtr& position, cons
 }
 
 int TGUISelectList::RegisterListeners() {
-  AddEventListener(ListenWeakly(u"GUIListItem.onClick", Self<TGUISelectList>(), &TGUISelectList::onClickOnEntry));
+  AddEventListener(
+      ListenWeakly(u"GUIListItem.onClick", Self<TGUISelectList>(), &TGUISelectList::onClickOnEntry));
   return 0;
 }
 
@@ -66,7 +68,8 @@ int TGUISelectList::Remove() {
 
 // Its entries.
 
-TGUISelectListItem& TGUISelectListItem::Create(const VecPtr& position, const VecPtr& dimension, StringView text) {
+TGUISelectListItem& TGUISelectListItem::Create(const VecPtr& position, const VecPtr& dimension,
+                                               StringView text) {
   CreateBase(position, dimension ? dimension : TVec2D::Create(80, 20), u"");
   SetValue(text);
   GUIManager().Add(SelfWidget(), 0);
@@ -82,7 +85,8 @@ int TGUISelectListItem::DrawValue() {
   const BitmapFontPtr font = GetFont();
   if (!font) return 0;
   const float x = static_cast<float>(TruncToInt(GetScreenX() + 5));
-  const float y = static_cast<float>(TruncToInt(GetScreenY() + 2 + 0.5f * (rect->GetH() - font->GetHeight(value))));
+  const float y =
+      static_cast<float>(TruncToInt(GetScreenY() + 2 + 0.5f * (rect->GetH() - font->GetHeight(value))));
   font->draw(value, x, y, valueColor);
   return 0;
 }

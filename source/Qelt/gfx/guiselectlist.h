@@ -21,7 +21,8 @@ class TGUISelectList : public TGUIListBase {
   GUIObjectPtr selectedEntry;
 
   // The list's Create, then RegisterListeners.
-  TGUISelectList& Create(const VecPtr& position, const VecPtr& dimension, StringView limitState = {}) override;
+  TGUISelectList& Create(const VecPtr& position, const VecPtr& dimension,
+                         StringView limitState = {}) override;
   static std::shared_ptr<TGUISelectList> New(const VecPtr& position, const VecPtr& dimension,
                                              StringView limitState = {});
 

@@ -10,12 +10,16 @@
 
 TEST_F(FormTest, EveryTypeIsRegisteredWithItsSuperTypeAndFieldsInOrder) {
   ExpectWidgetTypes({
-      {u"TGUIinput",
-       u"TGUIobject",
-       {u"maxLength", u"color", u"maxTextWidthBase", u"maxTextWidthCurrent", u"spriteName", u"overlaySpriteName",
-        u"overlaySprite", u"overlayText", u"overlayColor", u"overlayPosition", u"placeholder", u"placeholderColor",
-        u"valueDisplacement", u"_textPos", u"_cursorPosition", u"_valueChanged", u"_valueBeforeEdit",
-        u"_valueAtLastUpdate", u"_valueOffset", u"_editable"}},
+      {u"TGUIinput", u"TGUIobject", {u"maxLength",         u"color",
+                                     u"maxTextWidthBase",  u"maxTextWidthCurrent",
+                                     u"spriteName",        u"overlaySpriteName",
+                                     u"overlaySprite",     u"overlayText",
+                                     u"overlayColor",      u"overlayPosition",
+                                     u"placeholder",       u"placeholderColor",
+                                     u"valueDisplacement", u"_textPos",
+                                     u"_cursorPosition",   u"_valueChanged",
+                                     u"_valueBeforeEdit",  u"_valueAtLastUpdate",
+                                     u"_valueOffset",      u"_editable"}},
       {u"TGUISelectList", u"TGUIListBase", {u"selectedEntry"}},
       {u"TGUISelectListItem", u"TGUIListItem", {}},
       {u"TGUIDropDown",
@@ -24,16 +28,18 @@ TEST_F(FormTest, EveryTypeIsRegisteredWithItsSuperTypeAndFieldsInOrder) {
       {u"TGUIDropDownItem", u"TGUISelectListItem", {}},
       {u"TGUICheckBox",
        u"TGUIButton",
-       {u"checked", u"checkSprite", u"checkSpriteName", u"checkboxDimension", u"checkboxDimensionAutocalculated",
-        u"valueChecked", u"valueUnchecked", u"captionDisplacement"}},
+       {u"checked", u"checkSprite", u"checkSpriteName", u"checkboxDimension",
+        u"checkboxDimensionAutocalculated", u"valueChecked", u"valueUnchecked", u"captionDisplacement"}},
   });
   // Members work by name: a drop-down made, filled and chosen from through its type record, and a
   // check box checked.
   auto dropDown = std::make_shared<TGUIDropDown>();
   TTypeId* dropDownType = TTypeId::ForObject(Value(dropDown));
-  dropDownType->FindMethod(u"Create")->Invoke(dropDown, {Value(), Value(), Value(u""), Value(u"-1"), Value(u"")});
+  dropDownType->FindMethod(u"Create")->Invoke(dropDown,
+                                              {Value(), Value(), Value(u""), Value(u"-1"), Value(u"")});
   ASSERT_TRUE(dropDown->list);
-  dropDownType->FindMethod(u"AddItem")->Invoke(dropDown, {Value(TGUIDropDownItem::New(nullptr, nullptr, u"One"))});
+  dropDownType->FindMethod(u"AddItem")
+      ->Invoke(dropDown, {Value(TGUIDropDownItem::New(nullptr, nullptr, u"One"))});
   dropDownType->FindMethod(u"SetSelectedEntryByPos")->Invoke(dropDown, {Value(u"0")});
   EXPECT_EQ(dropDownType->FindMethod(u"GetValue")->Invoke(dropDown, {}).Text(), u"One");
   EXPECT_EQ(dropDown->maxLength, TGUIinput::DEFAULT_MAX_LENGTH);
@@ -57,7 +63,8 @@ class FormPictureTest : public FormTest {
   }
 
   static void Label(float x, float y, StringView text, bool heading = false) {
-    auto label = TGUILabel::New(V(x, y), text, heading ? TColor::Create(255, 255, 255) : TColor::Create(30, 30, 45));
+    auto label =
+        TGUILabel::New(V(x, y), text, heading ? TColor::Create(255, 255, 255) : TColor::Create(30, 30, 45));
     label->Resize(heading ? 140 : 150, heading ? 24 : 14);
     const auto fonts = GetBitmapFontManager();
     label->SetFont(heading ? fonts->baseFontBold : fonts->baseFontSmall);
@@ -68,10 +75,10 @@ class FormPictureTest : public FormTest {
 };
 
 constexpr int kColumn[] = {160, 320, 480, 640};
-constexpr uint32_t kInk = 0x343A44;         // icons
-constexpr uint32_t kFace = 0xE2E6EC;        // the overlay's background
-constexpr uint32_t kCheckMark = 0x28548C;   // the check mark
-constexpr uint32_t kHighlight = 0xFAD264;   // a hovered entry
+constexpr uint32_t kInk = 0x343A44;        // icons
+constexpr uint32_t kFace = 0xE2E6EC;       // the overlay's background
+constexpr uint32_t kCheckMark = 0x28548C;  // the check mark
+constexpr uint32_t kHighlight = 0xFAD264;  // a hovered entry
 
 }  // namespace
 
@@ -81,7 +88,8 @@ TEST_F(FormPictureTest, EveryFormWidgetInEveryLookOnTheSoftwareRenderer) {
   // placeholder, an icon left, a text overlay right.
   Label(10, 20, u"Text input", true);
   std::vector<std::shared_ptr<TGUIinput>> fields;
-  for (int i = 0; i < 4; ++i) fields.push_back(TGUIinput::New(V(kColumn[i], 20), W(150, 30), u"Evening news", -1));
+  for (int i = 0; i < 4; ++i)
+    fields.push_back(TGUIinput::New(V(kColumn[i], 20), W(150, 30), u"Evening news", -1));
   fields[2]->SetValue(u"Breaking: the station buys a second transmitter");
   fields[3]->disable();
   auto placeholder = TGUIinput::New(V(kColumn[0], 80), W(150, 30), u"", -1);

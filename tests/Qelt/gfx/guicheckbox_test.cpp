@@ -76,7 +76,8 @@ TEST_F(CheckBoxTest, TheCaptionShowsTheTextOfTheState) {
   const float charHeight = static_cast<float>(box->GetFont()->GetMaxCharHeight(1));
   EXPECT_EQ(box->caption->rect->GetY(), (20 - charHeight) / 2);
   EXPECT_EQ(box->GetScreenWidth(), 20 + 25 + box->GetFont()->GetWidth(u"Music on"));
-  EXPECT_EQ(box->GetScreenHeight(), std::max(20.0f, box->caption->rect->GetY() + box->GetFont()->GetHeight(u"Music on")));
+  EXPECT_EQ(box->GetScreenHeight(),
+            std::max(20.0f, box->caption->rect->GetY() + box->GetFont()->GetHeight(u"Music on")));
 }
 
 TEST_F(CheckBoxTest, TheBoxIsTwentyByTwentyWithoutBordersUnlessGivenASize) {

@@ -51,8 +51,8 @@ TEST_F(InputTest, EscapeRestoresTheTextWithoutAChangeAndWithoutTypingTriggersNot
   auto field = Field(u"old");
   FormEventLog log({u"guiinput.onChangeValue", u"guiobject.onChange"});
   Frame();  // a value set by code is announced as a finished change
-  EXPECT_EQ(log.entries,
-            (std::vector<String>{u"guiobject.onchange@old value=old", u"guiinput.onchangevalue@old value=old"}));
+  EXPECT_EQ(log.entries, (std::vector<String>{u"guiobject.onchange@old value=old",
+                                              u"guiinput.onchangevalue@old value=old"}));
 
   log.Clear();
   StartEdit();

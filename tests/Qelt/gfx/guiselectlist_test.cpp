@@ -13,7 +13,8 @@ class SelectListTest : public FormTest {
   }
 
   // A managed select list named "list" with entries of 20 pixels at its top.
-  static std::shared_ptr<TGUISelectList> List(float x, float y, std::initializer_list<const char16_t*> names) {
+  static std::shared_ptr<TGUISelectList> List(float x, float y,
+                                              std::initializer_list<const char16_t*> names) {
     auto list = TGUISelectList::New(V(x, y), V(200, 100));
     list->value = u"list";
     for (const char16_t* name : names) list->AddItem(TGUISelectListItem::New(nullptr, V(200, 20), name));
@@ -50,7 +51,7 @@ TEST_F(SelectListTest, ALeftClickSelectsAnEntryAndARightClickDoesNot) {
   EXPECT_EQ(log.entries, std::vector<String>{});
   EXPECT_EQ(list->getSelectedEntry(), list->entries[1]);
 
-  Frames(20);  // past the double-click time
+  Frames(20);       // past the double-click time
   Click(150, 110);  // selecting another entry deselects the first
   EXPECT_FALSE(list->entries[1]->IsSelected());
   EXPECT_TRUE(list->entries[0]->IsSelected());
@@ -149,8 +150,8 @@ TEST_F(SelectListTest, TheListOpensAboveWhenItFitsOnlyThere) {
     float y, contentHeight, listY;
   };
   const Case cases[] = {
-      {100, 60, 130},  // room below
-      {580, 60, 520},  // 610 + 60 passes the screen's 650: above
+      {100, 60, 130},   // room below
+      {580, 60, 520},   // 610 + 60 passes the screen's 650: above
       {300, 400, 330},  // fits neither way: below
   };
   for (const Case& c : cases) {
