@@ -6,6 +6,7 @@
 #include "Qelt/platform/drawinglayer.h"
 #include "Qelt/platform/module.h"
 #include "Qelt/platform/numeric.h"
+#include "Qelt/platform/sharedstate.h"
 #include "Qelt/platform/typebuilder.h"
 
 namespace {
@@ -19,10 +20,12 @@ constexpr float kCaptionEmboss = 0.2f;
 constexpr int kCheckedDarkening = -60;
 constexpr int kHoveredDarkening = -30;
 
-BitmapFontPtr& CheckBoxTypeFont() {
-  static BitmapFontPtr font;
-  return font;
-}
+// Type-level: the font of every check box.
+struct CheckBoxTypeState {
+  BitmapFontPtr font;
+};
+
+BitmapFontPtr& CheckBoxTypeFont() { return SharedState<CheckBoxTypeState>::Get().font; }
 
 }  // namespace
 

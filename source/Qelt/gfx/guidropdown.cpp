@@ -48,13 +48,15 @@ TGUIDropDown& TGUIDropDown::Create(const VecPtr& position, const VecPtr& dimensi
   const auto padding = background->GetPadding();
   list->SetPadding(padding->GetTop(), padding->GetLeft(), padding->GetBottom(), padding->GetRight());
 
-  const auto self = Self<TGUIDropDown>();
-  AddEventListener(ListenWeakly(u"guiobject.onRemoveFocus", self, &TGUIDropDown::onRemoveFocus, self));
-  AddEventListener(ListenWeakly(u"GUIDropDownItem.onClick", list, &TGUISelectList::onClickOnEntry));
-  AddEventListener(ListenWeakly(
-      u"guiobject.OnScrollwheel", self, [](TGUIDropDown&, TEventBase& event) { return onScrollWheel(event); },
-      self));
-  AddEventListener(ListenWeakly(u"guiselectlist.onSelectEntry", self, &TGUIDropDown::onSelectEntry, list));
+  const Value self(SelfWidget());
+  TEventManager& bus = EventManager();
+  AddEventListener(
+      bus.registerListenerMethod(u"guiobject.onRemoveFocus", SelfWidget(), u"onRemoveFocus", self));
+  AddEventListener(bus.registerListenerMethod(u"GUIDropDownItem.onClick", list, u"onClickOnEntry"));
+  AddEventListener(
+      bus.registerListenerFunction(u"guiobject.OnScrollwheel", &TGUIDropDown::onScrollWheel, self));
+  AddEventListener(bus.registerListenerMethod(u"guiselectlist.onSelectEntry", SelfWidget(), u"onSelectEntry",
+                                              Value(list)));
   return *this;
 }
 

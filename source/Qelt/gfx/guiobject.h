@@ -286,25 +286,4 @@ class TGUIobject : public TObject {
   float PaddingRight() const;
 };
 
-// Registers a listener that calls handler(widget, event) for the trigger while the widget lives,
-// limited to events sent by `sender` when one is given. Both are held weakly, so the widget can keep
-// the link (AddEventListener, dropped by Remove) without keeping itself alive through it.
-template <class W, class Handler>
-TEventListenerLinkPtr ListenWeakly(StringView trigger, const std::shared_ptr<W>& widget, Handler handler,
-                                   const GUIObjectPtr& sender = nullptr) {
-  const std::weak_ptr<W> weakWidget = widget;
-  const std::weak_ptr<TGUIobject> weakSender = sender;
-  const bool limited = sender != nullptr;
-  return EventManager().registerListenerFunction(
-      trigger, [weakWidget, weakSender, limited, handler](TEventBase& event) {
-        const std::shared_ptr<W> target = weakWidget.lock();
-        if (!target) return 0;
-        if (limited) {
-          const GUIObjectPtr from = weakSender.lock();
-          if (!from || event.GetSender().Object() != from) return 0;
-        }
-        return std::invoke(handler, *target, event);
-      });
-}
-
 void InitModuleGUIObject();

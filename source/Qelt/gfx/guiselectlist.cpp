@@ -29,7 +29,7 @@ std::shared_ptr<TGUISelectList> TGUISelectList::New(const VecPtr& position, cons
 
 int TGUISelectList::RegisterListeners() {
   AddEventListener(
-      ListenWeakly(u"GUIListItem.onClick", Self<TGUISelectList>(), &TGUISelectList::onClickOnEntry));
+      EventManager().registerListenerMethod(u"GUIListItem.onClick", SelfWidget(), u"onClickOnEntry"));
   return 0;
 }
 
