@@ -316,7 +316,8 @@ class TGameModifierManager : public TObject {
   // then drops the expired ones.
   virtual void Update();
 
-  // A new manager, and the registry back to the names this module registers; for tests.
+  // A new manager, and the registry back to what the modules registered while they initialised
+  // (names added later, by tests, are dropped); registered with the shared test reset.
   static void ResetForTests();
 };
 
