@@ -12,6 +12,7 @@
 #include "game/base/basereset.h"
 #include "game/base/gameconstants.h"
 #include "game/base/gameexception.h"
+#include "game/base/gamemodifier.h"
 #include "game/base/gameobject.h"
 #include "game/base/worldtime.h"
 #include "support/seams.h"
@@ -20,10 +21,9 @@
 inline void ResetGameBaseState() {
   InstanceSlot<TWorldTime>::ResetForTests();
   InstanceSlot<TDeltaTimer>::ResetForTests();
-  TLocalization::ResetForTests();
-  ResetRandomForTests();
   debugInfoVisible = 0;
   ResetConfigRulesExpressionsAndInformation();
+  TGameModifierManager::ResetForTests();
 }
 
 // Resets in the constructor, so that members of derived fixtures already see the fresh state.
@@ -35,6 +35,7 @@ class GameBaseTest : public testing::Test {
     InitModuleGameException();
     InitModuleGameConstants();
     InitModuleWorldTime();
+    InitModuleGameModifier();
     ResetGameBaseState();
   }
   ~GameBaseTest() override { ResetGameBaseState(); }
