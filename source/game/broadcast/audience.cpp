@@ -102,7 +102,6 @@ int32_t CompareBy(const ObjectPtr& a, const ObjectPtr& b, float factor, Measure 
   return TruncToInt(factor * difference);
 }
 
-
 using Side = std::shared_ptr<TAudienceBase> TAudience::*;
 constexpr Side kSides[] = {&TAudience::audienceMale, &TAudience::audienceFemale};
 
@@ -331,7 +330,8 @@ std::shared_ptr<TNumberSortMap> TAudienceBase::ToNumberSortMap() const {
 }
 
 String TAudienceBase::ToStringPercentage(int32_t digits) const {
-  return GroupTexts(u"% / ", u"%", [&](const Group& group) { return Number(this->*group.field * 100, digits); });
+  return GroupTexts(u"% / ", u"%",
+                    [&](const Group& group) { return Number(this->*group.field * 100, digits); });
 }
 
 String TAudienceBase::ToStringMinimal(int32_t digits) const {
@@ -347,15 +347,13 @@ String TAudienceBase::ToString() const {
 }
 
 int32_t TAudienceBase::InnerSort(int32_t targetGroup, const ObjectPtr& a, const ObjectPtr& b) {
-  return CompareBy<TAudienceBase>(a, b, 1000, [targetGroup](const TAudienceBase& audience) {
-    return audience.GetValue(targetGroup);
-  });
+  return CompareBy<TAudienceBase>(
+      a, b, 1000, [targetGroup](const TAudienceBase& audience) { return audience.GetValue(targetGroup); });
 }
 
 int32_t TAudienceBase::AllSort(const ObjectPtr& a, const ObjectPtr& b) {
   return CompareBy<TAudienceBase>(a, b, 1, [](const TAudienceBase& audience) { return audience.GetSum(); });
 }
-
 
 // ---- TAudience ----
 
@@ -471,10 +469,13 @@ void TAudience::SetGenderValue(int32_t targetGroup, float value, int32_t gender)
   if (gender != ZVRPersonGender::MALE) GetAudienceFemale()->SetValue(targetGroup, value);
 }
 
-float TAudience::GetTotalSum() const { return GetGenderSum(ZVRPersonGender::MALE) + GetGenderSum(ZVRPersonGender::FEMALE); }
+float TAudience::GetTotalSum() const {
+  return GetGenderSum(ZVRPersonGender::MALE) + GetGenderSum(ZVRPersonGender::FEMALE);
+}
 
 float TAudience::GetTotalAbsSum() const {
-  return (audienceMale ? audienceMale->GetAbsSum() : 0.0f) + (audienceFemale ? audienceFemale->GetAbsSum() : 0.0f);
+  return (audienceMale ? audienceMale->GetAbsSum() : 0.0f) +
+         (audienceFemale ? audienceFemale->GetAbsSum() : 0.0f);
 }
 
 float TAudience::GetGenderSum(int32_t gender) const {
@@ -527,8 +528,7 @@ TAudience& TAudience::ModifyGenderValue(int32_t targetGroups, float value, int32
     } else if (group == ZVRTargetGroup::MEN) {
       if (gender == ZVRPersonGender::FEMALE) return *this;
       GetAudienceMale()->AddFloat(value);
-    } else if (BaseGroup(group) &&
-               (gender == ZVRPersonGender::MALE || gender == ZVRPersonGender::FEMALE)) {
+    } else if (BaseGroup(group) && (gender == ZVRPersonGender::MALE || gender == ZVRPersonGender::FEMALE)) {
       auto side = gender == ZVRPersonGender::MALE ? GetAudienceMale() : GetAudienceFemale();
       side->SetValue(group, side->GetValue(group) + value);
     }
@@ -574,16 +574,14 @@ TAudience& TAudience::Round() {
 }
 
 TAudience& TAudience::CutBordersFloat(float minimum, float maximum) {
-  return OnPresentSides(*this,
-                        [=](TAudienceBase& side, Side) { side.CutBordersFloat(minimum, maximum); });
+  return OnPresentSides(*this, [=](TAudienceBase& side, Side) { side.CutBordersFloat(minimum, maximum); });
 }
 
 TAudience& TAudience::CutBorders(const std::shared_ptr<TAudience>& minimum,
                                  const std::shared_ptr<TAudience>& maximum) {
   if (!minimum || !maximum) return *this;
-  return OnPresentSides(*this, [&](TAudienceBase& side, Side field) {
-    side.CutBorders((*minimum).*field, (*maximum).*field);
-  });
+  return OnPresentSides(
+      *this, [&](TAudienceBase& side, Side field) { side.CutBorders((*minimum).*field, (*maximum).*field); });
 }
 
 TAudience& TAudience::CutMinimumFloat(float value) {
@@ -617,7 +615,8 @@ String TAudience::ToStringPercentage(int32_t digits) const {
 
 String TAudience::ToStringMinimal(int32_t digits) const {
   return GroupTexts(u" / ", u"", [&](const Group& group) {
-    return Number(ValueOf(audienceMale, group), digits) + u"/" + Number(ValueOf(audienceFemale, group), digits);
+    return Number(ValueOf(audienceMale, group), digits) + u"/" +
+           Number(ValueOf(audienceFemale, group), digits);
   });
 }
 
@@ -630,16 +629,17 @@ String TAudience::ToString() const {
 }
 
 int32_t TAudience::InnerSort(int32_t targetGroup, const ObjectPtr& a, const ObjectPtr& b) {
-  return CompareBy<TAudience>(a, b, 1000, [targetGroup](const TAudience& audience) {
-    return audience.GetTotalValue(targetGroup);
-  });
+  return CompareBy<TAudience>(
+      a, b, 1000, [targetGroup](const TAudience& audience) { return audience.GetTotalValue(targetGroup); });
 }
 
 int32_t TAudience::AllSort(const ObjectPtr& a, const ObjectPtr& b) {
   return CompareBy<TAudience>(a, b, 1, [](const TAudience& audience) { return audience.GetTotalSum(); });
 }
 
-int32_t TAudience::MenSort(const ObjectPtr& a, const ObjectPtr& b) { return InnerSort(ZVRTargetGroup::MEN, a, b); }
+int32_t TAudience::MenSort(const ObjectPtr& a, const ObjectPtr& b) {
+  return InnerSort(ZVRTargetGroup::MEN, a, b);
+}
 int32_t TAudience::WomenSort(const ObjectPtr& a, const ObjectPtr& b) {
   return InnerSort(ZVRTargetGroup::WOMEN, a, b);
 }
@@ -666,8 +666,7 @@ void RegisterAudienceBase() {
   constexpr StringView kScript = u"_exposeToLua";
   using T = TAudienceBase;
   auto type = RegisterType<T>();
-  type
-      .Meta(u"_exposeToLua=\"selected\"")
+  type.Meta(u"_exposeToLua=\"selected\"")
       .Field(u"Children", &T::Children)
       .Field(u"Teenagers", &T::Teenagers)
       .Field(u"HouseWives", &T::HouseWives)
@@ -716,8 +715,7 @@ void RegisterAudience() {
   constexpr StringView kScript = u"_exposeToLua";
   using T = TAudience;
   auto type = RegisterType<T>();
-  type
-      .Meta(u"_exposeToLua=\"selected\"")
+  type.Meta(u"_exposeToLua=\"selected\"")
       .Field(u"Id", &T::Id)
       .Field(u"audienceMale", &T::audienceMale)
       .Field(u"audienceFemale", &T::audienceFemale)

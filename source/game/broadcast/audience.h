@@ -156,8 +156,8 @@ class TAudience : public TObject, public AudienceGroupSorts<TAudience> {
   std::shared_ptr<TAudienceBase> audienceFemale;
 
   // gender -1: both sides, 1: men, 2: women, anything else: nothing.
-  virtual TAudience& Init(int32_t gender, float children, float teenagers, float houseWives,
-                          float employees, float unemployed, float manager, float pensioners);
+  virtual TAudience& Init(int32_t gender, float children, float teenagers, float houseWives, float employees,
+                          float unemployed, float manager, float pensioners);
   // Both sides take the values of the sets; a missing set counts as zeros.
   virtual TAudience& InitBase(const std::shared_ptr<TAudienceBase>& male,
                               const std::shared_ptr<TAudienceBase>& female);

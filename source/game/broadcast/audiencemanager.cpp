@@ -21,7 +21,9 @@ std::shared_ptr<TAudienceBase> FromTable(const float (&table)[7]) {
 
 }  // namespace
 
-std::shared_ptr<TAudienceManager> TAudienceManager::GetInstance() { return InstanceSlot<TAudienceManager>::Get(); }
+std::shared_ptr<TAudienceManager> TAudienceManager::GetInstance() {
+  return InstanceSlot<TAudienceManager>::Get();
+}
 
 TAudienceManager& AudienceManager() { return *TAudienceManager::GetInstance(); }
 

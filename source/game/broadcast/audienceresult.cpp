@@ -126,7 +126,8 @@ String TAudienceResultBase::ToString() const {
     return IntToText(TruncToInt(audience->GetGenderSum(ZVRPersonGender::MALE))) + u"/" +
            IntToText(TruncToInt(audience->GetGenderSum(ZVRPersonGender::FEMALE)));
   };
-  const String head = sums(Audience) + u"  /  " + sums(PotentialMaxAudience) + u" / " + sums(WholeMarket) + u"  ";
+  const String head =
+      sums(Audience) + u"  /  " + sums(PotentialMaxAudience) + u" / " + sums(WholeMarket) + u"  ";
   // The quote as GetAudienceQuote gives it, without making a missing potential maximum here.
   const auto quote = Audience ? Quotient(Audience, PotentialMaxAudience ? PotentialMaxAudience
                                                                         : std::make_shared<TAudience>())

@@ -64,6 +64,7 @@ void InitModuleBroadcast() {
   InitModuleWorldTime();
   InitModuleAudience();
   RegisterType<TBroadcast>()
-      .Function(u"GetPotentialAudiencePercentage_TimeMod", &TBroadcast::GetPotentialAudiencePercentage_TimeMod)
+      .Function(u"GetPotentialAudiencePercentage_TimeMod",
+                &TBroadcast::GetPotentialAudiencePercentage_TimeMod)
       .Function(u"GetPotentialAudienceModifier", &TBroadcast::GetPotentialAudienceModifier);
 }

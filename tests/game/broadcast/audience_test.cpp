@@ -7,6 +7,7 @@
 #include <limits>
 #include <string>
 
+#include "Qelt/core/persist.h"
 #include "broadcasttest.h"
 #include "support/fieldcopy.h"
 
@@ -69,9 +70,9 @@ TEST_F(AudienceTest, ValueByTargetGroupSumsCombinationsAndRejectsUnknownBits) {
     int32_t group;
     float value;
   };
-  for (const Case& c : {Case{G::ALL, 28}, Case{G::HOUSEWIVES, 3}, Case{G::CHILDREN | G::HOUSEWIVES, 4},
-                        Case{G::CHILDREN | G::WOMEN, 1}, Case{G::WOMEN, 0}, Case{G::MEN, 0},
-                        Case{G::WOMEN | G::MEN, 0}}) {
+  for (const Case& c :
+       {Case{G::ALL, 28}, Case{G::HOUSEWIVES, 3}, Case{G::CHILDREN | G::HOUSEWIVES, 4},
+        Case{G::CHILDREN | G::WOMEN, 1}, Case{G::WOMEN, 0}, Case{G::MEN, 0}, Case{G::WOMEN | G::MEN, 0}}) {
     EXPECT_FLOAT_EQ(base->GetValue(c.group), c.value) << c.group;
   }
 
@@ -229,9 +230,11 @@ TEST_F(AudienceTest, CutsAndRoundingHoldValuesInPlace) {
   auto base = Base(-1, nan, 5, 11, 2.5f, -2.5f, 0.49f);
   base->CutBordersFloat(0, 10).Round();
   EXPECT_EQ(ValuesOf(base), (SideValues{0, 0, 5, 10, 3, 0, 0}));
-  EXPECT_EQ(ValuesOf(Base(2.5f, -2.5f, 1.5f, -0.5f, 0.4f, 7, 0)->Round()), (SideValues{3, -3, 2, -1, 0, 7, 0}));
-  EXPECT_EQ(ValuesOf(Base(1, 5, 9, 0, 0, 0, 0)->CutBorders(Base(2, 2, 2, 2, 2, 2, 2), Base(4, 4, 4, 4, 4, 4, 4))),
-            (SideValues{2, 4, 4, 2, 2, 2, 2}));
+  EXPECT_EQ(ValuesOf(Base(2.5f, -2.5f, 1.5f, -0.5f, 0.4f, 7, 0)->Round()),
+            (SideValues{3, -3, 2, -1, 0, 7, 0}));
+  EXPECT_EQ(
+      ValuesOf(Base(1, 5, 9, 0, 0, 0, 0)->CutBorders(Base(2, 2, 2, 2, 2, 2, 2), Base(4, 4, 4, 4, 4, 4, 4))),
+      (SideValues{2, 4, 4, 2, 2, 2, 2}));
 
   auto audience = Sample();
   auto bound = std::make_shared<TAudience>();
@@ -333,7 +336,8 @@ TEST_F(AudienceTest, PersistenceRoundTripIgnoresAGermanLocale) {
   if (!german.active()) GTEST_SKIP() << "no German locale on this machine";
   auto audience = std::make_shared<TAudience>();
   audience->Id = -4;
-  audience->Init(1, 0.1f, 1234.5678f, -2.25f, 1e-7f, 3, 0, 0.333333f).Init(2, 7.5f, 0, 1e6f, 0.7f, 0, 42, -0.001f);
+  audience->Init(1, 0.1f, 1234.5678f, -2.25f, 1e-7f, 3, 0, 0.333333f)
+      .Init(2, 7.5f, 0, 1e6f, 0.7f, 0, 42, -0.001f);
   const String text = audience->SerializeTAudienceToString();
   EXPECT_EQ(text.substr(0, 19), u"-4::ab=0.100000001,");
 
@@ -343,6 +347,30 @@ TEST_F(AudienceTest, PersistenceRoundTripIgnoresAGermanLocale) {
   EXPECT_EQ(ValuesOf(read->audienceMale), ValuesOf(audience->audienceMale));
   EXPECT_EQ(ValuesOf(read->audienceFemale), ValuesOf(audience->audienceFemale));
   EXPECT_EQ(read->SerializeTAudienceToString(), text);
+}
+
+// Saved games hold audiences as their text form, and shared audiences stay shared.
+TEST_F(AudienceTest, SavedResultsKeepTheirAudiencesUnderAGermanLocale) {
+  GermanLocale german;
+  if (!german.active()) GTEST_SKIP() << "no German locale on this machine";
+  InitModulePersist();
+  auto result = std::make_shared<TAudienceResult>();
+  result->Audience->Init(1, 0.25f, 1.5f, 0, 0, 0, 0, 1e-3f).Init(2, 7, 0, 0, 0, 0, 0, 0.1f);
+  result->Audience->Id = 2;
+  result->AudienceAttraction = result->Audience;
+  result->WholeMarket = nullptr;
+  const String document = TPersist::Serialize(Value(result));
+  EXPECT_NE(document.find(u"2::ab=0.250000000,1.50000000,0,0,0,0,0.00100000005::ab=7,0,0,0,0,0,0.100000001"),
+            String::npos);
+
+  const auto read = TPersist::DeSerialize(Value(document)).As<TAudienceResult>();
+  ASSERT_NE(read, nullptr);
+  EXPECT_EQ(read->Audience->SerializeTAudienceToString(), result->Audience->SerializeTAudienceToString());
+  EXPECT_EQ(read->AudienceAttraction, read->Audience);
+  EXPECT_EQ(read->WholeMarket, nullptr);
+  // An empty part reads as a side of zeros.
+  EXPECT_EQ(read->PotentialMaxAudience->SerializeTAudienceToString(),
+            u"0::ab=0,0,0,0,0,0,0::ab=0,0,0,0,0,0,0");
 }
 
 TEST_F(AudienceTest, MalformedPersistenceTextsReadWhatTheyCan) {

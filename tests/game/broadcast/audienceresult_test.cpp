@@ -52,7 +52,8 @@ TEST_F(AudienceManagerTest, PopulationShareOfTargetGroupMasks) {
        }) {
     EXPECT_NEAR(AudienceManager().GetTargetGroupPercentage(c.mask), c.share, 1e-6) << c.mask;
   }
-  EXPECT_NEAR(AudienceManager().GetGenderPercentage(1) + AudienceManager().GetGenderPercentage(2), 1.0f, 1e-6);
+  EXPECT_NEAR(AudienceManager().GetGenderPercentage(1) + AudienceManager().GetGenderPercentage(2), 1.0f,
+              1e-6);
   EXPECT_THROW(AudienceManager().GetTargetGroupPercentage(512), Exception);
 }
 
@@ -194,9 +195,11 @@ TEST_F(AudienceResultTest, DeveloperTextWithAnAbsentMarket) {
   const String quote = u"C:0.1/0.2 / T:0.1/0.2 / H:0.1/0.2 / E:0.1/0.2 / U:0.1/0.2 / M:0.1/0.2 / P:0.1/0.2";
   EXPECT_EQ(result->ToString(),
             head + u" Q:Avg = 0.15  ( " + quote + u" )" +  //
-                u"\n" + indent + u" A:Sum = 210  ( C:10/20 / T:10/20 / H:10/20 / E:10/20 / U:10/20 / M:10/20 / P:10/20 )" +
                 u"\n" + indent +
-                u"PM:Sum = 1400  ( C:100/100 / T:100/100 / H:100/100 / E:100/100 / U:100/100 / M:100/100 / P:100/100 )");
+                u" A:Sum = 210  ( C:10/20 / T:10/20 / H:10/20 / E:10/20 / U:10/20 / M:10/20 / P:10/20 )" +
+                u"\n" + indent +
+                u"PM:Sum = 1400  ( C:100/100 / T:100/100 / H:100/100 / E:100/100 / U:100/100 / M:100/100 / "
+                u"P:100/100 )");
 
   // Without a potential maximum the quote divides by zeros, and the text makes none.
   result->PotentialMaxAudience = nullptr;
