@@ -31,6 +31,18 @@ float PlaceWeight(int32_t places, int32_t place) {
   return weights[place - 1];
 }
 
+// Whether the comma list (blanks ignored) names the player; empty parts name nobody.
+bool ListNames(StringView list, int32_t playerID, bool& empty) {
+  empty = true;
+  bool found = false;
+  for (const String& part : SplitText(ReplaceAll(list, u" ", u""), u',')) {
+    if (part.empty()) continue;
+    empty = false;
+    if (TextToInt(part) == playerID) found = true;
+  }
+  return found;
+}
+
 }  // namespace
 
 // ---- TPublicImage ----
@@ -154,10 +166,103 @@ std::shared_ptr<TPublicImage> TPublicImageCollection::GetAverage() const {
   return average;
 }
 
+// ---- TGameModifierPublicImage_Modify ----
+
+std::shared_ptr<TGameModifierBase> TGameModifierPublicImage_Modify::CreateNewInstance() const {
+  return std::make_shared<TGameModifierPublicImage_Modify>();
+}
+
+std::shared_ptr<TGameModifierBase> TGameModifierPublicImage_Modify::Init(
+    const std::shared_ptr<TData>& data, const std::shared_ptr<TData>& extra) {
+  if (!TGameModifierBase::Init(data, extra)) return nullptr;
+  const Value given = data ? data->Get(u"value") : Value();
+  const auto set = given.As<TAudienceBase>();
+  std::shared_ptr<TAudience> change;
+  if (const auto audience = given.As<TAudience>()) {
+    change = audience->Copy();
+  } else if (!set && data) {
+    const float male = data->GetFloat(u"valueMale");
+    const float female = data->GetFloat(u"valueFemale");
+    const float both = data->GetFloat(u"value");
+    if (male != 0 || female != 0) {
+      change = std::make_shared<TAudience>();
+      change->InitValue(male, female);
+    } else if (both != 0) {
+      change = std::make_shared<TAudience>();
+      change->InitValue(both / 2, both / 2);
+    }
+  } else if (set) {
+    change = std::make_shared<TAudience>();
+    change->InitBase(set, set);
+  }
+  if (!change) {
+    TLogger::Log(u"TGameModifierPublicImage_Modify.Init()",
+                 u"No valid \"value\"-value provided. Modifier not created.", LOG_DEBUG);
+    return nullptr;
+  }
+  this->data = data->Copy();
+  value = change;
+  valueIsRelative = data->GetBool(u"valueIsRelative", 0);
+  playerID = data->GetInt(u"playerID", 0);
+  paramConditions = data->GetData(u"conditions");
+  logText = data->GetString(u"log");
+  return Self<TGameModifierBase>();
+}
+
+std::shared_ptr<TGameModifierBase> TGameModifierPublicImage_Modify::Copy() const {
+  auto copy = std::static_pointer_cast<TGameModifierPublicImage_Modify>(CreateNewInstance());
+  copy->CopyBaseFrom(*this);
+  copy->playerID = playerID;
+  copy->valueIsRelative = valueIsRelative;
+  copy->value = value ? value->Copy() : nullptr;
+  copy->paramConditions = paramConditions ? paramConditions->Copy() : nullptr;
+  return copy;
+}
+
+bool TGameModifierPublicImage_Modify::ParamConditionsFulfilled(const std::shared_ptr<TData>& params) const {
+  if (!paramConditions) return true;
+  const int32_t player = params ? params->GetInt(u"playerID") : 0;
+  if (player < 1) return true;
+  bool empty = true;
+  const bool listed = ListNames(paramConditions->GetString(u"broadcaster_inPlayerIDs"), player, empty);
+  if (!empty && !listed) return false;
+  return !ListNames(paramConditions->GetString(u"broadcaster_notInPlayerIDs"), player, empty);
+}
+
+int32_t TGameModifierPublicImage_Modify::Run(const std::shared_ptr<TData>& params) {
+  if (!ParamConditionsFulfilled(params)) return 0;
+  return TGameModifierBase::Run(params);
+}
+
+int32_t TGameModifierPublicImage_Modify::RunFunc(const std::shared_ptr<TData>& params) {
+  constexpr StringView kFunction = u"TGameModifierPublicImage_Modify.Run()";
+  const int32_t player = playerID != 0 ? playerID : (params ? params->GetInt(u"playerID") : 0);
+  const auto image = GetPublicImageOfPlayer(player);
+  if (!image) {
+    TLogger::Log(kFunction, u"Failed, public image for channel \"" + IntToText(player) + u"\" not found.",
+                 LOG_ERROR);
+    return 0;
+  }
+  if (!value) {
+    TLogger::Log(kFunction, u"Failed, invalid value set.", LOG_ERROR);
+    return 0;
+  }
+  if (!logText.empty()) TLogger::Log(kFunction, logText, LOG_DEBUG);
+  valueIsRelative ? image->ChangeImageRelative(value) : image->ChangeImage(value);
+  return 1;
+}
+
+void RegisterPublicImageModifier() {
+  TGameModifierManager::RegisterCreateFunction(
+      u"ModifyChannelPublicImage", [] { return std::make_shared<TGameModifierPublicImage_Modify>(); });
+}
+
 void InitModulePublicImage() {
   ZEVRA_INIT_ONCE();
   InitModuleLogger();
   InitModuleGameConstants();
+  InitModuleData();
+  InitModuleGameModifier();
   InitModuleAudience();
   constexpr StringView kScript = u"_exposeToLua";
   using P = TPublicImage;
@@ -179,4 +284,18 @@ void InitModulePublicImage() {
       .Method(u"Set", &C::Set)
       .Method(u"Get", &C::Get)
       .Method(u"GetAverage", &C::GetAverage);
+  using M = TGameModifierPublicImage_Modify;
+  RegisterType<M>()
+      .Field(u"playerID", &M::playerID)
+      .Field(u"value", &M::value)
+      .Field(u"valueIsRelative", &M::valueIsRelative)
+      .Field(u"paramConditions", &M::paramConditions)
+      .Field(u"logText", &M::logText)
+      .Method(u"CreateNewInstance", &M::CreateNewInstance)
+      .Method(u"Init", &M::Init)
+      .Method(u"Copy", &M::Copy)
+      .Method(u"ParamConditionsFulfilled", &M::ParamConditionsFulfilled)
+      .Method(u"Run", &M::Run)
+      .Method(u"RunFunc", &M::RunFunc);
+  RegisterPublicImageModifier();
 }

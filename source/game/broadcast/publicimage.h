@@ -1,7 +1,8 @@
 // Every channel's public image: how much each target group of each gender likes it, 0 to 100.
 // Broadcasts change it after every hour (the ranking of ChangeForTargetGroup), data-driven game
-// modifiers change it, and the image raises the attraction of the channel's broadcasts and decides
-// which advertising contracts it may sign.
+// modifiers change it ("ModifyChannelPublicImage", TGameModifierPublicImage_Modify), and the image
+// raises the attraction of the channel's broadcasts and decides which advertising contracts it may
+// sign.
 //
 //   auto image = TPublicImage::Create(1);                      // player 1, all zero, registered
 //   auto change = std::make_shared<TAudience>();
@@ -14,6 +15,8 @@
 #include <memory>
 #include <vector>
 
+#include "Qelt/core/data.h"
+#include "game/base/gamemodifier.h"
 #include "game/broadcast/audience.h"
 
 class TPublicImage : public TObject {
@@ -68,6 +71,50 @@ class TPublicImageCollection : public TObject {
   // that exist; all zeros when none does.
   virtual std::shared_ptr<TPublicImage> GetAverage() const;
 };
+
+// The game modifier "ModifyChannelPublicImage": changes a channel's image by a TAudience, absolutely
+// or relatively. Configured by a TData record:
+//   "value"            a TAudience (the change), a TAudienceBase (the same change for both genders)
+//                      or a number (half of it for each gender)
+//   "valueMale", "valueFemale"  numbers for the two genders, used before a numeric "value"
+//   "valueIsRelative"  true: the image is multiplied by 1 + change, else the change is added
+//   "playerID"         the channel; 0 (default): the run parameters' "playerID"
+//   "conditions"       a TData: "broadcaster_inPlayerIDs" / "broadcaster_notInPlayerIDs", comma
+//                      lists of the player ids the run parameters' "playerID" must / must not be in
+//   "log"              a text logged (debug) with every run
+//
+//   auto data = TData::Create();
+//   data->AddNumber(u"value", 10).AddNumber(u"playerID", 2);
+//   GetGameModifierManager().CreateAndInit(u"ModifyChannelPublicImage", data)->Run(nullptr);  // +5
+class TGameModifierPublicImage_Modify : public TGameModifierBase {
+  ZEVRA_TYPE(TGameModifierPublicImage_Modify, TGameModifierBase)
+
+  // 0: the player of the run parameters.
+  int32_t playerID = 0;
+  std::shared_ptr<TAudience> value;
+  int32_t valueIsRelative = 0;
+  std::shared_ptr<TData> paramConditions;
+  String logText;
+
+  std::shared_ptr<TGameModifierBase> CreateNewInstance() const override;
+  // Keeps a copy of data; null (with a debug line) when it holds no change.
+  std::shared_ptr<TGameModifierBase> Init(const std::shared_ptr<TData>& data,
+                                          const std::shared_ptr<TData>& extra = nullptr) override;
+  // The base part, the player, the relative flag and copies of the value and the conditions; the
+  // log text stays behind.
+  std::shared_ptr<TGameModifierBase> Copy() const override;
+  // True without conditions or without a player in params; false when the player is outside
+  // "broadcaster_inPlayerIDs" (a non-empty list) or inside "broadcaster_notInPlayerIDs".
+  virtual bool ParamConditionsFulfilled(const std::shared_ptr<TData>& params) const;
+  // The base's run, only while the conditions on params hold; 0 otherwise.
+  int32_t Run(const std::shared_ptr<TData>& params) override;
+  // Changes the player's image; 0 (logged) without an image or a value.
+  int32_t RunFunc(const std::shared_ptr<TData>& params) override;
+};
+
+// Registers the modifier's creator under "ModifyChannelPublicImage" (done by InitModulePublicImage;
+// again after a test emptied the modifier registry).
+void RegisterPublicImageModifier();
 
 TPublicImageCollection& GetPublicImageCollection();
 // GetPublicImageCollection().Get(playerID).

@@ -20,6 +20,7 @@ inline void ResetBroadcastState() {
   ResetGameBaseState();
   InstanceSlot<TAudienceManager>::ResetForTests();
   InstanceSlot<TPublicImageCollection>::ResetForTests();
+  RegisterPublicImageModifier();  // the foundation's reset empties the modifier registry
 }
 
 class BroadcastTest : public GameBaseTest {
@@ -49,8 +50,8 @@ class BroadcastTest : public GameBaseTest {
 // Men's and women's seven values of an audience, for whole comparisons.
 using SideValues = std::vector<float>;
 inline SideValues ValuesOf(const TAudienceBase& side) {
-  return {side.Children, side.Teenagers, side.HouseWives, side.Employees,
-          side.Unemployed, side.Manager, side.Pensioners};
+  return {side.Children,   side.Teenagers, side.HouseWives, side.Employees,
+          side.Unemployed, side.Manager,   side.Pensioners};
 }
 // Empty for a missing side.
 inline SideValues ValuesOf(const std::shared_ptr<TAudienceBase>& side) {
