@@ -252,11 +252,6 @@ int32_t TGameModifierPublicImage_Modify::RunFunc(const std::shared_ptr<TData>& p
   return 1;
 }
 
-void RegisterPublicImageModifier() {
-  TGameModifierManager::RegisterCreateFunction(
-      u"ModifyChannelPublicImage", [] { return std::make_shared<TGameModifierPublicImage_Modify>(); });
-}
-
 void InitModulePublicImage() {
   ZEVRA_INIT_ONCE();
   InitModuleLogger();
@@ -297,5 +292,6 @@ void InitModulePublicImage() {
       .Method(u"ParamConditionsFulfilled", &M::ParamConditionsFulfilled)
       .Method(u"Run", &M::Run)
       .Method(u"RunFunc", &M::RunFunc);
-  RegisterPublicImageModifier();
+  TGameModifierManager::RegisterCreateFunction(
+      u"ModifyChannelPublicImage", [] { return std::make_shared<TGameModifierPublicImage_Modify>(); });
 }

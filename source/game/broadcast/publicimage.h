@@ -112,12 +112,9 @@ class TGameModifierPublicImage_Modify : public TGameModifierBase {
   int32_t RunFunc(const std::shared_ptr<TData>& params) override;
 };
 
-// Registers the modifier's creator under "ModifyChannelPublicImage" (done by InitModulePublicImage;
-// again after a test emptied the modifier registry).
-void RegisterPublicImageModifier();
-
 TPublicImageCollection& GetPublicImageCollection();
 // GetPublicImageCollection().Get(playerID).
 std::shared_ptr<TPublicImage> GetPublicImageOfPlayer(int32_t playerID);
 
+// Registers the types and the modifier kind "ModifyChannelPublicImage".
 void InitModulePublicImage();

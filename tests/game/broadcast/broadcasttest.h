@@ -20,7 +20,6 @@ inline void ResetBroadcastState() {
   ResetGameBaseState();
   InstanceSlot<TAudienceManager>::ResetForTests();
   InstanceSlot<TPublicImageCollection>::ResetForTests();
-  RegisterPublicImageModifier();  // the foundation's reset empties the modifier registry
 }
 
 class BroadcastTest : public GameBaseTest {
