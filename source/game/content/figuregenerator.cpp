@@ -95,7 +95,8 @@ ColorPtr HairColor(int32_t skinTone, int32_t gender) {
                                    : r < blond + black + brown ? kBrown
                                                                : kRed;
   // Each pair of shades is chosen by a draw of 1 to 2; black has one shade.
-  ColorPtr color = ColorOf(shades.size() > 1 ? shades[static_cast<std::size_t>(Roll(1, 2) - 1)] : shades.front());
+  ColorPtr color =
+      ColorOf(shades.size() > 1 ? shades[static_cast<std::size_t>(Roll(1, 2) - 1)] : shades.front());
   color->AdjustBrightness(Roll(1, 30) / 100.0f - 0.2f);
   return color;
 }
@@ -110,8 +111,9 @@ ColorPtr ColorFromHex(StringView hex) {
 
 // Part --------------------------------------------------------------------------------------------
 
-TFigureGeneratorPart& TFigureGeneratorPart::Init(const SpritePtr& partSprite, int32_t type, int32_t genderValue,
-                                                 int32_t ageValue, int32_t skinVisibleValue) {
+TFigureGeneratorPart& TFigureGeneratorPart::Init(const SpritePtr& partSprite, int32_t type,
+                                                 int32_t genderValue, int32_t ageValue,
+                                                 int32_t skinVisibleValue) {
   sprite = partSprite;
   spriteName = partSprite ? partSprite->GetName() : String();
   partType = type;
@@ -298,11 +300,13 @@ FigurePtr TFigureGenerator::GenerateFigure(int32_t skinTone, int32_t gender, int
 FigurePtr TFigureGenerator::GenerateFigureFromCode(StringView code) {
   const std::vector<String> fields = SplitText(code, u':');
   if (fields.size() < 3) {
-    GetConsole().WriteLine(u"GenerateFigureFromCode(): invalid code. Using absolute random params for generator.");
+    GetConsole().WriteLine(
+        u"GenerateFigureFromCode(): invalid code. Using absolute random params for generator.");
     return GenerateFigure(0, 0, 0);
   }
   if (fields.size() < 17) {
-    GetConsole().WriteLine(u"GenerateFigureFromCode(): invalid code. Using first 3 params for default generator.");
+    GetConsole().WriteLine(
+        u"GenerateFigureFromCode(): invalid code. Using first 3 params for default generator.");
     return GenerateFigure(TextToInt(fields[2]), TextToInt(fields[0]), TextToInt(fields[1]));
   }
   auto figure = std::make_shared<TFigureGeneratorFigure>();
@@ -314,7 +318,8 @@ FigurePtr TFigureGenerator::GenerateFigureFromCode(StringView code) {
   for (int32_t type = 1; type <= kTypes; ++type) {
     // A code of 17 fields has no field for the last part type: that part is absent.
     const std::size_t field = 3 + static_cast<std::size_t>(type);
-    const std::vector<String> pieces = field < fields.size() ? SplitText(fields[field], u'#') : std::vector<String>{u"-1"};
+    const std::vector<String> pieces =
+        field < fields.size() ? SplitText(fields[field], u'#') : std::vector<String>{u"-1"};
     const int32_t index = TextToInt(pieces[0]);
     if (index < 0) continue;  // part and tint stay cleared
     const FigurePartPtr part = GetPartAtIndex(type, index);
@@ -337,22 +342,27 @@ void TRegistryFigureGeneratorPartLoader::Init() {
   if (!registered) Register();
 }
 
-std::shared_ptr<TData> TRegistryFigureGeneratorPartLoader::GetConfigFromXML(TRegistryLoader&, const XmlNode& node) {
-  auto config = TXmlHelper::LoadValuesToData(node, nullptr, {u"sprite", u"age", u"gender", u"skin", u"partType"});
+std::shared_ptr<TData> TRegistryFigureGeneratorPartLoader::GetConfigFromXML(TRegistryLoader&,
+                                                                            const XmlNode& node) {
+  auto config =
+      TXmlHelper::LoadValuesToData(node, nullptr, {u"sprite", u"age", u"gender", u"skin", u"partType"});
   if (config->GetString(u"sprite").empty()) {
-    TLogger::Log(u"TRegistryFigureGeneratorPartLoader.GetConfigFromXML()",
-                 u"Figure generator part without sprite skipped (line " + IntToText(node ? node->Line() : 0) + u").",
-                 LOG_ERROR | LOG_LOADING);
+    TLogger::Log(
+        u"TRegistryFigureGeneratorPartLoader.GetConfigFromXML()",
+        u"Figure generator part without sprite skipped (line " + IntToText(node ? node->Line() : 0) + u").",
+        LOG_ERROR | LOG_LOADING);
     return nullptr;
   }
   return config;
 }
 
 String TRegistryFigureGeneratorPartLoader::GetNameFromConfig(const std::shared_ptr<TData>& config) {
-  return config ? config->GetString(u"name", u"unknownfiguregenetatorpart") : String(u"unknownfiguregenetatorpart");
+  return config ? config->GetString(u"name", u"unknownfiguregenetatorpart")
+                : String(u"unknownfiguregenetatorpart");
 }
 
-ObjectPtr TRegistryFigureGeneratorPartLoader::LoadFromConfig(const std::shared_ptr<TData>& config, const String&) {
+ObjectPtr TRegistryFigureGeneratorPartLoader::LoadFromConfig(const std::shared_ptr<TData>& config,
+                                                             const String&) {
   if (!config) return nullptr;
   const SpritePtr sprite = GetSpriteFromRegistry(config->GetString(u"sprite"));
   // Not loaded yet: the deferred queue tries again once something else has loaded.

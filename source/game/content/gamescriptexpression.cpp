@@ -82,8 +82,8 @@ void InitModuleGameScriptExpression() {
   using W = TGameScriptExpressionFunctionWrapper;
   RegisterType<W>().Field(u"func", &W::func);
   using E = TGameScriptExpression;
-  // RegisterHandler takes a C++ function, which no reflection value carries; from there a wrapper
-  // object stands for it.
+  // No reflection value carries a C++ function: the wrapper's Create is for C++ only, and
+  // RegisterHandler called by name takes a wrapper object.
   RegisterType<E>()
       .Function(u"GetInstance", &E::GetInstance)
       .Function(u"RegisterHandler", [](StringView name, const std::shared_ptr<W>& wrapper) {

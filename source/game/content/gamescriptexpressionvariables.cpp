@@ -35,7 +35,8 @@ const Entry* Find(const std::array<Entry, N>& table, StringView name) {
 
 // A name outside the handler's own list: noted in the error text, but not counted as an error.
 String UnknownVariable(StringView handler, const String& name) {
-  const String message = u"GameScriptExpression_Handle_" + String(handler) + u": unknown variable \"" + name + u"\".";
+  const String message =
+      u"GameScriptExpression_Handle_" + String(handler) + u": unknown variable \"" + name + u"\".";
   ScriptExpressionState().AppendErrorText(message + u"\n");
   ScriptExpressionState().lastLookupFailed = 1;
   return String();
@@ -126,7 +127,8 @@ String GameScriptExpression_Handle_PersonGenerator(const String& name, const std
   const PersonName* entry = Find(kPersonNames, name);
   if (!entry) {
     const String result = UnknownVariable(u"PersonGenerator", name);
-    GetConsole().WriteLine(u"GameScriptExpression_Handle_PersonGenerator: unknown variable \"" + name + u"\".");
+    GetConsole().WriteLine(u"GameScriptExpression_Handle_PersonGenerator: unknown variable \"" + name +
+                           u"\".");
     return result;
   }
   TPersonGenerator& generator = *GetPersonGenerator();

@@ -35,7 +35,9 @@ std::vector<String> StoredParts(StringView text) {
 
 int Sign(int value) { return value < 0 ? -1 : (value > 0 ? 1 : 0); }
 
-int CompareLowerNames(const String& a, const String& b) { return Sign(ToLowerText(a).compare(ToLowerText(b))); }
+int CompareLowerNames(const String& a, const String& b) {
+  return Sign(ToLowerText(a).compare(ToLowerText(b)));
+}
 
 struct PersonFilter {
   int32_t onlyFictional, onlyBookable, job, gender;
@@ -180,14 +182,22 @@ int32_t TProgrammePersonBase::IsBorn() const { return 1; }
 
 int64_t TProgrammePersonBase::GetBaseFee(int32_t jobValue, int32_t, int32_t) const {
   switch (jobValue) {
-    case Job::DIRECTOR: return 6000;
-    case Job::ACTOR: return 5000;
-    case Job::SCRIPTWRITER: return 3000;
-    case Job::HOST: return 2000;
-    case Job::REPORTER: return 2000;
-    case Job::MUSICIAN: return 3500;
-    case Job::SUPPORTINGACTOR: return 2500;
-    default: return 1000;
+    case Job::DIRECTOR:
+      return 6000;
+    case Job::ACTOR:
+      return 5000;
+    case Job::SCRIPTWRITER:
+      return 3000;
+    case Job::HOST:
+      return 2000;
+    case Job::REPORTER:
+      return 2000;
+    case Job::MUSICIAN:
+      return 3500;
+    case Job::SUPPORTINGACTOR:
+      return 2500;
+    default:
+      return 1000;
   }
 }
 
@@ -230,7 +240,9 @@ TProgrammePersonBaseCollection& GetProgrammePersonBaseCollection() {
   return *TProgrammePersonBaseCollection::GetInstance();
 }
 
-ProgrammePersonPtr GetProgrammePersonBase(StringView guid) { return GetProgrammePersonBaseCollection().GetByGUID(guid); }
+ProgrammePersonPtr GetProgrammePersonBase(StringView guid) {
+  return GetProgrammePersonBaseCollection().GetByGUID(guid);
+}
 
 TProgrammePersonBaseCollection& TProgrammePersonBaseCollection::Initialize() {
   insignificant->Clear();
@@ -258,22 +270,22 @@ ProgrammePersonPtr TProgrammePersonBaseCollection::GetCelebrityByName(StringView
   const String first = ToLowerText(firstName), last = ToLowerText(lastName);
   for (const auto& [guid, value] : *celebrities) {
     auto person = value.As<TProgrammePersonBase>();
-    if (person && ToLowerText(person->firstName) == first && ToLowerText(person->lastName) == last) return person;
+    if (person && ToLowerText(person->firstName) == first && ToLowerText(person->lastName) == last)
+      return person;
   }
   return nullptr;
 }
 
-ProgrammePersonPtr TProgrammePersonBaseCollection::GetRandomInsignificant(const std::vector<ProgrammePersonPtr>& list,
-                                                                          int32_t onlyFictional,
-                                                                          int32_t onlyBookable, int32_t jobValue,
-                                                                          int32_t genderValue) const {
+ProgrammePersonPtr TProgrammePersonBaseCollection::GetRandomInsignificant(
+    const std::vector<ProgrammePersonPtr>& list, int32_t onlyFictional, int32_t onlyBookable,
+    int32_t jobValue, int32_t genderValue) const {
   if (!list.empty()) return RandomOf(list);
   return RandomOf(GetAllInsignificantAsArray(onlyFictional, onlyBookable, jobValue, genderValue));
 }
 
-ProgrammePersonPtr TProgrammePersonBaseCollection::GetRandomCelebrity(const std::vector<ProgrammePersonPtr>& list,
-                                                                      int32_t onlyFictional, int32_t onlyBookable,
-                                                                      int32_t jobValue, int32_t genderValue) const {
+ProgrammePersonPtr TProgrammePersonBaseCollection::GetRandomCelebrity(
+    const std::vector<ProgrammePersonPtr>& list, int32_t onlyFictional, int32_t onlyBookable,
+    int32_t jobValue, int32_t genderValue) const {
   if (!list.empty()) return RandomOf(list);
   return RandomOf(GetAllCelebritiesAsArray(onlyFictional, onlyBookable, jobValue, genderValue));
 }
@@ -292,7 +304,9 @@ int32_t TProgrammePersonBaseCollection::GetInsignificantCount() {
   return CountPersons(*insignificant, insignificantCount);
 }
 
-int32_t TProgrammePersonBaseCollection::GetCelebrityCount() { return CountPersons(*celebrities, celebritiesCount); }
+int32_t TProgrammePersonBaseCollection::GetCelebrityCount() {
+  return CountPersons(*celebrities, celebritiesCount);
+}
 
 int32_t TProgrammePersonBaseCollection::RemoveInsignificant(const ProgrammePersonPtr& person) {
   return RemovePerson(*insignificant, insignificantCount, person);
@@ -322,8 +336,9 @@ int32_t TProgrammePersonBaseCollection::SortByName(const Value& a, const Value& 
 
 // Job ---------------------------------------------------------------------------------------------
 
-TProgrammePersonJob& TProgrammePersonJob::Init(StringView personGUIDValue, int32_t jobValue, int32_t genderValue,
-                                               StringView countryValue, StringView roleGUIDValue) {
+TProgrammePersonJob& TProgrammePersonJob::Init(StringView personGUIDValue, int32_t jobValue,
+                                               int32_t genderValue, StringView countryValue,
+                                               StringView roleGUIDValue) {
   personGUID = String(personGUIDValue);
   job = jobValue;
   gender = genderValue;

@@ -18,8 +18,9 @@ std::vector<std::shared_ptr<TProgrammeRoleFilter>>& RegisteredFilters() {
 
 String TProgrammeRole::GenerateGUID() const { return u"programmerole-" + IntToText(id); }
 
-TProgrammeRole& TProgrammeRole::Init(StringView firstNameValue, StringView lastNameValue, StringView titleValue,
-                                     StringView countryCodeValue, int32_t genderValue, int32_t fictionalValue) {
+TProgrammeRole& TProgrammeRole::Init(StringView firstNameValue, StringView lastNameValue,
+                                     StringView titleValue, StringView countryCodeValue, int32_t genderValue,
+                                     int32_t fictionalValue) {
   firstName = String(firstNameValue);
   lastName = String(lastNameValue);
   title = String(titleValue);
@@ -60,7 +61,8 @@ int32_t TProgrammeRoleFilter::DoesFilter(const ProgrammeRolePtr& role) const {
   return 0;
 }
 
-std::shared_ptr<TProgrammeRoleFilter> TProgrammeRoleFilter::Add(const std::shared_ptr<TProgrammeRoleFilter>& filter) {
+std::shared_ptr<TProgrammeRoleFilter> TProgrammeRoleFilter::Add(
+    const std::shared_ptr<TProgrammeRoleFilter>& filter) {
   RegisteredFilters().push_back(filter);
   return filter;
 }
@@ -87,7 +89,9 @@ TProgrammeRoleCollection& TProgrammeRoleCollection::Initialize() {
   return *this;
 }
 
-std::shared_ptr<TGameObject> TProgrammeRoleCollection::GetByGUID(StringView guid) const { return GetRole(guid); }
+std::shared_ptr<TGameObject> TProgrammeRoleCollection::GetByGUID(StringView guid) const {
+  return GetRole(guid);
+}
 
 std::shared_ptr<TGameObject> TProgrammeRoleCollection::GetRandom() const { return GetRandomRole(); }
 
@@ -99,12 +103,14 @@ ProgrammeRolePtr TProgrammeRoleCollection::GetRandomRole() const {
   return std::dynamic_pointer_cast<TProgrammeRole>(TGameObjectCollection::GetRandom());
 }
 
-ProgrammeRolePtr TProgrammeRoleCollection::GetRandomOfArray(const std::vector<ProgrammeRolePtr>& roles) const {
+ProgrammeRolePtr TProgrammeRoleCollection::GetRandomOfArray(
+    const std::vector<ProgrammeRolePtr>& roles) const {
   if (roles.empty()) return nullptr;
   return roles[static_cast<std::size_t>(RandRange(0, static_cast<int32_t>(roles.size()) - 1))];
 }
 
-ProgrammeRolePtr TProgrammeRoleCollection::GetRandomByFilter(const std::shared_ptr<TProgrammeRoleFilter>& filter) const {
+ProgrammeRolePtr TProgrammeRoleCollection::GetRandomByFilter(
+    const std::shared_ptr<TProgrammeRoleFilter>& filter) const {
   if (!filter) return GetRandomRole();
   std::vector<ProgrammeRolePtr> candidates;
   for (const auto& [guid, value] : *entries) {

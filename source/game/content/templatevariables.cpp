@@ -58,7 +58,8 @@ std::shared_ptr<TLocalizedString> TTemplateVariables::GetPlaceHolderVariableStri
 
 void TTemplateVariables::AddVariable(StringView key, const Value& value) { Store(variables, key, value); }
 
-std::shared_ptr<TLocalizedString> TTemplateVariables::GetVariableString(StringView key, StringView defaultValue,
+std::shared_ptr<TLocalizedString> TTemplateVariables::GetVariableString(StringView key,
+                                                                        StringView defaultValue,
                                                                         int createDefault) {
   auto found = TextIn(variables, ToLowerText(key));
   if (!found) {

@@ -44,7 +44,8 @@ class TTemplateVariables : public TObject {
   virtual void AddPlaceHolderVariable(StringView key, const Value& value);
   // The choice for the key, else the parent's; else, with createDefault, a new text holding
   // defaultValue in the default language; else null.
-  virtual std::shared_ptr<TLocalizedString> GetPlaceHolderVariableString(StringView key, StringView defaultValue,
+  virtual std::shared_ptr<TLocalizedString> GetPlaceHolderVariableString(StringView key,
+                                                                         StringView defaultValue,
                                                                          int createDefault);
   virtual void AddVariable(StringView key, const Value& value);
   // The variable (or the parent's). When its current-language text holds placeholders that the game
@@ -59,7 +60,8 @@ class TTemplateVariables : public TObject {
       const std::shared_ptr<TLocalizedString>& source, StringView defaultValue);
   // A new text with every language's placeholders replaced; text is not changed. A null text gives
   // an empty one.
-  virtual std::shared_ptr<TLocalizedString> ReplacePlaceholders(const std::shared_ptr<TLocalizedString>& text);
+  virtual std::shared_ptr<TLocalizedString> ReplacePlaceholders(
+      const std::shared_ptr<TLocalizedString>& text);
 
  private:
   // Whether this template or one of its parents holds a variable under the lower-cased key.

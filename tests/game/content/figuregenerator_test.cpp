@@ -135,7 +135,8 @@ TEST_F(FigureGeneratorTest, NewFiguresHaveEveryPartButTheBeardEveryTimeAndColour
 }
 
 TEST_F(FigureGeneratorTest, TheFigureCodeHasEighteenFieldsInPartTypeOrder) {
-  auto face = MakePart(Part::PART_FACE, 0, 0, 1), cloth = MakePart(Part::PART_CLOTH), hair = MakePart(Part::PART_HAIR_BACK);
+  auto face = MakePart(Part::PART_FACE, 0, 0, 1), cloth = MakePart(Part::PART_CLOTH),
+       hair = MakePart(Part::PART_HAIR_BACK);
   for (const auto& part : {MakePart(Part::PART_CLOTH), cloth, face, hair}) Generator::RegisterPart(part);
   auto figure = std::make_shared<TFigureGeneratorFigure>();
   figure->gender = 1;
@@ -150,7 +151,8 @@ TEST_F(FigureGeneratorTest, TheFigureCodeHasEighteenFieldsInPartTypeOrder) {
   EXPECT_EQ(figure->GetFigureCode(), u"1:0:2:-1:-1:0#102030:-1:-1:1#FF0000:0:-1:-1:-1:-1:-1:-1:-1:-1");
   figure->SetSkinColor(Hex(u"FFDCB1"));
   const String code = figure->GetFigureCode();
-  EXPECT_EQ(code, u"1:0:2:FFDCB1:-1:0#102030:-1:-1:1#FF0000:0:-1:-1:-1:-1:-1:-1:-1:-1") << "skin takes no tint";
+  EXPECT_EQ(code, u"1:0:2:FFDCB1:-1:0#102030:-1:-1:1#FF0000:0:-1:-1:-1:-1:-1:-1:-1:-1")
+      << "skin takes no tint";
 
   const FigurePtr read = Generator::GenerateFigureFromCode(code);
   EXPECT_EQ(read->GetFigureCode(), code);
@@ -232,9 +234,12 @@ TEST_F(FigureGeneratorTest, ImagesComposeTheDrawablePartsInDrawingOrder) {
   EXPECT_EQ(figure->GenerateImage(), nullptr) << "no part can be drawn";
 
   // An opaque blue body; eyes with a transparent and a white pixel, tinted red; a mouth drawn later.
-  figure->SetPart(Part::PART_BODY, MakePart(Part::PART_BODY, 0, 0, 0, {0xFF0000FFu, 0xFF0000FFu, 0xFF0000FFu}));
-  figure->SetPart(Part::PART_EYES, MakePart(Part::PART_EYES, 0, 0, 0, {0x00000000u, 0xFFFFFFFFu, 0x00000000u}));
-  figure->SetPart(Part::PART_MOUTH, MakePart(Part::PART_MOUTH, 0, 0, 0, {0x00000000u, 0x00000000u, 0xFF00FF00u}));
+  figure->SetPart(Part::PART_BODY,
+                  MakePart(Part::PART_BODY, 0, 0, 0, {0xFF0000FFu, 0xFF0000FFu, 0xFF0000FFu}));
+  figure->SetPart(Part::PART_EYES,
+                  MakePart(Part::PART_EYES, 0, 0, 0, {0x00000000u, 0xFFFFFFFFu, 0x00000000u}));
+  figure->SetPart(Part::PART_MOUTH,
+                  MakePart(Part::PART_MOUTH, 0, 0, 0, {0x00000000u, 0x00000000u, 0xFF00FF00u}));
   figure->SetPartColor(Part::PART_EYES, Hex(u"FF0000"));
   const ImagePtr image = figure->GenerateImage();
   ASSERT_NE(image, nullptr);
@@ -243,7 +248,8 @@ TEST_F(FigureGeneratorTest, ImagesComposeTheDrawablePartsInDrawingOrder) {
   EXPECT_EQ(pixels.ReadPixel(0, 0), 0xFF0000FFu);
   EXPECT_EQ(pixels.ReadPixel(1, 0), 0xFFFF0000u);
   EXPECT_EQ(pixels.ReadPixel(2, 0), 0xFF00FF00u);
-  EXPECT_EQ(figure->PartOf(Part::PART_BODY)->GetSprite()->GetImage()->FramePixmap(0)->ReadPixel(1, 0), 0xFF0000FFu)
+  EXPECT_EQ(figure->PartOf(Part::PART_BODY)->GetSprite()->GetImage()->FramePixmap(0)->ReadPixel(1, 0),
+            0xFF0000FFu)
       << "the sprites stay as they were";
 }
 

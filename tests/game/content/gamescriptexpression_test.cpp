@@ -64,12 +64,12 @@ TEST_F(GameScriptExpressionTest, NamesResolveInAnyCaseAndHandlersSeeThemAsWritte
 
   // A second registration replaces the handler; the handler given to Eval plays no part.
   std::vector<String> seen;
-  TGameScriptExpression::RegisterHandler(u"Time_Year", [&](const String& name, const std::vector<String>& params,
-                                                           int& type) {
-    seen.push_back(name + u"|" + IntToText(static_cast<int64_t>(params.size())));
-    type = E::ELEMENTTYPE_NUMERIC;
-    return String(u"2000");
-  });
+  TGameScriptExpression::RegisterHandler(
+      u"Time_Year", [&](const String& name, const std::vector<String>& params, int& type) {
+        seen.push_back(name + u"|" + IntToText(static_cast<int64_t>(params.size())));
+        type = E::ELEMENTTYPE_NUMERIC;
+        return String(u"2000");
+      });
   const auto ignored = [](const String&, const std::vector<String>&, int&) { return String(u"1985"); };
   EXPECT_EQ(GetScriptExpression().Eval(u"tIMe_yEaR>=1999 && TIME_YEAR(1, 2)=2000", ignored), 1);
   EXPECT_EQ(seen, (std::vector<String>{u"tIMe_yEaR|0", u"TIME_YEAR|2"}));
@@ -84,10 +84,14 @@ TEST_F(GameScriptExpressionTest, ComparisonsFollowTheHandlersElementTypes) {
   };
   // Numbers compare as numbers ("1990" < "985" as texts), texts as texts.
   const Case cases[] = {
-      {u"TIME_YEAR>=1985", 1},          {u"TIME_YEAR>=985", 1},
-      {u"TIME_YEAR<1985", 0},           {u"STATIONMAP_MAPNAME='x'", 1},
-      {u"STATIONMAP_MAPNAME='y'", 0},   {u"STATIONMAP_MAPNAMESHORT='X'", 1},
-      {u"STATIONMAP_POPULATION>999", 1}, {u"STATIONMAP_POPULATION=1000000 && TIME_YEAR=1990", 1},
+      {u"TIME_YEAR>=1985", 1},
+      {u"TIME_YEAR>=985", 1},
+      {u"TIME_YEAR<1985", 0},
+      {u"STATIONMAP_MAPNAME='x'", 1},
+      {u"STATIONMAP_MAPNAME='y'", 0},
+      {u"STATIONMAP_MAPNAMESHORT='X'", 1},
+      {u"STATIONMAP_POPULATION>999", 1},
+      {u"STATIONMAP_POPULATION=1000000 && TIME_YEAR=1990", 1},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(GetScriptExpression().Eval(c.expression), c.result) << ToUtf8(c.expression);
@@ -202,7 +206,8 @@ TEST_F(GameScriptExpressionTest, PersonNamesComeFromTheAskedCountryAndGender) {
   const std::set<String> names = {u"Abel Ames", u"Anna Ames", u"Bert Brown", u"Bea Brown"};
   std::set<String> seen;
   for (int i = 0; i < 40; ++i) {
-    for (const char16_t* text : {u"PERSONGENERATOR_NAME", u"PERSONGENERATOR_NAME(zz)", u"PERSONGENERATOR_NAME()"}) {
+    for (const char16_t* text :
+         {u"PERSONGENERATOR_NAME", u"PERSONGENERATOR_NAME(zz)", u"PERSONGENERATOR_NAME()"}) {
       const String name = Resolve(text);
       EXPECT_TRUE(names.count(name)) << ToUtf8(name);
       seen.insert(name);

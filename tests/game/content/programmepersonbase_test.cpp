@@ -27,7 +27,8 @@ class ProgrammePersonBaseTest : public GameContentTest {
  protected:
   // "trigger|programmeDataGUID|sender is the person" for every production event.
   void RecordProductionEvents(const ProgrammePersonPtr& person) {
-    for (const char16_t* trigger : {u"programmepersonbase.onStartProduction", u"programmepersonbase.onFinishProduction"}) {
+    for (const char16_t* trigger :
+         {u"programmepersonbase.onStartProduction", u"programmepersonbase.onFinishProduction"}) {
       EventManager().registerListenerFunction(trigger, [this, person](TEventBase& event) {
         events.push_back(event.getTrigger() + u"|" + event.GetData()->GetString(u"programmeDataGUID") + u"|" +
                          (event.GetSender().Object() == person ? u"person" : u"other"));
@@ -81,7 +82,8 @@ TEST_F(ProgrammePersonBaseTest, ProductionsCountOncePerJobBitAndRaiseTheirEvents
   EXPECT_EQ(person->GetJobsDone(Job::ACTOR | Job::HOST), 1) << "the total";
   EXPECT_EQ(person->GetJobsDone(3000), 1);
   EXPECT_EQ(ConsoleLinesWith(u"unsupported job-param.").size(), 2u);
-  EXPECT_EQ(ConsoleLinesWith(u"GETJOBSDONE(): unsupported job-param.").size(), 1u) << "reported under the name";
+  EXPECT_EQ(ConsoleLinesWith(u"GETJOBSDONE(): unsupported job-param.").size(), 1u)
+      << "reported under the name";
 
   EXPECT_EQ(events, (std::vector<String>{u"programmepersonbase.onstartproduction|programme-1|person",
                                          u"programmepersonbase.onstartproduction|programme-1|person",
@@ -100,10 +102,11 @@ TEST_F(ProgrammePersonBaseTest, JobsFeesAndTheBaseAnswers) {
     int32_t job;
     int64_t fee;
   };
-  const Fee fees[] = {{Job::DIRECTOR, 6000}, {Job::ACTOR, 5000},         {Job::SCRIPTWRITER, 3000},
-                      {Job::HOST, 2000},     {Job::REPORTER, 2000},      {Job::MUSICIAN, 3500},
-                      {Job::SUPPORTINGACTOR, 2500}, {Job::GUEST, 1000}, {Job::UNKNOWN, 1000},
-                      {Job::ACTOR | Job::HOST, 1000}};
+  const Fee fees[] = {{Job::DIRECTOR, 6000},        {Job::ACTOR, 5000},
+                      {Job::SCRIPTWRITER, 3000},    {Job::HOST, 2000},
+                      {Job::REPORTER, 2000},        {Job::MUSICIAN, 3500},
+                      {Job::SUPPORTINGACTOR, 2500}, {Job::GUEST, 1000},
+                      {Job::UNKNOWN, 1000},         {Job::ACTOR | Job::HOST, 1000}};
   for (const Fee& fee : fees) EXPECT_EQ(person->GetBaseFee(fee.job, 3, 1), fee.fee) << fee.job;
   EXPECT_EQ(person->GetAge(), -1);
   EXPECT_EQ(person->IsAlive(), 1);
@@ -120,7 +123,8 @@ TEST_F(ProgrammePersonBaseTest, TheStringFormIsFixedAndReadsBack) {
   person->producingGUIDs = {u"a", u"b"};
   person->id = 7;
   person->countryCode = u"de";
-  EXPECT_EQ(person->SerializeTProgrammePersonBaseToString(), u"L\\:::F::::3::2,2,1,1,0,0,0,0,0,9::1::0::a,b::7::de::1");
+  EXPECT_EQ(person->SerializeTProgrammePersonBaseToString(),
+            u"L\\:::F::::3::2,2,1,1,0,0,0,0,0,9::1::0::a,b::7::de::1");
 
   // Colons and backslashes in every text field, each counter in its own place.
   auto source = Person(u"a\\b:", u"O'Neil: Jr.::");
@@ -261,13 +265,19 @@ TEST_F(ProgrammePersonBaseTest, FiltersCombineAllTheirConditions) {
     const char16_t* expected;
   };
   const Case cases[] = {
-      {0, 0, -1, -1, u"p0 p1 p2 p3"},           {1, 0, -1, -1, u"p0 p1 p3"}, {0, 1, -1, -1, u"p0 p1 p2"},
-      {0, 0, Job::HOST, -1, u"p0 p2"},          {0, 0, Job::ACTOR | Job::DIRECTOR, -1, u"p1 p2 p3"},
-      {0, 0, -1, 0, u"p3"},                      {0, 0, -1, 2, u"p0 p2"}, {1, 1, Job::HOST, 2, u"p0"},
+      {0, 0, -1, -1, u"p0 p1 p2 p3"},
+      {1, 0, -1, -1, u"p0 p1 p3"},
+      {0, 1, -1, -1, u"p0 p1 p2"},
+      {0, 0, Job::HOST, -1, u"p0 p2"},
+      {0, 0, Job::ACTOR | Job::DIRECTOR, -1, u"p1 p2 p3"},
+      {0, 0, -1, 0, u"p3"},
+      {0, 0, -1, 2, u"p0 p2"},
+      {1, 1, Job::HOST, 2, u"p0"},
   };
   for (const Case& c : cases) {
     String guids;
-    for (const auto& person : collection.GetAllCelebritiesAsArray(c.onlyFictional, c.onlyBookable, c.job, c.gender)) {
+    for (const auto& person :
+         collection.GetAllCelebritiesAsArray(c.onlyFictional, c.onlyBookable, c.job, c.gender)) {
       guids += (guids.empty() ? u"" : u" ") + person->GUID;
     }
     EXPECT_EQ(guids, c.expected) << c.onlyFictional << c.onlyBookable << " " << c.job << " " << c.gender;

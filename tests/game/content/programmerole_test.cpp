@@ -56,7 +56,8 @@ TEST_F(ProgrammeRoleTest, FiltersTestGenderAndExactCountryCodes) {
     const char16_t* country;
     int32_t passes;
   };
-  const Case cases[] = {{2, u"de", 1}, {2, u"us", 1}, {1, u"de", 0}, {2, u"uk", 0}, {2, u"DE", 0}, {0, u"de", 0}};
+  const Case cases[] = {{2, u"de", 1}, {2, u"us", 1}, {1, u"de", 0},
+                        {2, u"uk", 0}, {2, u"DE", 0}, {0, u"de", 0}};
   for (const Case& c : cases) {
     auto role = std::make_shared<TProgrammeRole>();
     role->Init(u"A", u"B", u"", c.country, c.gender, 0);
