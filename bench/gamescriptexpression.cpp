@@ -2,10 +2,11 @@
 // evaluates per template and refill («TIME_YEAR>=1985»): the base engine with a plain handler
 // function, the game instance with the same handler registered under the name (the difference is
 // the registry lookup), and the game instance with its built-in world-clock handler.
+#include "game/content/gamescriptexpression.h"
+
 #include <benchmark/benchmark.h>
 
 #include "game/base/worldtime.h"
-#include "game/content/gamescriptexpression.h"
 #include "game/content/gamescriptexpressionvariables.h"
 
 namespace {

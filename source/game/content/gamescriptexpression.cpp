@@ -5,6 +5,7 @@
 #include "Qelt/platform/module.h"
 #include "Qelt/platform/singleton.h"
 #include "Qelt/platform/typebuilder.h"
+#include "Qelt/platform/unicase.h"
 
 namespace {
 
@@ -17,9 +18,17 @@ std::unordered_map<String, WrapperPtr>& Handlers() {
   return handlers;
 }
 
+// The lower-cased name, in a buffer kept between lookups so that a lookup allocates nothing.
+const String& LowerName(const String& name) {
+  static String lower;
+  lower.resize(name.size());
+  for (std::size_t i = 0; i < name.size(); ++i) lower[i] = LowerCaseUnit(name[i]);
+  return lower;
+}
+
 // Held by the caller during the call, so that a handler may register names itself.
 WrapperPtr FindHandler(const String& name) {
-  const auto found = Handlers().find(ToLowerText(name));
+  const auto found = Handlers().find(LowerName(name));
   if (found == Handlers().end() || !found->second->func) return nullptr;
   return found->second;
 }
