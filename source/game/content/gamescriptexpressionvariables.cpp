@@ -44,10 +44,10 @@ String UnknownVariable(StringView handler, const String& name) {
 
 String Truth(bool value) { return value ? u"1" : u"0"; }
 
-// Whole years run, written as a double.
+// Whole years run, written as a double; a calendar without days (a bad setting) has run none.
 String YearsPlayed(const TWorldTime& clock) {
-  const int32_t daysPerYear = clock.GetDaysPerYear();
-  return DoubleToText(daysPerYear > 0 ? clock.GetDaysRun(-1) / daysPerYear : 0);
+  const int64_t daysPerYear = clock.GetDaysPerYear();
+  return DoubleToText(static_cast<double>(daysPerYear == 0 ? 0 : clock.GetDaysRun(-1) / daysPerYear));
 }
 
 struct TimeName {

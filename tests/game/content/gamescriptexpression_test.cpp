@@ -140,6 +140,8 @@ TEST_F(GameScriptExpressionTest, TimeNamesReadTheWorldClockNow) {
 
   clock.SetTimeGone(clock.GetTimeStart());
   EXPECT_EQ(Resolve(u"TIME_YEARSPLAYED"), u"0.0000000000000000");
+  clock._daysPerSeason = 0;  // no division by a year of no days
+  EXPECT_EQ(Resolve(u"TIME_YEARSPLAYED"), u"0.0000000000000000");
 }
 
 TEST_F(GameScriptExpressionTest, UnregisteredNamesCountAnErrorWithTheirOwnLine) {
