@@ -11,15 +11,48 @@
 
 TEventManager& EventManager() { return *InstanceSlot<TEventManager>::Get(); }
 
+namespace {
+
+// Whether the object's type is the named type or derives from it; an unknown name matches nothing.
+bool ExtendsTypeNamed(const Value& object, const String& typeName) {
+  TTypeId* limit = TTypeId::ForName(typeName);
+  TTypeId* type = TTypeId::ForObject(object);
+  return limit && type && type->ExtendsType(limit);
+}
+
+// ObjectsAreEqual(value, limit) and ObjectsAreEqual(limit, value) for a limit held weakly, without
+// taking a reference to it: a limit that has gone counts as null.
+bool ValueMatchesLimit(const Value& value, const WeakValue& limit) {
+  if (value.IsNull() || limit.IsNull()) return false;
+  if (limit.HoldsSameObject(value)) return true;
+  if (limit.IsText() && !limit.Text().empty()) {
+    if (value.IsText()) return value.Text() == limit.Text();
+    return ExtendsTypeNamed(value, limit.Text());
+  }
+  return false;
+}
+
+bool LimitMatchesValue(const WeakValue& limit, const Value& value) {
+  if (value.IsNull() || limit.IsNull()) return false;
+  if (limit.HoldsSameObject(value)) return true;
+  if (!value.IsText() || value.Text().empty()) return false;
+  if (limit.IsText()) return !limit.Text().empty() && limit.Text() == value.Text();
+  const Value object = limit.Lock();
+  return !object.IsNull() && ExtendsTypeNamed(object, value.Text());
+}
+
+}  // namespace
+
 // Listeners ---------------------------------------------------------------------------------------
 
 int TEventListenerBase::ignoreEvent(const TEventBase* event) const {
   if (!event) return 1;
-  if (!_limitToSender.IsNull() && !TEventManager::ObjectsAreEqual(event->_sender, _limitToSender)) return 1;
-  if (!_limitToReceiver.IsNull() && !TEventManager::ObjectsAreEqual(event->_receiver, _limitToReceiver))
-    return 1;
+  if (!_limitToSender.IsNull() && !ValueMatchesLimit(event->_sender, _limitToSender)) return 1;
+  if (!_limitToReceiver.IsNull() && !ValueMatchesLimit(event->_receiver, _limitToReceiver)) return 1;
   return 0;
 }
+
+bool TEventListenerBase::IsExpired() const { return _limitToSender.Expired() || _limitToReceiver.Expired(); }
 
 int TEventListenerRunFunction::OnEvent(TEventBase* event) {
   if (!event) return 0;
@@ -40,15 +73,21 @@ std::shared_ptr<TEventListenerRunFunction> TEventListenerRunFunction::Create(Fun
 int TEventListenerRunMethod::OnEvent(TEventBase* event) {
   if (!event) return 0;
   if (ignoreEvent(event)) return 1;
-  TTypeId* type = TTypeId::ForObject(Value(_objectInstance));
+  if (_objectInstance.Expired()) return 0;
+  const Value object = _objectInstance.Lock();
+  TTypeId* type = TTypeId::ForObject(object);
   TMethod* method = type ? type->FindMethod(_methodName) : nullptr;
   if (!method) {
     TLogger::Log(u"TEventListener.OnEvent", u"Tried to call non-existing method \"" + _methodName + u"\".",
                  LOG_WARNING | LOG_DEBUG);
     return 0;
   }
-  method->Invoke(_objectInstance, {Value(event->Self<TEventBase>())});
+  method->Invoke(object.Object(), {Value(event->Self<TEventBase>())});
   return 1;
+}
+
+bool TEventListenerRunMethod::IsExpired() const {
+  return TEventListenerBase::IsExpired() || _objectInstance.Expired();
 }
 
 std::shared_ptr<TEventListenerRunMethod> TEventListenerRunMethod::Create(const ObjectPtr& objectInstance,
@@ -56,7 +95,7 @@ std::shared_ptr<TEventListenerRunMethod> TEventListenerRunMethod::Create(const O
                                                                          const Value& limitSender,
                                                                          const Value& limitReceiver) {
   auto listener = std::make_shared<TEventListenerRunMethod>();
-  listener->_objectInstance = objectInstance;
+  listener->_objectInstance = Value(objectInstance);
   listener->_methodName = String(methodName);
   listener->_limitToSender = limitSender;
   listener->_limitToReceiver = limitReceiver;
@@ -137,7 +176,13 @@ TEventListenerLinkPtr TEventManager::registerListener(StringView trigger,
                                                       const std::shared_ptr<TEventListenerBase>& listener) {
   const String key = ToLowerText(trigger);
   auto& list = _listeners[key];
-  auto grown = list ? std::make_shared<ListenerList>(*list) : std::make_shared<ListenerList>();
+  auto grown = std::make_shared<ListenerList>();
+  if (list) {
+    grown->reserve(list->size() + 1);
+    for (const auto& kept : *list) {
+      if (!kept->IsExpired()) grown->push_back(kept);  // the copy leaves the expired ones out
+    }
+  }
   grown->push_back(listener);
   list = std::move(grown);
   auto link = std::make_shared<TEventListenerLink>();
@@ -172,6 +217,10 @@ void TEventManager::RemoveMatching(const String& trigger,
   if (kept->size() != it->second->size()) it->second = std::move(kept);
 }
 
+void TEventManager::RemoveExpired(const String& trigger) {
+  RemoveMatching(trigger, [](const TEventListenerBase& listener) { return listener.IsExpired(); });
+}
+
 int TEventManager::unregisterListener(StringView trigger,
                                       const std::shared_ptr<TEventListenerBase>& listener) {
   bool removed = false;  // the listener object is removed once, as a list removes one entry
@@ -185,8 +234,8 @@ int TEventManager::unregisterListener(StringView trigger,
 namespace {
 
 bool MatchesLimit(const TEventListenerBase& listener, const Value& receiver, const Value& sender) {
-  return TEventManager::ObjectsAreEqual(listener._limitToSender, sender) ||
-         TEventManager::ObjectsAreEqual(listener._limitToReceiver, receiver);
+  return LimitMatchesValue(listener._limitToSender, sender) ||
+         LimitMatchesValue(listener._limitToReceiver, receiver);
 }
 
 }  // namespace
@@ -240,10 +289,16 @@ int TEventManager::triggerEvent(TEventBase* event) {
   if (it != _listeners.end()) {
     const std::shared_ptr<const ListenerList> listeners = it->second;  // the list as it is now
     count = static_cast<int>(listeners->size());
+    bool expired = false;
     for (const auto& listener : *listeners) {
+      if (listener->IsExpired()) {
+        expired = true;
+        continue;
+      }
       listener->OnEvent(event);
       if (event->isVeto()) break;
     }
+    if (expired) RemoveExpired(event->_trigger);
   }
   if (!event->isVeto()) event->onEvent();
   return count;
@@ -286,8 +341,12 @@ void InitModuleEventManager() {
   InitModuleData();
   InitModuleTime();
   RegisterType<TEventListenerBase>()
-      .Field(u"_limitToSender", &TEventListenerBase::_limitToSender)
-      .Field(u"_limitToReceiver", &TEventListenerBase::_limitToReceiver)
+      .Field(
+          u"_limitToSender", [](const TEventListenerBase& l) { return l._limitToSender.Lock(); },
+          [](TEventListenerBase& l, const Value& limit) { l._limitToSender = limit; })
+      .Field(
+          u"_limitToReceiver", [](const TEventListenerBase& l) { return l._limitToReceiver.Lock(); },
+          [](TEventListenerBase& l, const Value& limit) { l._limitToReceiver = limit; })
       .Method(u"OnEvent", &TEventListenerBase::OnEvent)
       .Method(u"ignoreEvent", &TEventListenerBase::ignoreEvent);
   RegisterType<TEventListenerRunFunction>()
@@ -298,7 +357,10 @@ void InitModuleEventManager() {
       });
   RegisterType<TEventListenerRunMethod>()
       .Field(u"_methodName", &TEventListenerRunMethod::_methodName)
-      .Field(u"_objectInstance", &TEventListenerRunMethod::_objectInstance)
+      .Field(
+          u"_objectInstance",
+          [](const TEventListenerRunMethod& l) { return l._objectInstance.Lock().Object(); },
+          [](TEventListenerRunMethod& l, const ObjectPtr& object) { l._objectInstance = Value(object); })
       .Method(u"OnEvent", &TEventListenerRunMethod::OnEvent)
       .Function(u"Create", [](const ObjectPtr& object, const String& method, const Value& sender,
                               const Value& receiver) {

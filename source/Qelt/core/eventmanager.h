@@ -3,6 +3,15 @@
 // in registration order, until one vetoes) or queues it to fire in a later frame once its start
 // time has come. Listeners are functions or methods named by text, optionally limited to one sender
 // or receiver: an object, an equal text, or the name of a type that also matches derived types.
+//
+// Listener lifetime, the one rule: a listener only matches its limits and names its method's
+// object, it never keeps them. Object limits and the method listener's object are held weakly
+// (WeakValue), so an object keeps the links of the listeners it registers (a widget hands them to
+// AddEventListener) and drops them when it ends (Remove). A listener whose limit object or method
+// object has gone never runs again and leaves the bus the next time its trigger fires or gets a
+// listener; so a forgotten Remove frees the object and leaks nothing. A listener function must not
+// hold its owner strongly either: it finds what it works on from the event (its sender or
+// receiver), or it is a method listener.
 #pragma once
 
 #include <cstdint>
@@ -19,13 +28,17 @@ class TEventBase;
 class TEventListenerBase : public TObject {
   ZEVRA_TYPE(TEventListenerBase, TObject)
 
-  Value _limitToSender;
-  Value _limitToReceiver;
+  // Null: no limit. Held weakly: a limit that has gone matches nothing.
+  WeakValue _limitToSender;
+  WeakValue _limitToReceiver;
 
   // Runs the listener for the event; returns its result.
   virtual int OnEvent(TEventBase* event) = 0;
   // 1 when the listener must not run for the event (null, or a limit does not match).
   virtual int ignoreEvent(const TEventBase* event) const;
+  // Whether an object the listener limits to (or, for a method listener, calls) has gone: then it
+  // can never run again.
+  virtual bool IsExpired() const;
 };
 
 class TEventListenerRunFunction : public TEventListenerBase {
@@ -44,11 +57,12 @@ class TEventListenerRunMethod : public TEventListenerBase {
   ZEVRA_TYPE(TEventListenerRunMethod, TEventListenerBase)
 
   String _methodName;
-  ObjectPtr _objectInstance;
+  WeakValue _objectInstance;  // held weakly, like the limits
 
   // Calls the method named _methodName on _objectInstance with the event; logs a warning when the
-  // object's type has no such method.
+  // object's type has no such method. Does nothing once the object has gone.
   int OnEvent(TEventBase* event) override;
+  bool IsExpired() const override;
   static std::shared_ptr<TEventListenerRunMethod> Create(const ObjectPtr& objectInstance,
                                                          StringView methodName,
                                                          const Value& limitSender = Value(),
@@ -171,6 +185,7 @@ class TEventManager : public TObject {
   std::unordered_map<String, std::shared_ptr<const ListenerList>> _listeners;
 
   void RemoveMatching(const String& trigger, const std::function<bool(const TEventListenerBase&)>& remove);
+  void RemoveExpired(const String& trigger);
 };
 
 // The one event bus (its instance lives in InstanceSlot<TEventManager>, which tests reset).

@@ -8,6 +8,7 @@
 #include "Qelt/platform/exception.h"
 #include "Qelt/platform/files.h"
 #include "Qelt/platform/module.h"
+#include "Qelt/platform/sharedstate.h"
 #include "Qelt/platform/sysrandom.h"
 #include "Qelt/platform/typebuilder.h"
 
@@ -21,10 +22,7 @@ struct LocalizationState {
   std::shared_ptr<TLocalizationLanguage> fallback;
 };
 
-LocalizationState& State() {
-  static LocalizationState state;
-  return state;
-}
+LocalizationState& State() { return SharedState<LocalizationState>::Get(); }
 
 struct LocalizedCodes {
   String current = u"de";
@@ -32,10 +30,7 @@ struct LocalizedCodes {
   String defaultCode = u"de";  // never changed
 };
 
-LocalizedCodes& Codes() {
-  static LocalizedCodes codes;
-  return codes;
-}
+LocalizedCodes& Codes() { return SharedState<LocalizedCodes>::Get(); }
 
 String FullKey(const String& key, const String& group) { return group.empty() ? key : group + u"::" + key; }
 
@@ -325,11 +320,6 @@ void TLocalization::Dispose() {
   State().fallback.reset();
 }
 
-void TLocalization::ResetForTests() {
-  State() = LocalizationState();
-  TLocalizedString::ResetForTests();
-}
-
 // TLocalizedString ------------------------------------------------------------------------------
 
 String TLocalizedString::ToString() const {
@@ -419,8 +409,6 @@ TLocalizedString& TLocalizedString::Append(const std::shared_ptr<TLocalizedStrin
   return *this;
 }
 
-void TLocalizedString::ResetForTests() { Codes() = LocalizedCodes(); }
-
 // Module functions --------------------------------------------------------------------------------
 
 String GetLocale(const String& key) { return TLocalization::GetString(key); }
@@ -438,5 +426,10 @@ void InitModuleLocalization() {
   InitModuleStringHelper();
   RegisterType<TLocalizationLanguage>();
   RegisterType<TLocalization>();
-  RegisterType<TLocalizedString>();
+  // Persistence stores a localized text as its string form.
+  RegisterType<TLocalizedString>()
+      .Method(u"ToString", &TLocalizedString::ToString)
+      .Method(u"SerializeTLocalizedStringToString", &TLocalizedString::SerializeTLocalizedStringToString)
+      .Method(u"DeSerializeTLocalizedStringFromString",
+              &TLocalizedString::DeSerializeTLocalizedStringFromString);
 }

@@ -55,9 +55,6 @@ class TLocalization : public TObject {
   static std::vector<String> GetLanguageFiles(const String& pattern);
   static void PrintCurrentTranslationState(const String& languageCode);
   static void Dispose();
-
-  // Back to the state after module initialisation; for tests only.
-  static void ResetForTests();
 };
 
 class TLocalizedString : public TObject {
@@ -83,8 +80,6 @@ class TLocalizedString : public TObject {
   String SerializeTLocalizedStringToString() const;
   void DeSerializeTLocalizedStringFromString(const String& text);
   TLocalizedString& Append(const std::shared_ptr<TLocalizedString>& other);
-
-  static void ResetForTests();
 };
 
 String GetLocale(const String& key);

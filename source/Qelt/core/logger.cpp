@@ -9,6 +9,7 @@
 #include "Qelt/platform/exception.h"
 #include "Qelt/platform/files.h"
 #include "Qelt/platform/module.h"
+#include "Qelt/platform/sharedstate.h"
 #include "Qelt/platform/typebuilder.h"
 
 namespace {
@@ -19,6 +20,8 @@ struct LastEntry {
   String function;
 };
 
+// A fresh state has no application log yet: the first entry makes it (emptying log.app.txt on the
+// file system in use then), so a reset state starts its log on the seams a test installs later.
 struct LoggingState {
   int printMask = LOG_ALL;
   int logMask = LOG_ALL;
@@ -28,14 +31,17 @@ struct LoggingState {
   std::shared_ptr<TLogFile> appLog;
 };
 
-LoggingState& State() {
-  static LoggingState state;
-  return state;
+LoggingState& State() { return SharedState<LoggingState>::Get(); }
+
+const std::shared_ptr<TLogFile>& ApplicationLog() {
+  LoggingState& state = State();
+  if (!state.appLog) state.appLog = TLogFile::Create(u"App Log v1.0", u"log.app.txt", 1);
+  return state.appLog;
 }
 
 void StartLogging() {
   State() = LoggingState{};
-  State().appLog = TLogFile::Create(u"App Log v1.0", u"log.app.txt", 1);
+  ApplicationLog();
 }
 
 String TimeStamp() { return u"[" + FormatLocalTime("%H:%M:%S") + u"] "; }
@@ -145,7 +151,7 @@ int TLogger::Log(StringView function, StringView message, int type, int allRequi
   const String head = TimeStamp() + Label(type);
   if (toFile) {
     const String line = head + FunctionPart(state.logged, function, type) + u": " + String(message);
-    state.appLog->AddLog(line, 0);
+    ApplicationLog()->AddLog(line, 0);
   }
   if (toConsole) {
     const String line =
@@ -157,7 +163,7 @@ int TLogger::Log(StringView function, StringView message, int type, int allRequi
 
 std::shared_ptr<TLogFile> TLogger::AppLog() {
   InitModuleLogger();
-  return State().appLog;
+  return ApplicationLog();
 }
 
 void TLogger::ResetForTests() {

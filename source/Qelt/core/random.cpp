@@ -7,6 +7,7 @@
 #include "Qelt/platform/exception.h"
 #include "Qelt/platform/module.h"
 #include "Qelt/platform/numeric.h"
+#include "Qelt/platform/sharedstate.h"
 
 namespace {
 
@@ -47,10 +48,7 @@ struct Twister {
   }
 };
 
-Twister& Generator() {
-  static Twister twister;
-  return twister;
-}
+Twister& Generator() { return SharedState<Twister>::Get(); }
 
 uint32_t Next() { return Generator().Next(); }
 
@@ -148,8 +146,3 @@ int32_t RandRangeWeighted(int32_t a, int32_t b, float weight, float strength) {
 }
 
 void InitModuleRandom() { ZEVRA_INIT_ONCE(); }
-
-void ResetRandomForTests() {
-  Generator().index = kNeverSeeded;
-  Generator().lastSeed = 0;
-}

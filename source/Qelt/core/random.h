@@ -25,5 +25,3 @@ double RandNormalRange(double minimum, double maximum, float position, float dev
 int32_t RandRangeWeighted(int32_t a, int32_t b, float weight, float strength);
 
 void InitModuleRandom();
-// Back to the never-seeded state; for tests only.
-void ResetRandomForTests();

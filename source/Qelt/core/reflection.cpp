@@ -134,21 +134,6 @@ TTypeId* PrimitiveOfTag(char16_t letter) {
   }
 }
 
-bool IsPrimitive(const TTypeId* type) {
-  using Kind = TTypeId::Kind;
-  switch (type->GetKind()) {
-    case Kind::kByte:
-    case Kind::kShort:
-    case Kind::kInt:
-    case Kind::kLong:
-    case Kind::kFloat:
-    case Kind::kDouble:
-      return true;
-    default:
-      return false;
-  }
-}
-
 TTypeId* FromNameTable(StringView name) {
   auto& table = State().byName;
   auto it = table.find(ToLowerText(name));
@@ -169,6 +154,21 @@ TTypeId* ArrayTypeId() { return State().arrayRoot; }
 TTypeId* PointerTypeId() { return State().pointerRoot; }
 TTypeId* FunctionTypeId() { return State().functionRoot; }
 TTypeId* NullTypeId() { return State().nullType; }
+
+bool IsPrimitiveType(const TTypeId* type) {
+  using Kind = TTypeId::Kind;
+  switch (type->GetKind()) {
+    case Kind::kByte:
+    case Kind::kShort:
+    case Kind::kInt:
+    case Kind::kLong:
+    case Kind::kFloat:
+    case Kind::kDouble:
+      return true;
+    default:
+      return false;
+  }
+}
 
 // ---- TClass
 
@@ -627,7 +627,7 @@ TTypeId* TTypeId::ForName(StringView name) {
   if (EndsWith(name, u"Ptr")) {
     const String rest = name.size() > 4 ? Trimmed(name.substr(0, name.size() - 4)) : String();
     TTypeId* target = rest.empty() ? nullptr : ForName(rest);
-    if (target && (IsPrimitive(target) || target->kind_ == Kind::kPointer)) return target->PointerType();
+    if (target && (IsPrimitiveType(target) || target->kind_ == Kind::kPointer)) return target->PointerType();
     return FromNameTable(name);
   }
   if (EndsWith(name, u")")) {

@@ -318,5 +318,7 @@ TTypeId* ArrayTypeId();     // "Null[]", the root of array types
 TTypeId* PointerTypeId();   // "Ptr", the root of pointer types
 TTypeId* FunctionTypeId();  // "Null()", the root of function types
 TTypeId* NullTypeId();
+// Byte, Short, Int, Long, Float and Double.
+bool IsPrimitiveType(const TTypeId* type);
 
 void InitModuleReflection();

@@ -5,6 +5,7 @@
 #include "Qelt/core/registryloader.h"
 #include "Qelt/core/registryqueue.h"
 #include "Qelt/platform/module.h"
+#include "Qelt/platform/sharedstate.h"
 #include "Qelt/platform/singleton.h"
 #include "Qelt/platform/typebuilder.h"
 #include "Qelt/platform/unicase.h"
@@ -51,7 +52,7 @@ String TRegistry::ToString() const {
 
 void TRegistry::ResetForTests() {
   InstanceSlot<TRegistry>::ResetForTests();
-  TRegistryUnloadedResourceCollection::ResetForTests();
+  InstanceSlot<TRegistryUnloadedResourceCollection>::ResetForTests();
   TRegistryLoader::ResetDefaultsForTests();
 }
 
@@ -79,6 +80,7 @@ void InitModuleRegistry() {
   RegisterType<TRegistryDataLoader>();
   RegisterType<TRegistryUnloadedResource>();
   RegisterType<TRegistryUnloadedResourceCollection>();
+  RegisterStateReset(&TRegistry::ResetForTests);
   std::make_shared<TRegistryFileLoader>()->Init();
   std::make_shared<TRegistryDataLoader>()->Init();
 }

@@ -33,7 +33,8 @@ class TRegistry : public TObject {
   std::unordered_map<String, Value> data;
   std::unordered_map<String, Value> defaults;
 
-  // An empty registry in the instance slot and the loader's defaults made again; for tests.
+  // An empty registry and queue, and the next reader makes the loaders' defaults again (registered
+  // loaders stay); the shared reset of tests runs it, tests may call it between steps.
   static void ResetForTests();
 
  private:

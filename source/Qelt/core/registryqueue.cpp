@@ -121,7 +121,3 @@ int TRegistryUnloadedResourceCollection::LoadNext() {
   AddFailed(resource);
   return 0;
 }
-
-void TRegistryUnloadedResourceCollection::ResetForTests() {
-  InstanceSlot<TRegistryUnloadedResourceCollection>::ResetForTests();
-}

@@ -67,9 +67,6 @@ class TRegistryUnloadedResourceCollection : public TObject {
   // Loads the head of the queue, starting a retry pass of the failed resources when the queue is
   // empty; 1 when it loaded or there was nothing to load, 0 when the load failed.
   int LoadNext();
-
-  // Empties the instance slot; for tests (TRegistry::ResetForTests).
-  static void ResetForTests();
 };
 
 // Fires one of the four "RegistryLoader." events at once (channel 0); vetoes are not examined.

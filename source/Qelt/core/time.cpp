@@ -5,6 +5,7 @@
 
 #include "Qelt/platform/clock.h"
 #include "Qelt/platform/module.h"
+#include "Qelt/platform/sharedstate.h"
 #include "Qelt/platform/sysrandom.h"
 #include "Qelt/platform/typebuilder.h"
 
@@ -13,7 +14,11 @@ namespace {
 constexpr int64_t kHalfRange = int64_t{1} << 31;
 constexpr int64_t kFullRange = int64_t{1} << 32;
 
+// A fresh state starts at its first reading: the clock in use then is the counter it widens and
+// the application time counts from that reading, so a reset state starts on the clock a test
+// installs later.
 struct ClockState {
+  bool started = false;
   int64_t lastRaw = 0;
   int64_t wrapOffset = 0;
   int64_t timeGoneBase = 0;
@@ -21,14 +26,11 @@ struct ClockState {
   int64_t startupTime = 0;
 };
 
-ClockState& State() {
-  static ClockState state;
-  return state;
-}
+ClockState& State() { return SharedState<ClockState>::Get(); }
 
 void StartClock() {
   State() = ClockState{};
-  State().startupTime = Time::MilliSecsLong();
+  Time::MilliSecsLong();
 }
 
 // Now on the stop watch's 32-bit scale.
@@ -42,6 +44,11 @@ int32_t Now32() { return Low32(Time::GetTimeGone()); }
 int64_t Time::MilliSecsLong() {
   ClockState& state = State();
   const int64_t raw = int64_t{GetPlatformClock().MilliSecs()} + kHalfRange;
+  if (!state.started) {
+    state.started = true;
+    state.lastRaw = raw;
+    state.startupTime = raw;
+  }
   if (raw < state.lastRaw) state.wrapOffset += kFullRange;
   state.lastRaw = raw;
   return state.wrapOffset + raw;

@@ -1,6 +1,7 @@
 #include "Qelt/core/xmlhelper.h"
 
 #include <libxml/parser.h>
+#include <libxml/parserInternals.h>
 #include <libxml/tree.h>
 #include <libxml/xmlerror.h>
 
@@ -42,24 +43,24 @@ void OnStructuredError(void*, xmlErrorPtr error) {
 
 void OnGenericError(void*, const char*, ...) {}
 
-std::shared_ptr<TXmlDocument> ParseBytes(std::string_view bytes, const char* encoding, const String& source) {
-  InitModuleXmlHelper();
-  xmlDocPtr doc = nullptr;
-  auto& errors = Errors();
-  errors.first.clear();
-  if (bytes.size() <= static_cast<std::size_t>(INT_MAX)) {
-    errors.active = true;
-    doc = xmlReadMemory(bytes.data(), static_cast<int>(bytes.size()), nullptr, encoding, kParseOptions);
-    errors.active = false;
-  } else {
-    errors.first = u"too large";
+// What a caller may not switch on: entity substitution, DTD loading and validation, XInclude, and
+// lifting libxml2's limits on depth and text sizes.
+constexpr int kForbiddenOptions = XML_PARSE_NOENT | XML_PARSE_DTDLOAD | XML_PARSE_DTDATTR |
+                                  XML_PARSE_DTDVALID | XML_PARSE_XINCLUDE | XML_PARSE_HUGE;
+
+// Sets libxml2's nesting limit for one parse and puts the previous one back afterwards.
+class ScopedMaxDepth {
+ public:
+  explicit ScopedMaxDepth(int depth) : previous_(xmlParserMaxDepth) {
+    if (depth > 0) xmlParserMaxDepth = static_cast<unsigned int>(depth);
   }
-  if (!doc) {
-    TLogger::Log(u"TXmlHelper.LoadDocument", source + u": " + errors.first, LOG_XML);
-    return nullptr;
-  }
-  return std::make_shared<TXmlDocument>(doc);
-}
+  ~ScopedMaxDepth() { xmlParserMaxDepth = previous_; }
+  ScopedMaxDepth(const ScopedMaxDepth&) = delete;
+  ScopedMaxDepth& operator=(const ScopedMaxDepth&) = delete;
+
+ private:
+  unsigned int previous_;
+};
 
 // Paths with a protocol or an archive prefix; only local files are read.
 bool IsUrlLike(const String& url) {
@@ -167,6 +168,28 @@ xmlNodePtr AppendChildElement(xmlNodePtr parent, const String& name) {
 
 }  // namespace
 
+std::shared_ptr<TXmlDocument> ParseXmlBytes(std::string_view bytes, const char* encoding,
+                                            const String& source, int options, int maxDepth) {
+  InitModuleXmlHelper();
+  xmlDocPtr doc = nullptr;
+  auto& errors = Errors();
+  errors.first.clear();
+  if (bytes.size() <= static_cast<std::size_t>(INT_MAX)) {
+    const ScopedMaxDepth depth(maxDepth);
+    errors.active = true;
+    doc = xmlReadMemory(bytes.data(), static_cast<int>(bytes.size()), nullptr, encoding,
+                        kParseOptions | (options & ~kForbiddenOptions));
+    errors.active = false;
+  } else {
+    errors.first = u"too large";
+  }
+  if (!doc) {
+    TLogger::Log(u"TXmlHelper.LoadDocument", source + u": " + errors.first, LOG_XML);
+    return nullptr;
+  }
+  return std::make_shared<TXmlDocument>(doc);
+}
+
 // Documents ------------------------------------------------------------------------------------
 
 std::shared_ptr<TXmlHelper> TXmlHelper::Create(const String& url, const String& rootNodeName,
@@ -182,7 +205,7 @@ std::shared_ptr<TXmlDocument> TXmlHelper::LoadDocument(const String& url, const 
   filename = url;
   const bool onDisk = !IsUrlLike(url) && GetFileSystem().SizeOf(url) >= 0;
   std::string bytes;
-  if (onDisk && ReadFileBytes(url, bytes)) xmlDoc = ParseBytes(bytes, nullptr, url);
+  if (onDisk && ReadFileBytes(url, bytes)) xmlDoc = ParseXmlBytes(bytes, nullptr, url);
   if (xmlDoc) return xmlDoc;
   if (createIfMissing) {
     xmlDoc = CreateDocument(rootNodeName);
@@ -197,7 +220,7 @@ std::shared_ptr<TXmlHelper> TXmlHelper::CreateFromString(StringView xmlText) {
   auto helper = std::make_shared<TXmlHelper>();
   helper->filename = u"memory";
   if (StartsWith(xmlText, u"\u00EF\u00BB\u00BF")) xmlText.remove_prefix(3);
-  helper->xmlDoc = ParseBytes(ToUtf8(xmlText), "UTF-8", helper->filename);
+  helper->xmlDoc = ParseXmlBytes(ToUtf8(xmlText), "UTF-8", helper->filename);
   return helper;
 }
 

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "Qelt/core/data.h"
@@ -109,5 +110,13 @@ class TXmlHelper : public TObject {
   static int _SetNodeAttribute(StringView path, StringView attributeName, StringView value,
                                const XmlNode& node);
 };
+
+// Parses XML bytes as every reader of the system does (no entity substitution, no DTD loading, no
+// network, libxml2's limits kept): options may add other libxml2 parser options, and those that
+// would lift these rules are ignored; a maxDepth above 0 is libxml2's nesting limit for this parse.
+// encoding overrides the document's declaration (null: none). A failed parse logs its first error
+// under source (type XML) and gives null.
+std::shared_ptr<TXmlDocument> ParseXmlBytes(std::string_view bytes, const char* encoding,
+                                            const String& source, int options = 0, int maxDepth = 0);
 
 void InitModuleXmlHelper();

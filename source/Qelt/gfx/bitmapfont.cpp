@@ -10,6 +10,7 @@
 #include "Qelt/platform/freetypefont.h"
 #include "Qelt/platform/module.h"
 #include "Qelt/platform/numeric.h"
+#include "Qelt/platform/sharedstate.h"
 #include "Qelt/platform/singleton.h"
 #include "Qelt/platform/typebuilder.h"
 
@@ -19,10 +20,11 @@ constexpr int kEllipsis = 0x2026;
 constexpr int kFirstCapital = 65;  // "A"
 constexpr int kLastCapital = 94;   // "^"
 
-PixmapPtr& RenderTargetSlot() {
-  static PixmapPtr target;
-  return target;
-}
+struct RenderTargetState {
+  PixmapPtr target;  // the pixels glyphs go to instead of the screen; null: the screen
+};
+
+PixmapPtr& RenderTargetSlot() { return SharedState<RenderTargetState>::Get().target; }
 
 // The size a glyph table grows to so that code fits: a third more than before.
 template <class T>

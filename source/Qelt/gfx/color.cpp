@@ -7,6 +7,7 @@
 #include "Qelt/platform/exception.h"
 #include "Qelt/platform/module.h"
 #include "Qelt/platform/numeric.h"
+#include "Qelt/platform/sharedstate.h"
 #include "Qelt/platform/typebuilder.h"
 
 namespace {
@@ -383,6 +384,7 @@ void InitModuleColor() {
   InitModuleDrawingLayer();
   RegisterType<TColor>();
   TColor::colorList = std::make_shared<TList>();
+  RegisterStateReset([] { TColor::colorList = std::make_shared<TList>(); });
   TColor::black = TColor::MakeShared(0, 0, 0);
   TColor::white = TColor::MakeShared(255, 255, 255);
   TColor::red = TColor::MakeShared(255, 0, 0);

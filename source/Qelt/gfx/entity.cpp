@@ -6,14 +6,16 @@
 #include "Qelt/core/deltatimer.h"
 #include "Qelt/platform/module.h"
 #include "Qelt/platform/numeric.h"
+#include "Qelt/platform/sharedstate.h"
 #include "Qelt/platform/typebuilder.h"
 
 namespace {
 
-int& EntityCounter() {
-  static int counter = 0;
-  return counter;
-}
+struct EntityTypeState {
+  int lastId = 0;  // shared by every entity type
+};
+
+int& EntityCounter() { return SharedState<EntityTypeState>::Get().lastId; }
 
 }  // namespace
 
@@ -196,6 +198,7 @@ void InitModuleEntity() {
   ZEVRA_INIT_ONCE();
   InitModuleRectangle();
   InitModuleDeltaTimer();
+  RegisterStateReset([] { TEntity::globalWorldSpeedFactor = TEntity::globalWorldSpeedFactorMod = 1.0f; });
   constexpr StringView kScript = u"_exposeToLua";
   RegisterType<TEntityBase>()
       .Meta(u"_exposeToLua=\"selected\"")

@@ -7,6 +7,7 @@
 #include "Qelt/platform/exception.h"
 #include "Qelt/platform/glrenderer.h"
 #include "Qelt/platform/module.h"
+#include "Qelt/platform/sharedstate.h"
 #include "Qelt/platform/singleton.h"
 #include "Qelt/platform/typebuilder.h"
 
@@ -39,10 +40,7 @@ struct ModuleState {
   std::vector<RendererChoice> choices = PlatformChoices();
 };
 
-ModuleState& State() {
-  static ModuleState state;
-  return state;
-}
+ModuleState& State() { return SharedState<ModuleState>::Get(); }
 
 DrawingLayer& Layer() { return GetDrawingLayer(); }
 
@@ -277,11 +275,6 @@ int TGraphicsManager::EnableSmoothLines() {
 std::vector<RendererChoice>& TGraphicsManager::RendererChoices() { return State().choices; }
 
 const GraphicsDriverPtr& TGraphicsManager::CurrentContext() { return State().context; }
-
-void TGraphicsManager::ResetForTests() {
-  State() = ModuleState{};
-  InstanceSlot<TGraphicsManager>::ResetForTests();
-}
 
 TGraphicsManager& GetGraphicsManager() { return *TGraphicsManager::GetInstance(); }
 

@@ -90,8 +90,6 @@ class TGraphicsManager : public TObject {
   static std::vector<RendererChoice>& RendererChoices();
   // The driver of the open context (null before the first opening).
   static const GraphicsDriverPtr& CurrentContext();
-  // Forgets the instance, the context and the choice table's changes; for tests.
-  static void ResetForTests();
 };
 
 TGraphicsManager& GetGraphicsManager();

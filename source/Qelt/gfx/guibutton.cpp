@@ -6,19 +6,20 @@
 #include "Qelt/gfx/registryspriteloader.h"
 #include "Qelt/platform/drawinglayer.h"
 #include "Qelt/platform/module.h"
+#include "Qelt/platform/sharedstate.h"
 #include "Qelt/platform/typebuilder.h"
 
 namespace {
 
-BitmapFontPtr& ButtonTypeFont() {
-  static BitmapFontPtr font;
-  return font;
-}
+// Type-level: the font of every button and the colour new captions share.
+struct ButtonTypeState {
+  BitmapFontPtr font;
+  ColorPtr captionColor;
+};
 
-ColorPtr& TypeCaptionColor() {
-  static ColorPtr color;
-  return color;
-}
+BitmapFontPtr& ButtonTypeFont() { return SharedState<ButtonTypeState>::Get().font; }
+
+ColorPtr& TypeCaptionColor() { return SharedState<ButtonTypeState>::Get().captionColor; }
 
 }  // namespace
 

@@ -5,14 +5,16 @@
 #include "Qelt/platform/drawinglayer.h"
 #include "Qelt/platform/module.h"
 #include "Qelt/platform/numeric.h"
+#include "Qelt/platform/sharedstate.h"
 #include "Qelt/platform/typebuilder.h"
 
 namespace {
 
-BitmapFontPtr& LabelTypeFont() {
-  static BitmapFontPtr font;
-  return font;
-}
+struct LabelTypeState {
+  BitmapFontPtr font;  // the font of every label
+};
+
+BitmapFontPtr& LabelTypeFont() { return SharedState<LabelTypeState>::Get().font; }
 
 }  // namespace
 

@@ -47,12 +47,13 @@ TGUIListBase& TGUIListBase::Create(const VecPtr& position, const VecPtr& dimensi
   AddChild(guiScrollerV);
   SetScrollerState(0, 0);
   guiEntriesPanel->setOption(FLAG_FOCUS_ON_MOUSE_DOWN, 0);
-  AddEventListener(ListenToOwn(u"guiobject.OnScrollwheel", ScrollWheelFunction(), false));
-  for (const GUIObjectPtr& scroller : {GUIObjectPtr(guiScrollerH), GUIObjectPtr(guiScrollerV)}) {
-    AddEventListener(EventManager().registerListenerFunction(u"guiobject.onScrollPositionChanged",
-                                                             ScrollFunction(), Value(scroller)));
+  TEventManager& bus = EventManager();
+  AddEventListener(
+      bus.registerListenerFunction(u"guiobject.OnScrollwheel", ScrollWheelFunction(), Value(self)));
+  for (const GUIObjectPtr& sender : {GUIObjectPtr(guiScrollerH), GUIObjectPtr(guiScrollerV), self}) {
+    AddEventListener(
+        bus.registerListenerFunction(u"guiobject.onScrollPositionChanged", ScrollFunction(), Value(sender)));
   }
-  AddEventListener(ListenToOwn(u"guiobject.onScrollPositionChanged", ScrollFunction(), false));
   SetAcceptDrop(Value(u"TGUIListItem"));
   GUIManager().Add(self, 0);
   return *this;
@@ -124,26 +125,10 @@ int TGUIListBase::SetBackground(const GUIObjectPtr& background) {
   return 0;
 }
 
-// A listener limit holding the list would keep the list alive from the link the list keeps: a cycle
-// that outlives the bus. Listeners of the list's own events test a weak link instead.
-TEventListenerLinkPtr TGUIListBase::ListenToOwn(StringView trigger, ListenerFunction function,
-                                                bool asReceiver, const Value& senderLimit) {
-  const std::weak_ptr<TGUIobject> weakSelf = SelfWidget();
-  return EventManager().registerListenerFunction(
-      trigger,
-      [weakSelf, function, asReceiver](TEventBase& event) {
-        const GUIObjectPtr self = weakSelf.lock();
-        const Value& limited = asReceiver ? event.GetReceiver() : event.GetSender();
-        if (!self || limited.Object() != self) return 0;
-        return function(event);
-      },
-      senderLimit);
-}
-
 int TGUIListBase::SetAcceptDrop(const Value& accepted) {
   if (_dropOnTargetListenerLink) EventManager().unregisterListenerByLink(_dropOnTargetListenerLink);
-  _dropOnTargetListenerLink =
-      ListenToOwn(u"guiobject.onDropOnTarget", DropOnTargetFunction(), true, accepted);
+  _dropOnTargetListenerLink = EventManager().registerListenerFunction(
+      u"guiobject.onDropOnTarget", DropOnTargetFunction(), accepted, Value(SelfWidget()));
   return 0;
 }
 

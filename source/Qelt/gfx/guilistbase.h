@@ -146,10 +146,6 @@ class TGUIListBase : public TGUIobject {
   virtual ListenerFunction ScrollFunction() const { return &TGUIListBase::onScroll; }
   // Triggers the list event now with the payload "item" (and "slot" when slot >= 0).
   std::shared_ptr<TEventSimple> FireItemEvent(StringView trigger, const GUIObjectPtr& item, int slot = -1);
-  // Registers the function for the trigger's events whose sender (with asReceiver: receiver) is
-  // this list, optionally limited to a sender as well; the list is held weakly.
-  TEventListenerLinkPtr ListenToOwn(StringView trigger, ListenerFunction function, bool asReceiver,
-                                    const Value& senderLimit = Value());
   // Parts of the debug drawing: the panel's area at alpha 0.2, and a rectangle's outline.
   void DrawDebugPanelArea();
   static void DrawOutline(float x, float y, float w, float h);

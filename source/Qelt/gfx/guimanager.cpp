@@ -14,15 +14,19 @@
 #include "Qelt/gfx/sprite.h"
 #include "Qelt/gfx/tooltipbase.h"
 #include "Qelt/platform/module.h"
+#include "Qelt/platform/sharedstate.h"
 #include "Qelt/platform/singleton.h"
 #include "Qelt/platform/typebuilder.h"
 
 namespace {
 
 // The manager's registration for "guiobject.onDrop" (type-level, replaced by every Init).
+struct DropListenerState {
+  std::vector<TEventListenerLinkPtr> links;
+};
+
 std::vector<TEventListenerLinkPtr>& DropListenerLinks() {
-  static std::vector<TEventListenerLinkPtr> links;
-  return links;
+  return SharedState<DropListenerState>::Get().links;
 }
 
 void TriggerNow(StringView trigger, const std::shared_ptr<TData>& data, const Value& sender,
@@ -61,12 +65,6 @@ TGUIManager::TGUIManager() { Init(); }
 std::shared_ptr<TGUIManager> TGUIManager::GetInstance() { return InstanceSlot<TGUIManager>::Get(); }
 
 TGUIManager& GUIManager() { return *TGUIManager::GetInstance(); }
-
-void TGUIManager::ResetForTests() {
-  InstanceSlot<TGUIManager>::ResetForTests();
-  DropListenerLinks().clear();
-  TGUIobject::ResetFocusForTests();
-}
 
 TGUIManager& TGUIManager::Init() {
   EventManager().unregisterListenersByLinks(DropListenerLinks());

@@ -95,9 +95,6 @@ class TGUIManager : public TObject {
   int Draw(const std::shared_ptr<TLowerString>& state, int fromZ = Z_OPEN, int toZ = Z_OPEN,
            int drawTypes = PASS_DRAGGED | PASS_UNDRAGGED);
 
-  // A fresh manager, an empty focus and no remembered drop listener; for tests.
-  static void ResetForTests();
-
  private:
   void UpdateWidget(TGUIobject& widget, bool withTooltip);
   static bool Holds(const std::vector<GUIObjectPtr>& list, const TGUIobject* widget);

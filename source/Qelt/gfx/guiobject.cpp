@@ -10,19 +10,20 @@
 #include "Qelt/platform/input.h"
 #include "Qelt/platform/module.h"
 #include "Qelt/platform/numeric.h"
+#include "Qelt/platform/sharedstate.h"
 #include "Qelt/platform/typebuilder.h"
 
 namespace {
 
-int32_t& IdCounter() {
-  static int32_t counter = 0;
-  return counter;
-}
+// Type-level: the id counter and the focused widget.
+struct WidgetTypeState {
+  int32_t lastId = 0;
+  GUIObjectPtr focused;
+};
 
-GUIObjectPtr& FocusedWidget() {
-  static GUIObjectPtr focused;
-  return focused;
-}
+int32_t& IdCounter() { return SharedState<WidgetTypeState>::Get().lastId; }
+
+GUIObjectPtr& FocusedWidget() { return SharedState<WidgetTypeState>::Get().focused; }
 
 std::shared_ptr<TEventSimple> TriggerNow(StringView trigger, const std::shared_ptr<TData>& data,
                                          const Value& sender, const Value& receiver) {
@@ -57,8 +58,6 @@ TGUIobject::TGUIobject() {
 }
 
 int32_t TGUIobject::LastId() { return IdCounter(); }
-
-void TGUIobject::ResetFocusForTests() { FocusedWidget().reset(); }
 
 std::shared_ptr<TEventSimple> TGUIobject::Fire(StringView trigger, const std::shared_ptr<TData>& eventData,
                                                const Value& receiver) {
@@ -131,6 +130,7 @@ int TGUIobject::Remove() {
     _childrenReversed.clear();
   }
   GUIManager().Remove(self);
+  if (FocusedWidget() == self) FocusedWidget().reset();  // the holder would keep the widget
   return 1;
 }
 

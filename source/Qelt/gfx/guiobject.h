@@ -259,8 +259,6 @@ class TGUIobject : public TObject {
 
   // The number the next widget's id follows.
   static int32_t LastId();
-  // Forgets the focused widget; for tests.
-  static void ResetFocusForTests();
 
  protected:
   // A shared pointer to this widget (every widget is made by std::make_shared).

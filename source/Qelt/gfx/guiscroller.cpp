@@ -239,10 +239,8 @@ TGUIScroller& TGUIScroller::Create(const GUIObjectPtr& parent) {
   TEventManager& bus = EventManager();
   AddEventListener(bus.registerListenerFunction(u"guislider.setValueByMouse",
                                                 &TGUIScroller::onScrollHandleChange, Value(scrollHandle)));
-  // Not kept with AddEventListener: the link would hold the scroller through the listener's limit.
-  // Remove drops the listeners limited to the scroller anyway.
-  bus.registerListenerFunction(u"guiobject.onScrollPositionChanged", &TGUIScroller::onScrollPositionChanged,
-                               Value(self));
+  AddEventListener(bus.registerListenerFunction(u"guiobject.onScrollPositionChanged",
+                                                &TGUIScroller::onScrollPositionChanged, Value(self)));
   Resize(0, 0);  // lays the slider out between the buttons
   return *this;
 }

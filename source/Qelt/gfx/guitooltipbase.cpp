@@ -6,6 +6,7 @@
 #include "Qelt/gfx/sprite.h"
 #include "Qelt/platform/module.h"
 #include "Qelt/platform/numeric.h"
+#include "Qelt/platform/sharedstate.h"
 #include "Qelt/platform/typebuilder.h"
 
 namespace {
@@ -143,6 +144,7 @@ void InitModuleGUITooltipBase() {
   InitModuleTooltipBase();
   InitModuleRegistrySpriteLoader();
   SharedOffset() = TVec2D::Create(0, -5);
+  RegisterStateReset([] { SharedOffset() = TVec2D::Create(0, -5); });
   RegisterType<TGUITooltipBase>()
       .Constant(u"ARROW_NONE", TGUITooltipBase::ARROW_NONE)
       .Constant(u"ARROW_LEFT", TGUITooltipBase::ARROW_LEFT)

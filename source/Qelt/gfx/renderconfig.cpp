@@ -6,13 +6,17 @@
 #include "Qelt/platform/drawinglayer.h"
 #include "Qelt/platform/module.h"
 #include "Qelt/platform/numeric.h"
+#include "Qelt/platform/sharedstate.h"
 #include "Qelt/platform/typebuilder.h"
 
 namespace {
 
+struct ConfigStackState {
+  std::vector<std::shared_ptr<TRenderConfig>> stack;
+};
+
 std::vector<std::shared_ptr<TRenderConfig>>& ConfigStack() {
-  static std::vector<std::shared_ptr<TRenderConfig>> stack;
-  return stack;
+  return SharedState<ConfigStackState>::Get().stack;
 }
 
 DrawingLayer& Layer() { return GetDrawingLayer(); }
@@ -91,8 +95,6 @@ void TRenderConfig::SetStackedViewPort() {
 }
 
 const std::vector<std::shared_ptr<TRenderConfig>>& TRenderConfig::Stack() { return ConfigStack(); }
-
-void TRenderConfig::ResetForTests() { ConfigStack().clear(); }
 
 void InitModuleRenderConfig() {
   ZEVRA_INIT_ONCE();

@@ -35,8 +35,6 @@ class TRenderConfig : public TObject {
 
   // The stack, oldest entry first.
   static const std::vector<std::shared_ptr<TRenderConfig>>& Stack();
-  // Empties the stack; for tests.
-  static void ResetForTests();
 };
 
 void InitModuleRenderConfig();

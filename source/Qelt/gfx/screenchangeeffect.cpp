@@ -7,19 +7,21 @@
 #include "Qelt/core/time.h"
 #include "Qelt/platform/drawinglayer.h"
 #include "Qelt/platform/module.h"
+#include "Qelt/platform/sharedstate.h"
 #include "Qelt/platform/typebuilder.h"
 
 namespace {
 
-TVec2D& ScreenDimension() {
-  static TVec2D dimension;
-  return dimension;
-}
+// Type-level: the screen size effects cover and the id counter.
+struct EffectTypeState {
+  EffectTypeState() { screenDimension.Init(800, 600); }
+  TVec2D screenDimension;
+  int lastId = 0;
+};
 
-int& EffectCounter() {
-  static int counter = 0;
-  return counter;
-}
+TVec2D& ScreenDimension() { return SharedState<EffectTypeState>::Get().screenDimension; }
+
+int& EffectCounter() { return SharedState<EffectTypeState>::Get().lastId; }
 
 // Draws with the colour's red, green and blue and the alpha until it goes out of scope, then puts
 // the drawing colour and alpha back.
@@ -168,7 +170,6 @@ void InitModuleScreenChangeEffect() {
   InitModuleRectangle();
   InitModuleColor();
   InitModuleDrawingLayer();
-  SetScreenChangeEffectDimension(800, 600);
   RegisterType<TScreenChangeEffect>()
       .Constant(u"DIRECTION_CLOSE", TScreenChangeEffect::DIRECTION_CLOSE)
       .Constant(u"DIRECTION_OPEN", TScreenChangeEffect::DIRECTION_OPEN)

@@ -8,6 +8,7 @@
 #include "Qelt/platform/drawinglayer.h"
 #include "Qelt/platform/module.h"
 #include "Qelt/platform/numeric.h"
+#include "Qelt/platform/sharedstate.h"
 #include "Qelt/platform/typebuilder.h"
 
 namespace {
@@ -243,6 +244,11 @@ void InitModuleTooltip() {
   InitModuleBitmapFont();
   InitModuleGraphicsManager();
   InitModuleDeltaTimer();
+  RegisterStateReset([] {
+    TTooltip::headerSprite = TTooltip::iconSprite = nullptr;
+    TTooltip::titleFont = TTooltip::contentFont = nullptr;
+    TTooltip::useCachedImage = 0;
+  });
   RegisterType<TTooltip>()
       .Field(u"lifetime", &TTooltip::lifetime)
       .Field(u"fadeValue", &TTooltip::fadeValue)

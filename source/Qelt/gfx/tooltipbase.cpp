@@ -9,19 +9,22 @@
 #include "Qelt/platform/drawinglayer.h"
 #include "Qelt/platform/module.h"
 #include "Qelt/platform/numeric.h"
+#include "Qelt/platform/sharedstate.h"
 #include "Qelt/platform/typebuilder.h"
 
 namespace {
 
-int64_t& LastActive() {
-  static int64_t time = -1;
-  return time;
-}
+// Type-level: when a tooltip was last active, and the fonts shared by all tooltips.
+struct TooltipTypeState {
+  int64_t lastActive = -1;
+  std::shared_ptr<TBitmapFont> normal, bold;
+};
 
-std::shared_ptr<TBitmapFont>& SharedFont(bool bold) {
-  static std::shared_ptr<TBitmapFont> normal, boldFont;
-  return bold ? boldFont : normal;
-}
+TooltipTypeState& TypeState() { return SharedState<TooltipTypeState>::Get(); }
+
+int64_t& LastActive() { return TypeState().lastActive; }
+
+std::shared_ptr<TBitmapFont>& SharedFont(bool bold) { return bold ? TypeState().bold : TypeState().normal; }
 
 int IntX(const TTooltipBase::VecPtr& v) { return v ? v->GetIntX() : 0; }
 int IntY(const TTooltipBase::VecPtr& v) { return v ? v->GetIntY() : 0; }
@@ -299,12 +302,6 @@ std::shared_ptr<TBitmapFont> TTooltipBase::GetFontBold() {
 }
 
 int64_t TTooltipBase::LastActiveTime() { return LastActive(); }
-
-void TTooltipBase::ResetForTests() {
-  LastActive() = -1;
-  SharedFont(false).reset();
-  SharedFont(true).reset();
-}
 
 int TTooltipBase::_DrawForeground(int x, int y, int w, int h) {
   if (_customDrawForeground) return _customDrawForeground(*this, x, y, w, h);

@@ -126,8 +126,6 @@ class TTooltipBase : public TObject {
 
   // The time any tooltip was last seen active (-1: never).
   static int64_t LastActiveTime();
-  // Forgets the last-active time and the shared fonts; for tests.
-  static void ResetForTests();
 
  private:
   int Hovered() const;

@@ -7,6 +7,7 @@
 #include "Qelt/platform/drawinglayer.h"
 #include "Qelt/platform/module.h"
 #include "Qelt/platform/numeric.h"
+#include "Qelt/platform/sharedstate.h"
 #include "Qelt/platform/singleton.h"
 #include "Qelt/platform/typebuilder.h"
 #include "Qelt/platform/window.h"
@@ -19,10 +20,7 @@ struct TypeState {
   int desktopHeight = 0;
 };
 
-TypeState& State() {
-  static TypeState state;
-  return state;
-}
+TypeState& State() { return SharedState<TypeState>::Get(); }
 
 DrawingLayer& Layer() { return GetDrawingLayer(); }
 
@@ -151,11 +149,6 @@ PixmapPtr TVirtualGfx::VirtualGrabPixmap(int x, int y, int w, int h) const {
 bool TVirtualGfx::Initialised() { return State().initialised; }
 int TVirtualGfx::DesktopWidth() { return State().desktopWidth; }
 int TVirtualGfx::DesktopHeight() { return State().desktopHeight; }
-
-void TVirtualGfx::ResetForTests() {
-  State() = TypeState{};
-  InstanceSlot<TVirtualGfx>::ResetForTests();
-}
 
 void InitVirtualGraphics() { TVirtualGfx::getInstance()->Init(); }
 

@@ -47,8 +47,6 @@ class TVirtualGfx : public TObject {
   static bool Initialised();
   static int DesktopWidth();
   static int DesktopHeight();
-  // Forgets the instance and the type-level state; for tests.
-  static void ResetForTests();
 };
 
 using VirtualGfxPtr = std::shared_ptr<TVirtualGfx>;

@@ -22,7 +22,20 @@ class Exception : public std::exception {
   std::string utf8_;
 };
 
+// The runtime exception object of the platform: an error text, raised with Throw(object) so that a
+// caller can tell the kind of failure by the payload's type. Its text form is the error.
+class TRuntimeException : public TObject {
+  ZEVRA_TYPE(TRuntimeException, TObject)
+
+  String error;
+
+  static std::shared_ptr<TRuntimeException> Create(StringView error);
+  String ToString() const override { return error; }
+};
+
 // Raises an exception carrying the message text.
 [[noreturn]] void Throw(String message);
 // Raises an exception carrying the object.
 [[noreturn]] void Throw(ObjectPtr object);
+
+void InitModuleException();

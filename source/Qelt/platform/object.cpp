@@ -37,3 +37,26 @@ int Value::Compare(const Value& other) const {
   if (IsNull()) return other.IsNull() ? 0 : -1;
   return 1;
 }
+
+WeakValue::WeakValue(const Value& value) {
+  if (value.IsText()) {
+    kind_ = Kind::Text;
+    text_ = value.Text();
+  } else if (value.IsObject()) {
+    kind_ = Kind::Object;
+    object_ = value.Object();
+  }
+}
+
+Value WeakValue::Lock() const {
+  if (IsText()) return Value(text_);
+  return IsObject() ? Value(object_.lock()) : Value();
+}
+
+bool WeakValue::HoldsSameObject(const Value& value) const {
+  // Objects are made with one control block each, so sharing the block is being the same object
+  // (a live one, since the value holds it); a gone object's block lives on only for its weak links.
+  if (!IsObject() || !value.IsObject()) return false;
+  const ObjectPtr& other = value.Object();
+  return !object_.owner_before(other) && !other.owner_before(object_);
+}

@@ -42,6 +42,9 @@ using WeakObjectPtr = std::weak_ptr<TObject>;
 // Null, a text or an object.
 class Value {
  public:
+  // What a value (or a WeakValue) holds.
+  enum class Kind : unsigned char { Null, Text, Object };
+
   Value() = default;
   Value(std::nullptr_t) {}
   Value(String text) : kind_(Kind::Text), text_(std::move(text)) {}
@@ -78,10 +81,38 @@ class Value {
 
  private:
   // Plain members rather than a variant: at most one of text_ and object_ is in use.
-  enum class Kind : unsigned char { Null, Text, Object };
   Kind kind_ = Kind::Null;
   String text_;
   ObjectPtr object_;
+};
+
+// A Value that does not keep its object alive: null, a text, or a weak link to an object. What
+// only matches or names an object (event listener limits, a listener's target) holds it this way,
+// so that holding it never keeps the object, and a cycle through it frees itself.
+class WeakValue {
+ public:
+  WeakValue() = default;
+  WeakValue(const Value& value);
+
+  // Nothing is held.
+  bool IsNull() const { return kind_ == Kind::Null; }
+  bool IsText() const { return kind_ == Kind::Text; }
+  // An object is held, alive or gone.
+  bool IsObject() const { return kind_ == Kind::Object; }
+  // The object held has gone.
+  bool Expired() const { return IsObject() && object_.expired(); }
+  const String& Text() const { return text_; }
+  // The value: the text, the object while it lives, else null.
+  Value Lock() const;
+  // Whether the value holds the very object held here (never once it has gone); no reference
+  // count is touched.
+  bool HoldsSameObject(const Value& value) const;
+
+ private:
+  using Kind = Value::Kind;
+  Kind kind_ = Kind::Null;
+  String text_;
+  WeakObjectPtr object_;
 };
 
 // Ordering functor over values for std::map.

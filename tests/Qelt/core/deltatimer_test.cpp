@@ -18,7 +18,6 @@ class DeltaTimerTest : public testing::Test {
     timer._funcUpdate = [this] { return ++updates; };
     timer._funcRender = [this] { return ++renders; };
   }
-  void TearDown() override { Time::ResetForTests(); }
 
   // One loop turn that began ms after the previous one.
   void Turn(int ms) {

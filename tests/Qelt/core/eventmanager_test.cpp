@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "Qelt/core/logger.h"
 #include "Qelt/core/time.h"
 #include "Qelt/platform/singleton.h"
@@ -40,11 +42,6 @@ class EventManagerTest : public testing::Test {
     RegisterType<TSpecialPinger>();
     RegisterType<THookedEvent>();
     TLogger::ResetForTests();
-    Time::ResetForTests();
-    InstanceSlot<TEventManager>::ResetForTests();
-  }
-  void TearDown() override {
-    InstanceSlot<TEventManager>::ResetForTests();
     Time::ResetForTests();
   }
 
@@ -166,6 +163,50 @@ TEST_F(EventManagerTest, MethodListenersCallTheNamedMethod) {
   auto limited = TEventListenerRunMethod::Create(pinger, u"onPing", Value(u"nobody"));
   EXPECT_EQ(limited->OnEvent(event.get()), 1);  // ignored by its limit: 1 without calling
   EXPECT_EQ(pinger->calls, 2);
+}
+
+// A listener never keeps what it limits to or calls: once that has gone it stops and leaves the bus.
+TEST_F(EventManagerTest, ListenersHoldTheirLimitsAndTheirObjectWeakly) {
+  auto& bus = EventManager();
+  int runs = 0;
+  auto count = [&](TEventBase&) { return ++runs; };
+  auto other = std::make_shared<TObject>();
+  struct Case {
+    const char* label;
+    std::function<void(const std::shared_ptr<TPinger>&)> listen;
+    std::function<Value(const std::shared_ptr<TPinger>&)> sender, receiver;
+  };
+  const auto none = [](const std::shared_ptr<TPinger>&) { return Value(); };
+  const auto itself = [](const std::shared_ptr<TPinger>& p) { return Value(p); };
+  const Case cases[] = {
+      {"sender limit", [&](const auto& p) { bus.registerListenerFunction(u"t", count, Value(p)); }, itself,
+       none},
+      {"receiver limit", [&](const auto& p) { bus.registerListenerFunction(u"t", count, Value(), Value(p)); },
+       none, itself},
+      {"method object", [&](const auto& p) { bus.registerListenerMethod(u"t", p, u"onPing", Value(other)); },
+       [&](const auto&) { return Value(other); }, none},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    auto pinger = std::make_shared<TPinger>();
+    c.listen(pinger);
+    runs = 0;
+    Fire(u"t", c.sender(pinger), c.receiver(pinger));
+    EXPECT_EQ(runs + pinger->calls, 1);
+    const std::weak_ptr<TPinger> weak = pinger;
+    pinger.reset();
+    EXPECT_TRUE(weak.expired());
+    EXPECT_EQ(bus.GetRegisteredListenersCount(), 1);
+    const int heard = runs;
+    EXPECT_EQ(Fire(u"t", Value(other), Value(other)), 1);  // still counted in this delivery ...
+    EXPECT_EQ(bus.GetRegisteredListenersCount(), 0);       // ... then dropped
+    EXPECT_EQ(runs, heard);
+  }
+  // A text limit stays a text: it matches equal texts and, as a type name, objects of the type.
+  bus.registerListenerFunction(u"t", count, Value(u"TPinger"));
+  runs = 0;
+  Fire(u"t", Value(std::make_shared<TSpecialPinger>()));
+  EXPECT_EQ(runs, 1);
 }
 
 TEST_F(EventManagerTest, ListenersChangedDuringDeliveryCountFromTheNextEvent) {

@@ -9,9 +9,6 @@ namespace {
 
 class LocalizationTest : public testing::Test {
  protected:
-  void SetUp() override { TLocalization::ResetForTests(); }
-  void TearDown() override { TLocalization::ResetForTests(); }
-
   // Adds a language parsed from the given file text.
   static std::shared_ptr<TLocalizationLanguage> AddLanguage(const char16_t* code, StringView text) {
     auto language = std::make_shared<TLocalizationLanguage>();

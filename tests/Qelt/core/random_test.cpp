@@ -7,11 +7,8 @@
 
 #include "Qelt/platform/exception.h"
 
-class RandomTest : public testing::Test {
- protected:
-  void SetUp() override { ResetRandomForTests(); }
-  void TearDown() override { ResetRandomForTests(); }
-};
+// Every test starts with the generator never seeded (the shared reset of the test program).
+class RandomTest : public testing::Test {};
 
 TEST_F(RandomTest, UnseededSequenceIsTheReferenceForSeed5489) {
   EXPECT_EQ(RandNext(), static_cast<int32_t>(3499211612u));

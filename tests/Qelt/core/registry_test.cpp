@@ -53,8 +53,6 @@ class RegistryTest : public testing::Test {
   void SetUp() override {
     InitModuleRegistry();
     TLogger::ResetForTests();
-    TRegistry::ResetForTests();
-    InstanceSlot<TEventManager>::ResetForTests();
     for (const char* file :
          {"registry/outer.xml", "registry/nested.xml", "registry/groups.xml", "registry/data.xml",
           "registry/cycle_a.xml", "registry/cycle_b.xml", "registry/self.xml"}) {

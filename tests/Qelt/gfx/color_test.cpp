@@ -10,15 +10,7 @@ namespace {
 
 class ColorTest : public testing::Test {
  protected:
-  void SetUp() override {
-    InitModuleColor();
-    TColor::colorList->Clear();
-    InstanceSlot<DrawingLayer>::ResetForTests();
-  }
-  void TearDown() override {
-    TColor::colorList->Clear();
-    InstanceSlot<DrawingLayer>::ResetForTests();
-  }
+  void SetUp() override { InitModuleColor(); }
 };
 
 std::vector<double> Values(const TColor& color) {

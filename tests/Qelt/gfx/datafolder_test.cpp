@@ -53,14 +53,10 @@ class DataFolderTest : public testing::Test {
   void SetUp() override {
     InitModuleRegistrySpriteLoader();
     SetFileSystem(nullptr);  // the real files
-    InstanceSlot<DrawingLayer>::ResetForTests();
-    InstanceSlot<TEventManager>::ResetForTests();
     TLogger::ResetForTests();
-    TRegistry::ResetForTests();
     reader = std::make_shared<TRegistryLoader>();
     reader->SetBaseURI(FromUtf8(ZEVRA_DATA_DIR "/"));
   }
-  void TearDown() override { InstanceSlot<DrawingLayer>::ResetForTests(); }
 
   // The log lines of errors and warnings.
   static std::vector<String> Complaints() {

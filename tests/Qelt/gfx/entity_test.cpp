@@ -15,10 +15,8 @@ class EntityTest : public testing::Test {
   void SetUp() override {
     InitModuleReflection();
     InitModuleEntityCollection();
-    InstanceSlot<TDeltaTimer>::ResetForTests();
     GetDeltaTimer()->Init(30, -1, 60);
   }
-  void TearDown() override { InstanceSlot<TDeltaTimer>::ResetForTests(); }
 
   static std::shared_ptr<TRenderableEntity> At(float x, float y, float w, float h) {
     auto entity = std::make_shared<TRenderableEntity>();

@@ -54,19 +54,10 @@ class FontTest : public testing::Test {
   void SetUp() override {
     InitModuleBitmapFont();
     SetImageFontLoader(LoadTestFont);
-    Reset();
     GetDrawingLayer().SetGraphicsDriver(recorder);
     ASSERT_TRUE(GetDrawingLayer().OpenGraphics(800, 600));
   }
-  void TearDown() override {
-    Reset();
-    SetImageFontLoader(LoadTestFont);
-  }
-  static void Reset() {
-    InstanceSlot<DrawingLayer>::ResetForTests();
-    InstanceSlot<TBitmapFontManager>::ResetForTests();
-    TBitmapFont::SetRenderTarget(nullptr);
-  }
+  void TearDown() override { SetImageFontLoader(LoadTestFont); }
 
   // The glyph draws recorded so far.
   std::vector<DrawCall> GlyphDraws() const {

@@ -17,15 +17,7 @@ namespace {
 
 class FunctionsTest : public testing::Test {
  protected:
-  void SetUp() override {
-    InitModuleGameFunctions();
-    TLocalization::ResetForTests();
-    InstanceSlot<DrawingLayer>::ResetForTests();
-  }
-  void TearDown() override {
-    TLocalization::ResetForTests();
-    InstanceSlot<DrawingLayer>::ResetForTests();
-  }
+  void SetUp() override { InitModuleGameFunctions(); }
   std::shared_ptr<RecordingRenderer> OpenRecorder() {
     auto recorder = RecordingGraphicsDriver();
     GetDrawingLayer().SetGraphicsDriver(recorder);

@@ -15,6 +15,7 @@
 #include "Qelt/gfx/virtualgfx.h"
 #include "Qelt/platform/drawinglayer.h"
 #include "Qelt/platform/input.h"
+#include "Qelt/platform/sharedstate.h"
 #include "Qelt/platform/singleton.h"
 #include "Qelt/platform/softwarerenderer.h"
 #include "Qelt/platform/window.h"
@@ -48,19 +49,8 @@ class GfxTest : public testing::Test {
     InitModuleGraphicsManager();
     InitModuleInput();
     InitModuleRenderConfig();
-    ResetAll();
     TLogger::ResetForTests();
     Time::ResetForTests();
-  }
-  ~GfxTest() override { ResetAll(); }
-
-  static void ResetAll() {
-    InstanceSlot<DrawingLayer>::ResetForTests();
-    InstanceSlot<PolledInput>::ResetForTests();
-    TVirtualGfx::ResetForTests();
-    TGraphicsManager::ResetForTests();
-    TRenderConfig::ResetForTests();
-    ResetInputForTests();
   }
 
   static DrawingLayer& Layer() { return GetDrawingLayer(); }

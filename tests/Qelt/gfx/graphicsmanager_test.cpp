@@ -190,7 +190,7 @@ TEST_F(GraphicsManagerTest, ViewportsAreInDesignedCoordinatesInsideThePicture) {
   EXPECT_EQ((std::vector<int>{x, y, w, h}), (std::vector<int>{0, 0, 1000, 650}));
 
   // With bars the drawing layer's viewport is shifted by them.
-  ResetAll();
+  ResetSharedState();  // a new device in the same test
   UseDrivers({nullptr, nullptr, nullptr, Present()});
   TGraphicsManager& letterboxed = GetGraphicsManager();
   letterboxed.SetResolution(1920, 1080);

@@ -104,7 +104,6 @@ class GUITest : public GfxTest {
   GUITest() {
     InitModuleGUIManager();
     RegisterType<TTestWidget>();
-    ResetGUI();
     seams.clock->Advance(10000);  // no tooltip counts as recently active at the start
     GetGraphicsManager().SetResolution(1000, 650);
     driver = OpenDevice(1000, 650, 1000, 650);
@@ -113,15 +112,6 @@ class GUITest : public GfxTest {
     GetBitmapFontManager()->Add(u"Default", u"fake.ttf", 12, 0);
     GetBitmapFontManager()->Add(u"Default", u"fake-bold.ttf", 12, FONT_BOLD);
   }
-  ~GUITest() override { ResetGUI(); }
-
-  static void ResetGUI() {
-    InstanceSlot<TEventManager>::ResetForTests();
-    InstanceSlot<TBitmapFontManager>::ResetForTests();
-    TGUIManager::ResetForTests();
-    TTooltipBase::ResetForTests();
-  }
-
   // One frame of the update protocol for the state: input managers, bus, GUI passes.
   void Frame(int ms = 16) {
     seams.clock->Advance(ms);

@@ -42,11 +42,9 @@ class GameListTest : public ListTest {
  protected:
   GameListTest() {
     RegisterType<TRecordingGameItem>();
-    TRegistry::ResetForTests();
     reader = std::make_shared<TRegistryLoader>();  // makes the registry's default sprite
     reader->SetBaseURI(u"data/");
   }
-  ~GameListTest() override { TRegistry::ResetForTests(); }
 
   // The data folder's framework pictures: "gfx_movie_undefined" (40 x 54), "gfx_mousecursor" (24 x 28).
   void LoadDataFolderSprites() {

@@ -421,6 +421,31 @@ TEST_F(ListTest, EmptyingAndRemovingAListEndEveryEntryWithItsEvents) {
   EXPECT_EQ(seams.console->lines.back().substr(0, 24), u"not able to remove item ");
 }
 
+// Lists and slot lists listen to their own events, their scrollers' and their buttons': none of
+// those listeners keeps the widgets, so a list the program forgets to Remove is freed with its
+// scrollers, and its listeners leave the bus.
+TEST_F(ListTest, AListDroppedWithoutRemoveIsFreedWithItsScrollers) {
+  GUIManager();  // with its drop listener, which stays
+  const int listeners = EventManager().GetRegisteredListenersCount();
+  std::vector<std::weak_ptr<TGUIobject>> gone;
+  {
+    auto list = MakeList(0, 0, 200, 60);
+    for (const char16_t* name : {u"a", u"b", u"c", u"d"}) list->AddItem(Item(100, 20, name));
+    ASSERT_TRUE(list->guiScrollerV->IsEnabled());
+    auto slots = TGUISlotList::New(V(0, 100), V(200, 60), u"");
+    gone = {list, list->guiScrollerV, list->guiEntriesPanel, list->GetItemAtIndex(0), slots};
+    GUIManager().List.clear();  // the manager no longer holds them; nobody calls Remove
+  }
+  for (std::size_t i = 0; i < gone.size(); ++i) EXPECT_TRUE(gone[i].expired()) << i;
+  TEventSimple::Create(u"guiobject.onScrollPositionChanged")->Trigger();
+  TEventSimple::Create(u"guiobject.OnScrollwheel")->Trigger();
+  TEventSimple::Create(u"guiobject.onDropOnTarget")->Trigger();
+  TEventSimple::Create(u"guiobject.onClick")->Trigger();
+  TEventSimple::Create(u"guiobject.onMouseDown")->Trigger();
+  TEventSimple::Create(u"guislider.setValueByMouse")->Trigger();
+  EXPECT_EQ(EventManager().GetRegisteredListenersCount(), listeners);
+}
+
 TEST_F(ListTest, ScrollerSetsThatAskForEachOtherSettleWithoutScrollers) {
   auto list = MakeList(0, 0, 200, 200);
   const auto items = Fill(*list, 4, 50, 40);

@@ -14,6 +14,24 @@ class TTestList : public TTestWidget {
   ZEVRA_TYPE(TTestList, TTestWidget)
 };
 
+// A widget that listens to its own clicks (a function that finds the widget from the event) and to
+// another widget's pings (its own method), keeping both links as every widget does.
+class TListeningWidget : public TTestWidget {
+  ZEVRA_TYPE(TListeningWidget, TTestWidget)
+
+  static inline int ownClicks = 0, pings = 0;
+
+  void Listen(const GUIObjectPtr& other) {
+    const GUIObjectPtr self = Self<TGUIobject>();
+    AddEventListener(EventManager().registerListenerFunction(
+        u"guiobject.onClick",
+        [](TEventBase& event) { return event.GetSender().As<TListeningWidget>() ? ++ownClicks : 0; },
+        Value(self)));
+    AddEventListener(EventManager().registerListenerMethod(u"test.ping", self, u"onPing", Value(other)));
+  }
+  int OnPing(TEventBase&) { return ++pings; }
+};
+
 }  // namespace
 
 TEST_F(GUIObjectTest, ANewWidgetHasTheDefaultFlagsAndTheNextId) {
@@ -228,6 +246,48 @@ TEST_F(GUIObjectTest, RemoveTakesTheSubtreeAndItsListenersAway) {
   EXPECT_TRUE(GUIManager().List.empty());
   EXPECT_FALSE(grandchild->hasOption(W::FLAG_MANAGED));
   EXPECT_EQ(root->GetChildAtIndex(0), nullptr);
+}
+
+TEST_F(GUIObjectTest, AWidgetsListenersNeverKeepItAndEndWithItOrItsRemove) {
+  RegisterType<TListeningWidget>().Method(u"onPing", &TListeningWidget::OnPing);
+  TListeningWidget::ownClicks = TListeningWidget::pings = 0;
+  auto other = TTestWidget::Make(0, 0, 10, 10, u"other", {}, false);
+  auto fire = [](StringView trigger, const GUIObjectPtr& sender) {
+    TEventSimple::Create(trigger, nullptr, Value(sender))->Trigger();
+  };
+  GUIManager();  // with its drop listener, which stays
+  const int before = EventManager().GetRegisteredListenersCount();
+  for (const bool removed : {false, true}) {
+    SCOPED_TRACE(removed ? "with Remove" : "dropped without Remove");
+    auto widget = std::make_shared<TListeningWidget>();
+    widget->Listen(other);
+    fire(u"guiobject.onClick", widget);
+    fire(u"test.ping", other);
+    EXPECT_EQ(TListeningWidget::ownClicks, 1);
+    EXPECT_EQ(TListeningWidget::pings, 1);
+    EXPECT_EQ(EventManager().GetRegisteredListenersCount(), before + 2);
+    if (removed) {
+      widget->Remove();
+      EXPECT_EQ(EventManager().GetRegisteredListenersCount(), before);  // at once
+    }
+    const std::weak_ptr<TListeningWidget> weak = widget;
+    widget.reset();
+    EXPECT_TRUE(weak.expired()) << "the bus kept the widget";
+    fire(u"test.ping", other);
+    fire(u"guiobject.onClick", other);
+    EXPECT_EQ(TListeningWidget::pings, 1);
+    EXPECT_EQ(EventManager().GetRegisteredListenersCount(), before);  // the gone ones left the bus
+    TListeningWidget::ownClicks = TListeningWidget::pings = 0;
+  }
+}
+
+TEST_F(GUIObjectTest, RemoveEndsTheFocusOfTheRemovedWidget) {
+  auto widget = TTestWidget::Make(0, 0, 10, 10);
+  GUIManager().SetFocus(widget);
+  ASSERT_EQ(W::getFocusedObject(), widget);
+  widget->Remove();
+  EXPECT_EQ(W::getFocusedObject(), nullptr);
+  EXPECT_EQ(widget->hasFocus(), 0);
 }
 
 TEST_F(GUIObjectTest, AnAppearanceChangeReachesTheWholeTreeOnce) {

@@ -58,7 +58,6 @@ class THelperTest : public testing::Test {
         .Method(u"onGotCloned", &TTemplate::OnGotCloned);
     RegisterType<TCustom>().Field(u"copied", &TCustom::copied).Method(u"CloneObject", &TCustom::CloneFrom);
   }
-  void SetUp() override { ResetRandomForTests(); }
 
   static std::shared_ptr<TPart> Part(const char16_t* name) {
     auto part = std::make_shared<TPart>();

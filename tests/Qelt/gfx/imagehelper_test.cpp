@@ -11,11 +11,7 @@ namespace {
 
 class ImageHelperTest : public testing::Test {
  protected:
-  void SetUp() override {
-    InitModuleImageHelper();
-    InstanceSlot<DrawingLayer>::ResetForTests();
-  }
-  void TearDown() override { InstanceSlot<DrawingLayer>::ResetForTests(); }
+  void SetUp() override { InitModuleImageHelper(); }
 };
 
 PixmapPtr Filled(int w, int h, uint32_t argb) {

@@ -25,8 +25,6 @@ class GfxReflectedTypes : public testing::Test {
     InitModuleGameFunctions();
     InitModuleTooltip();
   }
-  // TScreenCollection::Create makes the first collection the instance.
-  void TearDown() override { InstanceSlot<TScreenCollection>::ResetForTests(); }
 };
 
 }  // namespace

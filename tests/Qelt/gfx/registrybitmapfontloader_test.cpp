@@ -14,15 +14,10 @@ class BitmapFontLoaderTest : public FontTest {
   void SetUp() override {
     FontTest::SetUp();
     InitModuleRegistryBitmapFontLoader();
-    TRegistry::ResetForTests();
     loader = std::dynamic_pointer_cast<TRegistryBitmapFontLoader>(
         TRegistryLoader::GetResourceLoader(u"bitmapfont"));
     ASSERT_TRUE(loader);
     reader = std::make_shared<TRegistryLoader>();
-  }
-  void TearDown() override {
-    TRegistry::ResetForTests();
-    FontTest::TearDown();
   }
 
   // The record of the first element of the XML text.

@@ -19,10 +19,7 @@ class RegistryImageLoaderTest : public testing::Test {
  protected:
   void SetUp() override {
     InitModuleRegistryImageLoader();
-    InstanceSlot<DrawingLayer>::ResetForTests();
-    InstanceSlot<TEventManager>::ResetForTests();
     TLogger::ResetForTests();
-    TRegistry::ResetForTests();
     loader = std::dynamic_pointer_cast<TRegistryImageLoader>(TRegistryLoader::GetResourceLoader(u"pixmap"));
     ASSERT_NE(loader, nullptr);
     reader = std::make_shared<TRegistryLoader>();  // the first reader makes the defaults
@@ -31,7 +28,6 @@ class RegistryImageLoaderTest : public testing::Test {
     grey->ClearPixels(kGrey);
     ASSERT_TRUE(SavePixmapPNG(*grey, u"base/gfx/a.png"));
   }
-  void TearDown() override { InstanceSlot<DrawingLayer>::ResetForTests(); }
 
   // The first element of the resource text.
   static XmlNode Element(StringView xml) {

@@ -17,10 +17,7 @@ class SpriteEntityLoaderTest : public testing::Test {
  protected:
   void SetUp() override {
     InitModuleRegistrySpriteEntityLoader();
-    InstanceSlot<DrawingLayer>::ResetForTests();
-    InstanceSlot<TEventManager>::ResetForTests();
     TLogger::ResetForTests();
-    TRegistry::ResetForTests();
     CopyEntityFixture(*seams.files, "entities.xml");
     CopyEntityFixture(*seams.files, "sprites.xml");
     CopyEntityFixture(*seams.files, "together.xml");
@@ -28,7 +25,6 @@ class SpriteEntityLoaderTest : public testing::Test {
     reader = std::make_shared<TRegistryLoader>();
     reader->SetBaseURI(u"entities/");
   }
-  void TearDown() override { InstanceSlot<DrawingLayer>::ResetForTests(); }
 
   static std::shared_ptr<TRegistryUnloadedResourceCollection> Queue() {
     return TRegistryUnloadedResourceCollection::GetInstance();

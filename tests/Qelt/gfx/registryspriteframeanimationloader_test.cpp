@@ -15,8 +15,6 @@ class FrameAnimationLoaderTest : public testing::Test {
   void SetUp() override {
     InitModuleRegistrySpriteFrameAnimationLoader();
     TLogger::ResetForTests();
-    TRegistry::ResetForTests();
-    InstanceSlot<TEventManager>::ResetForTests();
     CopyEntityFixture(*seams.files, "animations.xml");
     CopyEntityFixture(*seams.files, "badanimations.xml");
     reader = std::make_shared<TRegistryLoader>();

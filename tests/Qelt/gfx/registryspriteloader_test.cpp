@@ -22,10 +22,7 @@ class RegistrySpriteLoaderTest : public testing::Test {
  protected:
   void SetUp() override {
     InitModuleRegistrySpriteLoader();
-    InstanceSlot<DrawingLayer>::ResetForTests();
-    InstanceSlot<TEventManager>::ResetForTests();
     TLogger::ResetForTests();
-    TRegistry::ResetForTests();
     for (const char* name : {"pack.xml", "elements.xml", "badscript.xml", "missing.xml"}) {
       std::ifstream in(ToUtf8(FixturePath((std::string("sprites/") + name).c_str())), std::ios::binary);
       std::ostringstream bytes;
@@ -44,7 +41,6 @@ class RegistrySpriteLoaderTest : public testing::Test {
     reader = std::make_shared<TRegistryLoader>();
     reader->SetBaseURI(u"sprites/");
   }
-  void TearDown() override { InstanceSlot<DrawingLayer>::ResetForTests(); }
 
   bool Logged(StringView ending) const {
     for (const Value& line : *TLogger::AppLog()->Strings) {

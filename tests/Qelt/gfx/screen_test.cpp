@@ -26,9 +26,6 @@ class ScreenTest : public testing::Test {
   void SetUp() override {
     Time::ResetForTests();
     InitModuleScreen();
-    InstanceSlot<TEventManager>::ResetForTests();
-    InstanceSlot<TScreenCollection>::ResetForTests();
-    InstanceSlot<DrawingLayer>::ResetForTests();
     SetScreenChangeEffectDimension(800, 600);
     for (const char16_t* trigger : {u"screen.onLeave", u"screen.onTryLeave", u"screen.onTryEnter",
                                     u"screen.onBeginLeave", u"screen.onBeginEnter", u"screen.onFinishLeave",
@@ -39,12 +36,6 @@ class ScreenTest : public testing::Test {
       });
     }
   }
-  void TearDown() override {
-    InstanceSlot<TEventManager>::ResetForTests();
-    InstanceSlot<TScreenCollection>::ResetForTests();
-    InstanceSlot<DrawingLayer>::ResetForTests();
-  }
-
   std::shared_ptr<LoggingScreen> AddScreen(StringView name) {
     auto screen = std::make_shared<LoggingScreen>();
     screen->Create(name);

@@ -30,15 +30,7 @@ class SpriteTest : public testing::Test {
   void SetUp() override {
     InitModuleSprite();
     InitModuleReflection();
-    InstanceSlot<DrawingLayer>::ResetForTests();
-    TGraphicsManager::ResetForTests();
-    TVirtualGfx::ResetForTests();
     TLogger::ResetForTests();
-  }
-  void TearDown() override {
-    TGraphicsManager::ResetForTests();
-    TVirtualGfx::ResetForTests();
-    InstanceSlot<DrawingLayer>::ResetForTests();
   }
 
   static DrawingLayer& layer() { return GetDrawingLayer(); }

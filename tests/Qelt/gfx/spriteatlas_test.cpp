@@ -116,7 +116,6 @@ TEST_F(SpriteAtlasTest, AnElementBeyondTheLargestSheetIsLoggedAndLeftOut) {
 }
 
 TEST_F(SpriteAtlasTest, DrawShowsTheSheetAndTheInsetElements) {
-  InstanceSlot<DrawingLayer>::ResetForTests();
   auto recorder = RecordingGraphicsDriver();
   GetDrawingLayer().SetGraphicsDriver(recorder);
   ASSERT_TRUE(GetDrawingLayer().OpenGraphics(200, 200));
@@ -128,5 +127,4 @@ TEST_F(SpriteAtlasTest, DrawShowsTheSheetAndTheInsetElements) {
   EXPECT_EQ(recorder->calls[0].state.colorR, 255);
   EXPECT_EQ(recorder->calls[1].ToString(), u"DrawRect 11 21 30 14");
   EXPECT_EQ(recorder->calls[1].state.colorB, 200);
-  InstanceSlot<DrawingLayer>::ResetForTests();
 }

@@ -16,8 +16,6 @@ class SpriteEntityTest : public testing::Test {
   void SetUp() override {
     InitModuleSpriteEntity();
     TLogger::ResetForTests();
-    InstanceSlot<DrawingLayer>::ResetForTests();
-    InstanceSlot<TDeltaTimer>::ResetForTests();
     GetDeltaTimer()->Init(10, -1, 60);
     recorder = RecordingGraphicsDriver();
     GetDrawingLayer().SetGraphicsDriver(recorder);
@@ -25,10 +23,6 @@ class SpriteEntityTest : public testing::Test {
     // 4 frames of 8 x 6 in a row.
     sprite = std::make_shared<TSprite>();
     sprite->InitFromImage(TImage::Create(32, 6, 1, 0), u"strip", 4);
-  }
-  void TearDown() override {
-    InstanceSlot<DrawingLayer>::ResetForTests();
-    InstanceSlot<TDeltaTimer>::ResetForTests();
   }
 
   // "x y sx" of each sprite draw: where it went and which frame's texels.

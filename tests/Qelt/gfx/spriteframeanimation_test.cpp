@@ -13,10 +13,8 @@ class FrameAnimationTest : public testing::Test {
  protected:
   void SetUp() override {
     InitModuleSpriteFrameAnimation();
-    InstanceSlot<TDeltaTimer>::ResetForTests();
     GetDeltaTimer()->Init(30, -1, 60);
   }
-  void TearDown() override { InstanceSlot<TDeltaTimer>::ResetForTests(); }
 
   // The image frames shown after each of the updates.
   static std::vector<int> Play(TSpriteFrameAnimation& animation, int updates, float delta) {

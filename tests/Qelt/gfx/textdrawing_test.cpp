@@ -293,8 +293,6 @@ TEST_F(TextDrawingTest, StyleStackKeepsDepthsAtZeroAndFallsBackToTheLayer) {
 // the test program (text_sample.png) for a look by eye.
 TEST(TextRendering, SampleTextOnTheSoftwareRenderer) {
   InitModuleBitmapFont();
-  InstanceSlot<DrawingLayer>::ResetForTests();
-  InstanceSlot<TBitmapFontManager>::ResetForTests();
   auto software = SoftwareGraphicsDriver();
   DrawingLayer& layer = GetDrawingLayer();
   layer.SetGraphicsDriver(software);
@@ -336,6 +334,4 @@ TEST(TextRendering, SampleTextOnTheSoftwareRenderer) {
       FromUtf8((std::filesystem::read_symlink("/proc/self/exe").parent_path() / "text_sample.png").string());
   String error;
   EXPECT_TRUE(SavePixmapPNG(frame, path, &error)) << ToUtf8(error);
-  InstanceSlot<DrawingLayer>::ResetForTests();
-  InstanceSlot<TBitmapFontManager>::ResetForTests();
 }

@@ -15,19 +15,8 @@ class EntityTooltipTest : public FontTest {
   void SetUp() override {
     FontTest::SetUp();
     InitModuleTooltip();
-    InstanceSlot<TDeltaTimer>::ResetForTests();
-    InstanceSlot<TGraphicsManager>::ResetForTests();
     GetDeltaTimer()->Init(10, -1, 60);
     GetBitmapFontManager()->Add(u"default", u"fake.ttf", 12, 0);
-    TTooltip::titleFont = nullptr;
-    TTooltip::contentFont = nullptr;
-  }
-  void TearDown() override {
-    TTooltip::titleFont = nullptr;
-    TTooltip::contentFont = nullptr;
-    InstanceSlot<TDeltaTimer>::ResetForTests();
-    InstanceSlot<TGraphicsManager>::ResetForTests();
-    FontTest::TearDown();
   }
   // The rectangles drawn, as "x y w h alpha r".
   std::vector<String> Rects() const {

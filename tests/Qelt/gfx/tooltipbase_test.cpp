@@ -234,11 +234,9 @@ class GUITooltipTest : public TooltipTest {
  protected:
   GUITooltipTest() {
     SetFileSystem(nullptr);  // the real data folder
-    TRegistry::ResetForTests();
     reader = std::make_shared<TRegistryLoader>();
     reader->SetBaseURI(FromUtf8(ZEVRA_DATA_DIR "/"));
   }
-  ~GUITooltipTest() override { TRegistry::ResetForTests(); }
 
   static std::shared_ptr<TGUITooltipBase> Make(float px, float py, float pw, float ph) {
     auto tooltip = std::make_shared<TGUITooltipBase>();

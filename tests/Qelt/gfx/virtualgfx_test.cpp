@@ -20,7 +20,7 @@ TEST_F(VirtualGfxTest, FitsThePictureWithBars) {
       {800, 800, 800, 600, 1.0f, 800, 800, 0, 100},                 // bars top and bottom
   };
   for (const Case& c : cases) {
-    ResetAll();
+    ResetSharedState();
     OpenDevice(c.deviceW, c.deviceH, c.vw, c.vh);
     const TVirtualGfx& v = *TVirtualGfx::getInstance();
     SCOPED_TRACE(c.deviceW);

@@ -19,13 +19,11 @@ class WidgetTest : public GUITest {
   WidgetTest() {
     InitModuleGUIButton();
     InitModuleGUIScrollablePanel();
-    SetFileSystem(nullptr);  // the real data folder
-    TRegistry::ResetForTests();
+    SetFileSystem(nullptr);                        // the real data folder
     reader = std::make_shared<TRegistryLoader>();  // makes the placeholders
     reader->SetBaseURI(FromUtf8(ZEVRA_DATA_DIR "/"));
     SetBackground(40, 40, 40);
   }
-  ~WidgetTest() override { TRegistry::ResetForTests(); }
 
   // The data folder's GUI sprites ("gfx_gui_button.default" ...), loaded at once.
   void LoadGuiSprites() { ASSERT_EQ(reader->LoadFromXML(u"config/gui.xml", 1), 1); }

@@ -96,18 +96,12 @@ class GLRendererTest : public testing::Test {
   static void SetUpTestSuite() { setenv("SDL_VIDEODRIVER", "offscreen", 1); }
 
   void SetUp() override {
-    InstanceSlot<DrawingLayer>::ResetForTests();
-    InstanceSlot<PolledInput>::ResetForTests();
     driver = std::dynamic_pointer_cast<GLRenderer>(OpenGLGraphicsDriver());
     ASSERT_TRUE(driver) << "SDL video: " << SDL_GetError();
     GetDrawingLayer().SetGraphicsDriver(driver);
     ASSERT_TRUE(GetDrawingLayer().OpenGraphics(kWidth, kHeight)) << SDL_GetError();
   }
-  void TearDown() override {
-    InstanceSlot<DrawingLayer>::ResetForTests();
-    InstanceSlot<PolledInput>::ResetForTests();
-    driver.reset();
-  }
+  void TearDown() override { driver.reset(); }
 
   uint32_t Pixel(int x, int y) {
     PixmapPtr pixel = GetDrawingLayer().GrabPixmap(x, y, 1, 1);

@@ -10,14 +10,8 @@ namespace {
 
 class DrawingLayerTest : public testing::Test {
  protected:
-  void SetUp() override {
-    InstanceSlot<DrawingLayer>::ResetForTests();
-    layer().SetGraphicsDriver(recorder);
-  }
-  void TearDown() override {
-    InstanceSlot<DrawingLayer>::ResetForTests();
-    SetImageFontLoader(nullptr);
-  }
+  void SetUp() override { layer().SetGraphicsDriver(recorder); }
+  void TearDown() override { SetImageFontLoader(nullptr); }
   static DrawingLayer& layer() { return GetDrawingLayer(); }
 
   std::shared_ptr<RecordingRenderer> recorder = RecordingGraphicsDriver();

@@ -11,19 +11,8 @@
 
 namespace {
 
-// Fresh polled input and drawing layer for the lifetime of a test.
-struct FreshSlots {
-  FreshSlots() { Reset(); }
-  ~FreshSlots() { Reset(); }
-  static void Reset() {
-    InstanceSlot<PolledInput>::ResetForTests();
-    InstanceSlot<DrawingLayer>::ResetForTests();
-  }
-};
-
 class PolledInputTest : public testing::Test {
  protected:
-  FreshSlots fresh;  // first, so that input refers to the fresh instance
   PolledInput& input = GetPolledInput();
 };
 

@@ -10,13 +10,11 @@ namespace {
 class SoftwareRendererTest : public testing::Test {
  protected:
   void SetUp() override {
-    InstanceSlot<DrawingLayer>::ResetForTests();
     layer().SetGraphicsDriver(renderer);
     ASSERT_TRUE(layer().OpenGraphics(40, 30));
     layer().SetBlend(ALPHABLEND);
     layer().Cls();
   }
-  void TearDown() override { InstanceSlot<DrawingLayer>::ResetForTests(); }
 
   static DrawingLayer& layer() { return GetDrawingLayer(); }
   uint32_t Pixel(int x, int y) const { return renderer->BackBuffer()->ReadPixel(x, y); }

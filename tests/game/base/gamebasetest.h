@@ -12,6 +12,7 @@
 #include "game/base/basereset.h"
 #include "game/base/gameconstants.h"
 #include "game/base/gameexception.h"
+#include "game/base/gamemodifier.h"
 #include "game/base/gameobject.h"
 #include "game/base/worldtime.h"
 #include "support/seams.h"
@@ -20,8 +21,6 @@
 inline void ResetGameBaseState() {
   InstanceSlot<TWorldTime>::ResetForTests();
   InstanceSlot<TDeltaTimer>::ResetForTests();
-  TLocalization::ResetForTests();
-  ResetRandomForTests();
   debugInfoVisible = 0;
   ResetConfigRulesExpressionsAndInformation();
 }
@@ -35,6 +34,7 @@ class GameBaseTest : public testing::Test {
     InitModuleGameException();
     InitModuleGameConstants();
     InitModuleWorldTime();
+    InitModuleGameModifier();
     ResetGameBaseState();
   }
   ~GameBaseTest() override { ResetGameBaseState(); }

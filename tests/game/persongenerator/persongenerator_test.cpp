@@ -35,7 +35,6 @@ class PersonGeneratorTest : public testing::Test {
  protected:
   void SetUp() override {
     TLogger::ResetForTests();
-    ResetRandomForTests();
     ResetPersonGeneratorForTests();
     generator->fallbackCountryCode = u"de";
     generator->AddProvider(Provider(u"de", {u"Karl", u"Otto"}, {u"Erna", u"Ilse"}, {u"Krause", u"Lehmann"}))

@@ -130,7 +130,6 @@ TEST(PersonGeneratorCountriesTest, AustriaSharesTheGermanLastNamesAndGreekLastNa
 }
 
 TEST(PersonGeneratorCountriesTest, EveryCountryDrawsTitlesByGender) {
-  ResetRandomForTests();
   const std::set<String> male{u"Herr", u"Dr.", u"Prof."}, female{u"Frau", u"Dr.", u"Prof."};
   for (const auto& country : Countries()) {
     std::set<String> maleTitles, femaleTitles;
