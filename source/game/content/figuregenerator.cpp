@@ -7,6 +7,7 @@
 #include "Qelt/gfx/registryspriteloader.h"
 #include "Qelt/platform/console.h"
 #include "Qelt/platform/module.h"
+#include "Qelt/platform/sharedstate.h"
 #include "Qelt/platform/sysrandom.h"
 #include "Qelt/platform/typebuilder.h"
 
@@ -26,9 +27,12 @@ const T& Pick(const std::vector<T>& items) {
   return items[static_cast<std::size_t>(Roll(0, static_cast<int32_t>(items.size()) - 1))];
 }
 
+struct RegisteredParts {
+  std::array<std::vector<FigurePartPtr>, kTypes> lists;  // entry k - 1 for part type k
+};
+
 std::array<std::vector<FigurePartPtr>, kTypes>& Registered() {
-  static std::array<std::vector<FigurePartPtr>, kTypes> parts;
-  return parts;
+  return SharedState<RegisteredParts>::Get().lists;
 }
 
 struct Rgb {
@@ -433,6 +437,7 @@ void InitModuleFigureGenerator() {
       .Function(u"GetPartIndex", &G::GetPartIndex)
       .Function(u"GenerateFigureFromCode", &G::GenerateFigureFromCode)
       .Function(u"GenerateFigure", &G::GenerateFigure);
+  Registered();
   RegisterType<TRegistryFigureGeneratorPartLoader>();
   std::make_shared<TRegistryFigureGeneratorPartLoader>()->Init();
 }

@@ -132,7 +132,7 @@ class TFigureGenerator : public TObject {
 
   // The registered parts of a type, in registration order (empty for an invalid type).
   static const std::vector<FigurePartPtr>& RegisteredParts(int32_t partType);
-  // Forgets every registered part; for tests.
+  // Forgets every registered part (the shared reset of tests does it too).
   static void ResetForTests();
 };
 

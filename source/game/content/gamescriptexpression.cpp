@@ -3,6 +3,7 @@
 #include <unordered_map>
 
 #include "Qelt/platform/module.h"
+#include "Qelt/platform/sharedstate.h"
 #include "Qelt/platform/singleton.h"
 #include "Qelt/platform/typebuilder.h"
 #include "Qelt/platform/unicase.h"
@@ -11,10 +12,18 @@ namespace {
 
 using WrapperPtr = std::shared_ptr<TGameScriptExpressionFunctionWrapper>;
 
+using HandlerMap = std::unordered_map<String, WrapperPtr>;
+
 // Lower-cased name -> handler. Evaluations look names up here for every variable and call, so it
 // is a hash map: one case mapping and one lookup per name.
-std::unordered_map<String, WrapperPtr>& Handlers() {
-  static std::unordered_map<String, WrapperPtr> handlers;
+HandlerMap& Handlers() {
+  static HandlerMap handlers;
+  return handlers;
+}
+
+// What the modules registered while they initialised; the test reset brings the registry back to it.
+HandlerMap& ModuleHandlers() {
+  static HandlerMap handlers;
   return handlers;
 }
 
@@ -62,7 +71,10 @@ std::shared_ptr<TGameScriptExpression> TGameScriptExpression::GetInstance() {
 TGameScriptExpression& GetGameScriptExpression() { return *TGameScriptExpression::GetInstance(); }
 
 void TGameScriptExpression::RegisterHandler(StringView name, TScriptExpression::Handler handler) {
-  Handlers()[ToLowerText(name)] = TGameScriptExpressionFunctionWrapper::Create(std::move(handler));
+  const String key = ToLowerText(name);
+  auto wrapper = TGameScriptExpressionFunctionWrapper::Create(std::move(handler));
+  if (InModuleInitialisation()) ModuleHandlers()[key] = wrapper;
+  Handlers()[key] = std::move(wrapper);
 }
 
 String TGameScriptExpression::HandleVariable(const String& name, int& elementType) {
@@ -81,7 +93,7 @@ String TGameScriptExpression::HandleFunction(const String& name, const std::vect
 }
 
 void TGameScriptExpression::ResetForTests() {
-  Handlers().clear();
+  Handlers() = ModuleHandlers();
   InstanceSlot<TScriptExpression>::Set(std::make_shared<TGameScriptExpression>());
 }
 
@@ -98,5 +110,6 @@ void InitModuleGameScriptExpression() {
       .Function(u"RegisterHandler", [](StringView name, const std::shared_ptr<W>& wrapper) {
         if (wrapper) E::RegisterHandler(name, wrapper->func);
       });
-  GetGameScriptExpression();
+  GetGameScriptExpression();  // fills the shared slot, whose own reset then runs before this one's
+  RegisterStateReset(&TGameScriptExpression::ResetForTests);
 }

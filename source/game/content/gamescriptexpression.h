@@ -46,8 +46,9 @@ class TGameScriptExpression : public TScriptExpression {
   String HandleVariable(const String& name, int& elementType) override;
   String HandleFunction(const String& name, const std::vector<String>& params, int& elementType) override;
 
-  // Forgets every registered handler and puts a fresh game instance in the shared slot (which the
-  // base module's reset empties); for tests, which then register the built-in names again.
+  // Keeps only the handlers that modules registered while they initialised and puts a fresh game
+  // instance in the shared slot (which the base module's reset empties). Part of the shared reset
+  // of tests (sharedstate.h).
   static void ResetForTests();
 };
 

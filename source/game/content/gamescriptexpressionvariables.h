@@ -30,7 +30,7 @@ String GameScriptExpression_Handle_StationMap(const String& name, const std::vec
 String GameScriptExpression_Handle_PersonGenerator(const String& name, const std::vector<String>& params,
                                                    int& elementType);
 
-// Registers the 21 names with their handlers (again after the registry was reset in tests).
+// Registers the 21 names with their handlers (again, where another handler took a name over).
 void RegisterGameScriptExpressionVariables();
 
 // Initialises the world clock, the information collection, the person-name generator and the game

@@ -2,14 +2,18 @@
 
 #include "Qelt/core/random.h"
 #include "Qelt/platform/module.h"
+#include "Qelt/platform/sharedstate.h"
 #include "Qelt/platform/singleton.h"
 #include "Qelt/platform/typebuilder.h"
 
 namespace {
 
+struct RegisteredFilterList {
+  std::vector<std::shared_ptr<TProgrammeRoleFilter>> filters;
+};
+
 std::vector<std::shared_ptr<TProgrammeRoleFilter>>& RegisteredFilters() {
-  static std::vector<std::shared_ptr<TProgrammeRoleFilter>> filters;
-  return filters;
+  return SharedState<RegisteredFilterList>::Get().filters;
 }
 
 }  // namespace
@@ -73,8 +77,6 @@ std::shared_ptr<TProgrammeRoleFilter> TProgrammeRoleFilter::GetAtIndex(int32_t i
   if (index < 0 || index >= GetCount()) return nullptr;
   return RegisteredFilters()[static_cast<std::size_t>(index)];
 }
-
-void TProgrammeRoleFilter::ResetForTests() { RegisteredFilters().clear(); }
 
 // Collection --------------------------------------------------------------------------------------
 
@@ -151,6 +153,7 @@ void InitModuleProgrammeRole() {
       .Function(u"Add", &F::Add)
       .Function(u"GetCount", &F::GetCount)
       .Function(u"GetAtIndex", &F::GetAtIndex);
+  RegisteredFilters();
   using C = TProgrammeRoleCollection;
   RegisterType<C>()
       .Function(u"GetInstance", &C::GetInstance)

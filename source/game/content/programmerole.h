@@ -55,8 +55,6 @@ class TProgrammeRoleFilter : public TObject {
   static int32_t GetCount();
   // Null outside the list.
   static std::shared_ptr<TProgrammeRoleFilter> GetAtIndex(int32_t index);
-  // Empties the registered filters; for tests.
-  static void ResetForTests();
 };
 
 class TProgrammeRoleCollection : public TGameObjectCollection {

@@ -1,14 +1,10 @@
 // The fixture of the content tests: the game foundation's fixture plus the content modules
-// initialised and their shared state reset around each test.
+// initialised and their state as initialisation left it.
 #pragma once
 
 #include <map>
 #include <vector>
 
-#include "Qelt/core/eventmanager.h"
-#include "Qelt/core/logger.h"
-#include "Qelt/core/registry.h"
-#include "Qelt/platform/drawinglayer.h"
 #include "game/base/gamebasetest.h"
 #include "game/base/gameinformation.h"
 #include "game/content/figuregenerator.h"
@@ -34,22 +30,13 @@ class TableProvider : public TGameInformationProvider {
   }
 };
 
-// The one place that knows the content library's shared state (the foundation's included).
+// The one place that knows what the content library's tests reset beyond the shared reset of
+// tests (sharedstate.h), which drops the collections, the registered filters and face parts and
+// the handlers tests added: the foundation's fixture empties the expression slot after the shared
+// reset ran, so the game instance goes back in; the person generator comes back with its countries.
 inline void ResetGameContentState() {
-  ResetGameBaseState();
-  InstanceSlot<TEventManager>::ResetForTests();
-  InstanceSlot<DrawingLayer>::ResetForTests();
-  TLogger::ResetForTests();
-  TRegistry::ResetForTests();
-  ResetPersonGeneratorForTests();
-  // The foundation's reset leaves the base engine's slot empty: the game instance goes back in, with
-  // the built-in names only.
   TGameScriptExpression::ResetForTests();
-  RegisterGameScriptExpressionVariables();
-  InstanceSlot<TProgrammePersonBaseCollection>::ResetForTests();
-  InstanceSlot<TProgrammeRoleCollection>::ResetForTests();
-  TProgrammeRoleFilter::ResetForTests();
-  TFigureGenerator::ResetForTests();
+  ResetPersonGeneratorForTests();
 }
 
 class GameContentTest : public GameBaseTest {
@@ -62,7 +49,6 @@ class GameContentTest : public GameBaseTest {
     InitModuleFigureGenerator();
     ResetGameContentState();
   }
-  ~GameContentTest() override { ResetGameContentState(); }
 
   // The console lines that hold the text.
   std::vector<String> ConsoleLinesWith(StringView text) const {

@@ -7,6 +7,7 @@
 
 #include "Qelt/core/registryqueue.h"
 #include "Qelt/gfx/registryspriteloader.h"
+#include "Qelt/platform/drawinglayer.h"
 #include "Qelt/platform/recordingrenderer.h"
 #include "contenttest.h"
 #include "support/fieldcopy.h"

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Qelt/core/eventmanager.h"
 #include "contenttest.h"
 #include "support/fieldcopy.h"
 
