@@ -227,6 +227,27 @@ Shape Arrow(const Canvas& c, char direction, double margin) {
 
 void TooltipArrow(Canvas& c, char direction) { c.Outlined(Arrow(c, direction, 0.5), kInk, kNote, 1.0); }
 
+// A box joined to a neighbour on one side ('L' or 'R'): square corners and no outline there.
+Shape JoinedBox(const Canvas& c, char joinedSide, double radius) {
+  const double past = radius + 2;
+  return joinedSide == 'L' ? RoundBox(-past, 0, c.Width(), c.Height(), radius)
+                           : RoundBox(0, 0, c.Width() + past, c.Height(), radius);
+}
+
+// An input box beside its overlay: joined on the overlay's side.
+void InputBesideOverlay(Canvas& c, char overlaySide, const Rgba& outline, double width = 1.0) {
+  c.Outlined(JoinedBox(c, overlaySide, 3), outline, kWhite, width);
+}
+
+// The overlay's background: joined to the box on the side away from the overlay, with the line
+// that parts the two.
+void OverlayBackground(Canvas& c, char overlaySide, const Rgba& outline, const Rgba& fill) {
+  const char joined = overlaySide == 'L' ? 'R' : 'L';
+  c.Outlined(JoinedBox(c, joined, 3), outline, fill);
+  const double x = joined == 'R' ? c.Width() - 1 : 0, h = c.Height();
+  c.Paint(Polygon({{x, 0}, {x + 1, 0}, {x + 1, h}, {x, h}}), outline);
+}
+
 std::vector<GuiSprite> GuiSprites() {
   const Borders button{7, 7, 7, 7}, buttonContent{4, 6, 4, 6};
   const Borders round{7, 7, 7, 7}, rounded{5, 5, 5, 5}, small{3, 3, 3, 3};
@@ -295,6 +316,31 @@ std::vector<GuiSprite> GuiSprites() {
        [](Canvas& c) { Box(c, 3, kLineDark, kFaceHover); }},
       {"gfx_gui_input.default.background.active", 20, 24, true, input, small,
        [](Canvas& c) { Box(c, 3, kAccent, kFaceActive); }},
+      // The box and the overlay's background of an input with an icon or text on the left or right.
+      {"gfx_gui_input.default.iconLeft", 24, 24, true, input, inputContent,
+       [](Canvas& c) { InputBesideOverlay(c, 'L', kLine); }},
+      {"gfx_gui_input.default.iconLeft.hover", 24, 24, true, input, inputContent,
+       [](Canvas& c) { InputBesideOverlay(c, 'L', kLineDark); }},
+      {"gfx_gui_input.default.iconLeft.active", 24, 24, true, input, inputContent,
+       [](Canvas& c) { InputBesideOverlay(c, 'L', kAccent, 2.0); }},
+      {"gfx_gui_input.default.iconLeft.background", 20, 24, true, input, small,
+       [](Canvas& c) { OverlayBackground(c, 'L', kLine, kFace); }},
+      {"gfx_gui_input.default.iconLeft.background.hover", 20, 24, true, input, small,
+       [](Canvas& c) { OverlayBackground(c, 'L', kLineDark, kFaceHover); }},
+      {"gfx_gui_input.default.iconLeft.background.active", 20, 24, true, input, small,
+       [](Canvas& c) { OverlayBackground(c, 'L', kAccent, kFaceActive); }},
+      {"gfx_gui_input.default.iconRight", 24, 24, true, input, inputContent,
+       [](Canvas& c) { InputBesideOverlay(c, 'R', kLine); }},
+      {"gfx_gui_input.default.iconRight.hover", 24, 24, true, input, inputContent,
+       [](Canvas& c) { InputBesideOverlay(c, 'R', kLineDark); }},
+      {"gfx_gui_input.default.iconRight.active", 24, 24, true, input, inputContent,
+       [](Canvas& c) { InputBesideOverlay(c, 'R', kAccent, 2.0); }},
+      {"gfx_gui_input.default.iconRight.background", 20, 24, true, input, small,
+       [](Canvas& c) { OverlayBackground(c, 'R', kLine, kFace); }},
+      {"gfx_gui_input.default.iconRight.background.hover", 20, 24, true, input, small,
+       [](Canvas& c) { OverlayBackground(c, 'R', kLineDark, kFaceHover); }},
+      {"gfx_gui_input.default.iconRight.background.active", 20, 24, true, input, small,
+       [](Canvas& c) { OverlayBackground(c, 'R', kAccent, kFaceActive); }},
   };
 }
 
