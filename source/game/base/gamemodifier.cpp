@@ -41,12 +41,11 @@ int32_t RunWrapper(StringView prefix, StringView name, const std::shared_ptr<TGa
   return wrapper->func(modifier, params);
 }
 
-// The names this module registers; the test reset brings the registry back to them.
-void RegisterOwnNames() {
-  TGameModifierManager::RegisterCreateFunction(u"Modifier.Base",
-                                               [] { return std::make_shared<TGameModifierBase>(); });
-  TGameModifierManager::RegisterCreateFunction(u"Modifier.GameConfig",
-                                               [] { return std::make_shared<TGameModifier_GameConfig>(); });
+// The kinds that module initialisation registered, in registration order: the test reset brings
+// the registry back to them, since a module initialises only once per run.
+std::vector<std::pair<String, TGameModifierCreator>>& ModuleKinds() {
+  static std::vector<std::pair<String, TGameModifierCreator>> kinds;
+  return kinds;
 }
 
 double WorldTimeNow() { return GetWorldTime().GetTimeGone(); }
@@ -534,6 +533,11 @@ void TGameModifierManager::RegisterCreateFunction(StringView name, TGameModifier
   Registry()[RegistryKey(u"create_", name)] = wrapper;
 }
 
+void TGameModifierManager::RegisterModuleCreateFunction(StringView name, TGameModifierCreator creator) {
+  ModuleKinds().emplace_back(String(name), creator);
+  RegisterCreateFunction(name, std::move(creator));
+}
+
 std::shared_ptr<TGameModifierBase> TGameModifierManager::Create(StringView name) {
   const auto found = Registry().find(RegistryKey(u"create_", name));
   if (found == Registry().end()) return nullptr;
@@ -603,7 +607,7 @@ void TGameModifierManager::Update() {
 void TGameModifierManager::ResetForTests() {
   InstanceSlot<TGameModifierManager>::ResetForTests();
   Registry().clear();
-  RegisterOwnNames();
+  for (const auto& [name, creator] : ModuleKinds()) RegisterCreateFunction(name, creator);
 }
 
 // Registration -------------------------------------------------------------------------------------
@@ -735,5 +739,8 @@ void InitModuleGameModifier() {
       .Function(u"RunUndoFunction", &Manager::RunUndoFunction)
       .Method(u"Update", &Manager::Update);
 
-  RegisterOwnNames();
+  Manager::RegisterModuleCreateFunction(u"Modifier.Base",
+                                        [] { return std::make_shared<TGameModifierBase>(); });
+  Manager::RegisterModuleCreateFunction(u"Modifier.GameConfig",
+                                        [] { return std::make_shared<TGameModifier_GameConfig>(); });
 }
