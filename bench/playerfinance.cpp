@@ -30,7 +30,8 @@ void StartGame() {
   TLogger::setLogMode(0);
   TLogger::setPrintMode(0);
   GetWorldTime().SetStartYear(1985);
-  EventManager().registerListenerFunction(u"PlayerFinance.onChangeMoney", [](TEventBase&) { return ++changes; });
+  EventManager().registerListenerFunction(u"PlayerFinance.onChangeMoney",
+                                          [](TEventBase&) { return ++changes; });
 }
 
 }  // namespace

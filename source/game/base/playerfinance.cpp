@@ -25,14 +25,30 @@ constexpr int32_t kPlayerIDLimit = 1000;
 
 // The 25 income and expense fields that GetTotal sums, in declaration order.
 constexpr int64_t F::*kCategoryFields[] = {
-    &F::expense_programmeLicences, &F::expense_stations,         &F::expense_scripts,
-    &F::expense_productionstuff,   &F::expense_penalty,          &F::expense_rent,
-    &F::expense_news,              &F::expense_newsagencies,     &F::expense_stationfees,
-    &F::expense_misc,              &F::expense_creditRepayed,    &F::expense_creditInterest,
-    &F::expense_drawingCreditInterest, &F::expense_total,        &F::income_programmeLicences,
-    &F::income_ads,                &F::income_callerRevenue,     &F::income_scripts,
-    &F::income_sponsorshipRevenue, &F::income_misc,              &F::income_granted_benefits,
-    &F::income_stations,           &F::income_creditTaken,       &F::income_balanceInterest,
+    &F::expense_programmeLicences,
+    &F::expense_stations,
+    &F::expense_scripts,
+    &F::expense_productionstuff,
+    &F::expense_penalty,
+    &F::expense_rent,
+    &F::expense_news,
+    &F::expense_newsagencies,
+    &F::expense_stationfees,
+    &F::expense_misc,
+    &F::expense_creditRepayed,
+    &F::expense_creditInterest,
+    &F::expense_drawingCreditInterest,
+    &F::expense_total,
+    &F::income_programmeLicences,
+    &F::income_ads,
+    &F::income_callerRevenue,
+    &F::income_scripts,
+    &F::income_sponsorshipRevenue,
+    &F::income_misc,
+    &F::income_granted_benefits,
+    &F::income_stations,
+    &F::income_creditTaken,
+    &F::income_balanceInterest,
     &F::income_total,
 };
 
@@ -91,8 +107,10 @@ std::shared_ptr<TNamedGameObject> Named(const ObjectPtr& reference) {
 }
 
 // The log line and the history entry of a booking; the history shows the amount with its sign.
-void Record(const F& book, const Booking& kind, int64_t value, int64_t signedValue, const ObjectPtr& reference) {
-  TLogger::Log(kind.function, u"Player " + IntToText(book.playerID) + kind.before + IntToText(value) + kind.after,
+void Record(const F& book, const Booking& kind, int64_t value, int64_t signedValue,
+            const ObjectPtr& reference) {
+  TLogger::Log(kind.function,
+               u"Player " + IntToText(book.playerID) + kind.before + IntToText(value) + kind.after,
                LOG_DEBUG);
   auto entry = std::make_shared<TPlayerFinanceHistoryEntry>();
   entry->Init(kind.type, signedValue, reference, -1).AddTo(book.playerID);
@@ -124,16 +142,17 @@ int32_t Book(F& book, const Booking& kind, int64_t value, const ObjectPtr& refer
 bool ResolveDay(int32_t playerID, int32_t& day) {
   if (playerID <= 0) return false;
   if (playerID > kPlayerIDLimit) {
-    TLogger::Log(u"TPlayer.GetFinance()", u"No finance for player " + IntToText(playerID) + u": no such player",
-                 LOG_WARNING);
+    TLogger::Log(u"TPlayer.GetFinance()",
+                 u"No finance for player " + IntToText(playerID) + u": no such player", LOG_WARNING);
     return false;
   }
   const int32_t today = GetWorldTime().GetDay();
   if (day <= 0) day = today;
   if (int64_t{day} - today > TPlayerFinanceCollection::DAYS_AHEAD_LIMIT) {
     TLogger::Log(u"TPlayer.GetFinance()",
-                 u"No finance for player " + IntToText(playerID) + u" for day " + IntToText(day) + u": more than " +
-                     IntToText(TPlayerFinanceCollection::DAYS_AHEAD_LIMIT) + u" days after today",
+                 u"No finance for player " + IntToText(playerID) + u" for day " + IntToText(day) +
+                     u": more than " + IntToText(TPlayerFinanceCollection::DAYS_AHEAD_LIMIT) +
+                     u" days after today",
                  LOG_WARNING);
     return false;
   }
@@ -205,32 +224,52 @@ void TPlayerFinance::AddExpense(int64_t value, int32_t entryType,
 
 int32_t TPlayerFinance::Earn(int32_t entryType, int64_t value, const ObjectPtr& reference) {
   switch (entryType) {
-    case Type::SELL_MISC: return SellMisc(value);
-    case Type::GRANTED_BENEFITS: return EarnGrantedBenefits(value);
-    case Type::EARN_CALLERREVENUE: return EarnCallerRevenue(value, reference);
-    case Type::EARN_INFOMERCIALREVENUE: return EarnInfomercialRevenue(value, reference);
-    case Type::EARN_ADPROFIT: return EarnAdProfit(value, reference);
-    case Type::EARN_SPONSORSHIPREVENUE: return EarnSponsorshipRevenue(value, reference);
-    case Type::EARN_BALANCEINTEREST: return EarnBalanceInterest(value);
+    case Type::SELL_MISC:
+      return SellMisc(value);
+    case Type::GRANTED_BENEFITS:
+      return EarnGrantedBenefits(value);
+    case Type::EARN_CALLERREVENUE:
+      return EarnCallerRevenue(value, reference);
+    case Type::EARN_INFOMERCIALREVENUE:
+      return EarnInfomercialRevenue(value, reference);
+    case Type::EARN_ADPROFIT:
+      return EarnAdProfit(value, reference);
+    case Type::EARN_SPONSORSHIPREVENUE:
+      return EarnSponsorshipRevenue(value, reference);
+    case Type::EARN_BALANCEINTEREST:
+      return EarnBalanceInterest(value);
   }
   TLogger::Log(u"TFinancial.Earn()", u"Unknown entry type used: " + IntToText(entryType), LOG_ERROR);
   return 0;
 }
 
-int32_t TPlayerFinance::Pay(int32_t entryType, int64_t value, const ObjectPtr& reference, int32_t ignoreMoney) {
+int32_t TPlayerFinance::Pay(int32_t entryType, int64_t value, const ObjectPtr& reference,
+                            int32_t ignoreMoney) {
   switch (entryType) {
-    case Type::PAY_STATION: return PayStation(value);
-    case Type::PAY_STATIONFEES: return PayStationFees(value);
-    case Type::PAY_MISC: return PayMisc(value);
-    case Type::PAY_PROGRAMMELICENCE: return PayProgrammeLicence(value, reference);
-    case Type::PAY_PENALTY: return PayPenalty(value, reference);
-    case Type::PAY_SCRIPT: return PayScript(value, reference);
-    case Type::PAY_RENT: return PayRent(value, reference);
-    case Type::PAY_PRODUCTIONSTUFF: return PayProductionStuff(value, ignoreMoney);
-    case Type::PAY_NEWS: return PayNews(value, reference);
-    case Type::PAY_NEWSAGENCIES: return PayNewsAgencies(value);
-    case Type::PAY_CREDITINTEREST: return PayCreditInterest(value);
-    case Type::PAY_DRAWINGCREDITINTEREST: return PayDrawingCreditInterest(value);
+    case Type::PAY_STATION:
+      return PayStation(value);
+    case Type::PAY_STATIONFEES:
+      return PayStationFees(value);
+    case Type::PAY_MISC:
+      return PayMisc(value);
+    case Type::PAY_PROGRAMMELICENCE:
+      return PayProgrammeLicence(value, reference);
+    case Type::PAY_PENALTY:
+      return PayPenalty(value, reference);
+    case Type::PAY_SCRIPT:
+      return PayScript(value, reference);
+    case Type::PAY_RENT:
+      return PayRent(value, reference);
+    case Type::PAY_PRODUCTIONSTUFF:
+      return PayProductionStuff(value, ignoreMoney);
+    case Type::PAY_NEWS:
+      return PayNews(value, reference);
+    case Type::PAY_NEWSAGENCIES:
+      return PayNewsAgencies(value);
+    case Type::PAY_CREDITINTEREST:
+      return PayCreditInterest(value);
+    case Type::PAY_DRAWINGCREDITINTEREST:
+      return PayDrawingCreditInterest(value);
   }
   TLogger::Log(u"TFinancial.Pay()", u"Unknown entry type used: " + IntToText(entryType), LOG_ERROR);
   return 0;
@@ -346,8 +385,8 @@ std::shared_ptr<TPlayerFinance> TPlayerFinanceCollection::GetBook(int32_t player
   }
   for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
     TLogger::Log(u"TPlayer.GetFinance()",
-                 u"Adding a new finance to player " + IntToText(playerID) + u" for day " + IntToText(it->day) +
-                     u" at index " + IntToText(it->position),
+                 u"Adding a new finance to player " + IntToText(playerID) + u" for day " +
+                     IntToText(it->day) + u" at index " + IntToText(it->position),
                  LOG_DEBUG);
     const auto slot = static_cast<std::size_t>(it->position);
     if (books.size() <= slot) books.resize(slot + 1);
@@ -393,7 +432,8 @@ int32_t TPlayerFinanceCollection::GetPlayerStartIndex(int32_t playerID) const {
 }
 
 int32_t TPlayerFinanceCollection::GetArrayIndex(int32_t playerID, int32_t day, int32_t ignoreStartDay) {
-  if (playerID >= 1 && playerID <= kPlayerIDLimit && playerStartIndex.size() < static_cast<std::size_t>(playerID)) {
+  if (playerID >= 1 && playerID <= kPlayerIDLimit &&
+      playerStartIndex.size() < static_cast<std::size_t>(playerID)) {
     playerStartIndex.resize(static_cast<std::size_t>(playerID), 0);
   }
   const int64_t position = int64_t{day} - GetWorldTime().GetStartDay() + 1;
@@ -441,8 +481,9 @@ int32_t TGameModifier_Money::RunFunc(const std::shared_ptr<TData>& params) {
   // and sign.
   const int64_t money = finance->GetMoney();
   record->AddNumber(u"value.backup", static_cast<double>(money)).AddNumber(u"playerID", playerID);
-  const int64_t change = record->GetBool(u"relative") ? TruncToLong(std::ceil(static_cast<double>(money) * value))
-                                                      : TruncToLong(value);
+  const int64_t change = record->GetBool(u"relative")
+                             ? TruncToLong(std::ceil(static_cast<double>(money) * value))
+                             : TruncToLong(value);
   record->AddNumber(u"value.change", static_cast<double>(change));
   finance->Earn(Type::SELL_MISC, change);
   return 1;

@@ -88,7 +88,8 @@ class TPlayerFinance : public TObject {
   // The steps every booking ends with. ChangeMoney moves money and revenue_after by value and
   // triggers "PlayerFinance.onChangeMoney"; AddIncome and AddExpense add to the day's total first.
   void ChangeMoney(int64_t value, int32_t entryType, const std::shared_ptr<TNamedGameObject>& reference);
-  void TransactionFailed(int64_t value, int32_t entryType, const std::shared_ptr<TNamedGameObject>& reference);
+  void TransactionFailed(int64_t value, int32_t entryType,
+                         const std::shared_ptr<TNamedGameObject>& reference);
   void AddIncome(int64_t value, int32_t entryType, const std::shared_ptr<TNamedGameObject>& reference);
   void AddExpense(int64_t value, int32_t entryType, const std::shared_ptr<TNamedGameObject>& reference);
 
@@ -96,35 +97,36 @@ class TPlayerFinance : public TObject {
   // type used: " + type and give 0. Selling stations, licences and scripts, auction bids, credits
   // and cheats have only their own operations.
   int32_t Earn(int32_t entryType, int64_t value, const ObjectPtr& reference = nullptr);
-  int32_t Pay(int32_t entryType, int64_t value, const ObjectPtr& reference = nullptr, int32_t ignoreMoney = 0);
+  int32_t Pay(int32_t entryType, int64_t value, const ObjectPtr& reference = nullptr,
+              int32_t ignoreMoney = 0);
 
   // Bookings: 1 when booked. Those marked "afford" book nothing and give 0 when CanAfford fails
   // (triggering the failure event), those marked "non-zero" do nothing for 0. A reference that is
   // a named game object goes with the change event; the history entry keeps it as it is.
-  int32_t SellMisc(int64_t value);                                            // Earn
+  int32_t SellMisc(int64_t value);  // Earn
   int32_t SellStation(int64_t value);
   int32_t SellScript(int64_t value, const ObjectPtr& script = nullptr);
   int32_t SellProgrammeLicence(int64_t value, const ObjectPtr& licence = nullptr);
-  int32_t EarnAdProfit(int64_t value, const ObjectPtr& contract = nullptr);   // Earn
+  int32_t EarnAdProfit(int64_t value, const ObjectPtr& contract = nullptr);             // Earn
   int32_t EarnInfomercialRevenue(int64_t value, const ObjectPtr& reference = nullptr);  // Earn
   int32_t EarnCallerRevenue(int64_t value, const ObjectPtr& reference = nullptr);       // Earn
   int32_t EarnSponsorshipRevenue(int64_t value, const ObjectPtr& reference = nullptr);  // Earn
-  int32_t EarnBalanceInterest(int64_t value);                                 // Earn, non-zero
-  int32_t EarnGrantedBenefits(int64_t value);                                 // Earn, non-zero
-  int32_t PayDrawingCreditInterest(int64_t value);                            // Pay, non-zero
-  int32_t PayCreditInterest(int64_t value);                                   // Pay, non-zero
-  int32_t PayStationFees(int64_t value);                                      // Pay, non-zero
-  int32_t PayAuctionBid(int64_t value, const ObjectPtr& licence = nullptr);  // afford
-  int32_t PayProgrammeLicence(int64_t value, const ObjectPtr& licence = nullptr);  // Pay, afford
-  int32_t PayStation(int64_t value);                                          // Pay, afford
-  int32_t PayScript(int64_t value, const ObjectPtr& script = nullptr);        // Pay, afford
+  int32_t EarnBalanceInterest(int64_t value);                                           // Earn, non-zero
+  int32_t EarnGrantedBenefits(int64_t value);                                           // Earn, non-zero
+  int32_t PayDrawingCreditInterest(int64_t value);                                      // Pay, non-zero
+  int32_t PayCreditInterest(int64_t value);                                             // Pay, non-zero
+  int32_t PayStationFees(int64_t value);                                                // Pay, non-zero
+  int32_t PayAuctionBid(int64_t value, const ObjectPtr& licence = nullptr);             // afford
+  int32_t PayProgrammeLicence(int64_t value, const ObjectPtr& licence = nullptr);       // Pay, afford
+  int32_t PayStation(int64_t value);                                                    // Pay, afford
+  int32_t PayScript(int64_t value, const ObjectPtr& script = nullptr);                  // Pay, afford
   // Pay; afford unless ignoreMoney is set.
   int32_t PayProductionStuff(int64_t value, int32_t ignoreMoney = 0);
-  int32_t PayNews(int64_t value, const ObjectPtr& news = nullptr);            // Pay, afford
-  int32_t PayPenalty(int64_t value, const ObjectPtr& contract = nullptr);     // Pay; may go below 0
-  int32_t PayRent(int64_t value, const ObjectPtr& room = nullptr);            // Pay; may go below 0
-  int32_t PayNewsAgencies(int64_t value);                                     // Pay
-  int32_t PayMisc(int64_t value);                                             // Pay
+  int32_t PayNews(int64_t value, const ObjectPtr& news = nullptr);         // Pay, afford
+  int32_t PayPenalty(int64_t value, const ObjectPtr& contract = nullptr);  // Pay; may go below 0
+  int32_t PayRent(int64_t value, const ObjectPtr& room = nullptr);         // Pay; may go below 0
+  int32_t PayNewsAgencies(int64_t value);                                  // Pay
+  int32_t PayMisc(int64_t value);                                          // Pay
 
   // The special bookings. A bid paid back lowers the day's expenses instead of counting as income.
   int32_t PayBackAuctionBid(int64_t value, const ObjectPtr& licence = nullptr);

@@ -62,8 +62,8 @@ const Description& DescriptionOf(int32_t typeID) {
 
 }  // namespace
 
-TPlayerFinanceHistoryEntry& TPlayerFinanceHistoryEntry::Init(int32_t type, int64_t amount, const ObjectPtr& object,
-                                                             double time) {
+TPlayerFinanceHistoryEntry& TPlayerFinanceHistoryEntry::Init(int32_t type, int64_t amount,
+                                                             const ObjectPtr& object, double time) {
   typeID = type;
   money = amount;
   obj = object;

@@ -25,7 +25,8 @@ class TPlayerFinanceHistoryEntry : public TObject {
   double worldTime = 0;
 
   // Stores the values; a world time of exactly -1 means now. Returns the entry.
-  virtual TPlayerFinanceHistoryEntry& Init(int32_t typeID, int64_t money, const ObjectPtr& obj, double worldTime);
+  virtual TPlayerFinanceHistoryEntry& Init(int32_t typeID, int64_t money, const ObjectPtr& obj,
+                                           double worldTime);
   // Files the entry in the player's list before every entry of the same or an earlier time.
   virtual void AddTo(int32_t playerID);
   // Against another entry: 1 when the other is later, -1 when earlier; equal times (and other

@@ -1,9 +1,9 @@
 #include "game/base/playerfinance.h"
 
 #include "Qelt/core/persist.h"
+#include "financetest.h"
 #include "game/base/gameconfig.h"
 #include "game/base/gameconstants.h"
-#include "financetest.h"
 
 namespace {
 
@@ -40,9 +40,9 @@ TEST_F(PlayerFinanceTest, TheFirstAccessMakesEveryBookUpToTheDay) {
   EXPECT_EQ(books.Get(1, 0), today) << "day 0 is today";
   EXPECT_EQ(books.Get(1, Today()), today);
   EXPECT_EQ(CountLogLinesContaining(u"Adding a new finance to player 1"), 5);
-  EXPECT_EQ(LogLines().back(),
-            u"DBG      | " + Blanks(u"TPlayer.GetFinance()") + u": Adding a new finance to player 1 for day " +
-                IntToText(Today()) + u" at index 4")
+  EXPECT_EQ(LogLines().back(), u"DBG      | " + Blanks(u"TPlayer.GetFinance()") +
+                                   u": Adding a new finance to player 1 for day " + IntToText(Today()) +
+                                   u" at index 4")
       << "a repeated function is written as blanks";
 }
 
@@ -51,7 +51,7 @@ TEST_F(PlayerFinanceTest, BooksMadeAcrossAGapTakeOverMoneyAndCredit) {
   second->SellMisc(1000);
   second->TakeCredit(500);
 
-  auto later = books.Get(1, startDay + 5);  // a later day first ...
+  auto later = books.Get(1, startDay + 5);    // a later day first ...
   auto between = books.Get(1, startDay + 3);  // ... then one between
   for (const auto& book : {later, between}) {
     ASSERT_TRUE(book);
@@ -267,12 +267,13 @@ TEST_F(PlayerFinanceTest, BookingsLogUnderTheirOperationsName) {
   book->SellProgrammeLicence(250);
   book->SellMisc(5);
   book->PayAuctionBid(60);
-  EXPECT_EQ(LogLines(), (std::vector<String>{
-                            u"DBG      | TFINANCIAL.PAYRENT(): Player 1 paid a room rent of 100",
-                            u"DBG      | TFINANCIAL.SELLLICENCE(): Player 1 earned 250 selling a programme licence",
-                            u"DBG      | TFINANCIAL.SELLMISC(): Player 1 sold mics for 5",
-                            u"DBG      | TFINANCIAL.PAYAUCTIONBID(): Player 1 paid a bid of 60",
-                        }));
+  EXPECT_EQ(LogLines(),
+            (std::vector<String>{
+                u"DBG      | TFINANCIAL.PAYRENT(): Player 1 paid a room rent of 100",
+                u"DBG      | TFINANCIAL.SELLLICENCE(): Player 1 earned 250 selling a programme licence",
+                u"DBG      | TFINANCIAL.SELLMISC(): Player 1 sold mics for 5",
+                u"DBG      | TFINANCIAL.PAYAUCTIONBID(): Player 1 paid a bid of 60",
+            }));
 }
 
 TEST_F(PlayerFinanceTest, ChangeEventsCarryTheBookAndTheNamedReference) {
@@ -282,7 +283,8 @@ TEST_F(PlayerFinanceTest, ChangeEventsCarryTheBookAndTheNamedReference) {
   book->PayRent(100, room);
   book->SellScript(40, notNamed);
 
-  ASSERT_EQ(events.Triggers(), (std::vector<String>{u"playerfinance.onchangemoney", u"playerfinance.onchangemoney"}));
+  ASSERT_EQ(events.Triggers(),
+            (std::vector<String>{u"playerfinance.onchangemoney", u"playerfinance.onchangemoney"}));
   const auto& rent = events.Events()[0];
   EXPECT_EQ(rent.sender.Object(), book);
   EXPECT_TRUE(rent.receiver.IsNull());
@@ -295,6 +297,16 @@ TEST_F(PlayerFinanceTest, ChangeEventsCarryTheBookAndTheNamedReference) {
   EXPECT_TRUE(script.data->Get(u"reference").IsNull()) << "only named game objects go with the event";
   EXPECT_EQ(History(1)[0]->obj, notNamed) << "the history keeps the reference as it is";
   EXPECT_EQ(History(1)[1]->obj, room);
+
+  EventRecorder vetoing;
+  vetoing.Veto(u"playerfinance.onchangemoney");
+  int later = 0;
+  EventManager().registerListenerFunction(u"PlayerFinance.onChangeMoney",
+                                          [&later](TEventBase&) { return ++later; });
+  EXPECT_EQ(book->PayMisc(60), 1);
+  EXPECT_EQ(vetoing.Count(u"PlayerFinance.onChangeMoney"), 1);
+  EXPECT_EQ(later, 0) << "the veto stops the listeners behind it";
+  EXPECT_EQ(book->money, 880) << "but not the booking";
 }
 
 TEST_F(PlayerFinanceTest, APaymentTheMoneyDoesNotCoverBooksNothing) {
@@ -314,7 +326,8 @@ TEST_F(PlayerFinanceTest, APaymentTheMoneyDoesNotCoverBooksNothing) {
     int64_t money, price;
     bool affordable;
   };
-  const Case cases[] = {{0, 0, false}, {100, 100, true}, {100, 101, false}, {-50, -100, false}, {100, 0, true}};
+  const Case cases[] = {
+      {0, 0, false}, {100, 100, true}, {100, 101, false}, {-50, -100, false}, {100, 0, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.money);
     EXPECT_EQ(Book(c.money)->CanAfford(c.price), c.affordable);
@@ -396,8 +409,10 @@ TEST_F(PlayerFinanceTest, ABidPaidBackLowersTheExpensesAndCheatsGoBothWays) {
   EXPECT_EQ(history[1]->money, 500);
   EXPECT_EQ(history[2]->money, 300);
   EXPECT_EQ(history[2]->typeID, Type::PAYBACK_AUCTIONBID);
-  EXPECT_EQ(LogLines()[0], u"DBG      | TFINANCIAL.PAYBACKAUCTIONBID(): Player 1 received back 300 from an auction");
-  EXPECT_EQ(LogLines()[2], u"DBG      | " + Blanks(u"TFinancial.CheatMoney()") + u": Player 1 cheated balance by -200");
+  EXPECT_EQ(LogLines()[0],
+            u"DBG      | TFINANCIAL.PAYBACKAUCTIONBID(): Player 1 received back 300 from an auction");
+  EXPECT_EQ(LogLines()[2],
+            u"DBG      | " + Blanks(u"TFinancial.CheatMoney()") + u": Player 1 cheated balance by -200");
 }
 
 // The money modifier --------------------------------------------------------------------------------

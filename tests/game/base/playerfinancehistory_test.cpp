@@ -1,8 +1,8 @@
 #include "game/base/playerfinancehistory.h"
 
 #include "Qelt/core/localization.h"
-#include "game/base/gameconstants.h"
 #include "financetest.h"
+#include "game/base/gameconstants.h"
 
 namespace {
 
