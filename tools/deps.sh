@@ -10,7 +10,7 @@ build_packages=(
   liblua5.1-0-dev libogg-dev libvorbis-dev librtaudio-dev libjack-jackd2-dev
   libsdl2-dev libgl-dev fonts-dejavu-core fonts-dejavu-extra
 )
-test_packages=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool locales clang-format)
+test_packages=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool locales clang-format jackd2)
 
 packages=("${build_packages[@]}")
 if [[ "${1:-build}" == test ]]; then
@@ -26,10 +26,15 @@ done
 [[ ${#missing[@]} -eq 0 ]] && exit 0
 
 echo "Installing missing packages: ${missing[*]}"
+# jackd2 asks whether to allow realtime priority; the answer is given beforehand so that the install
+# never waits for input.
+jackd_answer="jackd2 jackd/tweak_rt_limits boolean false"
 if [[ $(id -u) -eq 0 ]]; then
+  echo "$jackd_answer" | debconf-set-selections
   apt-get update -qq
   DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"
 elif command -v sudo >/dev/null && sudo -n true 2>/dev/null; then
+  echo "$jackd_answer" | sudo debconf-set-selections
   sudo apt-get update -qq
   sudo DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"
 else

@@ -20,6 +20,33 @@ if command -v ccache >/dev/null; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=cc
 cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZEVRA_SANITIZE=ON -DZEVRA_TESTS=ON \
   -DZEVRA_BENCH=ON "${launcher[@]}"
 cmake --build build-test -j "$jobs"
+
+# The tests of the real audio output play through a JACK server with its dummy driver (no sound card
+# needed), under a name of its own; it is stopped by its process id when the script ends, also when
+# the tests fail. Without it those tests skip.
+jack_pid=""
+stop_jack() {
+  if [[ -n "$jack_pid" ]]; then
+    kill "$jack_pid" 2>/dev/null || true
+    for _ in $(seq 50); do kill -0 "$jack_pid" 2>/dev/null || break; sleep 0.1; done
+    kill -9 "$jack_pid" 2>/dev/null || true
+    wait "$jack_pid" 2>/dev/null || true
+    jack_pid=""
+  fi
+}
+trap stop_jack EXIT
+if command -v jackd >/dev/null && command -v jack_wait >/dev/null; then
+  jack_name="zevra-test-$$"
+  jackd -n "$jack_name" --no-realtime -d dummy >build-test/jackd.log 2>&1 &
+  jack_pid=$!
+  if timeout 20 jack_wait -s "$jack_name" -w -t 10 >/dev/null 2>&1; then
+    export JACK_DEFAULT_SERVER="$jack_name" ZEVRA_JACK_SERVER="$jack_name" JACK_NO_START_SERVER=1
+  else
+    echo "The JACK server did not start (build-test/jackd.log); the real audio tests skip." >&2
+    stop_jack
+  fi
+fi
+
 export ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 ctest --test-dir build-test --output-on-failure -j "$jobs" "$@"

@@ -7,6 +7,7 @@ ScopedSeams::ScopedSeams() {
   SetConsole(console);
   SetFileSystem(files);
   SetWindowSystem(windows);
+  SetAudioOutput(audio);
 }
 
 ScopedSeams::~ScopedSeams() {
@@ -15,6 +16,7 @@ ScopedSeams::~ScopedSeams() {
   SetFileSystem(nullptr);
   SetPlatformRandom(nullptr);
   SetWindowSystem(nullptr);
+  SetAudioOutput(nullptr);
 }
 
 String FixturePath(const char* relative) {

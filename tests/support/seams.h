@@ -1,9 +1,10 @@
 // Test fixtures that replace the platform seams (clock, console, file system, random source, window
-// system) for the lifetime of one test and restore the real ones afterwards.
+// system, audio output) for the lifetime of one test and restore the real ones afterwards.
 #pragma once
 
 #include <memory>
 
+#include "Qelt/platform/audiooutput.h"
 #include "Qelt/platform/clock.h"
 #include "Qelt/platform/console.h"
 #include "Qelt/platform/files.h"
@@ -43,6 +44,7 @@ struct ScopedSeams {
   std::shared_ptr<RecordingConsole> console = std::make_shared<RecordingConsole>();
   std::shared_ptr<MemoryFileSystem> files = std::make_shared<MemoryFileSystem>();
   std::shared_ptr<RecordingWindowSystem> windows = std::make_shared<RecordingWindowSystem>();
+  std::shared_ptr<SilentAudioOutput> audio = std::make_shared<SilentAudioOutput>();
 };
 
 // The path of a file under tests/fixtures.

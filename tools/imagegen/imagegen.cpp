@@ -5,6 +5,10 @@
 //   res/gfx/mousecursor.png      the mouse pointer (its tip at (9, 2))
 //   res/gfx/movie_undefined.png  the picture of a programme without a cover
 //   config/gui.xml               the sprite pack of gui.png: each sprite's name and area
+//   res/gfx/world.png            one sheet with the sky behind the building: the sky gradient, sun,
+//                                sun rays, the moon's 8 phases, three seamless rain layers, lightning
+//                                bolts, snowflakes and clouds
+//   config/building.xml          the sprite pack of world.png
 //
 // The look is flat: filled and outlined shapes given as signed distances, with one pixel of
 // smoothing at the edges. Everything is computed from the tables below, so the output is the same
@@ -13,6 +17,7 @@
 // Usage: imagegen DATA_FOLDER           writes the files
 //        imagegen --check DATA_FOLDER   exit code 1 when a file differs from what would be written
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -106,6 +111,16 @@ Shape Moved(Shape shape, double dx, double dy) {
 }
 Shape Above(double limit) {
   return [limit](double, double y) { return y - limit; };
+}
+Shape Below(double limit) {
+  return [limit](double, double y) { return limit - y; };
+}
+Shape Circle(double cx, double cy, double radius) {
+  return [=](double x, double y) { return std::hypot(x - cx, y - cy) - radius; };
+}
+// The shape with its inside taken away where the other shape lies.
+Shape Without(Shape shape, Shape hole) {
+  return [shape, hole](double x, double y) { return std::max(shape(x, y), -hole(x, y)); };
 }
 
 // Painting ---------------------------------------------------------------------------------------
@@ -212,6 +227,27 @@ Shape Arrow(const Canvas& c, char direction, double margin) {
 
 void TooltipArrow(Canvas& c, char direction) { c.Outlined(Arrow(c, direction, 0.5), kInk, kNote, 1.0); }
 
+// A box joined to a neighbour on one side ('L' or 'R'): square corners and no outline there.
+Shape JoinedBox(const Canvas& c, char joinedSide, double radius) {
+  const double past = radius + 2;
+  return joinedSide == 'L' ? RoundBox(-past, 0, c.Width(), c.Height(), radius)
+                           : RoundBox(0, 0, c.Width() + past, c.Height(), radius);
+}
+
+// An input box beside its overlay: joined on the overlay's side.
+void InputBesideOverlay(Canvas& c, char overlaySide, const Rgba& outline, double width = 1.0) {
+  c.Outlined(JoinedBox(c, overlaySide, 3), outline, kWhite, width);
+}
+
+// The overlay's background: joined to the box on the side away from the overlay, with the line
+// that parts the two.
+void OverlayBackground(Canvas& c, char overlaySide, const Rgba& outline, const Rgba& fill) {
+  const char joined = overlaySide == 'L' ? 'R' : 'L';
+  c.Outlined(JoinedBox(c, joined, 3), outline, fill);
+  const double x = joined == 'R' ? c.Width() - 1 : 0, h = c.Height();
+  c.Paint(Polygon({{x, 0}, {x + 1, 0}, {x + 1, h}, {x, h}}), outline);
+}
+
 std::vector<GuiSprite> GuiSprites() {
   const Borders button{7, 7, 7, 7}, buttonContent{4, 6, 4, 6};
   const Borders round{7, 7, 7, 7}, rounded{5, 5, 5, 5}, small{3, 3, 3, 3};
@@ -280,6 +316,31 @@ std::vector<GuiSprite> GuiSprites() {
        [](Canvas& c) { Box(c, 3, kLineDark, kFaceHover); }},
       {"gfx_gui_input.default.background.active", 20, 24, true, input, small,
        [](Canvas& c) { Box(c, 3, kAccent, kFaceActive); }},
+      // The box and the overlay's background of an input with an icon or text on the left or right.
+      {"gfx_gui_input.default.iconLeft", 24, 24, true, input, inputContent,
+       [](Canvas& c) { InputBesideOverlay(c, 'L', kLine); }},
+      {"gfx_gui_input.default.iconLeft.hover", 24, 24, true, input, inputContent,
+       [](Canvas& c) { InputBesideOverlay(c, 'L', kLineDark); }},
+      {"gfx_gui_input.default.iconLeft.active", 24, 24, true, input, inputContent,
+       [](Canvas& c) { InputBesideOverlay(c, 'L', kAccent, 2.0); }},
+      {"gfx_gui_input.default.iconLeft.background", 20, 24, true, input, small,
+       [](Canvas& c) { OverlayBackground(c, 'L', kLine, kFace); }},
+      {"gfx_gui_input.default.iconLeft.background.hover", 20, 24, true, input, small,
+       [](Canvas& c) { OverlayBackground(c, 'L', kLineDark, kFaceHover); }},
+      {"gfx_gui_input.default.iconLeft.background.active", 20, 24, true, input, small,
+       [](Canvas& c) { OverlayBackground(c, 'L', kAccent, kFaceActive); }},
+      {"gfx_gui_input.default.iconRight", 24, 24, true, input, inputContent,
+       [](Canvas& c) { InputBesideOverlay(c, 'R', kLine); }},
+      {"gfx_gui_input.default.iconRight.hover", 24, 24, true, input, inputContent,
+       [](Canvas& c) { InputBesideOverlay(c, 'R', kLineDark); }},
+      {"gfx_gui_input.default.iconRight.active", 24, 24, true, input, inputContent,
+       [](Canvas& c) { InputBesideOverlay(c, 'R', kAccent, 2.0); }},
+      {"gfx_gui_input.default.iconRight.background", 20, 24, true, input, small,
+       [](Canvas& c) { OverlayBackground(c, 'R', kLine, kFace); }},
+      {"gfx_gui_input.default.iconRight.background.hover", 20, 24, true, input, small,
+       [](Canvas& c) { OverlayBackground(c, 'R', kLineDark, kFaceHover); }},
+      {"gfx_gui_input.default.iconRight.background.active", 20, 24, true, input, small,
+       [](Canvas& c) { OverlayBackground(c, 'R', kAccent, kFaceActive); }},
   };
 }
 
@@ -299,22 +360,40 @@ struct Placed {
 constexpr int kSheetWidth = 256;
 constexpr int kGap = 2;
 
-// Rows of sprites in declaration order, kGap apart and from the sheet's edges.
-std::vector<Placed> Layout(const std::vector<GuiSprite>& sprites, int& sheetHeight) {
-  std::vector<Placed> placed;
+struct Cell {
+  int x, y;
+};
+
+// Places rectangles of the sizes in rows in their order, kGap apart and from the sheet's edges.
+std::vector<Cell> PackRows(const std::vector<std::pair<int, int>>& sizes, int sheetWidth, int& sheetHeight) {
+  std::vector<Cell> cells;
   int x = kGap, y = kGap, rowHeight = 0;
-  for (const GuiSprite& sprite : sprites) {
-    const int w = sprite.width + (sprite.ninePatch ? 2 : 0), h = sprite.height + (sprite.ninePatch ? 2 : 0);
-    if (x + w + kGap > kSheetWidth) {
+  for (const auto& [w, h] : sizes) {
+    if (x + w + kGap > sheetWidth) {
       x = kGap;
       y += rowHeight + kGap;
       rowHeight = 0;
     }
-    placed.push_back({&sprite, x, y, w, h});
+    cells.push_back({x, y});
     x += w + kGap;
     rowHeight = std::max(rowHeight, h);
   }
   sheetHeight = y + rowHeight + kGap;
+  return cells;
+}
+
+// Rows of sprites in declaration order.
+std::vector<Placed> Layout(const std::vector<GuiSprite>& sprites, int& sheetHeight) {
+  std::vector<std::pair<int, int>> sizes;
+  for (const GuiSprite& sprite : sprites) {
+    const int extra = sprite.ninePatch ? 2 : 0;
+    sizes.emplace_back(sprite.width + extra, sprite.height + extra);
+  }
+  const std::vector<Cell> cells = PackRows(sizes, kSheetWidth, sheetHeight);
+  std::vector<Placed> placed;
+  for (std::size_t i = 0; i < sprites.size(); ++i) {
+    placed.push_back({&sprites[i], cells[i].x, cells[i].y, sizes[i].first, sizes[i].second});
+  }
   return placed;
 }
 
@@ -335,20 +414,30 @@ PixmapPtr DrawSheet(const std::vector<Placed>& placed, int height) {
   return sheet;
 }
 
+// One sprite of a pack: its name, area in the sheet and further attributes (each with a leading
+// space).
+std::string SpriteXml(const std::string& name, int x, int y, int w, int h, const std::string& more) {
+  return "\t\t\t<sprite name=\"" + name + "\" x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y) +
+         "\" w=\"" + std::to_string(w) + "\" h=\"" + std::to_string(h) + "\"" + more + " />\n";
+}
+
+// A resource file of one sprite pack; comment is the file's opening comment without its markers.
+std::string PackXml(const std::string& comment, const std::string& pack, const std::string& url,
+                    const std::string& sprites) {
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!-- " + comment +
+         " -->\n<resources>\n\t<spritepack name=\"" + pack + "\" url=\"" + url + "\">\n\t\t<children>\n" +
+         sprites + "\t\t</children>\n\t</spritepack>\n</resources>\n";
+}
+
 std::string GuiXml(const std::vector<Placed>& placed) {
-  std::string xml =
-      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-      "<!-- The framework's GUI sprites, cut from res/gfx/gui.png. Written by tools/imagegen together\n"
-      "     with the sheet: change the generator and run it again rather than editing this file. -->\n"
-      "<resources>\n"
-      "\t<spritepack name=\"gfx_gui_pack\" url=\"res/gfx/gui.png\">\n"
-      "\t\t<children>\n";
+  std::string sprites;
   for (const Placed& p : placed) {
-    xml += "\t\t\t<sprite name=\"" + std::string(p.sprite->name) + "\" x=\"" + std::to_string(p.x) +
-           "\" y=\"" + std::to_string(p.y) + "\" w=\"" + std::to_string(p.w) + "\" h=\"" +
-           std::to_string(p.h) + "\"" + (p.sprite->ninePatch ? " ninepatch=\"1\"" : "") + " />\n";
+    sprites += SpriteXml(p.sprite->name, p.x, p.y, p.w, p.h, p.sprite->ninePatch ? " ninepatch=\"1\"" : "");
   }
-  return xml + "\t\t</children>\n\t</spritepack>\n</resources>\n";
+  return PackXml(
+      "The framework's GUI sprites, cut from res/gfx/gui.png. Written by tools/imagegen together\n"
+      "     with the sheet: change the generator and run it again rather than editing this file.",
+      "gfx_gui_pack", "res/gfx/gui.png", sprites);
 }
 
 // The single pictures ------------------------------------------------------------------------------
@@ -389,6 +478,198 @@ PixmapPtr MovieUndefined() {
   });
 }
 
+// The world's sprites -----------------------------------------------------------------------------
+
+struct WorldSprite {
+  const char* name;
+  int width, height;  // the whole area (all frames)
+  int frames;         // 0: a single picture
+  std::function<void(Canvas&)> draw;
+};
+
+// A repeatable stream of numbers for scattering details (a linear congruential generator).
+class Scatter {
+ public:
+  explicit Scatter(uint32_t seed) : state_(seed) {}
+  // A number from low to high.
+  double Next(double low, double high) {
+    state_ = state_ * 1664525u + 1013904223u;
+    return low + (high - low) * (state_ >> 8) / 16777216.0;
+  }
+
+ private:
+  uint32_t state_;
+};
+
+constexpr Rgba kSkyWhite{255, 255, 255};
+constexpr Rgba kSunCore{255, 246, 206};
+constexpr Rgba kSunGlow{255, 214, 120};
+constexpr Rgba kMoonLight{236, 238, 224};
+constexpr Rgba kMoonShade{120, 130, 160, 0.28};
+constexpr Rgba kBoltCore{255, 255, 255};
+constexpr Rgba kBoltGlow{170, 190, 255, 0.45};
+constexpr Rgba kCloudShade{196, 202, 214};
+
+// White fading in from the top to full at the bottom: tinted with the fog colour, the haze over
+// the horizon.
+void SkyGradient(Canvas& c) {
+  for (int y = 0; y < c.Height(); ++y) {
+    const double t = y / static_cast<double>(c.Height() - 1);
+    c.Paint(RoundBox(0, y, c.Width(), y + 1, 0), Rgba{255, 255, 255, std::pow(t, 1.6)});
+  }
+}
+
+void Sun(Canvas& c) {
+  const double m = c.Width() / 2.0;
+  for (int i = 4; i >= 1; --i)
+    c.Paint(Circle(m, m, 20 + 2.5 * i), Rgba{kSunGlow.r, kSunGlow.g, kSunGlow.b, 0.12});
+  c.Paint(Circle(m, m, 20), kSunGlow);
+  c.Paint(Circle(m, m, 17.5), kSunCore);
+}
+
+// Twelve soft rays around the centre.
+void SunRays(Canvas& c) {
+  const double m = c.Width() / 2.0, pi = 3.14159265358979323846;
+  for (int i = 0; i < 12; ++i) {
+    const double a = i * pi / 6, spread = 0.09, inner = 24, outer = i % 2 ? m - 14 : m - 2;
+    const auto at = [&](double angle, double r) {
+      return std::make_pair(m + r * std::cos(angle), m + r * std::sin(angle));
+    };
+    c.Paint(Polygon({at(a - spread, inner), at(a, outer), at(a + spread, inner)}),
+            Rgba{kSunGlow.r, kSunGlow.g, kSunGlow.b, 0.35});
+  }
+}
+
+// The moon's phases in frames of 36 x 36: frame 0 new, 4 full; a shadow disc slides over it.
+void Moon(Canvas& c) {
+  const double r = 15, cell = 36;
+  for (int k = 0; k < 8; ++k) {
+    const double cx = k * cell + cell / 2, cy = cell / 2;
+    const double dx = k <= 4 ? -2 * r * (k / 4.0) : 2 * r * (1 - (k - 4) / 4.0);
+    const Shape disc = Circle(cx, cy, r);
+    const Shape shadow = Circle(cx + dx, cy, r);
+    c.Paint(disc, kMoonShade);
+    if (k != 0) c.Paint(Without(disc, shadow), kMoonLight);
+  }
+}
+
+// Short falling streaks; every streak is also painted one tile away on each side, so the tile
+// repeats without a seam.
+std::function<void(Canvas&)> RainLayer(uint32_t seed, int count, double minLength, double maxLength,
+                                       double alpha) {
+  return [=](Canvas& c) {
+    Scatter scatter(seed);
+    const double w = c.Width(), h = c.Height();
+    for (int i = 0; i < count; ++i) {
+      const double x = scatter.Next(0, w), y = scatter.Next(0, h),
+                   length = scatter.Next(minLength, maxLength);
+      const double a = alpha * scatter.Next(0.6, 1.0);
+      for (int ox = -1; ox <= 1; ++ox) {
+        for (int oy = -1; oy <= 1; ++oy) {
+          const double px = x + ox * w, py = y + oy * h;
+          c.Paint(Stroke({{px, py}, {px - 0.6, py + length}}, 0.45), Rgba{235, 240, 250, a});
+        }
+      }
+    }
+  };
+}
+
+// A zigzag bolt down from the top with one branch: a bluish glow around a white core.
+std::function<void(Canvas&)> Bolt(std::vector<std::pair<double, double>> trunk,
+                                  std::vector<std::pair<double, double>> branch) {
+  return [=](Canvas& c) {
+    c.Paint(Union(Stroke(trunk, 4.0), Stroke(branch, 3.0)), kBoltGlow);
+    c.Paint(Union(Stroke(trunk, 1.3), Stroke(branch, 0.9)), kBoltCore);
+  };
+}
+
+void Snowflake(Canvas& c) {
+  const double m = c.Width() / 2.0;
+  c.Paint(Circle(m, m, m - 0.5), Rgba{255, 255, 255, 0.35});
+  c.Paint(Circle(m, m, m * 0.55), kSkyWhite);
+}
+
+// A cloud of overlapping puffs (centre x, centre y, radius as parts of the size) with a shaded
+// underside.
+std::function<void(Canvas&)> Cloud(std::vector<std::array<double, 3>> puffs) {
+  return [=](Canvas& c) {
+    const double w = c.Width(), h = c.Height();
+    Shape shape = RoundBox(0.12 * w, 0.55 * h, 0.88 * w, h - 1, 0.2 * h);
+    for (const auto& [px, py, pr] : puffs) shape = Union(shape, Circle(px * w, py * h, pr * h));
+    c.Paint(shape, kSkyWhite);
+    c.Paint(Intersection(shape, Below(0.7 * h)), Rgba{kCloudShade.r, kCloudShade.g, kCloudShade.b, 0.55});
+  };
+}
+
+std::vector<WorldSprite> WorldSprites() {
+  return {
+      {"gfx_world_sky_gradient", 4, 300, 0, SkyGradient},
+      {"gfx_world_sky_lightning_side1", 120, 300, 0,
+       Bolt({{0, 4}, {26, 40}, {20, 78}, {52, 120}, {44, 170}, {78, 214}, {70, 252}, {104, 296}},
+            {{44, 170}, {16, 204}, {22, 236}})},
+      {"gfx_world_sky_lightning1", 70, 260, 0,
+       Bolt({{34, 0}, {24, 40}, {40, 84}, {26, 128}, {44, 170}, {30, 214}, {40, 258}},
+            {{40, 84}, {60, 118}, {54, 150}})},
+      {"gfx_world_sky_lightning2", 70, 260, 0,
+       Bolt({{36, 0}, {46, 46}, {30, 92}, {42, 140}, {24, 186}, {36, 228}, {28, 258}},
+            {{30, 92}, {10, 128}, {16, 164}})},
+      {"gfx_world_sky_sunrays", 160, 160, 0, SunRays},
+      {"gfx_world_sky_rain1", 128, 128, 0, RainLayer(11, 70, 5, 9, 0.55)},
+      {"gfx_world_sky_rain2", 128, 128, 0, RainLayer(23, 45, 8, 13, 0.7)},
+      {"gfx_world_sky_rain3", 128, 128, 0, RainLayer(37, 26, 12, 18, 0.85)},
+      {"gfx_world_sky_sun", 64, 64, 0, Sun},
+      {"gfx_world_sky_moon", 288, 36, 8, Moon},
+      {"gfx_world_sky_snowflake1", 9, 9, 0, Snowflake},
+      {"gfx_world_sky_snowflake2", 6, 6, 0, Snowflake},
+      {"gfx_world_sky_cloud1", 180, 70, 0,
+       Cloud({{0.3, 0.55, 0.35}, {0.52, 0.42, 0.45}, {0.74, 0.58, 0.32}})},
+      {"gfx_world_sky_cloud2", 140, 56, 0, Cloud({{0.32, 0.56, 0.36}, {0.6, 0.45, 0.42}})},
+      {"gfx_world_sky_cloud3", 220, 80, 0,
+       Cloud({{0.22, 0.6, 0.3}, {0.42, 0.42, 0.42}, {0.63, 0.38, 0.36}, {0.8, 0.6, 0.3}})},
+      {"gfx_world_sky_cloud4", 110, 46, 0, Cloud({{0.38, 0.55, 0.38}, {0.64, 0.52, 0.34}})},
+  };
+}
+
+constexpr int kWorldSheetWidth = 640;
+
+struct PlacedWorld {
+  const WorldSprite* sprite;
+  int x, y;
+};
+
+std::vector<PlacedWorld> WorldLayout(const std::vector<WorldSprite>& sprites, int& sheetHeight) {
+  std::vector<std::pair<int, int>> sizes;
+  for (const WorldSprite& sprite : sprites) sizes.emplace_back(sprite.width, sprite.height);
+  const std::vector<Cell> cells = PackRows(sizes, kWorldSheetWidth, sheetHeight);
+  std::vector<PlacedWorld> placed;
+  for (std::size_t i = 0; i < sprites.size(); ++i) placed.push_back({&sprites[i], cells[i].x, cells[i].y});
+  return placed;
+}
+
+PixmapPtr DrawWorldSheet(const std::vector<PlacedWorld>& placed, int height) {
+  auto sheet = TPixmap::Create(kWorldSheetWidth, height, PF_RGBA8888);
+  for (const PlacedWorld& p : placed) {
+    Canvas canvas(p.sprite->width, p.sprite->height);
+    p.sprite->draw(canvas);
+    canvas.CopyTo(*sheet, p.x, p.y);
+  }
+  return sheet;
+}
+
+std::string BuildingXml(const std::vector<PlacedWorld>& placed) {
+  std::string sprites;
+  for (const PlacedWorld& p : placed) {
+    const WorldSprite& s = *p.sprite;
+    sprites += SpriteXml(s.name, p.x, p.y, s.width, s.height,
+                         s.frames > 0 ? " frames=\"" + std::to_string(s.frames) + "\"" : "");
+  }
+  return PackXml(
+      "The sprites of the building and the world outside, cut from res/gfx/world.png. Written by\n"
+      "     tools/imagegen together with the sheet: change the generator and run it again rather than\n"
+      "     editing this file.",
+      "gfx_world_pack", "res/gfx/world.png", sprites);
+}
+
 // Writing and checking -----------------------------------------------------------------------------
 
 struct Output {
@@ -401,10 +682,15 @@ std::vector<Output> Outputs() {
   const std::vector<GuiSprite> sprites = GuiSprites();
   int height = 0;
   const std::vector<Placed> placed = Layout(sprites, height);
+  const std::vector<WorldSprite> worldSprites = WorldSprites();
+  int worldHeight = 0;
+  const std::vector<PlacedWorld> world = WorldLayout(worldSprites, worldHeight);
   return {{u"res/gfx/gui.png", DrawSheet(placed, height), {}},
           {u"res/gfx/mousecursor.png", MouseCursor(), {}},
           {u"res/gfx/movie_undefined.png", MovieUndefined(), {}},
-          {u"config/gui.xml", nullptr, GuiXml(placed)}};
+          {u"config/gui.xml", nullptr, GuiXml(placed)},
+          {u"res/gfx/world.png", DrawWorldSheet(world, worldHeight), {}},
+          {u"config/building.xml", nullptr, BuildingXml(world)}};
 }
 
 bool SamePixels(const TPixmap& a, const TPixmap& b) {

@@ -27,8 +27,8 @@ class TGUIButton : public TGUIobject {
   int32_t autoSizeModeHeight = AUTOSIZE_NONE;
 
   // Managed, with the value as caption.
-  TGUIButton& Create(const VecPtr& position, const VecPtr& dimension, StringView text,
-                     StringView limitState = {});
+  virtual TGUIButton& Create(const VecPtr& position, const VecPtr& dimension, StringView text,
+                             StringView limitState = {});
   static std::shared_ptr<TGUIButton> New(const VecPtr& position, const VecPtr& dimension, StringView text,
                                          StringView limitState = {});
 
@@ -51,13 +51,13 @@ class TGUIButton : public TGUIobject {
   int DrawContent() override;
   int Update() override;
 
-  int RepositionCaption();
+  virtual int RepositionCaption();
   int SetAutoSizeMode(int widthMode, int heightMode);
   // The sprite of spriteName, looked up again while the cached one has another name.
   SpritePtr GetSprite();
   // Creates the caption on first use; a null colour takes the type caption colour, else the
   // caption keeps its colour. A colour given is used itself, not copied.
-  int SetCaption(StringView text, const ColorPtr& color = nullptr);
+  virtual int SetCaption(StringView text, const ColorPtr& color = nullptr);
   // Where the caption starts inside the button; it reaches the right and bottom edges.
   int SetCaptionOffset(int x, int y);
   String GetSpriteName() const { return spriteName; }

@@ -7,6 +7,7 @@
 #include "Qelt/platform/console.h"
 #include "Qelt/platform/module.h"
 #include "Qelt/platform/numeric.h"
+#include "Qelt/platform/sharedstate.h"
 #include "Qelt/platform/singleton.h"
 #include "Qelt/platform/typebuilder.h"
 #include "game/base/gameconfig.h"
@@ -20,12 +21,25 @@ std::map<String, ObjectPtr>& Registry() {
   return registry;
 }
 
+// What the modules registered while they initialised; the test reset brings the registry back to it.
+std::map<String, ObjectPtr>& ModuleRegistrations() {
+  static std::map<String, ObjectPtr> registrations;
+  return registrations;
+}
+
+void Store(const String& key, const ObjectPtr& wrapper) {
+  Registry()[key] = wrapper;
+  if (InModuleInitialisation()) ModuleRegistrations()[key] = wrapper;
+}
+
+void ResetRegistry() { Registry() = ModuleRegistrations(); }
+
 String RegistryKey(StringView prefix, StringView name) { return String(prefix) + ToLowerText(name); }
 
 void RegisterWrapper(StringView prefix, StringView name, TGameModifierFunction func) {
   auto wrapper = std::make_shared<TGameModifierFunctionWrapper>();
   wrapper->Init(std::move(func));
-  Registry()[RegistryKey(prefix, name)] = wrapper;
+  Store(RegistryKey(prefix, name), wrapper);
 }
 
 std::shared_ptr<TGameModifierFunctionWrapper> FindWrapper(StringView prefix, StringView name) {
@@ -39,13 +53,6 @@ int32_t RunWrapper(StringView prefix, StringView name, const std::shared_ptr<TGa
   const auto wrapper = FindWrapper(prefix, name);
   if (!wrapper || !wrapper->func) return 0;
   return wrapper->func(modifier, params);
-}
-
-// The kinds that module initialisation registered, in registration order: the test reset brings
-// the registry back to them, since a module initialises only once per run.
-std::vector<std::pair<String, TGameModifierCreator>>& ModuleKinds() {
-  static std::vector<std::pair<String, TGameModifierCreator>> kinds;
-  return kinds;
 }
 
 double WorldTimeNow() { return GetWorldTime().GetTimeGone(); }
@@ -530,12 +537,7 @@ int32_t TGameModifierManager::Remove(const std::shared_ptr<TGameModifierBase>& m
 void TGameModifierManager::RegisterCreateFunction(StringView name, TGameModifierCreator creator) {
   auto wrapper = std::make_shared<TGameModifierCreatorFunctionWrapper>();
   wrapper->Init(std::move(creator));
-  Registry()[RegistryKey(u"create_", name)] = wrapper;
-}
-
-void TGameModifierManager::RegisterModuleCreateFunction(StringView name, TGameModifierCreator creator) {
-  ModuleKinds().emplace_back(String(name), creator);
-  RegisterCreateFunction(name, std::move(creator));
+  Store(RegistryKey(u"create_", name), wrapper);
 }
 
 std::shared_ptr<TGameModifierBase> TGameModifierManager::Create(StringView name) {
@@ -606,8 +608,7 @@ void TGameModifierManager::Update() {
 
 void TGameModifierManager::ResetForTests() {
   InstanceSlot<TGameModifierManager>::ResetForTests();
-  Registry().clear();
-  for (const auto& [name, creator] : ModuleKinds()) RegisterCreateFunction(name, creator);
+  ResetRegistry();
 }
 
 // Registration -------------------------------------------------------------------------------------
@@ -739,8 +740,9 @@ void InitModuleGameModifier() {
       .Function(u"RunUndoFunction", &Manager::RunUndoFunction)
       .Method(u"Update", &Manager::Update);
 
-  Manager::RegisterModuleCreateFunction(u"Modifier.Base",
-                                        [] { return std::make_shared<TGameModifierBase>(); });
-  Manager::RegisterModuleCreateFunction(u"Modifier.GameConfig",
-                                        [] { return std::make_shared<TGameModifier_GameConfig>(); });
+  TGameModifierManager::RegisterCreateFunction(u"Modifier.Base",
+                                               [] { return std::make_shared<TGameModifierBase>(); });
+  TGameModifierManager::RegisterCreateFunction(u"Modifier.GameConfig",
+                                               [] { return std::make_shared<TGameModifier_GameConfig>(); });
+  RegisterStateReset(&TGameModifierManager::ResetForTests);
 }

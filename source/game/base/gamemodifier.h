@@ -46,7 +46,7 @@
 //         .Method(u"RunFunc", &TGameModifier_Money::RunFunc)
 //         .Method(u"UndoFunc", &TGameModifier_Money::UndoFunc)
 //         .Method(u"ToString", &TGameModifier_Money::ToString);
-//     TGameModifierManager::RegisterModuleCreateFunction(
+//     TGameModifierManager::RegisterCreateFunction(
 //         u"ModifyChannelMoney", [] { return std::make_shared<TGameModifier_Money>(); });
 //   }
 //
@@ -293,8 +293,6 @@ class TGameModifierManager : public TObject {
 
   // The registry; names in any case. Registering a name again replaces its function.
   static void RegisterCreateFunction(StringView name, TGameModifierCreator creator);
-  // The same for a kind a module's initialisation registers: the test reset keeps it.
-  static void RegisterModuleCreateFunction(StringView name, TGameModifierCreator creator);
   // A new, uninitialised modifier of the registered kind; null for an unknown name.
   static std::shared_ptr<TGameModifierBase> Create(StringView name);
   // Create, then the new modifier's Init (which may refuse: null).
@@ -318,8 +316,8 @@ class TGameModifierManager : public TObject {
   // then drops the expired ones.
   virtual void Update();
 
-  // A new manager, and the registry back to the kinds registered by module initialisation; for
-  // tests.
+  // A new manager, and the registry back to what the modules registered while they initialised
+  // (names added later, by tests, are dropped); registered with the shared test reset.
   static void ResetForTests();
 };
 

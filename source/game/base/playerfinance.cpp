@@ -618,6 +618,6 @@ void InitModulePlayerFinance() {
       .Method(u"RunFunc", &Money::RunFunc)
       .Method(u"UndoFunc", &Money::UndoFunc)
       .Method(u"ToString", &Money::ToString);
-  TGameModifierManager::RegisterModuleCreateFunction(u"ModifyChannelMoney",
-                                                     [] { return std::make_shared<TGameModifier_Money>(); });
+  TGameModifierManager::RegisterCreateFunction(u"ModifyChannelMoney",
+                                               [] { return std::make_shared<TGameModifier_Money>(); });
 }

@@ -6,13 +6,36 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
+#include "Qelt/core/reflection.h"
 #include "Qelt/core/registry.h"
 #include "Qelt/core/registryloader.h"
 #include "Qelt/gfx/guibutton.h"
 #include "Qelt/gfx/guiscrollablepanel.h"
 #include "Qelt/gfx/registryspriteloader.h"
 #include "guifixture.h"
+
+// A widget type's record as registered: its super type, its own fields in declaration order and a
+// Create method.
+struct ExpectedWidgetType {
+  const char16_t* type;
+  const char16_t* super;
+  std::vector<String> fields;
+};
+
+inline void ExpectWidgetTypes(const std::vector<ExpectedWidgetType>& types) {
+  for (const ExpectedWidgetType& expected : types) {
+    TTypeId* type = TTypeId::ForName(expected.type);
+    ASSERT_TRUE(type) << ToUtf8(expected.type);
+    ASSERT_TRUE(type->SuperType());
+    EXPECT_EQ(type->SuperType()->Name(), expected.super);
+    std::vector<String> fields;
+    for (const auto& field : type->Fields()) fields.push_back(field->Name());
+    EXPECT_EQ(fields, expected.fields) << ToUtf8(expected.type);
+    EXPECT_TRUE(type->FindMethod(u"Create")) << ToUtf8(expected.type);
+  }
+}
 
 class WidgetTest : public GUITest {
  protected:

@@ -7,23 +7,8 @@
 #include "Qelt/platform/pixmapfile.h"
 #include "widgetfixture.h"
 
-namespace {
-
-std::vector<String> OwnFieldNames(TTypeId* type) {
-  std::vector<String> names;
-  for (const auto& field : type->Fields()) names.push_back(field->Name());
-  return names;
-}
-
-}  // namespace
-
 TEST_F(WidgetTest, EveryWidgetTypeIsRegisteredWithItsSuperTypeAndFieldsInOrder) {
-  struct Expected {
-    const char16_t* type;
-    const char16_t* super;
-    std::vector<String> fields;
-  };
-  const std::vector<Expected> types = {
+  ExpectWidgetTypes({
       {u"TGUILabel",
        u"TGUIobject",
        {u"contentDisplacement", u"color", u"valueEffectType", u"valueEffectSpecial", u"_valueDimensionCache",
@@ -40,15 +25,7 @@ TEST_F(WidgetTest, EveryWidgetTypeIsRegisteredWithItsSuperTypeAndFieldsInOrder) 
       {u"TGUITextBox",
        u"TGUIobject",
        {u"valueAlignment", u"valueColor", u"valueStyle", u"valueStyleSpecial", u"_autoAdjustHeight"}},
-  };
-  for (const Expected& expected : types) {
-    TTypeId* type = TTypeId::ForName(expected.type);
-    ASSERT_TRUE(type) << ToUtf8(expected.type);
-    ASSERT_TRUE(type->SuperType());
-    EXPECT_EQ(type->SuperType()->Name(), expected.super);
-    EXPECT_EQ(OwnFieldNames(type), expected.fields) << ToUtf8(expected.type);
-    EXPECT_TRUE(type->FindMethod(u"Create")) << ToUtf8(expected.type);
-  }
+  });
   EXPECT_EQ(TTypeId::ForName(u"TGUILabel")->FindConstant(u"MODE_SPRITE_BELOW_TEXT")->GetInt(), 9);
   EXPECT_EQ(TTypeId::ForName(u"TGUIButton")->FindConstant(u"AUTOSIZE_SPRITE")->GetInt(), 2);
   EXPECT_TRUE(TTypeId::ForName(u"TGUIButton")->FindFunction(u"SetTypeCaptionColor"));

@@ -23,7 +23,6 @@ inline void ResetGameBaseState() {
   InstanceSlot<TDeltaTimer>::ResetForTests();
   debugInfoVisible = 0;
   ResetConfigRulesExpressionsAndInformation();
-  TGameModifierManager::ResetForTests();
 }
 
 // Resets in the constructor, so that members of derived fixtures already see the fresh state.

@@ -1,6 +1,7 @@
 #include "game/base/gamemodifier.h"
 
 #include "Qelt/core/logger.h"
+#include "Qelt/platform/module.h"
 #include "gamebasetest.h"
 #include "support/fieldcopy.h"
 
@@ -349,6 +350,22 @@ TEST_F(GameModifierTest, LaterSubsystemsRegisterTheirNamesAndTheResetKeepsOnlyTh
   EXPECT_NE(TGameModifierManager::Create(u"Modifier.Base"), nullptr);
   EXPECT_NE(TGameModifierManager::Create(u"Modifier.GameConfig"), nullptr);
   EXPECT_EQ(GetGameModifierManager().GetCount(), 0);
+}
+
+// A module of a later subsystem that registers a modifier kind while it initialises.
+void InitModuleTestModifierKind() {
+  ZEVRA_INIT_ONCE();
+  TGameModifierManager::RegisterCreateFunction(u"Modifier.TestKind",
+                                               [] { return std::make_shared<TCountingModifier>(); });
+}
+
+TEST_F(GameModifierTest, WhatAModuleRegistersWhileItInitialisesOutlivesTheReset) {
+  InitModuleTestModifierKind();
+  TGameModifierManager::RegisterCreateFunction(u"Modifier.TestKind",
+                                               [] { return std::make_shared<TGameModifierBase>(); });
+  TGameModifierManager::ResetForTests();
+  ASSERT_NE(TGameModifierManager::Create(u"Modifier.TestKind"), nullptr);
+  EXPECT_EQ(&TGameModifierManager::Create(u"Modifier.TestKind")->Type(), &TCountingModifier::StaticType());
 }
 
 // Game-configuration modifier -------------------------------------------------------------------------
