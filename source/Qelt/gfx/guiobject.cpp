@@ -17,6 +17,14 @@ namespace {
 
 // Type-level: the id counter and the focused widget.
 struct WidgetTypeState {
+  WidgetTypeState() = default;
+  WidgetTypeState(const WidgetTypeState&) = delete;
+  WidgetTypeState& operator=(const WidgetTypeState&) = delete;
+  // A widget that outlives the state loses its focus with it, and with that its place among its
+  // siblings.
+  ~WidgetTypeState() {
+    if (focused) focused->OrderKeysChanged(false);
+  }
   int32_t lastId = 0;
   GUIObjectPtr focused;
 };
@@ -39,6 +47,24 @@ std::shared_ptr<TData> CoordData(const TGUIobject::VecPtr& coord) {
 }
 
 std::shared_ptr<TVec2D> MousePosition() { return TVec2D::Create(MouseManager().x, MouseManager().y); }
+
+// Puts child where a stable sort of the list, in order before, puts it: in the ascending list
+// appended and moved in front of the entries that belong after it, in the descending one put first
+// and moved behind the entries that belong before it. The usual new child (no higher z-index than
+// its siblings) goes to the end (the front) after one comparison.
+void InsertInOrder(std::vector<GUIObjectPtr>& list, const GUIObjectPtr& child, bool ascending) {
+  const auto belongsBefore = [&](const GUIObjectPtr& entry) {
+    return ascending ? TGUIManager::SortObjects(entry.get(), child.get()) <= 0
+                     : TGUIManager::SortObjects(child.get(), entry.get()) < 0;
+  };
+  if (ascending && (list.empty() || belongsBefore(list.back()))) {
+    list.push_back(child);
+  } else if (!ascending && (list.empty() || !belongsBefore(list.front()))) {
+    list.insert(list.begin(), child);
+  } else {
+    list.insert(std::partition_point(list.begin(), list.end(), belongsBefore), child);
+  }
+}
 
 void Erase(std::vector<GUIObjectPtr>& list, const TGUIobject* widget) {
   list.erase(
@@ -183,13 +209,22 @@ int TGUIobject::AddChild(const GUIObjectPtr& child) {
   // A widget cannot hold itself or one of its ancestors: the tree would never end.
   if (!child || child.get() == this || HasParent(child.get())) return 0;
   if (const GUIObjectPtr oldParent = child->_parent.lock()) oldParent->RemoveChild(child);
+  // What follows changes only the child's own keys (its parent, its drag), not those of the
+  // children listed already.
+  const bool inOrder = _childrenInOrder;
   const GUIObjectPtr self = SelfWidget();
   child->setParent(self);
-  _children.push_back(child);
-  _childrenReversed.insert(_childrenReversed.begin(), child);
   GUIManager().Remove(child);
-  StableListSort(_children, true);
-  StableListSort(_childrenReversed, false);
+  if (inOrder) {
+    InsertInOrder(_children, child, true);
+    InsertInOrder(_childrenReversed, child, false);
+  } else {
+    _children.push_back(child);
+    _childrenReversed.insert(_childrenReversed.begin(), child);
+    StableListSort(_children, true);
+    StableListSort(_childrenReversed, false);
+  }
+  _childrenInOrder = true;
   if (hasOption(FLAG_SORT_ON_ADD_CHILD)) GUIManager().SortLists();
   child->onAddAsChild(self);
   return 0;
@@ -250,6 +285,8 @@ int TGUIobject::setFocusedObject(const GUIObjectPtr& widget) {
   }
   if (widget) TriggerNow(u"guiobject.onSetFocus", nullptr, Value(widget), Value(previous));
   FocusedWidget() = widget;
+  if (previous) previous->OrderKeysChanged(false);
+  if (widget) widget->OrderKeysChanged(false);
   if (widget) widget->setFocus();
   GUIManager().SortLists();
   return 0;
@@ -269,7 +306,9 @@ int TGUIobject::SetValue(StringView text) {
 // Options and status.
 
 int TGUIobject::setOption(int32_t option, int enable) {
+  const int32_t before = _flags;
   _flags = enable != 0 ? (_flags | option) : (_flags & ~option);
+  if (((before ^ _flags) & FLAG_DRAGGED) != 0) OrderKeysChanged(false);
   return 0;
 }
 
@@ -376,8 +415,21 @@ int TGUIobject::GetZIndex() const {
 
 int TGUIobject::SetZIndex(int z) {
   zIndex = z;
+  OrderKeysChanged(true);
   GUIManager().SortLists();
   return 0;
+}
+
+void TGUIobject::OrderKeysChanged(bool subtree) {
+  if (const GUIObjectPtr parent = _parent.lock()) parent->_childrenInOrder = false;
+  if (!subtree) return;
+  std::vector<TGUIobject*> pending{this};
+  while (!pending.empty()) {
+    TGUIobject* widget = pending.back();
+    pending.pop_back();
+    widget->_childrenInOrder = false;
+    for (const GUIObjectPtr& child : widget->_children) pending.push_back(child.get());
+  }
 }
 
 int TGUIobject::SetState(StringView newState, int) {
@@ -401,7 +453,9 @@ std::shared_ptr<TRectangle> TGUIobject::GetPadding() {
 }
 
 int TGUIobject::setParent(const GUIObjectPtr& parent) {
+  OrderKeysChanged(true);  // the lists of the old parent, which may still hold this widget
   _parent = parent;
+  OrderKeysChanged(false);
   return 0;
 }
 

@@ -70,8 +70,10 @@ class TGUIobject : public TObject {
   VecPtr mouseIsClicked;
   VecPtr mouseIsDown = TVec2D::Create(-1, -1);
   std::shared_ptr<TTooltipBase> _tooltip;
-  std::vector<GUIObjectPtr> _children;          // drawing order
-  std::vector<GUIObjectPtr> _childrenReversed;  // update order
+  // Drawing order (ascending by TGUIManager::SortObjects) and update order (descending); see
+  // AddChild.
+  std::vector<GUIObjectPtr> _children;
+  std::vector<GUIObjectPtr> _childrenReversed;
   int32_t _id = 0;
   std::shared_ptr<TRectangle> _padding;  // top, left, bottom, right; made on first need
   int32_t _flags = 0;
@@ -133,6 +135,9 @@ class TGUIobject : public TObject {
   virtual int onClick(TEventBase& event);
   virtual int onHit(TEventBase& event);
 
+  // Keeps the child lists in their order by inserting the child where a stable sort of the lists
+  // would put it, so that adding n children costs n insertions; the lists are sorted whole only
+  // when a key of the order changed since (see OrderKeysChanged).
   virtual int AddChild(const GUIObjectPtr& child);
   virtual int DeleteChild(const GUIObjectPtr& child);
   virtual int RemoveChild(const GUIObjectPtr& child);
@@ -189,6 +194,11 @@ class TGUIobject : public TObject {
   virtual int SetContentPosition(float x, float y);
   // 0 inherits the parent's z-index + 1, -1 the parent's.
   virtual int GetZIndex() const;
+  // A key of the drawing order changed: the child lists holding this widget are sorted again on
+  // their next AddChild, and with subtree those of its descendants too (their inherited z-index
+  // follows this widget's). SetZIndex, setOption (FLAG_DRAGGED), setParent, the manager's drags
+  // and the focus call it; code that writes zIndex, _flags or _timeDragged directly calls it.
+  void OrderKeysChanged(bool subtree = true);
   virtual int SetZIndex(int z);
   // Stores "." + the state, or the empty text.
   virtual int SetState(StringView newState = {}, int forceSet = 0);
@@ -285,6 +295,9 @@ class TGUIobject : public TObject {
   float PaddingLeft() const;
   float PaddingBottom() const;
   float PaddingRight() const;
+
+  // Whether _children and _childrenReversed are in order for the keys as they are.
+  bool _childrenInOrder = false;
 };
 
 // A new widget of type W, made by its Create with the arguments. Widgets are always shared objects
