@@ -48,19 +48,22 @@ TGUIChat& TGUIChat::Create(const VecPtr& position, const VecPtr& dimension, Stri
   guiList->setParent(self);
   guiList->SetAutoscroll(1);
   guiList->SetBackground(nullptr);
-  guiInput = TGUIinput::New(TVec2D::Create(0, dimension ? dimension->y : 0),
-                            TVec2D::Create(dimension ? dimension->x : -1, -1), u"", INPUT_MAX_LENGTH, limitState);
+  guiInput =
+      TGUIinput::New(TVec2D::Create(0, dimension ? dimension->y : 0),
+                     TVec2D::Create(dimension ? dimension->x : -1, -1), u"", INPUT_MAX_LENGTH, limitState);
   guiInput->setParent(self);
   Resize(dimension ? dimension->x : 0, dimension ? dimension->y : 0);
   setListenToChannel(CHAT_CHANNEL_PRIVATE | CHAT_CHANNEL_SYSTEM | CHAT_CHANNEL_GLOBAL, 1);
   TEventManager& bus = EventManager();
-  AddEventListener(bus.registerListenerFunction(u"guiobject.onChange", &TGUIChat::onInputChange, Value(guiInput)));
+  AddEventListener(
+      bus.registerListenerFunction(u"guiobject.onChange", &TGUIChat::onInputChange, Value(guiInput)));
   AddEventListener(bus.registerListenerMethod(u"chat.onAddEntry", self, u"onAddEntry"));
   GUIManager().Add(self, 0);
   return *this;
 }
 
-std::shared_ptr<TGUIChat> TGUIChat::New(const VecPtr& position, const VecPtr& dimension, StringView limitState) {
+std::shared_ptr<TGUIChat> TGUIChat::New(const VecPtr& position, const VecPtr& dimension,
+                                        StringView limitState) {
   return std::make_shared<TGUIChat>()->Create(position, dimension, limitState).Self<TGUIChat>();
 }
 
@@ -112,7 +115,8 @@ int TGUIChat::onAddEntry(TEventBase& event) {
   const auto entryData = event.GetData();
   const String text = entryData ? entryData->GetString(u"text") : String();
   if (GetCommandFromText(text) != CHAT_COMMAND_NONE) return 0;
-  if (isListeningToChannel(entryData ? entryData->GetInt(u"channels", CHAT_CHANNEL_NONE) : CHAT_CHANNEL_NONE) == 0) {
+  if (isListeningToChannel(entryData ? entryData->GetInt(u"channels", CHAT_CHANNEL_NONE)
+                                     : CHAT_CHANNEL_NONE) == 0) {
     GetConsole().WriteLine(u"onAddEntry - unknown channel, not interested");
     return 0;
   }
@@ -159,9 +163,9 @@ int TGUIChat::AddEntryFromData(const std::shared_ptr<TData>& entryData) {
     const auto color = entryData->Get(Value(String(key))).As<TColor>();
     return color ? color : _defaultTextColor;
   };
-  auto entry = TGUIChatEntry::CreateSimple(entryData->GetString(u"text"), colorOr(u"textColor"),
-                                           entryData->GetString(u"senderName", kDefaultSenderName),
-                                           colorOr(u"senderColor"), 0);
+  auto entry = std::make_shared<TGUIChatEntry>();
+  entry->CreateSimple(entryData->GetString(u"text"), colorOr(u"textColor"),
+                      entryData->GetString(u"senderName", kDefaultSenderName), colorOr(u"senderColor"), 0);
   entry->SetShowtime(_defaultHideEntryTime);
   return AddEntry(entry);
 }
@@ -210,17 +214,16 @@ std::shared_ptr<TGUIChatEntry> TGUIChatEntry::New(const VecPtr& position, const 
   return std::make_shared<TGUIChatEntry>()->Create(position, dimension, text).Self<TGUIChatEntry>();
 }
 
-std::shared_ptr<TGUIChatEntry> TGUIChatEntry::CreateSimple(StringView text, const ColorPtr& textColor,
-                                                           StringView senderName, const ColorPtr& senderColor,
-                                                           int lifetime) {
-  auto entry = New(nullptr, nullptr, text);
-  entry->SetLifetime(lifetime);
-  entry->SetShowtime(lifetime);
-  entry->SetSender(senderName, senderColor);
-  entry->SetValue(text);
-  entry->SetValueColor(textColor);
-  entry->Measure();
-  return entry;
+TGUIChatEntry& TGUIChatEntry::CreateSimple(StringView text, const ColorPtr& textColor, StringView senderName,
+                                           const ColorPtr& senderColor, int lifetime) {
+  Create(nullptr, nullptr, text);
+  SetLifetime(lifetime);
+  SetShowtime(lifetime);
+  SetSender(senderName, senderColor);
+  SetValue(text);
+  SetValueColor(textColor);
+  Measure();
+  return *this;
 }
 
 int TGUIChatEntry::SetSender(StringView name, const ColorPtr& color) {
@@ -348,7 +351,7 @@ void InitModuleGUIChat() {
   RegisterType<TGUIChatEntry>()
       .Field(u"paddingBottom", &TGUIChatEntry::paddingBottom)
       .Method(u"Create", &TGUIChatEntry::Create)
-      .Function(u"CreateSimple", &TGUIChatEntry::CreateSimple)
+      .Method(u"CreateSimple", &TGUIChatEntry::CreateSimple)
       .Method(u"SetSender", &TGUIChatEntry::SetSender)
       .Method(u"getParentWidth", &TGUIChatEntry::getParentWidth)
       .Method(u"getParentHeight", &TGUIChatEntry::getParentHeight)

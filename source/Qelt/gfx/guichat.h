@@ -101,10 +101,9 @@ class TGUIChatEntry : public TGUIListItem {
   // Not draggable, managed, in every state; one second of life and show time.
   TGUIChatEntry& Create(const VecPtr& position, const VecPtr& dimension, StringView text) override;
   static std::shared_ptr<TGUIChatEntry> New(const VecPtr& position, const VecPtr& dimension, StringView text);
-  // An entry of the text from the sender; lifetime and show time in ms (0: unlimited).
-  static std::shared_ptr<TGUIChatEntry> CreateSimple(StringView text, const ColorPtr& textColor,
-                                                     StringView senderName, const ColorPtr& senderColor,
-                                                     int lifetime);
+  // Creates the entry of the text from the sender; lifetime and show time in ms (0: unlimited).
+  virtual TGUIChatEntry& CreateSimple(StringView text, const ColorPtr& textColor, StringView senderName,
+                                      const ColorPtr& senderColor, int lifetime);
 
   // A non-empty name and a colour are stored in the data record ("senderName", "senderColor").
   virtual int SetSender(StringView name, const ColorPtr& color);

@@ -48,7 +48,9 @@ TGUIGameEntryList& TGUIGameEntryList::Create(const VecPtr& position, const VecPt
 
 std::shared_ptr<TGUIGameEntryList> TGUIGameEntryList::New(const VecPtr& position, const VecPtr& dimension,
                                                           StringView limitState) {
-  return std::make_shared<TGUIGameEntryList>()->Create(position, dimension, limitState).Self<TGUIGameEntryList>();
+  return std::make_shared<TGUIGameEntryList>()
+      ->Create(position, dimension, limitState)
+      .Self<TGUIGameEntryList>();
 }
 
 int TGUIGameEntryList::AddItem(const GUIObjectPtr& item, const Value& extra) {
@@ -81,8 +83,9 @@ std::shared_ptr<TGUIGameEntry> TGUIGameEntry::New(const VecPtr& position, const 
   return std::make_shared<TGUIGameEntry>()->Create(position, dimension, text).Self<TGUIGameEntry>();
 }
 
-std::shared_ptr<TGUIGameEntry> TGUIGameEntry::CreateSimple(StringView hostIP, int hostPort, StringView hostName,
-                                                           StringView gameTitle, int slotsUsed, int slotsMax) {
+std::shared_ptr<TGUIGameEntry> TGUIGameEntry::CreateSimple(StringView hostIP, int hostPort,
+                                                           StringView hostName, StringView gameTitle,
+                                                           int slotsUsed, int slotsMax) {
   auto entry = New(nullptr, nullptr, String(hostIP) + u":" + IntToText(hostPort));
   entry->data->AddString(u"hostIP", String(hostIP));
   entry->data->AddNumber(u"hostPort", hostPort);
@@ -112,13 +115,14 @@ int TGUIGameEntry::DrawValue() {
   if (!font) return 0;
   const TData& announcement = *data;
   const float x = GetScreenX(), y = GetScreenY() + static_cast<float>(paddingTop);
-  const float titleWidth =
-      font->drawStyled(announcement.GetString(u"gameTitle", u"#unknowngametitle#"), x, y,
-                       ColorOr(announcement, u"gameTitleColor", 150, 80, 50), TBitmapFont::STYLE_SHADOW, 1, 0.5f)
-          ->x;
+  const float titleWidth = font->drawStyled(announcement.GetString(u"gameTitle", u"#unknowngametitle#"), x, y,
+                                            ColorOr(announcement, u"gameTitleColor", 150, 80, 50),
+                                            TBitmapFont::STYLE_SHADOW, 1, 0.5f)
+                               ->x;
   const float hostWidth =
-      font->drawStyled(u" by " + announcement.GetString(u"hostName", u"#unknownhostname#"), x + titleWidth, y + 1,
-                       ColorOr(announcement, u"hostNameColor", 50, 50, 150), TBitmapFont::STYLE_NONE, 1, -1.0f)
+      font->drawStyled(u" by " + announcement.GetString(u"hostName", u"#unknownhostname#"), x + titleWidth,
+                       y + 1, ColorOr(announcement, u"hostNameColor", 50, 50, 150), TBitmapFont::STYLE_NONE,
+                       1, -1.0f)
           ->x;
   const String slots = u" (" + IntToText(announcement.GetInt(u"slotsUsed", 1)) + u"/" +
                        IntToText(announcement.GetInt(u"slotsMax", 4)) + u")";

@@ -26,7 +26,8 @@ class TGUIGameList : public TGUISelectList {
 class TGUIGameEntryList : public TGUIGameList {
   ZEVRA_TYPE(TGUIGameEntryList, TGUIGameList)
 
-  TGUIGameEntryList& Create(const VecPtr& position, const VecPtr& dimension, StringView limitState = {}) override;
+  TGUIGameEntryList& Create(const VecPtr& position, const VecPtr& dimension,
+                            StringView limitState = {}) override;
   static std::shared_ptr<TGUIGameEntryList> New(const VecPtr& position, const VecPtr& dimension,
                                                 StringView limitState = {});
 
@@ -43,7 +44,8 @@ class TGUIGameEntry : public TGUISelectListItem {
 
   // Managed, 30 s of life; its value is not shown.
   TGUIGameEntry& Create(const VecPtr& position, const VecPtr& dimension, StringView value) override;
-  static std::shared_ptr<TGUIGameEntry> New(const VecPtr& position, const VecPtr& dimension, StringView value);
+  static std::shared_ptr<TGUIGameEntry> New(const VecPtr& position, const VecPtr& dimension,
+                                            StringView value);
   // An entry of the announcement, sized to one line.
   static std::shared_ptr<TGUIGameEntry> CreateSimple(StringView hostIP, int hostPort, StringView hostName,
                                                      StringView gameTitle, int slotsUsed, int slotsMax);

@@ -17,7 +17,8 @@ constexpr int kDefaultPanelGap = 10;
 
 // The game window.
 
-TGUIGameWindow& TGUIGameWindow::Create(const VecPtr& position, const VecPtr& dimension, StringView limitState) {
+TGUIGameWindow& TGUIGameWindow::Create(const VecPtr& position, const VecPtr& dimension,
+                                       StringView limitState) {
   TGUIWindowBase::Create(position, dimension, limitState);
   // An own padding: the frame's is its sprite's border, which other widgets share.
   const TRectangle* frame = LayoutPadding();
@@ -61,7 +62,8 @@ int TGUIGameWindow::Update() {
 
 // The chat window.
 
-TGUIChatWindow& TGUIChatWindow::Create(const VecPtr& position, const VecPtr& dimension, StringView limitState) {
+TGUIChatWindow& TGUIChatWindow::Create(const VecPtr& position, const VecPtr& dimension,
+                                       StringView limitState) {
   TGUIGameWindow::Create(position, dimension, limitState);
   guiPanel = AddContentBox(0, 0, static_cast<int>(GetContentScreenWidth()) - 10, -1);
   guiChat = TGUIChat::New(TVec2D::Create(0, 0), TVec2D::Create(-1, -1), limitState);

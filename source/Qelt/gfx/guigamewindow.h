@@ -25,7 +25,8 @@ class TGUIGameWindow : public TGUIWindowBase {
   std::vector<std::shared_ptr<TGUIBackgroundBox>> contentBoxes;
 
   // The window with 35 pixels of padding on top and the caption strip at (20, 10), left-aligned.
-  TGUIGameWindow& Create(const VecPtr& position, const VecPtr& dimension, StringView limitState = {}) override;
+  TGUIGameWindow& Create(const VecPtr& position, const VecPtr& dimension,
+                         StringView limitState = {}) override;
   static std::shared_ptr<TGUIGameWindow> New(const VecPtr& position, const VecPtr& dimension,
                                              StringView limitState = {});
 
@@ -45,7 +46,8 @@ class TGUIChatWindow : public TGUIGameWindow {
   std::shared_ptr<TRectangle> padding = TRectangle::Create(8, 8, 8, 8);  // the chat inside the box
 
   // A content box over the window with a chat in it.
-  TGUIChatWindow& Create(const VecPtr& position, const VecPtr& dimension, StringView limitState = {}) override;
+  TGUIChatWindow& Create(const VecPtr& position, const VecPtr& dimension,
+                         StringView limitState = {}) override;
   static std::shared_ptr<TGUIChatWindow> New(const VecPtr& position, const VecPtr& dimension,
                                              StringView limitState = {});
 

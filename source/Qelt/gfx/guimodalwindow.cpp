@@ -40,7 +40,8 @@ TGUIModalWindow& TGUIModalWindow::Create(const VecPtr& position, const VecPtr& d
   SetDialogueType(1);
   // The frame is a child (never in the manager's list), drawn after the darkening.
   guiBackground->spriteBaseName = kFrameSpriteName;
-  AddEventListener(EventManager().registerListenerMethod(u"guiobject.onClick", SelfWidget(), u"onButtonClick"));
+  AddEventListener(
+      EventManager().registerListenerMethod(u"guiobject.onClick", SelfWidget(), u"onButtonClick"));
   Announce(u"guiModalWindow.onCreate", SelfWidget());
   return *this;
 }
@@ -60,7 +61,8 @@ int TGUIModalWindow::SetDialogueType(int type) {
   for (const auto& button : buttons) button->Remove();
   buttons.clear();
   const auto add = [this](StringView key, float width) {
-    auto button = TGUIButton::New(TVec2D::Create(0, 0), TVec2D::Create(width, -1), GetLocale(String(key)), u"");
+    auto button =
+        TGUIButton::New(TVec2D::Create(0, 0), TVec2D::Create(width, -1), GetLocale(String(key)), u"");
     AddChild(button);
     button->setOption(FLAG_IGNORE_PARENT_PADDING, 1);
     buttons.push_back(button);
@@ -137,7 +139,8 @@ int64_t TGUIModalWindow::ClosingElapsed() const {
 
 float TGUIModalWindow::FadeFactor() const {
   if (IsClosing() == 0 || closeActionDuration <= 0) return IsClosing() == 0 ? 1.0f : 0.0f;
-  const double progress = TInterpolation::Linear(0, 1, static_cast<double>(ClosingElapsed()), closeActionDuration);
+  const double progress =
+      TInterpolation::Linear(0, 1, static_cast<double>(ClosingElapsed()), closeActionDuration);
   return static_cast<float>(1.0 - progress);
 }
 
@@ -146,9 +149,10 @@ int TGUIModalWindow::Update() {
   if (IsClosing() != 0) {
     // The window dips a little, then leaves upwards by the distance between its bottom and the
     // screen's.
-    const int distance = TruncToInt(static_cast<float>(VirtualHeight()) -
-                                    (closeActionStartPosition->y + GetScreenHeight()));
-    const double eased = TInterpolation::BackIn(0, 1, static_cast<double>(ClosingElapsed()), closeActionDuration);
+    const int distance =
+        TruncToInt(static_cast<float>(VirtualHeight()) - (closeActionStartPosition->y + GetScreenHeight()));
+    const double eased =
+        TInterpolation::BackIn(0, 1, static_cast<double>(ClosingElapsed()), closeActionDuration);
     Recenter(TVec2D::Create(0, static_cast<float>(-distance * eased)));
   }
   if (!GUIManager().GetKeystrokeReceiver() && KeyManager().isHit(kKeyEscape) != 0) {

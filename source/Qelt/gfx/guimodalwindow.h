@@ -39,7 +39,8 @@ class TGUIModalWindow : public TGUIWindowBase {
   VecPtr closeActionStartPosition = TVec2D::Create(0, 0);
 
   // The window base's Create, dialogue type 1; announces "guiModalWindow.onCreate".
-  TGUIModalWindow& Create(const VecPtr& position, const VecPtr& dimension, StringView limitState = {}) override;
+  TGUIModalWindow& Create(const VecPtr& position, const VecPtr& dimension,
+                          StringView limitState = {}) override;
   static std::shared_ptr<TGUIModalWindow> New(const VecPtr& position, const VecPtr& dimension,
                                               StringView limitState = {});
 

@@ -25,8 +25,8 @@ bool IsPlaceholder(const SpritePtr& sprite) { return !sprite || sprite->name == 
 
 // The drop-down.
 
-TGUISpriteDropDown& TGUISpriteDropDown::Create(const VecPtr& position, const VecPtr& dimension, StringView text,
-                                               int maxLength, StringView limitState) {
+TGUISpriteDropDown& TGUISpriteDropDown::Create(const VecPtr& position, const VecPtr& dimension,
+                                               StringView text, int maxLength, StringView limitState) {
   TGUIDropDown::Create(position, dimension, text, maxLength, limitState);
   return *this;
 }
@@ -68,7 +68,8 @@ TGUISpriteDropDownItem& TGUISpriteDropDownItem::Create(const VecPtr& position, c
 }
 
 std::shared_ptr<TGUISpriteDropDownItem> TGUISpriteDropDownItem::New(const VecPtr& position,
-                                                                    const VecPtr& dimension, StringView text) {
+                                                                    const VecPtr& dimension,
+                                                                    StringView text) {
   return std::make_shared<TGUISpriteDropDownItem>()
       ->Create(position, dimension, text)
       .Self<TGUISpriteDropDownItem>();
@@ -108,7 +109,8 @@ int TGUISpriteDropDownItem::DrawValue() {
   const SpritePtr sprite = GetSprite();
   if (!IsPlaceholder(sprite)) sprite->DrawArea(x, GetScreenY() + 1, size->x, size->y);
   if (!font) return 0;
-  const auto y = static_cast<float>(TruncToInt(GetScreenY() + 2 + 0.5f * (rect->GetH() - font->GetHeight(value))));
+  const auto y =
+      static_cast<float>(TruncToInt(GetScreenY() + 2 + 0.5f * (rect->GetH() - font->GetHeight(value))));
   font->draw(value, x + size->x + kTextGap, y, valueColor);
   return 0;
 }

@@ -4,8 +4,8 @@
 // until SetSpriteDimension sets another), and indents its text by that width + 3 whether the
 // sprite exists or not, so that the texts of a list line up.
 //
-//   auto language = TGUISpriteDropDown::New(TVec2D::Create(10, 10), TVec2D::Create(160, 30), u"", 128, u"SYSTEM");
-//   auto german = TGUISpriteDropDownItem::New(nullptr, nullptr, u"Deutsch");
+//   auto language = TGUISpriteDropDown::New(TVec2D::Create(10, 10), TVec2D::Create(160, 30), u"", 128,
+//   u"SYSTEM"); auto german = TGUISpriteDropDownItem::New(nullptr, nullptr, u"Deutsch");
 //   german->data->AddString(u"spriteName", u"gfx_gui_flag_de");
 //   language->AddItem(german);
 #pragma once

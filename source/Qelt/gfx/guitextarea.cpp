@@ -5,8 +5,6 @@
 
 #include "Qelt/core/mathhelper.h"
 #include "Qelt/gfx/guimanager.h"
-#include "Qelt/gfx/guiscrollablepanel.h"
-#include "Qelt/gfx/guiscroller.h"
 #include "Qelt/gfx/helper.h"
 #include "Qelt/gfx/inputmanager.h"
 #include "Qelt/platform/drawinglayer.h"
@@ -46,8 +44,8 @@ TGUITextArea& TGUITextArea::Create(const VecPtr& position, const VecPtr& dimensi
                                                   Value(sender)));
   }
   for (const GUIObjectPtr& sender : {GUIObjectPtr(guiScrollerH), GUIObjectPtr(guiScrollerV), self}) {
-    AddEventListener(bus.registerListenerFunction(u"guiobject.onScrollPositionChanged", &TGUITextArea::onScroll,
-                                                  Value(sender)));
+    AddEventListener(bus.registerListenerFunction(u"guiobject.onScrollPositionChanged",
+                                                  &TGUITextArea::onScroll, Value(sender)));
   }
   GUIManager().Add(self, 0);
   return *this;
@@ -88,7 +86,8 @@ int TGUITextArea::RefreshScrollLimits() {
 }
 
 int TGUITextArea::SetScrollerState(int horizontalOn, int verticalOn) {
-  for (const auto& [scroller, on] : {std::pair{guiScrollerH, horizontalOn}, std::pair{guiScrollerV, verticalOn}}) {
+  for (const auto& [scroller, on] :
+       {std::pair{guiScrollerH, horizontalOn}, std::pair{guiScrollerV, verticalOn}}) {
     if (!scroller) continue;
     scroller->setOption(FLAG_ENABLED, on);
     scroller->setOption(FLAG_VISIBLE, on);
@@ -128,7 +127,8 @@ std::vector<String> TGUITextArea::GetValueLines() {
   const BitmapFontPtr font = GetFont();
   if (_textLinesCache.empty() && font && !value.empty()) {
     const float width = _wordwrap != 0 && guiTextPanel ? guiTextPanel->GetContentScreenWidth() : 0;
-    _textLinesCache = font->TextToMultiLine(value, width, 0, static_cast<float>(font->GetMaxCharHeight(1)), 1);
+    _textLinesCache =
+        font->TextToMultiLine(value, width, 0, static_cast<float>(font->GetMaxCharHeight(1)), 1);
   }
   return _textLinesCache;
 }
@@ -207,12 +207,13 @@ int TGUITextArea::GenerateTextCache() {
   } else {
     _textCacheImagePreload->y = MathHelper::Clamp(10.0f * textHeight, kPreload, kLongTextPreload);
   }
-  const int preloadX = TruncToInt(_textCacheImagePreload->x), preloadY = TruncToInt(_textCacheImagePreload->y);
+  const int preloadX = TruncToInt(_textCacheImagePreload->x),
+            preloadY = TruncToInt(_textCacheImagePreload->y);
   const VecPtr text = GetTextDimension();
   const int width = TruncToInt(std::min(text->x, panelWidth) + 2.0f * static_cast<float>(preloadX));
   const int height = TruncToInt(std::min(text->y, panelHeight) + 2.0f * static_cast<float>(preloadY));
-  if (!_textCacheImage ||
-      (_textCacheImageValid == 0 && (_textCacheImage->Width() != width || _textCacheImage->Height() != height))) {
+  if (!_textCacheImage || (_textCacheImageValid == 0 &&
+                           (_textCacheImage->Width() != width || _textCacheImage->Height() != height))) {
     _textCacheImage = TImage::Create(width, height, 1, DYNAMICIMAGE);
   }
   if (!_textCacheImage) return 0;
@@ -294,7 +295,8 @@ int TGUITextArea::onScrollWheel(TEventBase& event) {
   if (!area || turn == 0) return 0;
   const bool horizontal = sender == area->guiScrollerH;
   auto request = TData::Create();
-  request->AddString(u"direction", horizontal ? (turn < 0 ? u"left" : u"right") : (turn < 0 ? u"up" : u"down"));
+  request->AddString(u"direction",
+                     horizontal ? (turn < 0 ? u"left" : u"right") : (turn < 0 ? u"up" : u"down"));
   request->AddNumber(u"scrollAmount", std::abs(turn) * area->FontLineHeight());
   TEventSimple::Create(u"guiobject.onScrollPositionChanged", request, Value(area))->Trigger();
   event.setAccepted(1);
@@ -308,7 +310,8 @@ int TGUITextArea::onScroll(TEventBase& event) {
   if (!area || !request) return 0;
   // Holding a scroller button speeds scrolling up from 2 to 22 pixels per step.
   const double held = static_cast<double>(std::max<int64_t>(0, MouseManager().GetDownTime(1) - 500));
-  const auto step = static_cast<float>(request->GetInt(u"scrollAmount", TruncToInt(2 + std::min(20.0, held / 100))));
+  const auto step =
+      static_cast<float>(request->GetInt(u"scrollAmount", TruncToInt(2 + std::min(20.0, held / 100))));
   const String direction = request->GetString(u"direction");
   if (direction == u"up") area->ScrollContent(0, step);
   if (direction == u"down") area->ScrollContent(0, -step);
@@ -393,7 +396,8 @@ int TGUITextArea::Update() {
     if (IsOn(guiScrollerV))
       guiScrollerV->SetButtonStates(!guiTextPanel->ReachedTopLimit(), !guiTextPanel->ReachedBottomLimit());
   }
-  _mouseOverArea = THelper::MouseIn(TruncToInt(GetScreenX()), TruncToInt(GetScreenY()), GetWidth(), GetHeight());
+  _mouseOverArea =
+      THelper::MouseIn(TruncToInt(GetScreenX()), TruncToInt(GetScreenY()), GetWidth(), GetHeight());
   return 0;
 }
 
@@ -427,8 +431,10 @@ int TGUITextArea::DrawContent() {
     layer.SetAlpha(saved.Alpha() * GetScreenAlpha());
     if (const ImagePtr image = GetTextImageCache()) {
       layer.DrawImage(*image,
-                      GetContentScreenX() + _textCacheImageOffset->x - static_cast<float>(TruncToInt(_textCacheImagePreload->x)),
-                      GetContentScreenY() + _textCacheImageOffset->y - static_cast<float>(TruncToInt(_textCacheImagePreload->y)),
+                      GetContentScreenX() + _textCacheImageOffset->x -
+                          static_cast<float>(TruncToInt(_textCacheImagePreload->x)),
+                      GetContentScreenY() + _textCacheImageOffset->y -
+                          static_cast<float>(TruncToInt(_textCacheImagePreload->y)),
                       0);
     }
   }

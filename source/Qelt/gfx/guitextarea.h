@@ -19,11 +19,9 @@
 #include <vector>
 
 #include "Qelt/gfx/color.h"
-#include "Qelt/gfx/guiobject.h"
+#include "Qelt/gfx/guiscrollablepanel.h"
+#include "Qelt/gfx/guiscroller.h"
 #include "Qelt/platform/image.h"
-
-class TGUIScrollablePanel;
-class TGUIScroller;
 
 class TGUITextArea : public TGUIobject {
   ZEVRA_TYPE(TGUITextArea, TGUIobject)

@@ -23,7 +23,8 @@ struct WindowBaseState {
 
 ColorPtr& WindowDefaultCaptionColor() { return SharedState<WindowBaseState>::Get().defaultCaptionColor; }
 
-TGUIWindowBase& TGUIWindowBase::Create(const VecPtr& position, const VecPtr& dimension, StringView limitState) {
+TGUIWindowBase& TGUIWindowBase::Create(const VecPtr& position, const VecPtr& dimension,
+                                       StringView limitState) {
   CreateBase(position, dimension, limitState);
   InitWindow(dimension);
   guiTextBoxAlignment = TVec2D::Create(0, 0);
@@ -94,9 +95,10 @@ int TGUIWindowBase::SetCaptionAndValue(StringView caption, StringView text) {
   const float screenHeight = GetScreenHeight(), contentHeight = GetContentScreenHeight();
   // The height the value's text needs in the text box's width.
   const auto textHeight = static_cast<float>(guiTextBox->GetHeightWithMax(kTextMeasureLimit));
-  const float height = textHeight > contentHeight
-                           ? screenHeight + std::max(guiTextBox->GetScreenHeight(), textHeight) - contentHeight
-                           : screenHeight + textHeight - contentHeight + 4;
+  const float height =
+      textHeight > contentHeight
+          ? screenHeight + std::max(guiTextBox->GetScreenHeight(), textHeight) - contentHeight
+          : screenHeight + textHeight - contentHeight + 4;
   Resize(0, height);
   return 1;
 }
@@ -128,11 +130,14 @@ void TGUIWindowBase::LayoutCaption() {
   if (!guiCaptionTextBox) return;
   const TRectangle* border = guiBackground ? guiBackground->LayoutPadding() : nullptr;
   const TRectangle* wanted = guiCaptionArea.get();
-  const auto pick = [](float wantedValue, float automatic) { return wantedValue != -1 ? wantedValue : automatic; };
+  const auto pick = [](float wantedValue, float automatic) {
+    return wantedValue != -1 ? wantedValue : automatic;
+  };
   const float x = pick(wanted ? wanted->GetX() : -1, border ? border->GetLeft() : 0);
   const float y = pick(wanted ? wanted->GetY() : -1, 0);
   const float w = pick(wanted ? wanted->GetW() : -1, GetContentScreenWidth());
-  const float h = pick(wanted ? wanted->GetH() : -1, std::max(kMinCaptionHeight, border ? border->GetTop() : 0));
+  const float h =
+      pick(wanted ? wanted->GetH() : -1, std::max(kMinCaptionHeight, border ? border->GetTop() : 0));
   guiCaptionTextBox->SetPosition(x, y);
   guiCaptionTextBox->Resize(w, h);
 }

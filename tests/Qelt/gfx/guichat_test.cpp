@@ -139,12 +139,14 @@ TEST_F(ChatTest, AnEntryIsAsHighAsItsTextWrappedInTheListsWidthAfterTheSendersNa
   const auto& entries = chat->guiList->entries;
   const BitmapFontPtr font = GetBitmapFontManager()->baseFont;
   // The text starts 5 pixels after the name in the bold font.
-  const float name =
-      GetBitmapFontManager()->baseFontBold->drawStyled(u"Anna:", 0, 0, nullptr, TBitmapFont::STYLE_SHADOW, 0)->x;
+  const float name = GetBitmapFontManager()
+                         ->baseFontBold->drawStyled(u"Anna:", 0, 0, nullptr, TBitmapFont::STYLE_SHADOW, 0)
+                         ->x;
   const float available = chat->guiList->guiEntriesPanel->GetContentScreenWidth() - name - 5;
   for (const auto& entry : entries) {
     const float text = font->drawBlock(entry->GetValue(), 0, 0, available, 2000, nullptr, nullptr,
-                                       TBitmapFont::STYLE_SHADOW, 0)->y;
+                                       TBitmapFont::STYLE_SHADOW, 0)
+                           ->y;
     EXPECT_EQ(entry->rect->GetH(), text + 5) << ToUtf8(entry->GetValue());
   }
   EXPECT_GT(entries[1]->rect->GetH(), entries[0]->rect->GetH()) << "the long text wraps";

@@ -70,7 +70,8 @@ TEST_F(WindowTest, CaptionAndValueFitTheWindowsHeightToTheText) {
     const char16_t* value;
     float extra;  // the content area is the text's height plus this
   };
-  for (const Case& c : {Case{u"One line", 4}, Case{u"1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n11\n12\n13\n14\n15", 0}}) {
+  for (const Case& c :
+       {Case{u"One line", 4}, Case{u"1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n11\n12\n13\n14\n15", 0}}) {
     window->Resize(300, 200);
     window->SetCaptionAndValue(u"Note", c.value);
     const float text = static_cast<float>(TruncToInt(font->GetBlockHeight(c.value, 280, 100000)));
@@ -106,7 +107,10 @@ TEST_F(WindowTest, ModalButtonsCloseWithTheirIndexAndEscapeWithMinusOne) {
     int button;  // -1: Escape
     std::vector<String> captions;
   };
-  const Case cases[] = {{1, 0, {u"OK"}}, {2, 0, {u"YES", u"NO"}}, {2, 1, {u"YES", u"NO"}}, {2, -1, {u"YES", u"NO"}},
+  const Case cases[] = {{1, 0, {u"OK"}},
+                        {2, 0, {u"YES", u"NO"}},
+                        {2, 1, {u"YES", u"NO"}},
+                        {2, -1, {u"YES", u"NO"}},
                         {0, -1, {}}};
   for (const Case& c : cases) {
     closes.entries.clear();
@@ -132,7 +136,8 @@ TEST_F(WindowTest, ModalButtonsCloseWithTheirIndexAndEscapeWithMinusOne) {
 TEST_F(WindowTest, ModalButtonsSitAboveTheBottomAndTheWindowStaysCentred) {
   auto window = TGUIModalWindow::New(nullptr, V(400, 200));
   // One button centred, two buttons 20 apart around the middle, 49 pixels above the bottom.
-  EXPECT_EQ(RectOf(*window->buttons[0]), (std::vector<float>{140, 151, 120, window->buttons[0]->rect->GetH()}));
+  EXPECT_EQ(RectOf(*window->buttons[0]),
+            (std::vector<float>{140, 151, 120, window->buttons[0]->rect->GetH()}));
   window->SetDialogueType(2);
   EXPECT_EQ(window->buttons[0]->rect->GetX(), 100);
   EXPECT_EQ(window->buttons[1]->rect->GetX(), 210);

@@ -29,7 +29,8 @@ class PayloadLog {
   // Each event's number under the key, in order.
   std::vector<int> Ints(StringView key) const {
     std::vector<int> values;
-    for (const Entry& entry : entries) values.push_back(entry.data ? entry.data->GetInt(Value(String(key))) : 0);
+    for (const Entry& entry : entries)
+      values.push_back(entry.data ? entry.data->GetInt(Value(String(key))) : 0);
     return values;
   }
 
@@ -50,6 +51,11 @@ class WindowTest : public FormTest {
   void ClickOn(const TGUIobject& widget) {
     Click(static_cast<int>(widget.GetScreenX() + widget.GetScreenWidth() / 2),
           static_cast<int>(widget.GetScreenY() + widget.GetScreenHeight() / 2));
+  }
+  // The left edge of the colour (0xRRGGBB) inside the area; -1 when it is not there.
+  static int LeftOf(uint32_t rgb, int x, int y, int w, int h) {
+    const auto bounds = BoundsOf(rgb, x, y, w, h);
+    return bounds ? static_cast<int>(bounds->GetX()) : -1;
   }
   static bool IsManaged(const GUIObjectPtr& widget) {
     const auto& list = GUIManager().List;
