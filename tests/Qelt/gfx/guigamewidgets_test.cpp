@@ -25,7 +25,8 @@ TEST_F(WindowTest, AnnouncementsOfTheSameAddressAndPortMergeIntoOneEntry) {
   again.reset();
   EXPECT_TRUE(watch.expired()) << "the repeated announcement is gone";
   EXPECT_EQ(games->AddItem(TGUIGameEntry::CreateSimple(u"10.0.0.5", 4545, u"Anna", u"Second room", 0, 2)), 1);
-  EXPECT_EQ(games->AddItem(TGUIGameEntry::CreateSimple(u"10.0.0.6", 4544, u"Bob", u"Friday league", 0, 2)), 1);
+  EXPECT_EQ(games->AddItem(TGUIGameEntry::CreateSimple(u"10.0.0.6", 4544, u"Bob", u"Friday league", 0, 2)),
+            1);
   EXPECT_EQ(games->AddItem(TGUIGameEntry::CreateSimple(u"10.0.0.50", 4544, u"Cleo", u"Case", 0, 2)), 1);
   EXPECT_EQ(games->entries.size(), 4u);
 }

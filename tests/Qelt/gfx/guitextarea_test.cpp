@@ -68,7 +68,8 @@ TEST_F(TextAreaTest, ScrollingInsideThePreloadMarginMovesTheCacheAndBeyondItRend
     DrawFrame();
     float y = -1;
     for (const DrawCall& call : recorder->calls) {
-      if (call.name == u"DrawSubImageRect" && call.image == area->_textCacheImage.get()) y = static_cast<float>(call.args[1]);
+      if (call.name == u"DrawSubImageRect" && call.image == area->_textCacheImage.get())
+        y = static_cast<float>(call.args[1]);
     }
     return std::pair{y, area->_textCacheImage->FrameVersion(0)};
   };

@@ -21,9 +21,9 @@ TEST_F(WindowTest, EveryTypeIsRegisteredWithItsSuperTypeAndFieldsInOrder) {
       {u"TGUITextArea",
        u"TGUIobject",
        {u"guiTextPanel", u"guiScrollerH", u"guiScrollerV", u"_textLinesCache", u"_textDimension",
-        u"_textCacheImage", u"_textCacheImageVisibleMin", u"_textCacheImageVisibleMax", u"_textCacheImageOffset",
-        u"_textCacheImagePreload", u"_textCacheImageValid", u"textColor", u"backgroundColor",
-        u"backgroundColorHovered", u"_mouseOverArea", u"_wordwrap", u"_fixedLineHeight",
+        u"_textCacheImage", u"_textCacheImageVisibleMin", u"_textCacheImageVisibleMax",
+        u"_textCacheImageOffset", u"_textCacheImagePreload", u"_textCacheImageValid", u"textColor",
+        u"backgroundColor", u"backgroundColorHovered", u"_mouseOverArea", u"_wordwrap", u"_fixedLineHeight",
         u"_verticalScrollerAllowed", u"_horizontalScrollerAllowed"}},
       {u"TGUISpriteDropDown", u"TGUIDropDown", {}},
       {u"TGUISpriteDropDownItem", u"TGUIDropDownItem", {}},
@@ -35,9 +35,11 @@ TEST_F(WindowTest, EveryTypeIsRegisteredWithItsSuperTypeAndFieldsInOrder) {
       {u"TGUIGameEntry", u"TGUISelectListItem", {u"paddingBottom", u"paddingTop"}},
   });
   // The hooks the game's windows and chat reach by name.
-  for (const char16_t* method : {u"SetCaptionAndValue", u"GetGuiContent", u"SetDialogueType", u"Close", u"Open"})
+  for (const char16_t* method :
+       {u"SetCaptionAndValue", u"GetGuiContent", u"SetDialogueType", u"Close", u"Open"})
     EXPECT_TRUE(TTypeId::ForName(u"TGUIModalWindow")->FindMethod(method)) << ToUtf8(method);
-  for (const char16_t* method : {u"AddEntryFromData", u"GetSenderID", u"onAddEntry", u"ShowChat", u"HideChat"})
+  for (const char16_t* method :
+       {u"AddEntryFromData", u"GetSenderID", u"onAddEntry", u"ShowChat", u"HideChat"})
     EXPECT_TRUE(TTypeId::ForName(u"TGUIChat")->FindMethod(method)) << ToUtf8(method);
   EXPECT_TRUE(TTypeId::ForName(u"TGUIChat")->FindFunction(u"onInputChange"));
   EXPECT_TRUE(TTypeId::ForName(u"TGUITextArea")->FindFunction(u"onScroll"));
@@ -101,7 +103,8 @@ TEST_F(WindowPictureTest, EveryWindowAndWidgetOnTheSoftwareRenderer) {
     chatWindow->guiChat->AddEntryFromData(line);
   };
   say(u"Anna", u"Our film beat the quiz show yesterday.", TColor::Create(190, 40, 40));
-  say(u"Bob", u"Then we buy the sequel before anyone else does, whatever it costs.", TColor::Create(40, 90, 170));
+  say(u"Bob", u"Then we buy the sequel before anyone else does, whatever it costs.",
+      TColor::Create(40, 90, 170));
   say(u"", u"Who is the new station manager?", nullptr);
 
   // A text area with wrapped text and its scroller.
@@ -118,9 +121,10 @@ TEST_F(WindowPictureTest, EveryWindowAndWidgetOnTheSoftwareRenderer) {
   // A sprite drop-down, open, with a flag before every language.
   auto language = TGUISpriteDropDown::New(V(330, 200), V(200, 30), u"", -1);
   TGUISpriteDropDownItem::New(nullptr, nullptr, u"")->SetSpriteDimension(V(24, 16));  // flags: 24 x 16
-  const char16_t* languages[][2] = {
-      {u"gfx_gui_flag_de", u"Deutsch"}, {u"gfx_gui_flag_aut", u"Österreich"}, {u"gfx_gui_flag_dk", u"Dansk"},
-      {u"gfx_gui_flag_ru", u"Русский"}};
+  const char16_t* languages[][2] = {{u"gfx_gui_flag_de", u"Deutsch"},
+                                    {u"gfx_gui_flag_aut", u"Österreich"},
+                                    {u"gfx_gui_flag_dk", u"Dansk"},
+                                    {u"gfx_gui_flag_ru", u"Русский"}};
   for (const auto& [sprite, name] : languages) {
     auto item = TGUISpriteDropDownItem::New(nullptr, nullptr, name);
     item->data->AddString(u"spriteName", sprite);
@@ -140,7 +144,8 @@ TEST_F(WindowPictureTest, EveryWindowAndWidgetOnTheSoftwareRenderer) {
 
   // Two dialogues, each darkening and centred in its own part of the screen, with white captions.
   WindowDefaultCaptionColor() = nullptr;
-  const auto bottomLeft = TRectangle::Create(0, 410, 490, 240), bottomRight = TRectangle::Create(510, 410, 490, 240);
+  const auto bottomLeft = TRectangle::Create(0, 410, 490, 240),
+             bottomRight = TRectangle::Create(510, 410, 490, 240);
   auto ask = TGUIModalWindow::New(nullptr, V(400, 160));
   ask->DarkenedArea = bottomLeft;
   ask->screenArea = bottomLeft;
