@@ -8,6 +8,7 @@
 #include "Qelt/gfx/inputmanager.h"
 #include "Qelt/platform/console.h"
 #include "Qelt/platform/drawinglayer.h"
+#include "Qelt/platform/input.h"
 #include "Qelt/platform/module.h"
 #include "Qelt/platform/numeric.h"
 #include "Qelt/platform/sharedstate.h"
@@ -15,7 +16,6 @@
 
 namespace {
 
-constexpr int kKeyEnter = 13;
 // How long Enter stays blocked after a send, so that nothing else takes it.
 constexpr int kEnterBlockMs = 250;
 constexpr char16_t kDefaultSenderName[] = u"guest";
@@ -40,17 +40,17 @@ TGUIChat& TGUIChat::Create(const VecPtr& position, const VecPtr& dimension, Stri
   TGUIPanel::Create(position, dimension, limitState);
   const GUIObjectPtr self = SelfWidget();
   // The list and the input are managed widgets of their own that only link to the chat.
-  guiList = TGUIListBase::New(TVec2D::Create(0, 0),
-                              TVec2D::Create(GetContentScreenWidth(), GetContentScreenHeight()), limitState);
+  guiList = NewWidget<TGUIListBase>(
+      TVec2D::Create(0, 0), TVec2D::Create(GetContentScreenWidth(), GetContentScreenHeight()), limitState);
   guiList->setOption(FLAG_ACCEPTS_DROP, 0);
   guiList->SetAutosortItems(0);
   guiList->SetAcceptDrop(Value(u""));
   guiList->setParent(self);
   guiList->SetAutoscroll(1);
   guiList->SetBackground(nullptr);
-  guiInput =
-      TGUIinput::New(TVec2D::Create(0, dimension ? dimension->y : 0),
-                     TVec2D::Create(dimension ? dimension->x : -1, -1), u"", INPUT_MAX_LENGTH, limitState);
+  guiInput = NewWidget<TGUIinput>(TVec2D::Create(0, dimension ? dimension->y : 0),
+                                  TVec2D::Create(dimension ? dimension->x : -1, -1), u"", INPUT_MAX_LENGTH,
+                                  limitState);
   guiInput->setParent(self);
   Resize(dimension ? dimension->x : 0, dimension ? dimension->y : 0);
   setListenToChannel(CHAT_CHANNEL_PRIVATE | CHAT_CHANNEL_SYSTEM | CHAT_CHANNEL_GLOBAL, 1);
@@ -60,11 +60,6 @@ TGUIChat& TGUIChat::Create(const VecPtr& position, const VecPtr& dimension, Stri
   AddEventListener(bus.registerListenerMethod(u"chat.onAddEntry", self, u"onAddEntry"));
   GUIManager().Add(self, 0);
   return *this;
-}
-
-std::shared_ptr<TGUIChat> TGUIChat::New(const VecPtr& position, const VecPtr& dimension,
-                                        StringView limitState) {
-  return std::make_shared<TGUIChat>()->Create(position, dimension, limitState).Self<TGUIChat>();
 }
 
 int TGUIChat::HideChat() { return guiList ? guiList->Hide() : 0; }
@@ -98,7 +93,7 @@ int TGUIChat::onInputChange(TEventBase& event) {
   entryData->AddNumber(u"channels", getChannelsFromText(text));
   entryData->AddString(u"text", text);
   TEventSimple::Create(u"chat.onAddEntry", entryData, Value(chat))->Trigger();
-  KeyManager().blockKey(kKeyEnter, kEnterBlockMs);
+  KeyManager().blockKey(Key::kEnter, kEnterBlockMs);
   ChatAntiSpamTimer() = Time::GetAppTimeGone() + ChatAntiSpamTime();
   // Texts are values, so every send is a new history entry.
   std::vector<String>& history = chat->guiInputHistory;
@@ -207,11 +202,6 @@ TGUIChatEntry& TGUIChatEntry::Create(const VecPtr& position, const VecPtr& dimen
   SetShowtime(1000);
   GUIManager().Add(SelfWidget(), 0);
   return *this;
-}
-
-std::shared_ptr<TGUIChatEntry> TGUIChatEntry::New(const VecPtr& position, const VecPtr& dimension,
-                                                  StringView text) {
-  return std::make_shared<TGUIChatEntry>()->Create(position, dimension, text).Self<TGUIChatEntry>();
 }
 
 TGUIChatEntry& TGUIChatEntry::CreateSimple(StringView text, const ColorPtr& textColor, StringView senderName,
@@ -346,8 +336,7 @@ void InitModuleGUIChat() {
       .Method(u"AddEntryFromData", &TGUIChat::AddEntryFromData)
       .Method(u"Remove", &TGUIChat::Remove)
       .Method(u"Resize", &TGUIChat::Resize)
-      .Method(u"Update", &TGUIChat::Update)
-      .Function(u"New", &TGUIChat::New);
+      .Method(u"Update", &TGUIChat::Update);
   RegisterType<TGUIChatEntry>()
       .Field(u"paddingBottom", &TGUIChatEntry::paddingBottom)
       .Method(u"Create", &TGUIChatEntry::Create)
@@ -357,6 +346,5 @@ void InitModuleGUIChat() {
       .Method(u"getParentHeight", &TGUIChatEntry::getParentHeight)
       .Method(u"getDimension", &TGUIChatEntry::GetDimension)
       .Method(u"onParentResize", &TGUIChatEntry::onParentResize)
-      .Method(u"DrawContent", &TGUIChatEntry::DrawContent)
-      .Function(u"New", &TGUIChatEntry::New);
+      .Method(u"DrawContent", &TGUIChatEntry::DrawContent);
 }

@@ -5,7 +5,7 @@
 // ("/w name text", "/whisper", "/fluestern": private; "/dev", "/sys": system; any case) go to
 // other channels and no chat shows them.
 //
-//   auto chat = TGUIChat::New(TVec2D::Create(515, 404), TVec2D::Create(278, 180), u"InGame");
+//   auto chat = NewWidget<TGUIChat>(TVec2D::Create(515, 404), TVec2D::Create(278, 180), u"InGame");
 //   chat->SetDefaultHideEntryTime(10000);   // entries fade out after 10 s; hovering shows them again
 //
 // Other senders may add "senderName", "senderColor" and "textColor" to the event and name one chat
@@ -57,8 +57,6 @@ class TGUIChat : public TGUIPanel {
 
   // Managed, listening to the private, system and global channels.
   virtual TGUIChat& Create(const VecPtr& position, const VecPtr& dimension, StringView limitState = {});
-  static std::shared_ptr<TGUIChat> New(const VecPtr& position, const VecPtr& dimension,
-                                       StringView limitState = {});
 
   virtual int HideChat();
   virtual int ShowChat();
@@ -100,7 +98,6 @@ class TGUIChatEntry : public TGUIListItem {
 
   // Not draggable, managed, in every state; one second of life and show time.
   TGUIChatEntry& Create(const VecPtr& position, const VecPtr& dimension, StringView text) override;
-  static std::shared_ptr<TGUIChatEntry> New(const VecPtr& position, const VecPtr& dimension, StringView text);
   // Creates the entry of the text from the sender; lifetime and show time in ms (0: unlimited).
   virtual TGUIChatEntry& CreateSimple(StringView text, const ColorPtr& textColor, StringView senderName,
                                       const ColorPtr& senderColor, int lifetime);

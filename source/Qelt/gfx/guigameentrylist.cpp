@@ -35,22 +35,10 @@ TGUIGameList& TGUIGameList::Create(const VecPtr& position, const VecPtr& dimensi
   return *this;
 }
 
-std::shared_ptr<TGUIGameList> TGUIGameList::New(const VecPtr& position, const VecPtr& dimension,
-                                                StringView limitState) {
-  return std::make_shared<TGUIGameList>()->Create(position, dimension, limitState).Self<TGUIGameList>();
-}
-
 TGUIGameEntryList& TGUIGameEntryList::Create(const VecPtr& position, const VecPtr& dimension,
                                              StringView limitState) {
   TGUIGameList::Create(position, dimension, limitState);
   return *this;
-}
-
-std::shared_ptr<TGUIGameEntryList> TGUIGameEntryList::New(const VecPtr& position, const VecPtr& dimension,
-                                                          StringView limitState) {
-  return std::make_shared<TGUIGameEntryList>()
-      ->Create(position, dimension, limitState)
-      .Self<TGUIGameEntryList>();
 }
 
 int TGUIGameEntryList::AddItem(const GUIObjectPtr& item, const Value& extra) {
@@ -78,15 +66,10 @@ TGUIGameEntry& TGUIGameEntry::Create(const VecPtr& position, const VecPtr& dimen
   return *this;
 }
 
-std::shared_ptr<TGUIGameEntry> TGUIGameEntry::New(const VecPtr& position, const VecPtr& dimension,
-                                                  StringView text) {
-  return std::make_shared<TGUIGameEntry>()->Create(position, dimension, text).Self<TGUIGameEntry>();
-}
-
 std::shared_ptr<TGUIGameEntry> TGUIGameEntry::CreateSimple(StringView hostIP, int hostPort,
                                                            StringView hostName, StringView gameTitle,
                                                            int slotsUsed, int slotsMax) {
-  auto entry = New(nullptr, nullptr, String(hostIP) + u":" + IntToText(hostPort));
+  auto entry = NewWidget<TGUIGameEntry>(nullptr, nullptr, String(hostIP) + u":" + IntToText(hostPort));
   entry->data->AddString(u"hostIP", String(hostIP));
   entry->data->AddNumber(u"hostPort", hostPort);
   entry->data->AddString(u"hostName", String(hostName));
@@ -145,11 +128,10 @@ void InitModuleGUIGameEntryList() {
   ZEVRA_INIT_ONCE();
   InitModuleGUISelectList();
   InitModuleTime();
-  RegisterType<TGUIGameList>().Method(u"Create", &TGUIGameList::Create).Function(u"New", &TGUIGameList::New);
+  RegisterType<TGUIGameList>().Method(u"Create", &TGUIGameList::Create);
   RegisterType<TGUIGameEntryList>()
       .Method(u"Create", &TGUIGameEntryList::Create)
-      .Method(u"AddItem", &TGUIGameEntryList::AddItem)
-      .Function(u"New", &TGUIGameEntryList::New);
+      .Method(u"AddItem", &TGUIGameEntryList::AddItem);
   RegisterType<TGUIGameEntry>()
       .Field(u"paddingBottom", &TGUIGameEntry::paddingBottom)
       .Field(u"paddingTop", &TGUIGameEntry::paddingTop)
@@ -157,6 +139,5 @@ void InitModuleGUIGameEntryList() {
       .Function(u"CreateSimple", &TGUIGameEntry::CreateSimple)
       .Method(u"getDimension", &TGUIGameEntry::GetDimension)
       .Method(u"DrawValue", &TGUIGameEntry::DrawValue)
-      .Method(u"DrawContent", &TGUIGameEntry::DrawContent)
-      .Function(u"New", &TGUIGameEntry::New);
+      .Method(u"DrawContent", &TGUIGameEntry::DrawContent);
 }

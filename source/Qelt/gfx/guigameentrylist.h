@@ -6,7 +6,7 @@
 // removes itself 30 s after its last refresh. The entries are data handed to the list: nothing
 // here opens a connection.
 //
-//   auto games = TGUIGameEntryList::New(TVec2D::Create(20, 60), TVec2D::Create(360, 200), u"SYSTEM");
+//   auto games = NewWidget<TGUIGameEntryList>(TVec2D::Create(20, 60), TVec2D::Create(360, 200), u"SYSTEM");
 //   games->AddItem(TGUIGameEntry::CreateSimple(u"192.168.0.7", 4544, u"Anna", u"Friday league", 1, 4));
 #pragma once
 
@@ -19,8 +19,6 @@ class TGUIGameList : public TGUISelectList {
   ZEVRA_TYPE(TGUIGameList, TGUISelectList)
 
   TGUIGameList& Create(const VecPtr& position, const VecPtr& dimension, StringView limitState = {}) override;
-  static std::shared_ptr<TGUIGameList> New(const VecPtr& position, const VecPtr& dimension,
-                                           StringView limitState = {});
 };
 
 class TGUIGameEntryList : public TGUIGameList {
@@ -28,8 +26,6 @@ class TGUIGameEntryList : public TGUIGameList {
 
   TGUIGameEntryList& Create(const VecPtr& position, const VecPtr& dimension,
                             StringView limitState = {}) override;
-  static std::shared_ptr<TGUIGameEntryList> New(const VecPtr& position, const VecPtr& dimension,
-                                                StringView limitState = {});
 
   // A game entry of a host (address and port) the list holds refreshes that entry's lifetime and
   // removes itself (0); anything else is added.
@@ -44,8 +40,6 @@ class TGUIGameEntry : public TGUISelectListItem {
 
   // Managed, 30 s of life; its value is not shown.
   TGUIGameEntry& Create(const VecPtr& position, const VecPtr& dimension, StringView value) override;
-  static std::shared_ptr<TGUIGameEntry> New(const VecPtr& position, const VecPtr& dimension,
-                                            StringView value);
   // An entry of the announcement, sized to one line.
   static std::shared_ptr<TGUIGameEntry> CreateSimple(StringView hostIP, int hostPort, StringView hostName,
                                                      StringView gameTitle, int slotsUsed, int slotsMax);

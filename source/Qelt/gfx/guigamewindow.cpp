@@ -29,21 +29,16 @@ TGUIGameWindow& TGUIGameWindow::Create(const VecPtr& position, const VecPtr& dim
   return *this;
 }
 
-std::shared_ptr<TGUIGameWindow> TGUIGameWindow::New(const VecPtr& position, const VecPtr& dimension,
-                                                    StringView limitState) {
-  return std::make_shared<TGUIGameWindow>()->Create(position, dimension, limitState).Self<TGUIGameWindow>();
-}
-
 std::shared_ptr<TGUIBackgroundBox> TGUIGameWindow::AddContentBox(int x, int y, int w, int h) {
   const float width = w < 0 ? GetContentScreenWidth() : static_cast<float>(w);
   const float height = h < 0 ? GetContentScreenHeight() : static_cast<float>(h);
-  if (!guiBackground) SetBackground(TGUIBackgroundBox::New(nullptr, nullptr));
+  if (!guiBackground) SetBackground(NewWidget<TGUIBackgroundBox>(nullptr, nullptr));
   guiBackground->spriteBaseName = kBackgroundSpriteName;
   const auto gap = static_cast<float>(GUIManager().config->GetInt(u"panelGap", kDefaultPanelGap));
   float offset = 0;
   for (const auto& box : contentBoxes) offset = std::max(offset, box->rect->GetY() + box->rect->GetH()) + gap;
-  auto box = TGUIBackgroundBox::New(TVec2D::Create(static_cast<float>(x), static_cast<float>(y) + offset),
-                                    TVec2D::Create(width, height));
+  auto box = NewWidget<TGUIBackgroundBox>(
+      TVec2D::Create(static_cast<float>(x), static_cast<float>(y) + offset), TVec2D::Create(width, height));
   box->spriteBaseName = kContentBoxSpriteName;
   box->spriteAlpha = 1.0f;
   box->SetPadding(gap, gap, gap, gap);
@@ -66,16 +61,11 @@ TGUIChatWindow& TGUIChatWindow::Create(const VecPtr& position, const VecPtr& dim
                                        StringView limitState) {
   TGUIGameWindow::Create(position, dimension, limitState);
   guiPanel = AddContentBox(0, 0, static_cast<int>(GetContentScreenWidth()) - 10, -1);
-  guiChat = TGUIChat::New(TVec2D::Create(0, 0), TVec2D::Create(-1, -1), limitState);
+  guiChat = NewWidget<TGUIChat>(TVec2D::Create(0, 0), TVec2D::Create(-1, -1), limitState);
   AddChild(guiChat);
   Resize(dimension ? dimension->x : 0, dimension ? dimension->y : 0);
   GUIManager().Add(SelfWidget(), 0);
   return *this;
-}
-
-std::shared_ptr<TGUIChatWindow> TGUIChatWindow::New(const VecPtr& position, const VecPtr& dimension,
-                                                    StringView limitState) {
-  return std::make_shared<TGUIChatWindow>()->Create(position, dimension, limitState).Self<TGUIChatWindow>();
 }
 
 int TGUIChatWindow::Resize(float w, float h) {
@@ -102,13 +92,6 @@ TGUIGameModalWindow& TGUIGameModalWindow::Create(const VecPtr& position, const V
   return *this;
 }
 
-std::shared_ptr<TGUIGameModalWindow> TGUIGameModalWindow::New(const VecPtr& position, const VecPtr& dimension,
-                                                              StringView limitState) {
-  return std::make_shared<TGUIGameModalWindow>()
-      ->Create(position, dimension, limitState)
-      .Self<TGUIGameModalWindow>();
-}
-
 int TGUIGameModalWindow::SetCaption(StringView caption) {
   TGUIModalWindow::SetCaption(caption);
   if (guiCaptionTextBox) guiCaptionTextBox->SetFont(nullptr);
@@ -124,17 +107,14 @@ void InitModuleGUIGameWindow() {
       .Field(u"contentBoxes", &TGUIGameWindow::contentBoxes)
       .Method(u"Create", &TGUIGameWindow::Create)
       .Method(u"AddContentBox", &TGUIGameWindow::AddContentBox)
-      .Method(u"Update", &TGUIGameWindow::Update)
-      .Function(u"New", &TGUIGameWindow::New);
+      .Method(u"Update", &TGUIGameWindow::Update);
   RegisterType<TGUIChatWindow>()
       .Field(u"guiPanel", &TGUIChatWindow::guiPanel)
       .Field(u"guiChat", &TGUIChatWindow::guiChat)
       .Field(u"padding", &TGUIChatWindow::padding)
       .Method(u"Create", &TGUIChatWindow::Create)
-      .Method(u"Resize", &TGUIChatWindow::Resize)
-      .Function(u"New", &TGUIChatWindow::New);
+      .Method(u"Resize", &TGUIChatWindow::Resize);
   RegisterType<TGUIGameModalWindow>()
       .Method(u"Create", &TGUIGameModalWindow::Create)
-      .Method(u"SetCaption", &TGUIGameModalWindow::SetCaption)
-      .Function(u"New", &TGUIGameModalWindow::New);
+      .Method(u"SetCaption", &TGUIGameModalWindow::SetCaption);
 }

@@ -3,7 +3,7 @@
 // one content box; TGUIGameModalWindow, a modal dialogue with a centred caption in the window
 // font, black text and (for every window made afterwards) white captions.
 //
-//   auto station = TGUIGameWindow::New(TVec2D::Create(200, 100), TVec2D::Create(300, 80), u"SYSTEM");
+//   auto station = NewWidget<TGUIGameWindow>(TVec2D::Create(200, 100), TVec2D::Create(300, 80), u"SYSTEM");
 //   station->SetCaption(u"Station");
 //   station->AddContentBox(0, 0, -1, 50);   // full width, 50 high
 //   station->AddContentBox(0, 0, -1, 30);   // stacked below the first with the panel gap
@@ -27,8 +27,6 @@ class TGUIGameWindow : public TGUIWindowBase {
   // The window with 35 pixels of padding on top and the caption strip at (20, 10), left-aligned.
   TGUIGameWindow& Create(const VecPtr& position, const VecPtr& dimension,
                          StringView limitState = {}) override;
-  static std::shared_ptr<TGUIGameWindow> New(const VecPtr& position, const VecPtr& dimension,
-                                             StringView limitState = {});
 
   // A box below the boxes there are (a negative w or h: the content width or height), padded by
   // the gap; the window grows to hold it.
@@ -48,8 +46,6 @@ class TGUIChatWindow : public TGUIGameWindow {
   // A content box over the window with a chat in it.
   TGUIChatWindow& Create(const VecPtr& position, const VecPtr& dimension,
                          StringView limitState = {}) override;
-  static std::shared_ptr<TGUIChatWindow> New(const VecPtr& position, const VecPtr& dimension,
-                                             StringView limitState = {});
 
   // The window's Resize; the box over the content area, the chat inside it less padding.
   int Resize(float w = 0, float h = 0) override;
@@ -60,8 +56,6 @@ class TGUIGameModalWindow : public TGUIModalWindow {
 
   TGUIGameModalWindow& Create(const VecPtr& position, const VecPtr& dimension,
                               StringView limitState = {}) override;
-  static std::shared_ptr<TGUIGameModalWindow> New(const VecPtr& position, const VecPtr& dimension,
-                                                  StringView limitState = {});
 
   // The caption then takes the window's font.
   int SetCaption(StringView caption) override;

@@ -10,13 +10,13 @@
 #include "Qelt/gfx/inputmanager.h"
 #include "Qelt/gfx/virtualgfx.h"
 #include "Qelt/platform/drawinglayer.h"
+#include "Qelt/platform/input.h"
 #include "Qelt/platform/module.h"
 #include "Qelt/platform/numeric.h"
 #include "Qelt/platform/typebuilder.h"
 
 namespace {
 
-constexpr int kKeyEscape = 27;
 // How long Escape stays blocked after closing, so that nothing behind the window takes it.
 constexpr int kEscapeBlockMs = 250;
 constexpr char16_t kFrameSpriteName[] = u"gfx_gui_modalWindow";
@@ -46,11 +46,6 @@ TGUIModalWindow& TGUIModalWindow::Create(const VecPtr& position, const VecPtr& d
   return *this;
 }
 
-std::shared_ptr<TGUIModalWindow> TGUIModalWindow::New(const VecPtr& position, const VecPtr& dimension,
-                                                      StringView limitState) {
-  return std::make_shared<TGUIModalWindow>()->Create(position, dimension, limitState).Self<TGUIModalWindow>();
-}
-
 int TGUIModalWindow::Initialize() {
   closeActionStarted = 0;
   closeActionTime = 0;
@@ -62,7 +57,7 @@ int TGUIModalWindow::SetDialogueType(int type) {
   buttons.clear();
   const auto add = [this](StringView key, float width) {
     auto button =
-        TGUIButton::New(TVec2D::Create(0, 0), TVec2D::Create(width, -1), GetLocale(String(key)), u"");
+        NewWidget<TGUIButton>(TVec2D::Create(0, 0), TVec2D::Create(width, -1), GetLocale(String(key)), u"");
     AddChild(button);
     button->setOption(FLAG_IGNORE_PARENT_PADDING, 1);
     buttons.push_back(button);
@@ -155,8 +150,8 @@ int TGUIModalWindow::Update() {
         TInterpolation::BackIn(0, 1, static_cast<double>(ClosingElapsed()), closeActionDuration);
     Recenter(TVec2D::Create(0, static_cast<float>(-distance * eased)));
   }
-  if (!GUIManager().GetKeystrokeReceiver() && KeyManager().isHit(kKeyEscape) != 0) {
-    KeyManager().blockKey(kKeyEscape, kEscapeBlockMs);
+  if (!GUIManager().GetKeystrokeReceiver() && KeyManager().isHit(Key::kEscape) != 0) {
+    KeyManager().blockKey(Key::kEscape, kEscapeBlockMs);
     Close(-1);
   }
   if (IsClosed() != 0) {
@@ -228,6 +223,5 @@ void InitModuleGUIModalWindow() {
       .Method(u"onStatusAppearanceChange", &TGUIModalWindow::onStatusAppearanceChange)
       .Method(u"Update", &TGUIModalWindow::Update)
       .Method(u"DrawBackground", &TGUIModalWindow::DrawBackground)
-      .Method(u"DrawContent", &TGUIModalWindow::DrawContent)
-      .Function(u"New", &TGUIModalWindow::New);
+      .Method(u"DrawContent", &TGUIModalWindow::DrawContent);
 }

@@ -5,7 +5,7 @@
 // widget takes keystrokes) closes it: the window fades and slides away for closeActionDuration ms
 // and then removes itself.
 //
-//   auto ask = TGUIModalWindow::New(nullptr, TVec2D::Create(400, 200), u"SYSTEM");
+//   auto ask = NewWidget<TGUIModalWindow>(nullptr, TVec2D::Create(400, 200), u"SYSTEM");
 //   ask->SetDialogueType(2);
 //   ask->SetCaptionAndValue(u"Sell the licence?", u"The film runs twice more this week.");
 //   ask->Open();
@@ -41,8 +41,6 @@ class TGUIModalWindow : public TGUIWindowBase {
   // The window base's Create, dialogue type 1; announces "guiModalWindow.onCreate".
   TGUIModalWindow& Create(const VecPtr& position, const VecPtr& dimension,
                           StringView limitState = {}) override;
-  static std::shared_ptr<TGUIModalWindow> New(const VecPtr& position, const VecPtr& dimension,
-                                              StringView limitState = {});
 
   // Open again: a closing window stops closing.
   virtual int Initialize();

@@ -31,14 +31,6 @@ TGUISpriteDropDown& TGUISpriteDropDown::Create(const VecPtr& position, const Vec
   return *this;
 }
 
-std::shared_ptr<TGUISpriteDropDown> TGUISpriteDropDown::New(const VecPtr& position, const VecPtr& dimension,
-                                                            StringView text, int maxLength,
-                                                            StringView limitState) {
-  return std::make_shared<TGUISpriteDropDown>()
-      ->Create(position, dimension, text, maxLength, limitState)
-      .Self<TGUISpriteDropDown>();
-}
-
 int TGUISpriteDropDown::DrawInputContent(const VecPtr& position) {
   const auto item = std::dynamic_pointer_cast<TGUISpriteDropDownItem>(selectedEntry);
   const BitmapFontPtr font = GetFont();
@@ -65,14 +57,6 @@ TGUISpriteDropDownItem& TGUISpriteDropDownItem::Create(const VecPtr& position, c
   }
   TGUIDropDownItem::Create(position, size, text);
   return *this;
-}
-
-std::shared_ptr<TGUISpriteDropDownItem> TGUISpriteDropDownItem::New(const VecPtr& position,
-                                                                    const VecPtr& dimension,
-                                                                    StringView text) {
-  return std::make_shared<TGUISpriteDropDownItem>()
-      ->Create(position, dimension, text)
-      .Self<TGUISpriteDropDownItem>();
 }
 
 TGUIobject::VecPtr TGUISpriteDropDownItem::GetSpriteDimension() {
@@ -121,13 +105,11 @@ void InitModuleGUISpriteDropDown() {
   InitModuleRegistrySpriteLoader();
   RegisterType<TGUISpriteDropDown>()
       .Method(u"Create", &TGUISpriteDropDown::Create)
-      .Method(u"DrawInputContent", &TGUISpriteDropDown::DrawInputContent)
-      .Function(u"New", &TGUISpriteDropDown::New);
+      .Method(u"DrawInputContent", &TGUISpriteDropDown::DrawInputContent);
   RegisterType<TGUISpriteDropDownItem>()
       .Method(u"Create", &TGUISpriteDropDownItem::Create)
       .Function(u"GetSpriteDimension", &TGUISpriteDropDownItem::GetSpriteDimension)
       .Method(u"SetSpriteDimension", &TGUISpriteDropDownItem::SetSpriteDimension)
       .Method(u"DrawBackground", &TGUISpriteDropDownItem::DrawBackground)
-      .Method(u"DrawValue", &TGUISpriteDropDownItem::DrawValue)
-      .Function(u"New", &TGUISpriteDropDownItem::New);
+      .Method(u"DrawValue", &TGUISpriteDropDownItem::DrawValue);
 }

@@ -4,8 +4,8 @@
 // until SetSpriteDimension sets another), and indents its text by that width + 3 whether the
 // sprite exists or not, so that the texts of a list line up.
 //
-//   auto language = TGUISpriteDropDown::New(TVec2D::Create(10, 10), TVec2D::Create(160, 30), u"", 128,
-//   u"SYSTEM"); auto german = TGUISpriteDropDownItem::New(nullptr, nullptr, u"Deutsch");
+//   auto language = NewWidget<TGUISpriteDropDown>(nullptr, TVec2D::Create(160, 30), u"", 128, u"SYSTEM");
+//   auto german = NewWidget<TGUISpriteDropDownItem>(nullptr, nullptr, u"Deutsch");
 //   german->data->AddString(u"spriteName", u"gfx_gui_flag_de");
 //   language->AddItem(german);
 #pragma once
@@ -19,8 +19,6 @@ class TGUISpriteDropDown : public TGUIDropDown {
 
   TGUISpriteDropDown& Create(const VecPtr& position, const VecPtr& dimension, StringView text, int maxLength,
                              StringView limitState = {}) override;
-  static std::shared_ptr<TGUISpriteDropDown> New(const VecPtr& position, const VecPtr& dimension,
-                                                 StringView text, int maxLength, StringView limitState = {});
 
   // The selected sprite item's sprite, then the text after it.
   int DrawInputContent(const VecPtr& position) override;
@@ -32,8 +30,6 @@ class TGUISpriteDropDownItem : public TGUIDropDownItem {
   // Without a dimension as high as the sprites + 2 (the width from the list); a dimension given
   // is raised to at least the sprite size.
   TGUISpriteDropDownItem& Create(const VecPtr& position, const VecPtr& dimension, StringView value) override;
-  static std::shared_ptr<TGUISpriteDropDownItem> New(const VecPtr& position, const VecPtr& dimension,
-                                                     StringView value);
 
   // The size every item draws its sprite in.
   static VecPtr GetSpriteDimension();

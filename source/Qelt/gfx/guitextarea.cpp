@@ -28,13 +28,14 @@ constexpr int kScrollerRounds = 3;
 TGUITextArea& TGUITextArea::Create(const VecPtr& position, const VecPtr& dimension, StringView limitState) {
   CreateBase(position, dimension, limitState);
   const GUIObjectPtr self = SelfWidget();
-  guiScrollerH = TGUIScroller::New(self);
-  guiScrollerV = TGUIScroller::New(self);
+  guiScrollerH = NewWidget<TGUIScroller>(self);
+  guiScrollerV = NewWidget<TGUIScroller>(self);
   guiScrollerH->SetOrientation(1);
-  guiTextPanel = TGUIScrollablePanel::New(nullptr,
-                                          TVec2D::Create(rect->GetW() - guiScrollerV->GetScreenWidth(),
-                                                         rect->GetH() - guiScrollerH->GetScreenHeight()),
-                                          _limitToState);
+  guiTextPanel =
+      NewWidget<TGUIScrollablePanel>(nullptr,
+                                     TVec2D::Create(rect->GetW() - guiScrollerV->GetScreenWidth(),
+                                                    rect->GetH() - guiScrollerH->GetScreenHeight()),
+                                     _limitToState);
   AddChild(guiTextPanel);
   SetScrollerState(0, 0);
   guiTextPanel->setOption(FLAG_FOCUS_ON_MOUSE_DOWN, 0);
@@ -49,11 +50,6 @@ TGUITextArea& TGUITextArea::Create(const VecPtr& position, const VecPtr& dimensi
   }
   GUIManager().Add(self, 0);
   return *this;
-}
-
-std::shared_ptr<TGUITextArea> TGUITextArea::New(const VecPtr& position, const VecPtr& dimension,
-                                                StringView limitState) {
-  return std::make_shared<TGUITextArea>()->Create(position, dimension, limitState).Self<TGUITextArea>();
 }
 
 bool TGUITextArea::IsOn(const std::shared_ptr<TGUIScroller>& scroller) {
@@ -497,6 +493,5 @@ void InitModuleGUITextArea() {
       .Method(u"Update", &TGUITextArea::Update)
       .Method(u"DrawBackground", &TGUITextArea::DrawBackground)
       .Method(u"SetValue", &TGUITextArea::SetValue)
-      .Method(u"DrawContent", &TGUITextArea::DrawContent)
-      .Function(u"New", &TGUITextArea::New);
+      .Method(u"DrawContent", &TGUITextArea::DrawContent);
 }

@@ -2,7 +2,7 @@
 // (each shown only while the text does not fit that way), optionally wrapped at the view's width,
 // on a plain background that changes colour under the mouse.
 //
-//   auto help = TGUITextArea::New(TVec2D::Create(20, 60), TVec2D::Create(560, 200), u"SYSTEM");
+//   auto help = NewWidget<TGUITextArea>(TVec2D::Create(20, 60), TVec2D::Create(560, 200), u"SYSTEM");
 //   help->SetWordwrap(1);
 //   help->SetValue(longText);
 //
@@ -48,8 +48,6 @@ class TGUITextArea : public TGUIobject {
 
   // Managed: the scrollers, the text panel and the wheel and scroll listeners.
   virtual TGUITextArea& Create(const VecPtr& position, const VecPtr& dimension, StringView limitState = {});
-  static std::shared_ptr<TGUITextArea> New(const VecPtr& position, const VecPtr& dimension,
-                                           StringView limitState = {});
 
   virtual int RefreshScrollLimits();
   // Turns the scrollers on or off and lays the area out again.

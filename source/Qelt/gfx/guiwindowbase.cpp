@@ -32,13 +32,8 @@ TGUIWindowBase& TGUIWindowBase::Create(const VecPtr& position, const VecPtr& dim
   return *this;
 }
 
-std::shared_ptr<TGUIWindowBase> TGUIWindowBase::New(const VecPtr& position, const VecPtr& dimension,
-                                                    StringView limitState) {
-  return std::make_shared<TGUIWindowBase>()->Create(position, dimension, limitState).Self<TGUIWindowBase>();
-}
-
 int TGUIWindowBase::InitWindow(const VecPtr& dimension) {
-  if (!guiBackground) SetBackground(TGUIBackgroundBox::New(nullptr, nullptr));
+  if (!guiBackground) SetBackground(NewWidget<TGUIBackgroundBox>(nullptr, nullptr));
   // A new frame takes the window's size too: nothing else would size it before the next resize.
   guiBackground->SetPosition(0, 0);
   if (dimension) guiBackground->Resize(dimension->x, dimension->y);
@@ -55,8 +50,8 @@ int TGUIWindowBase::InitWindow(const VecPtr& dimension) {
 
 std::shared_ptr<TGUIPanel> TGUIWindowBase::GetGuiContent() {
   if (!guiContent) {
-    guiContent = TGUIPanel::New(TVec2D::Create(0, 0),
-                                TVec2D::Create(GetContentScreenWidth(), GetContentScreenHeight()), u"");
+    guiContent = NewWidget<TGUIPanel>(TVec2D::Create(0, 0),
+                                      TVec2D::Create(GetContentScreenWidth(), GetContentScreenHeight()), u"");
     AddChild(guiContent);
   }
   return guiContent;
@@ -74,7 +69,7 @@ int TGUIWindowBase::SetCaption(StringView caption) {
     return 0;
   }
   if (!guiCaptionTextBox) {
-    guiCaptionTextBox = TGUITextBox::New(TVec2D::Create(0, 0), TVec2D::Create(0, 0), u"");
+    guiCaptionTextBox = NewWidget<TGUITextBox>(TVec2D::Create(0, 0), TVec2D::Create(0, 0), u"");
     const ColorPtr& color = WindowDefaultCaptionColor();
     guiCaptionTextBox->SetValueColor(color ? color->Copy() : TColor::white->Copy());
     guiCaptionTextBox->SetValueAlignment(TVec2D::Create(0.5f, 0.5f));
@@ -157,6 +152,5 @@ void InitModuleGUIWindowBase() {
       .Method(u"SetCaptionAndValue", &TGUIWindowBase::SetCaptionAndValue)
       .Method(u"Remove", &TGUIWindowBase::Remove)
       .Method(u"Resize", &TGUIWindowBase::Resize)
-      .Method(u"onStatusAppearanceChange", &TGUIWindowBase::onStatusAppearanceChange)
-      .Function(u"New", &TGUIWindowBase::New);
+      .Method(u"onStatusAppearanceChange", &TGUIWindowBase::onStatusAppearanceChange);
 }

@@ -3,7 +3,7 @@
 // content panel made on first request holds the child widgets inside the frame's padding. The
 // panel's own text box shows the window's value.
 //
-//   auto window = TGUIWindowBase::New(TVec2D::Create(100, 80), TVec2D::Create(300, 200), u"SYSTEM");
+//   auto window = NewWidget<TGUIWindowBase>(TVec2D::Create(100, 80), TVec2D::Create(300, 200), u"SYSTEM");
 //   window->SetCaptionAndValue(u"Broadcast", u"The evening news starts in five minutes.");
 //   window->GetGuiContent()->AddChild(okButton);                // placed inside the frame
 //   window->SetCaptionArea(TRectangle::Create(-1, -1, 200, -1));  // -1: automatic, here a 200 wide caption
@@ -27,8 +27,6 @@ class TGUIWindowBase : public TGUIPanel {
 
   // Managed: the frame, the caption "Window", the value aligned to the top left.
   virtual TGUIWindowBase& Create(const VecPtr& position, const VecPtr& dimension, StringView limitState = {});
-  static std::shared_ptr<TGUIWindowBase> New(const VecPtr& position, const VecPtr& dimension,
-                                             StringView limitState = {});
 
   // The frame (a background box of "gfx_gui_window" over the window) and the caption.
   virtual int InitWindow(const VecPtr& dimension);

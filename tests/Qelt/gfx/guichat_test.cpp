@@ -28,11 +28,11 @@ class ChatTest : public WindowTest {
 
 TEST_F(ChatTest, TypedLinesGoToTheChannelsOfTheirCommandsAndOnlyChatsOfThoseChannelsShowThem) {
   PayloadLog sent(u"chat.onAddEntry");
-  auto chat = TGUIChat::New(V(10, 10), V(300, 200));
-  auto sixteen = TGUIChat::New(V(400, 10), V(300, 200));  // one bit of the global channels
+  auto chat = NewWidget<TGUIChat>(V(10, 10), V(300, 200));
+  auto sixteen = NewWidget<TGUIChat>(V(400, 10), V(300, 200));  // one bit of the global channels
   sixteen->setListenToChannel(CHAT_CHANNEL_PRIVATE | CHAT_CHANNEL_SYSTEM | CHAT_CHANNEL_GLOBAL, 0);
   sixteen->setListenToChannel(16, 1);
-  auto deaf = TGUIChat::New(V(10, 300), V(300, 200));
+  auto deaf = NewWidget<TGUIChat>(V(10, 300), V(300, 200));
   deaf->setListenToChannel(CHAT_CHANNEL_PRIVATE | CHAT_CHANNEL_SYSTEM | CHAT_CHANNEL_GLOBAL, 0);
   struct Case {
     const char16_t* typed;
@@ -101,7 +101,7 @@ TEST_F(ChatTest, CommandsAndPayloadsAreReadFromTheTrimmedText) {
 }
 
 TEST_F(ChatTest, AnEntryWithoutSenderIsFromAGuestInTheDefaultColour) {
-  auto chat = TGUIChat::New(V(10, 10), V(300, 200));
+  auto chat = NewWidget<TGUIChat>(V(10, 10), V(300, 200));
   chat->SetDefaultTextColor(TColor::Create(10, 20, 30));
   auto plain = TData::Create();
   plain->AddString(u"text", u"Who is there?");
@@ -129,7 +129,7 @@ TEST_F(ChatTest, AnEntryWithoutSenderIsFromAGuestInTheDefaultColour) {
 }
 
 TEST_F(ChatTest, AnEntryIsAsHighAsItsTextWrappedInTheListsWidthAfterTheSendersName) {
-  auto chat = TGUIChat::New(V(10, 10), V(200, 300));
+  auto chat = NewWidget<TGUIChat>(V(10, 10), V(200, 300));
   auto entryData = TData::Create();
   entryData->AddString(u"senderName", u"Anna");
   entryData->AddString(u"text", u"one two");
@@ -154,7 +154,7 @@ TEST_F(ChatTest, AnEntryIsAsHighAsItsTextWrappedInTheListsWidthAfterTheSendersNa
 }
 
 TEST_F(ChatTest, TheInputRunsAlongTheBottomAndTheListFillsTheRest) {
-  auto chat = TGUIChat::New(V(10, 10), V(300, 200));
+  auto chat = NewWidget<TGUIChat>(V(10, 10), V(300, 200));
   EXPECT_EQ(chat->guiInput->rect->GetY(), 170);
   EXPECT_EQ(chat->guiInput->rect->GetW(), 300);
   EXPECT_EQ(chat->guiInput->rect->GetH(), 30);
@@ -173,7 +173,7 @@ TEST_F(ChatTest, TheInputRunsAlongTheBottomAndTheListFillsTheRest) {
 }
 
 TEST_F(ChatTest, TheHistoryKeepsTheLastFiftyTextsAndEverySendDelaysTheNextActivation) {
-  auto chat = TGUIChat::New(V(10, 10), V(300, 200));
+  auto chat = NewWidget<TGUIChat>(V(10, 10), V(300, 200));
   for (int i = 1; i <= 52; ++i) {
     chat->guiInput->SetValue(u"line " + IntToText(i));  // a value set by code ends as an edit does
     Frame();
@@ -185,7 +185,7 @@ TEST_F(ChatTest, TheHistoryKeepsTheLastFiftyTextsAndEverySendDelaysTheNextActiva
 }
 
 TEST_F(ChatTest, EntriesHideAfterTheirShowTimeAndComeBackWhileTheMouseIsOverTheList) {
-  auto chat = TGUIChat::New(V(10, 10), V(300, 200));
+  auto chat = NewWidget<TGUIChat>(V(10, 10), V(300, 200));
   chat->SetDefaultHideEntryTime(1000);
   auto entryData = TData::Create();
   entryData->AddString(u"text", u"Ratings are in.");
@@ -207,7 +207,7 @@ TEST_F(ChatTest, EntriesHideAfterTheirShowTimeAndComeBackWhileTheMouseIsOverTheL
 TEST_F(ChatTest, ARemovedChatHearsNothingMoreAndIsFreed) {
   Frame();  // the GUI's own listeners are in place
   const int listeners = EventManager().GetRegisteredListenersCount();
-  auto chat = TGUIChat::New(V(10, 10), V(300, 200));
+  auto chat = NewWidget<TGUIChat>(V(10, 10), V(300, 200));
   std::weak_ptr<TGUIChat> watch = chat;
   const auto list = chat->guiList;
   chat->Remove();

@@ -12,7 +12,7 @@ constexpr uint32_t kText = 0xD020D0;  // the entries' text colour
 }  // namespace
 
 TEST_F(WindowTest, AnnouncementsOfTheSameAddressAndPortMergeIntoOneEntry) {
-  auto games = TGUIGameEntryList::New(V(20, 60), V(360, 200));
+  auto games = NewWidget<TGUIGameEntryList>(V(20, 60), V(360, 200));
   auto first = TGUIGameEntry::CreateSimple(u"10.0.0.5", 4544, u"Anna", u"Friday league", 1, 4);
   EXPECT_EQ(games->AddItem(first), 1);
   seams.clock->Advance(10000);
@@ -43,16 +43,16 @@ TEST_F(WindowTest, GameEntriesKeepTheirAnnouncementAndAreOneBoldLineHigh) {
   EXPECT_EQ(entry->rect->GetW(), 200) << "outside a list";
   EXPECT_EQ(entry->rect->GetH(), line + 2 + 3);
   EXPECT_EQ(entry->initialLifetime, 30000);
-  auto games = TGUIGameEntryList::New(V(20, 60), V(360, 200));
+  auto games = NewWidget<TGUIGameEntryList>(V(20, 60), V(360, 200));
   games->AddItem(entry);
   EXPECT_EQ(entry->GetDimension()->x, games->guiEntriesPanel->GetContentScreenWidth());
 }
 
 TEST_F(WindowTest, SpriteItemsIndentTheirTextBySpriteWidthWithOrWithoutTheSprite) {
   AddSprite(u"test_flag", 24, 24, kFlag);
-  auto withSprite = TGUISpriteDropDownItem::New(V(100, 100), V(200, 30), u"Deutsch");
+  auto withSprite = NewWidget<TGUISpriteDropDownItem>(V(100, 100), V(200, 30), u"Deutsch");
   withSprite->data->AddString(u"spriteName", u"test_flag");
-  auto without = TGUISpriteDropDownItem::New(V(100, 150), V(200, 30), u"Nowhere");
+  auto without = NewWidget<TGUISpriteDropDownItem>(V(100, 150), V(200, 30), u"Nowhere");
   without->data->AddString(u"spriteName", u"no such sprite");
   for (const auto& item : {withSprite, without}) item->SetValueColor(TColor::Create(0xD0, 0x20, 0xD0));
   SetBackground(255, 255, 255);
@@ -66,9 +66,9 @@ TEST_F(WindowTest, SpriteItemsIndentTheirTextBySpriteWidthWithOrWithoutTheSprite
   withSprite->SetSpriteDimension(V(30, 20));
   EXPECT_EQ(without->GetSpriteDimension()->x, 30);
   EXPECT_EQ(withSprite->rect->GetW(), 30);
-  EXPECT_EQ(TGUISpriteDropDownItem::New(nullptr, nullptr, u"new")->rect->GetH(), 22);
+  EXPECT_EQ(NewWidget<TGUISpriteDropDownItem>(nullptr, nullptr, u"new")->rect->GetH(), 22);
   auto small = V(10, 10);
-  TGUISpriteDropDownItem::New(nullptr, small, u"raised");
+  NewWidget<TGUISpriteDropDownItem>(nullptr, small, u"raised");
   EXPECT_EQ(small->x, 30) << "a given size is raised to the sprite size";
   EXPECT_EQ(small->y, 20);
   SetBackground(255, 255, 255);
@@ -78,8 +78,8 @@ TEST_F(WindowTest, SpriteItemsIndentTheirTextBySpriteWidthWithOrWithoutTheSprite
 
 TEST_F(WindowTest, TheSpriteDropDownShowsTheSelectedSpriteSmallerBeforeItsValue) {
   AddSprite(u"test_flag", 24, 24, kFlag);
-  auto dropDown = TGUISpriteDropDown::New(V(100, 100), V(200, 30), u"", -1);
-  auto german = TGUISpriteDropDownItem::New(nullptr, nullptr, u"Deutsch");
+  auto dropDown = NewWidget<TGUISpriteDropDown>(V(100, 100), V(200, 30), u"", -1);
+  auto german = NewWidget<TGUISpriteDropDownItem>(nullptr, nullptr, u"Deutsch");
   german->data->AddString(u"spriteName", u"test_flag");
   dropDown->AddItem(german);
   dropDown->SetSelectedEntry(german);
@@ -95,7 +95,7 @@ TEST_F(WindowTest, TheSpriteDropDownShowsTheSelectedSpriteSmallerBeforeItsValue)
 }
 
 TEST_F(WindowTest, GameWindowsStackTheirContentBoxesWithThePanelGap) {
-  auto window = TGUIGameWindow::New(V(100, 100), V(300, 80));
+  auto window = NewWidget<TGUIGameWindow>(V(100, 100), V(300, 80));
   const auto padding = window->GetPadding();
   EXPECT_EQ(padding->GetTop(), 35);
   auto first = window->AddContentBox(0, 0, 100, 50);
@@ -117,7 +117,7 @@ TEST_F(WindowTest, GameWindowsStackTheirContentBoxesWithThePanelGap) {
 
 TEST_F(WindowTest, TheChatWindowHoldsItsChatInsideItsContentBox) {
   LoadGuiSprites();
-  auto window = TGUIChatWindow::New(V(100, 100), V(300, 250));
+  auto window = NewWidget<TGUIChatWindow>(V(100, 100), V(300, 250));
   Frames(2);
   const auto& box = window->guiPanel;
   const auto& chat = window->guiChat;
@@ -138,9 +138,9 @@ TEST_F(WindowTest, TheChatWindowHoldsItsChatInsideItsContentBox) {
 
 TEST_F(WindowTest, AGameModalWindowMakesTheCaptionsOfLaterWindowsWhite) {
   WindowDefaultCaptionColor() = TColor::Create(200, 20, 20);
-  auto before = TGUIWindowBase::New(nullptr, V(200, 100));
-  auto dialogue = TGUIGameModalWindow::New(nullptr, V(400, 120));
-  auto after = TGUIWindowBase::New(nullptr, V(200, 100));
+  auto before = NewWidget<TGUIWindowBase>(nullptr, V(200, 100));
+  auto dialogue = NewWidget<TGUIGameModalWindow>(nullptr, V(400, 120));
+  auto after = NewWidget<TGUIWindowBase>(nullptr, V(200, 100));
   const String white = TColor::white->ToHex();
   EXPECT_NE(before->guiCaptionTextBox->valueColor->ToHex(), white);
   EXPECT_EQ(dialogue->guiCaptionTextBox->valueColor->ToHex(), white);

@@ -19,7 +19,7 @@ class TextAreaTest : public WindowTest {
 }  // namespace
 
 TEST_F(TextAreaTest, ScrollersAppearOnlyWhileTheTextDoesNotFitAndTakeTheirRoomFromTheContent) {
-  auto area = TGUITextArea::New(V(100, 100), V(200, 100));
+  auto area = NewWidget<TGUITextArea>(V(100, 100), V(200, 100));
   const BitmapFontPtr font = area->GetFont();
   int fitting = 1;
   while (font->GetBlockHeight(Lines(fitting + 1), 3500, -1) <= 100) ++fitting;
@@ -59,7 +59,7 @@ TEST_F(TextAreaTest, ScrollingInsideThePreloadMarginMovesTheCacheAndBeyondItRend
   auto recorder = RecordingGraphicsDriver();
   GetDrawingLayer().SetGraphicsDriver(recorder);
   ASSERT_TRUE(GetDrawingLayer().OpenGraphics(1000, 650));
-  auto area = TGUITextArea::New(V(100, 100), V(200, 100));
+  auto area = NewWidget<TGUITextArea>(V(100, 100), V(200, 100));
   area->SetValue(Lines(200));  // more than ten views: a margin of 400 above and below
   ASSERT_EQ(area->_textCacheImagePreload->y, 400);
   // Where the cache was drawn in the last frame, and how often it has been written.
@@ -100,7 +100,7 @@ TEST_F(TextAreaTest, ScrollingInsideThePreloadMarginMovesTheCacheAndBeyondItRend
 }
 
 TEST_F(TextAreaTest, TheVerticalPercentageBringsTheHorizontalPositionBackToTheStart) {
-  auto area = TGUITextArea::New(V(100, 100), V(200, 100));
+  auto area = NewWidget<TGUITextArea>(V(100, 100), V(200, 100));
   area->SetValue(Lines(30) + u"\n" + String(60, u'x'));
   area->ScrollContentTo(-50, -50);
   EXPECT_EQ(area->guiTextPanel->scrollPosition->x, -50);
@@ -114,7 +114,7 @@ TEST_F(TextAreaTest, TheVerticalPercentageBringsTheHorizontalPositionBackToTheSt
 }
 
 TEST_F(TextAreaTest, TheWheelScrollsByLinesAndTheScrollersByButtonAndShare) {
-  auto area = TGUITextArea::New(V(100, 100), V(200, 100));
+  auto area = NewWidget<TGUITextArea>(V(100, 100), V(200, 100));
   area->SetValue(Lines(30));
   const float line = area->GetLineHeight();
   const auto& scroll = *area->guiTextPanel->scrollPosition;
@@ -133,7 +133,7 @@ TEST_F(TextAreaTest, TheWheelScrollsByLinesAndTheScrollersByButtonAndShare) {
 }
 
 TEST_F(TextAreaTest, WrappedTextIsSplitAgainAtTheNewWidthAfterAResize) {
-  auto area = TGUITextArea::New(V(100, 100), V(300, 400));
+  auto area = NewWidget<TGUITextArea>(V(100, 100), V(300, 400));
   area->SetWordwrap(1);
   area->SetValue(u"The evening news moves to eight because the film runs longer than planned tonight.");
   const BitmapFontPtr font = area->GetFont();
@@ -152,7 +152,7 @@ TEST_F(TextAreaTest, WrappedTextIsSplitAgainAtTheNewWidthAfterAResize) {
 }
 
 TEST_F(TextAreaTest, AnEmptyTextHasNoLinesAndAClearedCache) {
-  auto area = TGUITextArea::New(V(100, 100), V(200, 100));
+  auto area = NewWidget<TGUITextArea>(V(100, 100), V(200, 100));
   area->SetValue(u"Something");
   area->SetValue(u"");
   EXPECT_TRUE(area->GetValueLines().empty());

@@ -29,7 +29,7 @@ TEST_F(WindowTest, TheCaptionAreaTakesTheWantedPartsAndTheFrameGivesTheRest) {
   };
   // clang-format on
   for (const Case& c : cases) {
-    auto window = TGUIWindowBase::New(V(100, 80), V(300, 200));
+    auto window = NewWidget<TGUIWindowBase>(V(100, 80), V(300, 200));
     window->guiBackground->spriteBaseName = c.frame;
     window->SetCaptionArea(TRectangle::Create(c.wanted[0], c.wanted[1], c.wanted[2], c.wanted[3]));
     window->onStatusAppearanceChange();
@@ -43,7 +43,7 @@ TEST_F(WindowTest, TheCaptionAreaTakesTheWantedPartsAndTheFrameGivesTheRest) {
 }
 
 TEST_F(WindowTest, AnEmptyCaptionRemovesTheCaptionLineAndALaterOneComesInTheDefaultColour) {
-  auto window = TGUIWindowBase::New(V(100, 80), V(300, 200));
+  auto window = NewWidget<TGUIWindowBase>(V(100, 80), V(300, 200));
   ASSERT_TRUE(window->guiCaptionTextBox);
   EXPECT_EQ(window->guiCaptionTextBox->GetValue(), u"Window");
   EXPECT_EQ(window->guiCaptionTextBox->valueColor->ToHex(), TColor::white->ToHex());
@@ -63,7 +63,7 @@ TEST_F(WindowTest, AnEmptyCaptionRemovesTheCaptionLineAndALaterOneComesInTheDefa
 }
 
 TEST_F(WindowTest, CaptionAndValueFitTheWindowsHeightToTheText) {
-  auto window = TGUIWindowBase::New(V(100, 80), V(300, 200));
+  auto window = NewWidget<TGUIWindowBase>(V(100, 80), V(300, 200));
   window->SetPadding(30, 10, 10, 10);
   const BitmapFontPtr font = window->GetFont();
   struct Case {
@@ -86,7 +86,7 @@ TEST_F(WindowTest, CaptionAndValueFitTheWindowsHeightToTheText) {
 }
 
 TEST_F(WindowTest, TheContentPanelIsMadeOnceAndFollowsTheWindowsSize) {
-  auto window = TGUIWindowBase::New(V(100, 80), V(300, 200));
+  auto window = NewWidget<TGUIWindowBase>(V(100, 80), V(300, 200));
   window->SetPadding(30, 10, 10, 10);
   const auto content = window->GetGuiContent();
   EXPECT_EQ(window->GetGuiContent(), content);
@@ -114,7 +114,7 @@ TEST_F(WindowTest, ModalButtonsCloseWithTheirIndexAndEscapeWithMinusOne) {
                         {0, -1, {}}};
   for (const Case& c : cases) {
     closes.entries.clear();
-    auto window = TGUIModalWindow::New(nullptr, V(400, 200));
+    auto window = NewWidget<TGUIModalWindow>(nullptr, V(400, 200));
     window->SetDialogueType(c.type);
     std::vector<String> captions;
     for (const auto& button : window->buttons) captions.push_back(button->GetValue());
@@ -134,7 +134,7 @@ TEST_F(WindowTest, ModalButtonsCloseWithTheirIndexAndEscapeWithMinusOne) {
 }
 
 TEST_F(WindowTest, ModalButtonsSitAboveTheBottomAndTheWindowStaysCentred) {
-  auto window = TGUIModalWindow::New(nullptr, V(400, 200));
+  auto window = NewWidget<TGUIModalWindow>(nullptr, V(400, 200));
   // One button centred, two buttons 20 apart around the middle, 49 pixels above the bottom.
   EXPECT_EQ(RectOf(*window->buttons[0]),
             (std::vector<float>{140, 151, 120, window->buttons[0]->rect->GetH()}));
@@ -155,7 +155,7 @@ TEST_F(WindowTest, ModalButtonsSitAboveTheBottomAndTheWindowStaysCentred) {
 
 TEST_F(WindowTest, ModalWindowsAnnounceTheirCreationAndOpeningWithThemselvesAsData) {
   PayloadLog created(u"guiModalWindow.onCreate"), opened(u"guiModalWindow.onOpen");
-  auto window = TGUIModalWindow::New(nullptr, V(400, 200));
+  auto window = NewWidget<TGUIModalWindow>(nullptr, V(400, 200));
   ASSERT_EQ(created.entries.size(), 1u);
   EXPECT_EQ(created.entries[0].object, window);
   EXPECT_FALSE(created.entries[0].data) << "the data object is no record";
@@ -169,7 +169,7 @@ TEST_F(WindowTest, ModalWindowsAnnounceTheirCreationAndOpeningWithThemselvesAsDa
 
 TEST_F(WindowTest, ASecondCloseIsIgnoredAndTheWindowLeavesWhenTheAnimationIsOver) {
   PayloadLog closes(u"guiModalWindow.onClose");
-  auto window = TGUIModalWindow::New(nullptr, V(400, 200));
+  auto window = NewWidget<TGUIModalWindow>(nullptr, V(400, 200));
   std::weak_ptr<TGUIModalWindow> watch = window;
   const float startY = window->rect->GetY();  // 225: 225 between its bottom and the screen's
   window->Close(1);
@@ -204,8 +204,8 @@ TEST_F(WindowTest, ASecondCloseIsIgnoredAndTheWindowLeavesWhenTheAnimationIsOver
 
 TEST_F(WindowTest, EscapeLeavesTheWindowOpenWhileAnInputTakesTheKeystrokes) {
   PayloadLog closes(u"guiModalWindow.onClose");
-  auto window = TGUIModalWindow::New(nullptr, V(400, 200));
-  auto name = TGUIinput::New(V(20, 60), V(200, 30), u"Anna", -1);
+  auto window = NewWidget<TGUIModalWindow>(nullptr, V(400, 200));
+  auto name = NewWidget<TGUIinput>(V(20, 60), V(200, 30), u"Anna", -1);
   window->GetGuiContent()->AddChild(name);
   GUIManager().SetFocus(name);
   Frame();
@@ -220,7 +220,7 @@ TEST_F(WindowTest, EscapeLeavesTheWindowOpenWhileAnInputTakesTheKeystrokes) {
 
 TEST_F(WindowTest, WidgetsBehindAnOpenModalWindowGetNoMouse) {
   auto behind = TTestWidget::Make(0, 0, 1000, 650, u"behind");
-  auto window = TGUIModalWindow::New(nullptr, V(400, 200));
+  auto window = NewWidget<TGUIModalWindow>(nullptr, V(400, 200));
   Frames(2);
   // Clicks apart by more than a click series.
   const auto clickAt = [this](int x, int y) {

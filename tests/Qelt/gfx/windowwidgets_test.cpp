@@ -79,21 +79,21 @@ constexpr uint32_t kTitle = 0x965032;       // a game entry's title
 TEST_F(WindowPictureTest, EveryWindowAndWidgetOnTheSoftwareRenderer) {
   // A window with a caption, a value and a button in its content.
   const ColorPtr ink = TColor::Create(30, 30, 45);
-  auto window = TGUIWindowBase::New(V(10, 10), V(300, 170));
+  auto window = NewWidget<TGUIWindowBase>(V(10, 10), V(300, 170));
   window->_defaultValueColor = ink;
   window->SetCaption(u"Programme");
   window->SetValue(u"The evening news starts in five minutes. Stay tuned.");
-  window->GetGuiContent()->AddChild(TGUIButton::New(V(90, 85), V(100, -1), u"Watch"));
+  window->GetGuiContent()->AddChild(NewWidget<TGUIButton>(V(90, 85), V(100, -1), u"Watch"));
 
   // A game window with two content boxes (the game gives its windows' captions their colour).
   WindowDefaultCaptionColor() = ink;
-  auto station = TGUIGameWindow::New(V(330, 10), V(300, 80));
+  auto station = NewWidget<TGUIGameWindow>(V(330, 10), V(300, 80));
   station->SetCaption(u"Station");
   station->AddContentBox(0, 0, -1, 40);
   station->AddContentBox(0, 0, -1, 30);
 
   // A chat window with entries of named and unnamed senders.
-  auto chatWindow = TGUIChatWindow::New(V(650, 10), V(340, 250));
+  auto chatWindow = NewWidget<TGUIChatWindow>(V(650, 10), V(340, 250));
   chatWindow->SetCaption(u"Chat");
   const auto say = [&](StringView sender, StringView text, const ColorPtr& color) {
     auto line = TData::Create();
@@ -108,7 +108,7 @@ TEST_F(WindowPictureTest, EveryWindowAndWidgetOnTheSoftwareRenderer) {
   say(u"", u"Who is the new station manager?", nullptr);
 
   // A text area with wrapped text and its scroller.
-  auto area = TGUITextArea::New(V(10, 200), V(300, 150));
+  auto area = NewWidget<TGUITextArea>(V(10, 200), V(300, 150));
   area->backgroundColor = TColor::Create(246, 247, 249);
   area->SetWordwrap(1);
   String text;
@@ -119,14 +119,14 @@ TEST_F(WindowPictureTest, EveryWindowAndWidgetOnTheSoftwareRenderer) {
   area->SetValue(text);
 
   // A sprite drop-down, open, with a flag before every language.
-  auto language = TGUISpriteDropDown::New(V(330, 200), V(200, 30), u"", -1);
-  TGUISpriteDropDownItem::New(nullptr, nullptr, u"")->SetSpriteDimension(V(24, 16));  // flags: 24 x 16
+  auto language = NewWidget<TGUISpriteDropDown>(V(330, 200), V(200, 30), u"", -1);
+  NewWidget<TGUISpriteDropDownItem>(nullptr, nullptr, u"")->SetSpriteDimension(V(24, 16));  // flags: 24 x 16
   const char16_t* languages[][2] = {{u"gfx_gui_flag_de", u"Deutsch"},
                                     {u"gfx_gui_flag_aut", u"Österreich"},
                                     {u"gfx_gui_flag_dk", u"Dansk"},
                                     {u"gfx_gui_flag_ru", u"Русский"}};
   for (const auto& [sprite, name] : languages) {
-    auto item = TGUISpriteDropDownItem::New(nullptr, nullptr, name);
+    auto item = NewWidget<TGUISpriteDropDownItem>(nullptr, nullptr, name);
     item->data->AddString(u"spriteName", sprite);
     language->AddItem(item);
   }
@@ -135,8 +135,8 @@ TEST_F(WindowPictureTest, EveryWindowAndWidgetOnTheSoftwareRenderer) {
   language->list->SelectEntry(language->GetEntryByPos(0));
 
   // A list of announced network games.
-  auto games = TGUIGameEntryList::New(V(650, 280), V(340, 110));
-  games->SetBackground(TGUIBackgroundBox::New(nullptr, nullptr));
+  auto games = NewWidget<TGUIGameEntryList>(V(650, 280), V(340, 110));
+  games->SetBackground(NewWidget<TGUIBackgroundBox>(nullptr, nullptr));
   games->SetPadding(6, 8, 6, 8);
   games->AddItem(TGUIGameEntry::CreateSimple(u"10.0.0.5", 4544, u"Anna", u"Friday league", 1, 4));
   games->AddItem(TGUIGameEntry::CreateSimple(u"10.0.0.9", 4544, u"Bob", u"Quick game", 3, 4));
@@ -146,14 +146,14 @@ TEST_F(WindowPictureTest, EveryWindowAndWidgetOnTheSoftwareRenderer) {
   WindowDefaultCaptionColor() = nullptr;
   const auto bottomLeft = TRectangle::Create(0, 410, 490, 240),
              bottomRight = TRectangle::Create(510, 410, 490, 240);
-  auto ask = TGUIModalWindow::New(nullptr, V(400, 160));
+  auto ask = NewWidget<TGUIModalWindow>(nullptr, V(400, 160));
   ask->DarkenedArea = bottomLeft;
   ask->screenArea = bottomLeft;
   ask->_defaultValueColor = ink;
   ask->SetDialogueType(2);
   ask->SetCaption(u"Sell the licence?");
   ask->SetValue(u"The film runs twice more this week.");
-  auto bank = TGUIGameModalWindow::New(nullptr, V(400, 140));
+  auto bank = NewWidget<TGUIGameModalWindow>(nullptr, V(400, 140));
   bank->DarkenedArea = bottomRight;
   bank->screenArea = bottomRight;
   bank->SetCaption(u"Bank");
