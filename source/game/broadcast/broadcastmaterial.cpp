@@ -20,7 +20,9 @@ bool TBroadcastMaterial::IsAvailable() { return true; }
 
 bool TBroadcastMaterial::hasFlag(int32_t bit) const { return (flags & bit) != 0; }
 
-void TBroadcastMaterial::setFlag(int32_t bit, bool enable) { flags = enable ? (flags | bit) : (flags & ~bit); }
+void TBroadcastMaterial::setFlag(int32_t bit, bool enable) {
+  flags = enable ? (flags | bit) : (flags & ~bit);
+}
 
 float TBroadcastMaterial::GetBaseRevenue() { return 0.0f; }
 

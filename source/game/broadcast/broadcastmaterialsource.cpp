@@ -185,7 +185,9 @@ float TBroadcastMaterialSource::CutTopicality(float factor) { return StoreTopica
 
 void TBroadcastMaterialSource::SetTopicality(float value) { StoreTopicality(value); }
 
-float TBroadcastMaterialSource::RefreshTopicality(float factor) { return StoreTopicality(topicality * factor); }
+float TBroadcastMaterialSource::RefreshTopicality(float factor) {
+  return StoreTopicality(topicality * factor);
+}
 
 float TBroadcastMaterialSource::StoreTopicality(float value) {
   topicality = MathHelper::Clamp(value, 0.0f, GetMaxTopicality());
@@ -196,9 +198,13 @@ bool TBroadcastMaterialSource::IsNewBroadcastPossible() { return IsControllable(
 
 bool TBroadcastMaterialSource::IsAvailable() { return !hasBroadcastFlag(SourceFlag::NOT_AVAILABLE); }
 
-bool TBroadcastMaterialSource::IsControllable() const { return !hasBroadcastFlag(SourceFlag::NOT_CONTROLLABLE); }
+bool TBroadcastMaterialSource::IsControllable() const {
+  return !hasBroadcastFlag(SourceFlag::NOT_CONTROLLABLE);
+}
 
-void TBroadcastMaterialSource::SetControllable(bool yes) { SetBroadcastFlag(SourceFlag::NOT_CONTROLLABLE, !yes); }
+void TBroadcastMaterialSource::SetControllable(bool yes) {
+  SetBroadcastFlag(SourceFlag::NOT_CONTROLLABLE, !yes);
+}
 
 int32_t TBroadcastMaterialSource::doBeginBroadcast(int32_t, int32_t) { return 0; }
 

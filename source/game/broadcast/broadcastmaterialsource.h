@@ -51,7 +51,8 @@ class TBroadcastMaterialSourceBase : public TNamedGameObject {
   String GetTitle() override;
   // Takes over title and description (copies), copies of the modifiers and effects, topicality and
   // both flag sets of other; absent parts stay absent. Null changes nothing. Returns the source.
-  virtual TBroadcastMaterialSourceBase& CopyBaseFrom(const std::shared_ptr<TBroadcastMaterialSourceBase>& other);
+  virtual TBroadcastMaterialSourceBase& CopyBaseFrom(
+      const std::shared_ptr<TBroadcastMaterialSourceBase>& other);
   virtual float GetModifier(StringView key, float defaultValue = 1.0f) const;
   // Stores value under key unless GetModifier(key, 1.0) already equals it: whether it stored.
   virtual bool SetModifier(StringView key, float value);
@@ -92,7 +93,8 @@ class TBroadcastMaterialSource : public TBroadcastMaterialSourceBase {
   // A new localized string: in every language each "%name%" whose name the game information or,
   // failing that, the expression engine answers is replaced by the answer; other placeholders stay
   // as written. An empty string for null.
-  virtual std::shared_ptr<TLocalizedString> _ReplacePlaceholders(const std::shared_ptr<TLocalizedString>& text);
+  virtual std::shared_ptr<TLocalizedString> _ReplacePlaceholders(
+      const std::shared_ptr<TLocalizedString>& text);
   // The owner's count, 0 beyond the stored owners, the sum of all for an owner below 0.
   virtual int32_t GetTimesBroadcasted(int32_t owner = -1) const;
   // A negative owner counts as 0; the counts grow to hold it.

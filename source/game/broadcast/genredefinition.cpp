@@ -50,8 +50,10 @@ template <class D>
 void SetAt(std::vector<std::shared_ptr<D>>& array, int32_t id, const std::shared_ptr<D>& definition,
            StringView function) {
   if (id < 0 || id >= MAX_GENRE_DEFINITION_ID) {
-    TLogger::Log(function, u"Definition id " + IntToText(id) + u" out of range 0 .. " +
-                               IntToText(MAX_GENRE_DEFINITION_ID - 1) + u": ignored.", LOG_ERROR);
+    TLogger::Log(function,
+                 u"Definition id " + IntToText(id) + u" out of range 0 .. " +
+                     IntToText(MAX_GENRE_DEFINITION_ID - 1) + u": ignored.",
+                 LOG_ERROR);
     return;
   }
   const auto index = static_cast<std::size_t>(id);
@@ -127,7 +129,8 @@ std::shared_ptr<TPopularity> TGenreDefinitionBase::GetPopularity() {
   if (!_popularity) {
     const int32_t longTerm = RandRange(-25, 25);
     const int32_t popularity = RandRange(-10, 10);
-    _popularity = TGenrePopularity::Create(GetGUID(), static_cast<float>(popularity), static_cast<float>(longTerm));
+    _popularity =
+        TGenrePopularity::Create(GetGUID(), static_cast<float>(popularity), static_cast<float>(longTerm));
     GetPopularityManager().AddPopularity(_popularity);
   }
   return _popularity;
@@ -186,7 +189,8 @@ String TMovieFlagDefinition::GetGUIDBaseName() const { return u"movie-flag-defin
 
 // ---- TNewsGenreDefinition ----
 
-std::shared_ptr<TAudience> TNewsGenreDefinition::GetAudienceFlowMod(const std::shared_ptr<TGenreDefinitionBase>&) {
+std::shared_ptr<TAudience> TNewsGenreDefinition::GetAudienceFlowMod(
+    const std::shared_ptr<TGenreDefinitionBase>&) {
   return UniformAudience(1.0f);
 }
 
@@ -215,11 +219,13 @@ void TMovieGenreDefinitionCollection::Initialize() {
       u"flags", [this](int32_t id, const std::shared_ptr<TMovieFlagDefinition>& d) { SetFlag(id, d); });
 }
 
-void TMovieGenreDefinitionCollection::Set(int32_t id, const std::shared_ptr<TMovieGenreDefinition>& definition) {
+void TMovieGenreDefinitionCollection::Set(int32_t id,
+                                          const std::shared_ptr<TMovieGenreDefinition>& definition) {
   SetAt(definitions, id, definition, u"TMovieGenreDefinitionCollection.Set()");
 }
 
-void TMovieGenreDefinitionCollection::SetFlag(int32_t id, const std::shared_ptr<TMovieFlagDefinition>& definition) {
+void TMovieGenreDefinitionCollection::SetFlag(int32_t id,
+                                              const std::shared_ptr<TMovieFlagDefinition>& definition) {
   SetAt(flagDefinitions, id, definition, u"TMovieGenreDefinitionCollection.SetFlag()");
 }
 
@@ -245,7 +251,8 @@ void TNewsGenreDefinitionCollection::Initialize() {
       u"newsgenres", [this](int32_t id, const std::shared_ptr<TNewsGenreDefinition>& d) { Set(id, d); });
 }
 
-void TNewsGenreDefinitionCollection::Set(int32_t id, const std::shared_ptr<TNewsGenreDefinition>& definition) {
+void TNewsGenreDefinitionCollection::Set(int32_t id,
+                                         const std::shared_ptr<TNewsGenreDefinition>& definition) {
   SetAt(definitions, id, definition, u"TNewsGenreDefinitionCollection.Set()");
 }
 

@@ -54,7 +54,8 @@ class TGenreDefinitionBase : public TGameObject {
   // unless another popularity was filed under the GUID before.
   virtual std::shared_ptr<TPopularity> GetPopularity();
   // The carry-over of the audience from this genre to the follower's.
-  virtual std::shared_ptr<TAudience> GetAudienceFlowMod(const std::shared_ptr<TGenreDefinitionBase>& follower) = 0;
+  virtual std::shared_ptr<TAudience> GetAudienceFlowMod(
+      const std::shared_ptr<TGenreDefinitionBase>& follower) = 0;
 };
 
 class TMovieGenreDefinition : public TGenreDefinitionBase {
@@ -78,7 +79,8 @@ class TMovieGenreDefinition : public TGenreDefinitionBase {
   TGenreDefinitionBase& InitBasic(int32_t id, const std::shared_ptr<TData>& data) override;
   // 1.0 in every group for a follower of the same id, 0.7 for a good one, 0.1 for a bad one, else
   // 0.35.
-  std::shared_ptr<TAudience> GetAudienceFlowMod(const std::shared_ptr<TGenreDefinitionBase>& follower) override;
+  std::shared_ptr<TAudience> GetAudienceFlowMod(
+      const std::shared_ptr<TGenreDefinitionBase>& follower) override;
   // "movie-genre-definition"; not used for the GUID.
   virtual String GetGUIDBaseName() const;
   // Stores the value as text under jobID + "_" + attributeID.
@@ -101,7 +103,8 @@ class TNewsGenreDefinition : public TGenreDefinitionBase {
   ZEVRA_TYPE(TNewsGenreDefinition, TGenreDefinitionBase)
 
   // 1.0 in every group.
-  std::shared_ptr<TAudience> GetAudienceFlowMod(const std::shared_ptr<TGenreDefinitionBase>& follower) override;
+  std::shared_ptr<TAudience> GetAudienceFlowMod(
+      const std::shared_ptr<TGenreDefinitionBase>& follower) override;
   // "news-genre-definition".
   virtual String GetGUIDBaseName() const;
 };

@@ -29,7 +29,8 @@ float BroadcastTrendChange(float value) { return std::min(std::max(value, 0.25f)
 
 // ---- TPopularity ----
 
-std::shared_ptr<TPopularity> TPopularity::Create(StringView guid, float popularity, float longTermPopularity) {
+std::shared_ptr<TPopularity> TPopularity::Create(StringView guid, float popularity,
+                                                 float longTermPopularity) {
   auto created = std::make_shared<TPopularity>();
   created->InitValues(guid, popularity, longTermPopularity);
   return created;
@@ -52,7 +53,8 @@ void TPopularity::UpdatePopularity() {
       ++SurfeitCounter;
     }
   } else if (Popularity < lower) {
-    Popularity = static_cast<float>(RandRange(LongTermPopularityLowerBound - 5, LongTermPopularityLowerBound + 5));
+    Popularity =
+        static_cast<float>(RandRange(LongTermPopularityLowerBound - 5, LongTermPopularityLowerBound + 5));
     SetLongTermPopularity(LongTermPopularity + RandRange(0, 15));
   } else if (Popularity > LongTermPopularity + SurfeitUpperBoundAdd) {
     if (Surfeit == 0) ++SurfeitCounter;

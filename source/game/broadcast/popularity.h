@@ -90,7 +90,8 @@ class TGenrePopularity : public TPopularity {
   // A popularity with the bounds of a genre: long-term -50 .. 50, surfeit adds -30 / 35, malus 5,
   // counter limit 3, trend -10 .. 10, divider 5, noise -15 .. 15, chances 2 / 15 / 25 %, changes
   // -35 .. 35.
-  static std::shared_ptr<TGenrePopularity> Create(StringView guid, float popularity, float longTermPopularity);
+  static std::shared_ptr<TGenrePopularity> Create(StringView guid, float popularity,
+                                                  float longTermPopularity);
 
   // The push of a programme broadcast of that many blocks: "attractionQuality", "audienceSum" and
   // "broadcastTopAudience" of data give the trend change (0.25 .. 1.5).

@@ -31,8 +31,8 @@ class TTestMaterial : public TBroadcastMaterial {
   bool SourceHasBroadcastFlag(int32_t) override { return false; }
   std::shared_ptr<TAudienceAttraction> GetAudienceAttraction(int32_t, int32_t,
                                                              const std::shared_ptr<TAudienceAttraction>&,
-                                                             const std::shared_ptr<TAudienceAttraction>&, bool,
-                                                             bool) override {
+                                                             const std::shared_ptr<TAudienceAttraction>&,
+                                                             bool, bool) override {
     return nullptr;
   }
   float GetQuality() override { return 0.5f; }
@@ -49,11 +49,13 @@ class TableProvider : public TGameInformationProvider {
   }
   Value Get(StringView key, const std::shared_ptr<TData>&) override {
     const auto found = answers.find(String(key));
-    return found == answers.end() ? Value(TGameInformationCollection::UNKNOWN_INFORMATION) : Value(found->second);
+    return found == answers.end() ? Value(TGameInformationCollection::UNKNOWN_INFORMATION)
+                                  : Value(found->second);
   }
 };
 
-std::shared_ptr<TLocalizedString> Localized(std::initializer_list<std::pair<const char16_t*, const char16_t*>> texts) {
+std::shared_ptr<TLocalizedString> Localized(
+    std::initializer_list<std::pair<const char16_t*, const char16_t*>> texts) {
   auto text = std::make_shared<TLocalizedString>();
   for (const auto& [language, value] : texts) text->Set(value, Value(language));
   return text;
@@ -205,12 +207,12 @@ TEST_F(BroadcastMaterialTest, PlaceholdersAreAnsweredByInformationThenExpression
   InstallNamedExpression({{u"TIME_YEAR", u"1985"}, {u"map:name", u"from the expression"}});
 
   TBroadcastMaterialSource source;
-  const auto text = Localized({{u"de", u"%map:name% %TIME_YEAR% %unknown% %map:name%"},
-                               {u"en", u"In %TIME_YEAR%: 50%% off %"}});
+  const auto text = Localized(
+      {{u"de", u"%map:name% %TIME_YEAR% %unknown% %map:name%"}, {u"en", u"In %TIME_YEAR%: 50%% off %"}});
   const auto result = source._ReplacePlaceholders(text);
   EXPECT_NE(result, text);
-  EXPECT_EQ(result->values,
-            (std::map<String, String>{{u"de", u"Testland 1985 %unknown% Testland"}, {u"en", u"In 1985: 50%% off %"}}));
+  EXPECT_EQ(result->values, (std::map<String, String>{{u"de", u"Testland 1985 %unknown% Testland"},
+                                                      {u"en", u"In 1985: 50%% off %"}}));
   EXPECT_EQ(text->values.at(u"de"), u"%map:name% %TIME_YEAR% %unknown% %map:name%");
   EXPECT_TRUE(source._ReplacePlaceholders(nullptr)->values.empty());
 }
@@ -245,8 +247,8 @@ TEST_F(BroadcastMaterialTest, ProgrammedForTheNextDayOnlyWhenRunningPastMidnight
     int32_t day;
     bool programmed;
   };
-  for (const Case& c : {Case{23, 3, 6, true}, Case{21, 3, 6, false}, Case{22, 3, 6, true}, Case{21, 3, 5, true},
-                        Case{23, 3, 7, false}, Case{23, 3, 4, false}}) {
+  for (const Case& c : {Case{23, 3, 6, true}, Case{21, 3, 6, false}, Case{22, 3, 6, true},
+                        Case{21, 3, 5, true}, Case{23, 3, 7, false}, Case{23, 3, 4, false}}) {
     TTestMaterial material;
     material.blocks = c.blocks;
     material.programmedDay = 5;
