@@ -31,13 +31,17 @@ std::shared_ptr<TAdContractBase> FindTemplate(const TMap& entries, Visit visit) 
 
 // ---- TAdContractBase ----
 
-String TAdContractBase::GenerateGUID() const { return u"broadcastmaterialsource-adcontractbase-" + IntToText(id); }
+String TAdContractBase::GenerateGUID() const {
+  return u"broadcastmaterialsource-adcontractbase-" + IntToText(id);
+}
 
-std::shared_ptr<TAdContractBase> TAdContractBase::Create(
-    StringView guid, const std::shared_ptr<TLocalizedString>& title,
-    const std::shared_ptr<TLocalizedString>& description, int32_t daysToFinish, int32_t spotCount,
-    int32_t limitedToTargetGroup, float minAudienceBase, float minImage, int32_t fixedPrice, float profitBase,
-    float penaltyBase) {
+std::shared_ptr<TAdContractBase> TAdContractBase::Create(StringView guid,
+                                                         const std::shared_ptr<TLocalizedString>& title,
+                                                         const std::shared_ptr<TLocalizedString>& description,
+                                                         int32_t daysToFinish, int32_t spotCount,
+                                                         int32_t limitedToTargetGroup, float minAudienceBase,
+                                                         float minImage, int32_t fixedPrice, float profitBase,
+                                                         float penaltyBase) {
   SetGUID(guid);
   this->title = title;
   this->description = description;
@@ -122,7 +126,9 @@ int32_t TAdContractBase::RefreshInfomercialTopicality(float refreshModifier) {
 
 int32_t TAdContractBase::GetLimitedToProgrammeGenre() const { return limitedToProgrammeGenre; }
 
-bool TAdContractBase::IsLimitedToTargetGroup(int32_t mask) const { return (GetLimitedToTargetGroup() & mask) != 0; }
+bool TAdContractBase::IsLimitedToTargetGroup(int32_t mask) const {
+  return (GetLimitedToTargetGroup() & mask) != 0;
+}
 
 int32_t TAdContractBase::GetLimitedToTargetGroup() const { return std::max(limitedToTargetGroup, 0); }
 
@@ -130,13 +136,17 @@ int32_t TAdContractBase::GetProPressureGroups() const { return std::max(proPress
 
 int32_t TAdContractBase::GetContraPressureGroups() const { return std::max(contraPressureGroups, 0); }
 
-bool TAdContractBase::HasProPressureGroup(int32_t group) const { return (GetProPressureGroups() & group) != 0; }
+bool TAdContractBase::HasProPressureGroup(int32_t group) const {
+  return (GetProPressureGroups() & group) != 0;
+}
 
 bool TAdContractBase::HasContraPressureGroup(int32_t group) const {
   return (GetContraPressureGroups() & group) != 0;
 }
 
-void TAdContractBase::SetProPressureGroup(int32_t group, bool enable) { SetBits(proPressureGroups, group, enable); }
+void TAdContractBase::SetProPressureGroup(int32_t group, bool enable) {
+  SetBits(proPressureGroups, group, enable);
+}
 
 void TAdContractBase::SetContraPressureGroup(int32_t group, bool enable) {
   SetBits(contraPressureGroups, group, enable);
@@ -174,7 +184,24 @@ TAdContractBaseCollection& GetAdContractBaseCollection() { return *TAdContractBa
 
 void TAdContractBaseCollection::Initialize() {
   entries->Clear();
+  Changed();
+}
+
+void TAdContractBaseCollection::Changed() {
   entriesCount = -1;
+  ordered_ = nullptr;
+}
+
+std::shared_ptr<const TAdContractBaseCollection::Templates> TAdContractBaseCollection::Ordered() const {
+  if (!ordered_) {
+    auto templates = std::make_shared<Templates>();
+    templates->reserve(entries->Count());
+    for (const auto& [guid, value] : *entries) {
+      if (auto base = value.As<TAdContractBase>()) templates->push_back(std::move(base));
+    }
+    ordered_ = std::move(templates);
+  }
+  return ordered_;
 }
 
 std::shared_ptr<TAdContractBase> TAdContractBaseCollection::GetByGUID(StringView guid) const {
@@ -202,25 +229,23 @@ std::shared_ptr<TAdContractBase> TAdContractBaseCollection::Get(int32_t id) cons
 }
 
 int32_t TAdContractBaseCollection::GetCount() {
-  if (entriesCount < 0) entriesCount = static_cast<int32_t>(GetAllAsArray().size());
+  if (entriesCount < 0) entriesCount = static_cast<int32_t>(Ordered()->size());
   return entriesCount;
 }
 
-std::shared_ptr<TAdContractBase> TAdContractBaseCollection::GetRandom(
-    const std::vector<std::shared_ptr<TAdContractBase>>& candidates) const {
-  if (candidates.empty()) {
-    const auto all = GetAllAsArray();
-    return all.empty() ? nullptr : GetRandom(all);
-  }
-  return candidates[RandRange(0, static_cast<int32_t>(candidates.size()) - 1)];
+std::shared_ptr<TAdContractBase> TAdContractBaseCollection::GetRandom(const Templates& candidates) const {
+  if (!candidates.empty()) return candidates[RandRange(0, static_cast<int32_t>(candidates.size()) - 1)];
+  const auto all = Ordered();
+  return all->empty() ? nullptr : GetRandom(*all);
 }
 
 std::shared_ptr<TAdContractBase> TAdContractBaseCollection::GetRandomByFilter(
     const std::shared_ptr<TAdContractBaseFilter>& filter, bool returnUnfilteredOnError) const {
-  std::vector<std::shared_ptr<TAdContractBase>> candidates;
-  for (const auto& [guid, value] : *entries) {
-    auto base = value.As<TAdContractBase>();
-    if (base && (!filter || filter->DoesFilter(base))) candidates.push_back(std::move(base));
+  const auto all = Ordered();
+  if (!filter) return GetRandom(*all);
+  Templates candidates;
+  for (const auto& base : *all) {
+    if (filter->DoesFilter(base)) candidates.push_back(base);
   }
   if (candidates.empty()) {
     if (!returnUnfilteredOnError) return nullptr;
@@ -231,29 +256,24 @@ std::shared_ptr<TAdContractBase> TAdContractBaseCollection::GetRandomByFilter(
 }
 
 std::vector<std::shared_ptr<TAdContractBase>> TAdContractBaseCollection::GetAllAsArray() const {
-  std::vector<std::shared_ptr<TAdContractBase>> all;
-  all.reserve(entries->Count());
-  for (const auto& [guid, value] : *entries) {
-    if (auto base = value.As<TAdContractBase>()) all.push_back(std::move(base));
-  }
-  return all;
+  return *Ordered();
 }
 
 int32_t TAdContractBaseCollection::Remove(const std::shared_ptr<TAdContractBase>& base) {
   if (!base || base->GUID.empty() || !entries->Remove(Value(base->GUID))) return 0;
-  entriesCount = -1;
+  Changed();
   return 1;
 }
 
 int32_t TAdContractBaseCollection::Add(const std::shared_ptr<TAdContractBase>& base) {
   if (!base) return 0;
   entries->Insert(Value(base->GetGUID()), base);
-  entriesCount = -1;
+  Changed();
   return 1;
 }
 
 void TAdContractBaseCollection::RefreshInfomercialTopicalities() {
-  for (const auto& base : GetAllAsArray()) base->RefreshInfomercialTopicality(1.0f);
+  for (const auto& base : *Ordered()) base->RefreshInfomercialTopicality(1.0f);
 }
 
 void InitModuleAdContractBase() {

@@ -76,7 +76,8 @@ class TAdContractBase : public TBroadcastMaterialSource {
   // "broadcastmaterialsource-adcontractbase-" + id, for templates made at run time.
   String GenerateGUID() const override;
   // Sets the GUID and the given fields and files the template in the collection; returns it.
-  virtual std::shared_ptr<TAdContractBase> Create(StringView guid, const std::shared_ptr<TLocalizedString>& title,
+  virtual std::shared_ptr<TAdContractBase> Create(StringView guid,
+                                                  const std::shared_ptr<TLocalizedString>& title,
                                                   const std::shared_ptr<TLocalizedString>& description,
                                                   int32_t daysToFinish, int32_t spotCount,
                                                   int32_t limitedToTargetGroup, float minAudienceBase,
@@ -159,8 +160,8 @@ class TAdContractBaseCollection : public TObject {
   // One of the templates the filter passes (a null filter passes all). When none passes: null, or
   // with returnUnfilteredOnError any template, after the line "AdContractBaseCollection:
   // GetRandomByFilter without results! Returning Random without filter." on standard output.
-  virtual std::shared_ptr<TAdContractBase> GetRandomByFilter(const std::shared_ptr<TAdContractBaseFilter>& filter,
-                                                             bool returnUnfilteredOnError = true) const;
+  virtual std::shared_ptr<TAdContractBase> GetRandomByFilter(
+      const std::shared_ptr<TAdContractBaseFilter>& filter, bool returnUnfilteredOnError = true) const;
   // All templates in key order.
   virtual std::vector<std::shared_ptr<TAdContractBase>> GetAllAsArray() const;
   // 0 for a template without GUID; 1 when something was removed.
@@ -169,6 +170,16 @@ class TAdContractBaseCollection : public TObject {
   virtual int32_t Add(const std::shared_ptr<TAdContractBase>& base);
   // Refreshes every template's infomercial topicality once.
   virtual void RefreshInfomercialTopicalities();
+
+ private:
+  using Templates = std::vector<std::shared_ptr<TAdContractBase>>;
+  // The templates of entries in key order, made again after Add, Remove and Initialize (like the
+  // count), so that draws walk neither the map nor casts. A walk holds its own reference, so a
+  // template's condition that changes the collection cannot pull the list from under it.
+  std::shared_ptr<const Templates> Ordered() const;
+  void Changed();
+
+  mutable std::shared_ptr<const Templates> ordered_;
 };
 
 TAdContractBaseCollection& GetAdContractBaseCollection();

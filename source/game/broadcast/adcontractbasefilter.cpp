@@ -44,7 +44,8 @@ TAdContractBaseFilter& TAdContractBaseFilter::SetImage(float minimum, float maxi
   return *this;
 }
 
-TAdContractBaseFilter& TAdContractBaseFilter::SetCurrentlyUsedByContractsLimit(int32_t minimum, int32_t maximum) {
+TAdContractBaseFilter& TAdContractBaseFilter::SetCurrentlyUsedByContractsLimit(int32_t minimum,
+                                                                               int32_t maximum) {
   currentlyUsedByContractsLimitMin = minimum;
   currentlyUsedByContractsLimitMax = maximum;
   return *this;
@@ -92,8 +93,9 @@ bool TAdContractBaseFilter::DoesFilter(const std::shared_ptr<TAdContractBase>& b
   if (skipLimitedProgrammeGenre && base->limitedToProgrammeGenre >= 0) return false;
   if (skipLimitedTargetGroup && base->limitedToTargetGroup > 0) return false;
   if (!limitedToTargetGroups.empty()) return Lists(limitedToTargetGroups, base->limitedToTargetGroup);
-  if (!limitedToProgrammeGenres.empty()) return Lists(limitedToProgrammeGenres, base->limitedToProgrammeGenre);
-  return !IsForbiddenContractGUID(base->GetGUID());
+  if (!limitedToProgrammeGenres.empty())
+    return Lists(limitedToProgrammeGenres, base->limitedToProgrammeGenre);
+  return forbiddenContractGUIDs.empty() || !IsForbiddenContractGUID(base->GetGUID());
 }
 
 String TAdContractBaseFilter::ToString() const {
@@ -102,7 +104,8 @@ String TAdContractBaseFilter::ToString() const {
          u" - " + TwoDecimals(minImageMax);
 }
 
-std::shared_ptr<TAdContractBaseFilter> TAdContractBaseFilter::Add(const std::shared_ptr<TAdContractBaseFilter>& filter) {
+std::shared_ptr<TAdContractBaseFilter> TAdContractBaseFilter::Add(
+    const std::shared_ptr<TAdContractBaseFilter>& filter) {
   Filters().filters.push_back(filter);
   return filter;
 }

@@ -15,13 +15,14 @@ TAdContractCollection& GetAdContractCollection() { return *TAdContractCollection
 void TAdContractCollection::Initialize() { list.clear(); }
 
 std::shared_ptr<TBroadcastMaterialSource> TAdContractCollection::Get(int32_t id) const {
-  const auto it = std::find_if(list.begin(), list.end(), [id](const auto& contract) { return contract->id == id; });
+  const auto it =
+      std::find_if(list.begin(), list.end(), [id](const auto& contract) { return contract->id == id; });
   return it == list.end() ? nullptr : *it;
 }
 
 std::shared_ptr<TBroadcastMaterialSource> TAdContractCollection::GetByGUID(StringView guid) const {
-  const auto it =
-      std::find_if(list.begin(), list.end(), [guid](const auto& contract) { return contract->GetGUID() == guid; });
+  const auto it = std::find_if(list.begin(), list.end(),
+                               [guid](const auto& contract) { return contract->GetGUID() == guid; });
   return it == list.end() ? nullptr : *it;
 }
 

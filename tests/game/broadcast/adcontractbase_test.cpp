@@ -32,7 +32,9 @@ class AdContractBaseTest : public BroadcastTest {
     return title;
   }
 
-  static void SetYear(int32_t year) { GetWorldTime().SetTimeGone(GetWorldTime().MakeTime(year, 0, 10, 0, 0)); }
+  static void SetYear(int32_t year) {
+    GetWorldTime().SetTimeGone(GetWorldTime().MakeTime(year, 0, 10, 0, 0));
+  }
 
   std::vector<String> ConsoleLines(StringView start) const {
     std::vector<String> lines;
@@ -53,7 +55,8 @@ TEST_F(AdContractBaseTest, TheTypeRecordHasEveryFieldWithItsDefault) {
   for (const auto& field : type->Fields()) {
     names.push_back(field->Name());
     const Value value = field->Get(base);
-    values.push_back(value.IsObject() ? u"[" + IntToText(value.As<TArray>()->Length()) + u"]" : value.ToString());
+    values.push_back(value.IsObject() ? u"[" + IntToText(value.As<TArray>()->Length()) + u"]"
+                                      : value.ToString());
   }
   EXPECT_EQ(names, (std::vector<String>{u"daysToFinish",
                                         u"spotCount",
@@ -85,36 +88,13 @@ TEST_F(AdContractBaseTest, TheTypeRecordHasEveryFieldWithItsDefault) {
                                         u"timesBroadcastedAsInfomercial",
                                         u"_handledFirstTimeBroadcast",
                                         u"_handledFirstTimeBroadcastAsInfomercial"}));
-  EXPECT_EQ(values, (std::vector<String>{u"0",
-                                         u"1",
-                                         u"1",
-                                         u"-1",
-                                         u"-1",
-                                         u"-1",
-                                         u"-1",
-                                         u"-1",
-                                         u"-1",
-                                         u"-1",
-                                         u"0",
-                                         u"0",
-                                         u"0.00000000",
-                                         u"0.00000000",
-                                         u"0",
-                                         u"0.00000000",
-                                         u"0.00000000",
-                                         u"0.100000001",
-                                         u"1",
-                                         u"1.00000000",
-                                         u"1.00000000",
-                                         u"0",
-                                         u"1",
-                                         u"-1",
-                                         u"-1",
-                                         u"",
-                                         u"[0]",
-                                         u"[1]",
-                                         u"0",
-                                         u"0"}));
+  EXPECT_EQ(values,
+            (std::vector<String>{u"0",          u"1",          u"1",           u"-1",         u"-1",
+                                 u"-1",         u"-1",         u"-1",          u"-1",         u"-1",
+                                 u"0",          u"0",          u"0.00000000",  u"0.00000000", u"0",
+                                 u"0.00000000", u"0.00000000", u"0.100000001", u"1",          u"1.00000000",
+                                 u"1.00000000", u"0",          u"1",           u"-1",         u"-1",
+                                 u"",           u"[0]",        u"[1]",         u"0",          u"0"}));
 
   // The database loader writes them through the record.
   type->FindField(u"minAudienceBase")->Set(base, Value(u"0.25"));
@@ -180,7 +160,8 @@ TEST_F(AdContractBaseTest, InfomercialTopicalityWearsOffAndRecovers) {
     TAdContractBase base;
     base.infomercialTopicality = c.start;
     if (c.wearoffModifier != 1.0f) base.SetModifier(u"topicality::infomercialWearoff", c.wearoffModifier);
-    const int32_t result = c.cut ? base.CutInfomercialTopicality(c.modifier) : base.RefreshInfomercialTopicality(c.modifier);
+    const int32_t result =
+        c.cut ? base.CutInfomercialTopicality(c.modifier) : base.RefreshInfomercialTopicality(c.modifier);
     EXPECT_NEAR(base.GetInfomercialTopicality(), c.topicality, 1e-6) << c.what;
     EXPECT_EQ(result, static_cast<int32_t>(c.topicality)) << c.what;
     EXPECT_FLOAT_EQ(base.GetProgrammeTopicality(), base.GetInfomercialTopicality()) << c.what;
@@ -238,8 +219,8 @@ TEST_F(AdContractBaseTest, TemplatesAreUsedByContractsByGUID) {
 
 TEST_F(AdContractBaseTest, CreateFilesTheTemplateAndSortByNameComparesTitles) {
   auto created = std::make_shared<TAdContractBase>();
-  EXPECT_EQ(created->Create(u"db-ad-7", Title(u"Waschmittel", u"Detergent"), nullptr, 5, 3, 4, 0.02f, 0.1f, 1, 120,
-                            80),
+  EXPECT_EQ(created->Create(u"db-ad-7", Title(u"Waschmittel", u"Detergent"), nullptr, 5, 3, 4, 0.02f, 0.1f, 1,
+                            120, 80),
             created);
   EXPECT_EQ(GetAdContractBaseCollection().GetByGUID(u"db-ad-7"), created);
   EXPECT_EQ(created->daysToFinish, 5);
@@ -276,7 +257,7 @@ TEST_F(AdContractBaseTest, TheCollectionFindsTemplatesByGUIDTitleAndId) {
   EXPECT_EQ(collection.SearchByPartialGUID(u"ABC"), abc);
   EXPECT_EQ(collection.SearchByPartialGUID(u"db-"), abc);  // the first in key order
   EXPECT_EQ(collection.GetByTitle(u"Soap", u"en"), abc);
-  EXPECT_EQ(collection.GetByTitle(u"Seife", u""), abc);  // the current language
+  EXPECT_EQ(collection.GetByTitle(u"Seife", u""), abc);   // the current language
   EXPECT_EQ(collection.GetByTitle(u"Soap", u"fr"), abc);  // the fallback language
   EXPECT_EQ(collection.GetByTitle(u"soap", u"en"), nullptr);
   EXPECT_EQ(collection.Get(other->id), other);
@@ -298,7 +279,8 @@ TEST_F(AdContractBaseTest, RandomDrawsFallBackToAllTemplatesOnlyWhenAsked) {
   TAdContractBaseCollection& collection = GetAdContractBaseCollection();
   auto nothing = std::make_shared<TAdContractBaseFilter>();
   nothing->SetAudience(0.5f, 0.6f);
-  const String line = u"AdContractBaseCollection: GetRandomByFilter without results! Returning Random without filter.";
+  const String line =
+      u"AdContractBaseCollection: GetRandomByFilter without results! Returning Random without filter.";
 
   EXPECT_EQ(collection.GetRandom(), nullptr);
   EXPECT_EQ(collection.GetRandomByFilter(nothing, false), nullptr);
@@ -361,7 +343,7 @@ TEST_F(AdContractBaseTest, FilterTable) {
   Template(u"image-0.5")->minImage = 0.5f;
   Template(u"off")->SetBroadcastFlag(Flag::NOT_AVAILABLE, true);
   Template(u"used-1")->AddCurrentlyUsedByContract(u"contract-1");
-  const std::vector<String> available = {u"aud-0.049", u"aud-0.05", u"aud-0.1", u"aud-0.11", u"base",
+  const std::vector<String> available = {u"aud-0.049", u"aud-0.05", u"aud-0.1",   u"aud-0.11", u"base",
                                          u"genre-7",   u"group-4",  u"image-0.5", u"used-1"};
   const auto without = [&](std::initializer_list<const char16_t*> left) {
     std::vector<String> rest;
@@ -378,27 +360,33 @@ TEST_F(AdContractBaseTest, FilterTable) {
   };
   const std::vector<Case> cases = {
       {"a fresh filter passes every available template", [](TAdContractBaseFilter&) {}, available},
-      {"availability off passes unavailable ones too", [](TAdContractBaseFilter& f) { f.checkAvailability = 0; },
-       {u"aud-0.049", u"aud-0.05", u"aud-0.1", u"aud-0.11", u"base", u"genre-7", u"group-4", u"image-0.5", u"off",
-        u"used-1"}},
-      {"audience 0.05 .. 0.1, both included", [](TAdContractBaseFilter& f) { f.SetAudience(0.05f, 0.1f); },
+      {"availability off passes unavailable ones too",
+       [](TAdContractBaseFilter& f) { f.checkAvailability = 0; },
+       {u"aud-0.049", u"aud-0.05", u"aud-0.1", u"aud-0.11", u"base", u"genre-7", u"group-4", u"image-0.5",
+        u"off", u"used-1"}},
+      {"audience 0.05 .. 0.1, both included",
+       [](TAdContractBaseFilter& f) { f.SetAudience(0.05f, 0.1f); },
        {u"aud-0.05", u"aud-0.1"}},
       {"an open lower audience bound", [](TAdContractBaseFilter& f) { f.SetAudience(-1, 0.049f); },
        without({u"aud-0.05", u"aud-0.1", u"aud-0.11"})},
-      {"minimum above maximum passes nothing", [](TAdContractBaseFilter& f) { f.SetAudience(0.1f, 0.05f); }, {}},
+      {"minimum above maximum passes nothing",
+       [](TAdContractBaseFilter& f) { f.SetAudience(0.1f, 0.05f); },
+       {}},
       {"image from 0.2", [](TAdContractBaseFilter& f) { f.SetImage(0.2f, -1); }, {u"image-0.5"}},
       {"image up to 0.1", [](TAdContractBaseFilter& f) { f.SetImage(0, 0.1f); }, without({u"image-0.5"})},
-      {"usage limit (0, 0): unused only", [](TAdContractBaseFilter& f) { f.SetCurrentlyUsedByContractsLimit(0, 0); },
-       without({u"used-1"})},
-      {"usage of at least 1", [](TAdContractBaseFilter& f) { f.SetCurrentlyUsedByContractsLimit(1, -1); },
+      {"usage limit (0, 0): unused only",
+       [](TAdContractBaseFilter& f) { f.SetCurrentlyUsedByContractsLimit(0, 0); }, without({u"used-1"})},
+      {"usage of at least 1",
+       [](TAdContractBaseFilter& f) { f.SetCurrentlyUsedByContractsLimit(1, -1); },
        {u"used-1"}},
       {"genre-limited ones skipped", [](TAdContractBaseFilter& f) { f.SetSkipLimitedToProgrammeGenre(1); },
        without({u"genre-7"})},
-      {"target-group-limited ones skipped", [](TAdContractBaseFilter& f) { f.SetSkipLimitedToTargetGroup(1); },
-       without({u"group-4"})},
+      {"target-group-limited ones skipped",
+       [](TAdContractBaseFilter& f) { f.SetSkipLimitedToTargetGroup(1); }, without({u"group-4"})},
       {"target groups [-1]: those without a limit",
        [](TAdContractBaseFilter& f) { f.SetLimitedToTargetGroup({-1}); }, without({u"group-4"})},
-      {"target groups [4]: housewives only", [](TAdContractBaseFilter& f) { f.SetLimitedToTargetGroup({4}); },
+      {"target groups [4]: housewives only",
+       [](TAdContractBaseFilter& f) { f.SetLimitedToTargetGroup({4}); },
        {u"group-4"}},
       {"genres [7]", [](TAdContractBaseFilter& f) { f.SetLimitedToProgrammeGenre({7}); }, {u"genre-7"}},
       {"a target-group list overrides a genre list",

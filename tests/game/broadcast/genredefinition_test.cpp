@@ -159,7 +159,8 @@ TEST_F(GenreDefinitionTest, MissingRegistryEntriesRaiseTheirTexts) {
     GetRegistry()->Set(u"flags", flags);
     for (const char16_t* entry : c.missing) GetRegistry()->Set(entry, Value(u"a text, no map"));
     try {
-      c.news ? GetNewsGenreDefinitionCollection().Initialize() : GetMovieGenreDefinitionCollection().Initialize();
+      c.news ? GetNewsGenreDefinitionCollection().Initialize()
+             : GetMovieGenreDefinitionCollection().Initialize();
       ADD_FAILURE() << c.what << ": no exception";
     } catch (const Exception& e) {
       EXPECT_EQ(e.Message(), c.message) << c.what;
@@ -186,17 +187,19 @@ TEST_F(GenreDefinitionTest, IdsOutsideTheArraysRangeAreRefused) {
   collection.Set(MAX_GENRE_DEFINITION_ID, definition);
   EXPECT_TRUE(collection.definitions.empty());
   const String function = u"TMOVIEGENREDEFINITIONCOLLECTION.SET()";
-  EXPECT_EQ(LogEntries(), (std::vector<String>{
-                              u"ERR      | " + function + u": Definition id -1 out of range 0 .. 65535: ignored.",
-                              u"ERR      | " + String(function.size(), u' ') +
-                                  u": Definition id 65536 out of range 0 .. 65535: ignored.",
-                          }));
+  EXPECT_EQ(LogEntries(),
+            (std::vector<String>{
+                u"ERR      | " + function + u": Definition id -1 out of range 0 .. 65535: ignored.",
+                u"ERR      | " + String(function.size(), u' ') +
+                    u": Definition id 65536 out of range 0 .. 65535: ignored.",
+            }));
   collection.Set(MAX_GENRE_DEFINITION_ID - 1, definition);
   EXPECT_EQ(collection.Get(MAX_GENRE_DEFINITION_ID - 1), definition);
 }
 
 TEST_F(GenreDefinitionTest, NewsGenresComeFromTheirOwnEntry) {
-  GetRegistry()->Set(u"newsgenres", Definitions({Values({{u"id", Value(u"2")}, {u"teenagers_women", Value(u"0.9")}})}));
+  GetRegistry()->Set(u"newsgenres",
+                     Definitions({Values({{u"id", Value(u"2")}, {u"teenagers_women", Value(u"0.9")}})}));
   GetNewsGenreDefinitionCollection().Initialize();
   const auto sport = GetNewsGenreDefinitionCollection().Get(2);
   ASSERT_NE(sport, nullptr);
@@ -240,7 +243,9 @@ class PopularityTest : public BroadcastTest {
 
   static std::shared_ptr<TData> Broadcast(float quality, int32_t sum, int32_t top) {
     auto data = TData::Create();
-    data->AddNumber(u"attractionQuality", quality).AddNumber(u"audienceSum", sum).AddNumber(u"broadcastTopAudience", top);
+    data->AddNumber(u"attractionQuality", quality)
+        .AddNumber(u"audienceSum", sum)
+        .AddNumber(u"broadcastTopAudience", top);
     return data;
   }
 };
@@ -466,7 +471,8 @@ TEST_F(PopularityTest, TheModifierChangesTrendAndValueOfItsPopularity) {
   auto third = std::make_shared<TGameModifierPopularity_ModifyPopularity>();
   ASSERT_NE(third->Init(data, extra), nullptr);
   EXPECT_EQ(third->popularityGUID, u"GENRE-X");
-  EXPECT_EQ(std::make_shared<TGameModifierPopularity_ModifyPopularity>()->Init(TData::Create(), nullptr), nullptr);
+  EXPECT_EQ(std::make_shared<TGameModifierPopularity_ModifyPopularity>()->Init(TData::Create(), nullptr),
+            nullptr);
   EXPECT_EQ(std::make_shared<TGameModifierPopularity_ModifyPopularity>()->Init(nullptr, nullptr), nullptr);
 }
 
@@ -476,8 +482,9 @@ TEST_F(PopularityTest, TheModifierNeedsItsPopularityAndItsChance) {
   auto modifier = std::make_shared<TGameModifierPopularity_ModifyPopularity>();
   modifier->Init(data, nullptr);
   EXPECT_EQ(modifier->RunFunc(nullptr), 0);
-  EXPECT_EQ(LogEntries(), std::vector<String>{u"ERR      | TGAMEMODIFIERPOPULARITY_MODIFYPOPULARITY: cannot find "
-                                              u"popularity to trigger: missing"});
+  EXPECT_EQ(LogEntries(),
+            std::vector<String>{u"ERR      | TGAMEMODIFIERPOPULARITY_MODIFYPOPULARITY: cannot find "
+                                u"popularity to trigger: missing"});
 
   // With a chance of -1 % no draw of 0 .. 100 lets it act.
   GetPopularityManager().AddPopularity(TGenrePopularity::Create(u"missing", 0, 0));
