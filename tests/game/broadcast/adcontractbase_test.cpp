@@ -6,6 +6,7 @@
 
 #include "Qelt/core/random.h"
 #include "Qelt/core/reflection.h"
+#include "Qelt/gfx/helper.h"
 #include "broadcasttest.h"
 #include "game/broadcast/adcontractbasefilter.h"
 #include "game/broadcast/adcontractcollection.h"
@@ -439,4 +440,28 @@ TEST_F(AdContractBaseTest, FilterTextsAndTheModulesListOfFilters) {
   EXPECT_EQ(TAdContractBaseFilter::GetAtIndex(1), second);
   EXPECT_EQ(TAdContractBaseFilter::GetAtIndex(2), nullptr);
   EXPECT_EQ(TAdContractBaseFilter::GetAtIndex(-1), nullptr);
+}
+
+TEST_F(AdContractBaseTest, AFilterClonedThroughTheTypeRecordKeepsEveryField) {
+  auto filter = std::make_shared<TAdContractBaseFilter>();
+  filter->SetAudience(0.1f, 0.2f)
+      .SetImage(0.3f, 0.4f)
+      .SetCurrentlyUsedByContractsLimit(1, 2)
+      .SetLimitedToTargetGroup({4})
+      .SetLimitedToProgrammeGenre({7, 8})
+      .SetSkipLimitedToProgrammeGenre(1)
+      .SetSkipLimitedToTargetGroup(1);
+  filter->checkAvailability = 0;
+  filter->AddForbiddenContractGUID(u"Ad-1");
+  const auto clone = THelper::CloneObject(Value(filter)).As<TAdContractBaseFilter>();
+  ASSERT_NE(clone, nullptr);
+  EXPECT_EQ(clone->ToString(), filter->ToString());
+  EXPECT_EQ(clone->currentlyUsedByContractsLimitMin, 1);
+  EXPECT_EQ(clone->currentlyUsedByContractsLimitMax, 2);
+  EXPECT_EQ(clone->limitedToTargetGroups, std::vector<int32_t>{4});
+  EXPECT_EQ(clone->limitedToProgrammeGenres, (std::vector<int32_t>{7, 8}));
+  EXPECT_EQ(clone->checkAvailability, 0);
+  EXPECT_EQ(clone->skipLimitedProgrammeGenre, 1);
+  EXPECT_EQ(clone->skipLimitedTargetGroup, 1);
+  EXPECT_EQ(clone->forbiddenContractGUIDs, std::vector<String>{u"ad-1"});
 }

@@ -6,6 +6,7 @@
 
 #include "Qelt/core/random.h"
 #include "Qelt/core/registry.h"
+#include "Qelt/gfx/helper.h"
 #include "broadcasttest.h"
 
 namespace {
@@ -494,4 +495,36 @@ TEST_F(PopularityTest, TheModifierNeedsItsPopularityAndItsChance) {
   EXPECT_EQ(modifier->RunFunc(nullptr), 1);
   EXPECT_EQ(seams.console->lines.back().substr(0, 15), u"changed trend: ");
   EXPECT_EQ(modifier->ToString(), u"TGameModifierPopularity_ModifyPopularity (default)");
+}
+
+TEST_F(PopularityTest, ACloneThroughTheTypeRecordKeepsEveryField) {
+  using P = TPopularity;
+  const std::vector<float P::*> floats = {&P::LongTermPopularity, &P::Popularity, &P::Trend};
+  const std::vector<int32_t P::*> ints = {&P::Surfeit,
+                                          &P::SurfeitCounter,
+                                          &P::LongTermPopularityLowerBound,
+                                          &P::LongTermPopularityUpperBound,
+                                          &P::SurfeitLowerBoundAdd,
+                                          &P::SurfeitUpperBoundAdd,
+                                          &P::SurfeitTrendMalus,
+                                          &P::SurfeitCounterUpperBoundAdd,
+                                          &P::TrendLowerBound,
+                                          &P::TrendUpperBound,
+                                          &P::TrendAdjustDivider,
+                                          &P::TrendRandRangLower,
+                                          &P::TrendRandRangUpper,
+                                          &P::ChanceToChangeCompletely,
+                                          &P::ChanceToChange,
+                                          &P::ChanceToAdjustLongTermPopularity,
+                                          &P::ChangeLowerBound,
+                                          &P::ChangeUpperBound};
+  auto original = TGenrePopularity::Create(u"genre-clone", 0, 0);
+  for (std::size_t i = 0; i < floats.size(); ++i) (*original).*floats[i] = 0.5f + static_cast<float>(i);
+  for (std::size_t i = 0; i < ints.size(); ++i) (*original).*ints[i] = 100 + static_cast<int32_t>(i);
+
+  const auto clone = THelper::CloneObject(Value(original)).As<TGenrePopularity>();
+  ASSERT_NE(clone, nullptr);
+  EXPECT_EQ(clone->referenceGUID, u"genre-clone");
+  for (std::size_t i = 0; i < floats.size(); ++i) EXPECT_EQ((*clone).*floats[i], (*original).*floats[i]) << i;
+  for (std::size_t i = 0; i < ints.size(); ++i) EXPECT_EQ((*clone).*ints[i], (*original).*ints[i]) << i;
 }
