@@ -26,8 +26,8 @@ class TableExpression : public TScriptExpression {
  public:
   String HandleVariable(const String& name, int& elementType) override {
     static const std::map<String, String> kAnswers = {
-        {u"TIME_YEAR", u"1995"}, {u"TIME_HOUR", u"20"}, {u"TIME_WEEKDAY", u"5"}, {u"TIME_DAYSPLAYED", u"4"},
-        {u"TIME_ISNIGHT", u"0"}, {u"STATIONMAP_POPULATION", u"2500000"}};
+        {u"TIME_YEAR", u"1995"},    {u"TIME_HOUR", u"20"},   {u"TIME_WEEKDAY", u"5"},
+        {u"TIME_DAYSPLAYED", u"4"}, {u"TIME_ISNIGHT", u"0"}, {u"STATIONMAP_POPULATION", u"2500000"}};
     ScriptExpressionParserState& state = ScriptExpressionState();
     const auto found = kAnswers.find(name);
     state.lastLookupFailed = found == kAnswers.end() ? 1 : 0;
@@ -75,7 +75,8 @@ int SearchWithWidening(TAdContractBaseFilter& filter, const std::shared_ptr<TAdC
     ++searches;
     if (GetAdContractBaseCollection().GetRandomByFilter(shared, false)) return searches;
     if (filter.minAudienceMin <= 0 && filter.minAudienceMax >= 1) return searches;
-    filter.SetAudience(std::max(0.0f, filter.minAudienceMin - 0.005f), std::min(1.0f, filter.minAudienceMax + 0.005f));
+    filter.SetAudience(std::max(0.0f, filter.minAudienceMin - 0.005f),
+                       std::min(1.0f, filter.minAudienceMax + 0.005f));
   }
 }
 
@@ -86,7 +87,8 @@ static void BM_GetRandomByFilter(benchmark::State& state) {
   auto filter = std::make_shared<TAdContractBaseFilter>();
   filter->SetAudience(0.01f, 0.05f).SetImage(0, 0.4f).SetCurrentlyUsedByContractsLimit(0, 4);
   SeedRand(1);
-  for (auto _ : state) benchmark::DoNotOptimize(GetAdContractBaseCollection().GetRandomByFilter(filter, false));
+  for (auto _ : state)
+    benchmark::DoNotOptimize(GetAdContractBaseCollection().GetRandomByFilter(filter, false));
 }
 BENCHMARK(BM_GetRandomByFilter)->Unit(benchmark::kMicrosecond);
 
