@@ -131,7 +131,8 @@ class TAdContractBase : public TBroadcastMaterialSource {
 class TAdContractBaseCollection : public TObject {
   ZEVRA_TYPE(TAdContractBaseCollection, TObject)
 
-  // GUID -> template, in code-unit order of the GUIDs (draws and searches depend on it).
+  // GUID -> template, in code-unit order of the GUIDs (draws and searches depend on it). Changed
+  // through Add, Remove and Initialize only: the count and the draws' list are cached.
   std::shared_ptr<TMap> entries = std::make_shared<TMap>();
   // -1: to be counted again.
   int32_t entriesCount = -1;
