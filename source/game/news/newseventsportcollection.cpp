@@ -45,7 +45,9 @@ TNewsEventSportCollection& TNewsEventSportCollection::Initialize() {
   return *this;
 }
 
-std::shared_ptr<TGameObject> TNewsEventSportCollection::GetByGUID(StringView guid) const { return GetSport(guid); }
+std::shared_ptr<TGameObject> TNewsEventSportCollection::GetByGUID(StringView guid) const {
+  return GetSport(guid);
+}
 
 SportPtr TNewsEventSportCollection::GetSport(StringView guid) const {
   return std::dynamic_pointer_cast<TNewsEventSport>(TGameObjectCollection::GetByGUID(guid));

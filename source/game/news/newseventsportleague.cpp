@@ -27,11 +27,6 @@ Slot ParseSlot(const String& text) {
 
 int64_t Now() { return TruncToLong(GetWorldTime().GetTimeGone()); }
 
-// The match of a list entry without taking a reference.
-TNewsEventSportMatch* MatchAt(const Value& entry) {
-  return dynamic_cast<TNewsEventSportMatch*>(entry.Object().get());
-}
-
 }  // namespace
 
 TNewsEventSportLeague& TNewsEventSportLeague::Init(StringView leagueName, StringView leagueNameShort,
@@ -47,7 +42,8 @@ int32_t TNewsEventSportLeague::GetNextSeasonTeamIndex(const SportTeamPtr& team) 
   return found == nextSeasonTeams.end() ? -1 : static_cast<int32_t>(found - nextSeasonTeams.begin());
 }
 
-int32_t TNewsEventSportLeague::ReplaceNextSeasonTeam(const SportTeamPtr& oldTeam, const SportTeamPtr& newTeam) {
+int32_t TNewsEventSportLeague::ReplaceNextSeasonTeam(const SportTeamPtr& oldTeam,
+                                                     const SportTeamPtr& newTeam) {
   const int32_t index = GetNextSeasonTeamIndex(oldTeam);
   if (index < 0) return 0;
   nextSeasonTeams[static_cast<std::size_t>(index)] = newTeam;
@@ -60,7 +56,9 @@ int32_t TNewsEventSportLeague::AddNextSeasonTeam(const SportTeamPtr& team) {
   return 1;
 }
 
-void TNewsEventSportLeague::RemoveNextSeasonTeam(const SportTeamPtr& team) { std::erase(nextSeasonTeams, team); }
+void TNewsEventSportLeague::RemoveNextSeasonTeam(const SportTeamPtr& team) {
+  std::erase(nextSeasonTeams, team);
+}
 
 int64_t TNewsEventSportLeague::GetNextMatchTime() const {
   return currentSeason ? currentSeason->GetNextMatchTime() : -1;
@@ -86,7 +84,8 @@ int64_t TNewsEventSportLeague::GetNextMatchStartTime(int64_t time, int32_t ignor
   int32_t dayOffset = -1, slotHour = 0;
   for (const String& text : timeSlots) {
     const Slot slot = ParseSlot(text);
-    if (slot.weekday == weekday ? hour < slot.hour || (hour == slot.hour && minute < 5) : weekday < slot.weekday) {
+    if (slot.weekday == weekday ? hour < slot.hour || (hour == slot.hour && minute < 5)
+                                : weekday < slot.weekday) {
       dayOffset = slot.weekday - weekday;
       slotHour = slot.hour;
       break;
@@ -127,35 +126,33 @@ int32_t TNewsEventSportLeague::Update(int64_t) {
   TList& upcoming = *season->upcomingMatches;
   const TList& done = *season->doneMatches;
   const int64_t now = Now();
-  const auto isDue = [now](const Value& entry) {
+  // The list is sorted by time (StartSeason sorts it, untimed matches first), so the due matches
+  // end at the first timed one that is not due: most steps look at one match only.
+  std::vector<SportMatchPtr> due;
+  for (const Value& entry : upcoming) {
     const TNewsEventSportMatch* match = MatchAt(entry);
-    return match && match->GetMatchTime() >= 0 && match->GetMatchTime() < now;
-  };
-
-  std::vector<SportMatchPtr> played;
-  int64_t latest = 0;
-  // Most steps play nothing: look before taking a snapshot of the list.
-  if (std::any_of(upcoming.begin(), upcoming.end(), isDue)) {
-    for (const Value& entry : upcoming.ToVector()) {
-      if (!isDue(entry)) continue;
-      SportMatchPtr match = MatchOf(entry);
-      season->updateTime = match->GetMatchTime();
-      season->InvalidateLeaderboard();
-      if (done.IsEmpty()) {
-        StartSeasonPart(1);
-      } else if (upcoming.Count() == done.Count()) {
-        StartSeasonPart(2);
-      }
-      RunMatch(match, -1);
-      if (upcoming.Count() == done.Count()) FinishSeasonPart(1);
-      latest = std::max(latest, match->GetMatchTime());
-      played.push_back(std::move(match));
-    }
+    if (!match || match->GetMatchTime() < 0) continue;
+    if (match->GetMatchTime() >= now) break;
+    due.push_back(MatchOf(entry));
   }
-  if (!played.empty()) {
+
+  int64_t latest = 0;
+  for (const SportMatchPtr& match : due) {
+    season->updateTime = match->GetMatchTime();
+    season->InvalidateLeaderboard();
+    if (done.IsEmpty()) {
+      StartSeasonPart(1);
+    } else if (upcoming.Count() == done.Count()) {
+      StartSeasonPart(2);
+    }
+    RunMatch(match, -1);
+    if (upcoming.Count() == done.Count()) FinishSeasonPart(1);
+    latest = std::max(latest, match->GetMatchTime());
+  }
+  if (!due.empty()) {
     season->RefreshTeamStats(latest);
     auto data = std::make_shared<TData>();
-    data->Add(u"matches", ValueForm<std::vector<SportMatchPtr>>::To(played));
+    data->Add(u"matches", ValueForm<std::vector<SportMatchPtr>>::To(due));
     data->AddNumber(u"time", static_cast<double>(latest != 0 ? latest : now));
     data->Add(u"season", Value(season));
     Trigger(u"SportLeague.FinishMatchGroup", data);
@@ -164,7 +161,7 @@ int32_t TNewsEventSportLeague::Update(int64_t) {
     if (!season->finished) FinishSeasonPart(2);
     return 0;
   }
-  return static_cast<int32_t>(played.size());
+  return static_cast<int32_t>(due.size());
 }
 
 void TNewsEventSportLeague::StartSeason(int64_t time) {
@@ -221,7 +218,9 @@ int32_t TNewsEventSportLeague::FinishSeasonPart(int32_t part) {
 
 int32_t TNewsEventSportLeague::IsSeasonStarted() const { return currentSeason ? currentSeason->started : 0; }
 
-int32_t TNewsEventSportLeague::IsSeasonFinished() const { return currentSeason ? currentSeason->finished : 0; }
+int32_t TNewsEventSportLeague::IsSeasonFinished() const {
+  return currentSeason ? currentSeason->finished : 0;
+}
 
 float TNewsEventSportLeague::GetMatchProgress() const {
   if (!currentSeason) return 0.0f;
@@ -235,7 +234,9 @@ int32_t TNewsEventSportLeague::GetTeamCount() const {
   return currentSeason ? static_cast<int32_t>(currentSeason->data->teams.size()) : 0;
 }
 
-int32_t TNewsEventSportLeague::GetMatchCount() const { return currentSeason ? currentSeason->GetMatchCount(-1) : 0; }
+int32_t TNewsEventSportLeague::GetMatchCount() const {
+  return currentSeason ? currentSeason->GetMatchCount(-1) : 0;
+}
 
 std::vector<SportMatchPtr> TNewsEventSportLeague::GetUpcomingMatches(int64_t minimum, int64_t maximum) const {
   return currentSeason ? currentSeason->GetUpcomingMatches(minimum, maximum) : std::vector<SportMatchPtr>{};

@@ -96,7 +96,9 @@ int64_t TNewsEventSportMatch::GetTotalBreakTime() const {
   return sum;
 }
 
-int32_t TNewsEventSportMatch::GoalsOf(std::size_t side) const { return side < points.size() ? points[side] : 0; }
+int32_t TNewsEventSportMatch::GoalsOf(std::size_t side) const {
+  return side < points.size() ? points[side] : 0;
+}
 
 int32_t TNewsEventSportMatch::SideOf(const SportTeamPtr& team) const {
   if (!team) return -1;
@@ -106,7 +108,8 @@ int32_t TNewsEventSportMatch::SideOf(const SportTeamPtr& team) const {
 
 int32_t TNewsEventSportMatch::GetScore(const SportTeamPtr& team) {
   if (!IsRun() || SideOf(team) < 0) return 0;
-  const bool drawn = std::all_of(points.begin(), points.end(), [&](int32_t goals) { return goals == points[0]; });
+  const bool drawn =
+      std::all_of(points.begin(), points.end(), [&](int32_t goals) { return goals == points[0]; });
   if (drawn) return GetDrawGameScore();
   return GetRank(team) == 1 ? GetWinnerScore() : GetLooserScore();
 }
@@ -115,12 +118,14 @@ int32_t TNewsEventSportMatch::GetRank(const SportTeamPtr& team) const {
   const int32_t side = SideOf(team);
   if (!IsRun() || side < 0) return 0;
   const int32_t goals = GoalsOf(static_cast<std::size_t>(side));
-  return 1 + static_cast<int32_t>(std::count_if(points.begin(), points.end(), [&](int32_t g) { return g > goals; }));
+  return 1 + static_cast<int32_t>(
+                 std::count_if(points.begin(), points.end(), [&](int32_t g) { return g > goals; }));
 }
 
 int32_t TNewsEventSportMatch::HasLooser() const {
   if (!IsRun()) return 0;
-  return std::any_of(points.begin(), points.end(), [&](int32_t goals) { return goals != GoalsOf(0); }) ? 1 : 0;
+  return std::any_of(points.begin(), points.end(), [&](int32_t goals) { return goals != GoalsOf(0); }) ? 1
+                                                                                                       : 0;
 }
 
 int32_t TNewsEventSportMatch::HasWinner() const { return IsRun() && GetWinner() != -1 ? 1 : 0; }
@@ -143,7 +148,9 @@ String TNewsEventSportMatch::GetNameShort() const {
   return text;
 }
 
-String TNewsEventSportMatch::GetLiveReportShort(StringView, int64_t) { return u"override GetLiveReportShort()"; }
+String TNewsEventSportMatch::GetLiveReportShort(StringView, int64_t) {
+  return u"override GetLiveReportShort()";
+}
 
 String TNewsEventSportMatch::GetReportShort(StringView) { return u"override GetReportShort()"; }
 
@@ -211,7 +218,8 @@ String TNewsEventSportMatch::ReplacePlaceholders(StringView source) {
   });
   for (std::size_t i = 1; i <= teams.size(); ++i) {
     const String number = IntToText(static_cast<int64_t>(i));
-    if (teams[i - 1] && text.find(u"%TEAM" + number) != String::npos) teams[i - 1]->FillPlaceholders(text, number);
+    if (teams[i - 1] && text.find(u"%TEAM" + number) != String::npos)
+      teams[i - 1]->FillPlaceholders(text, number);
   }
   ReplacePlaceholderWhenPresent(text, u"%FINALSCORE%", [&] { return GetFinalScoreText(); });
   ReplacePlaceholderWhenPresent(text, u"%PLAYTIMEMINUTES%", [&] { return IntToText(duration / 60); });

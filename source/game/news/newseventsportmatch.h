@@ -18,8 +18,8 @@
 //     TNewsEventSportMatch_Curling() { sportName = u"CURLING"; }
 //     String GetReport() override { return KindReport(); }
 //     String GetReportShort(StringView mode) override { return KindReportShort(mode); }
-//     String GetLiveReportShort(StringView mode, int64_t time) override { return KindLiveReportShort(mode, time); }
-//     String GetFinalScoreText() override { return KindFinalScoreText(); }
+//     String GetLiveReportShort(StringView mode, int64_t time) override { return KindLiveReportShort(mode,
+//     time); } String GetFinalScoreText() override { return KindFinalScoreText(); }
 //   };
 #pragma once
 

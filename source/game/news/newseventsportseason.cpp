@@ -51,7 +51,7 @@ std::vector<SportLeagueRankPtr> TNewsEventSportSeasonData::BuildLeaderboard(int6
     if (!match) continue;
     const bool counts = match->IsRun() && (time == 0 || match->GetMatchTime() <= time);
     for (const SportTeamPtr& team : match->teams) {
-      const int32_t index = GetTeamIndex(team);
+      const int32_t index = team ? GetTeamIndex(team) : -1;
       if (index < 0) continue;
       SportLeagueRankPtr& slot = slots[static_cast<std::size_t>(index)];
       if (!slot) {

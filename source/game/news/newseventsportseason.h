@@ -108,7 +108,9 @@ class TNewsEventSportSeason : public TGameObject {
   virtual std::vector<SportTeamPtr> GetTeams() const { return data->GetTeams(); }
   // Over all played matches.
   virtual SportTeamPtr GetTeamAtRank(int32_t position) { return data->GetTeamAtRank(position, 0); }
-  virtual int32_t GetTeamRank(const SportTeamPtr& team, int64_t time) { return data->GetTeamRank(team, time); }
+  virtual int32_t GetTeamRank(const SportTeamPtr& team, int64_t time) {
+    return data->GetTeamRank(team, time);
+  }
   // RefreshRanks, then fresh strengths for every team of the line-up.
   virtual void RefreshTeamStats(int64_t time);
   // Every team on the board gets its position as currentRank.
@@ -127,7 +129,16 @@ class TNewsEventSportSeason : public TGameObject {
 
 using SportSeasonPtr = std::shared_ptr<TNewsEventSportSeason>;
 
-// The match of a list entry (null for anything else).
-inline SportMatchPtr MatchOf(const Value& entry) { return entry.As<TNewsEventSportMatch>(); }
+// The match of a list entry (null for anything else). Checked through the type records, which is
+// much cheaper than a dynamic cast: updates look at every upcoming match.
+inline TNewsEventSportMatch* MatchAt(const Value& entry) {
+  const ObjectPtr& object = entry.Object();
+  if (!object || !object->Type().Extends(TNewsEventSportMatch::StaticType())) return nullptr;
+  return static_cast<TNewsEventSportMatch*>(object.get());
+}
+inline SportMatchPtr MatchOf(const Value& entry) {
+  TNewsEventSportMatch* match = MatchAt(entry);
+  return match ? SportMatchPtr(entry.Object(), match) : nullptr;
+}
 
 void InitModuleNewsEventSportSeason();

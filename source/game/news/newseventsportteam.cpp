@@ -148,8 +148,10 @@ void TNewsEventSportTeam::FillPlaceholders(String& text, StringView index) {
   ReplacePlaceholderWhenPresent(text, key(u"TRAINERSHORT"), [&] { return LastNameOf(trainer); });
   if (text.find(prefix + u"ARTICLE") == String::npos) return;
   const String form = clubNameSingular ? u"S" : u"P";
-  ReplacePlaceholderWhenPresent(text, key(u"ARTICLE1"), [&] { return GetLocale(u"SPORT_TEAMNAME_" + form + u"_VARIANT_A"); });
-  ReplacePlaceholderWhenPresent(text, key(u"ARTICLE2"), [&] { return GetLocale(u"SPORT_TEAMNAME_" + form + u"_VARIANT_B"); });
+  ReplacePlaceholderWhenPresent(text, key(u"ARTICLE1"),
+                                [&] { return GetLocale(u"SPORT_TEAMNAME_" + form + u"_VARIANT_A"); });
+  ReplacePlaceholderWhenPresent(text, key(u"ARTICLE2"),
+                                [&] { return GetLocale(u"SPORT_TEAMNAME_" + form + u"_VARIANT_B"); });
 }
 
 void InitModuleNewsEventSportTeam() {

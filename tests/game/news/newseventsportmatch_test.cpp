@@ -171,6 +171,15 @@ TEST_F(SportMatchTest, ShortReportsNameTheSidesByModeAndShowTheGoals) {
   match->scoresArray.clear();
   EXPECT_EQ(match->GetFinalScoreText(), u"0:0") << "no half-time part";
 
+  // A side that is missing has no name.
+  auto lonely = std::make_shared<TTestSportMatch>();
+  lonely->AddTeams({home, nullptr});
+  lonely->points = {1, 0};
+  lonely->matchState = TNewsEventSportMatch::STATE_RUN;
+  EXPECT_EQ(lonely->GetReportShort(u""), u"FV Berlin [1 : 0] ");
+  EXPECT_EQ(lonely->GetNameShort(), u"FV Berlin - ");
+  EXPECT_EQ(lonely->ReplacePlaceholders(u"%TEAM2NAME% %MATCHSCORE2%"), u"%TEAM2NAME% 0");
+
   // The base match leaves the lines to its kinds.
   TNewsEventSportMatch base;
   EXPECT_EQ(base.GetReport(), u"override GetReport()");
@@ -183,7 +192,8 @@ TEST_F(SportMatchTest, ReportReplacesTheMatchAndTeamPlaceholders) {
   UseSportTexts(
       u"SCORE_POINT = Punkt\nSCORE_POINTS = Punkte\n"
       u"SPORT_TEAMREPORT_MATCHWIN_S = gewinnt gegen\nSPORT_TEAMREPORT_MATCHWIN_P = gewinnen gegen\n"
-      u"SPORT_TEAMREPORT_MATCHDRAW_S = spielt remis gegen\nSPORT_SOCCER_TEAMREPORT_MATCHLOOSE_S = unterliegt\n"
+      u"SPORT_TEAMREPORT_MATCHDRAW_S = spielt remis gegen\nSPORT_SOCCER_TEAMREPORT_MATCHLOOSE_S = "
+      u"unterliegt\n"
       u"SPORT_TEAMREPORT_MATCHKIND = in einem packenden Spiel\n"
       u"SPORT_TEAMREPORT_MATCHRESULT = %TEAM1NAMESHORT%  %MATCHRESULT% %TEAM2NAME%: %FINALSCORE%\n");
   home->clubNameSingular = 1;

@@ -51,9 +51,12 @@ TEST_F(SportSeasonTest, BoardBeforeAnyMatchListsThePlansTeamsInLineUpOrder) {
   PlanMatch(3, 1, 100);
   PlanMatch(0, 2, 100);
   auto foreign = std::make_shared<TTestSportMatch>();
-  foreign->AddTeams({outsider, teams[1]});
+  foreign->AddTeams({outsider, teams[1], nullptr});
   season->data->matchPlan.push_back(foreign);
+  season->data->AddTeam(nullptr);  // a damaged line-up
   EXPECT_EQ(Board(0), (std::vector<String>{u"Berlin:0", u"Hamburg:0", u"Koeln:0", u"Muenchen:0"}));
+  season->RefreshTeamStats(0);
+  EXPECT_EQ(teams[3]->currentRank, 4);
 
   // A team the plan never names has no entry.
   season->data->matchPlan = {season->data->matchPlan[1]};
@@ -65,7 +68,7 @@ TEST_F(SportSeasonTest, BoardBeforeAnyMatchListsThePlansTeamsInLineUpOrder) {
 TEST_F(SportSeasonTest, BoardCountsThePlayedMatchesUpToTheTime) {
   PlanMatch(2, 0, 1000, 2, 1);  // Koeln 2:1 Berlin
   PlanMatch(1, 3, 2000, 1, 1);
-  PlanMatch(3, 2, 3000);        // not played
+  PlanMatch(3, 2, 3000);  // not played
   EXPECT_EQ(Board(0), (std::vector<String>{u"Koeln:2", u"Hamburg:1", u"Muenchen:1", u"Berlin:0"}));
   EXPECT_EQ(season->GetTeamRank(teams[2], 0), 1);
   EXPECT_EQ(season->GetTeamRank(teams[0], 0), 4);
@@ -100,7 +103,8 @@ TEST_F(SportSeasonTest, CachedBoardIsReusedForOtherTimesAndRebuiltForAllMatches)
   teams.push_back(MakeSportTeam(u"Essen", u"", u""));
   season->data->AddTeam(teams.back());
   PlanMatch(4, 0, 500, 1, 0);
-  EXPECT_EQ(Board(2500), (std::vector<String>{u"Hamburg:2", u"Koeln:2", u"Essen:2", u"Berlin:0", u"Muenchen:0"}));
+  EXPECT_EQ(Board(2500),
+            (std::vector<String>{u"Hamburg:2", u"Koeln:2", u"Essen:2", u"Berlin:0", u"Muenchen:0"}));
 }
 
 TEST_F(SportSeasonTest, StartFinishAndRanksMoveTheTeams) {
@@ -178,8 +182,9 @@ TEST_F(SportSeasonTest, EveryFieldReachesACopyMadeThroughTheTypeRecord) {
   auto copy = CopyByFields(season);
   ASSERT_NE(copy, nullptr);
   EXPECT_EQ(copy->data, season->data);
-  EXPECT_EQ(std::vector<int64_t>({copy->started, copy->finished, copy->updateTime, copy->part, copy->partMax}),
-            std::vector<int64_t>({1, 0, 1000, 1, 3}));
+  EXPECT_EQ(
+      std::vector<int64_t>({copy->started, copy->finished, copy->updateTime, copy->part, copy->partMax}),
+      std::vector<int64_t>({1, 0, 1000, 1, 3}));
   EXPECT_EQ(copy->upcomingMatches, season->upcomingMatches);
   EXPECT_EQ(copy->doneMatches, season->doneMatches);
   EXPECT_EQ(copy->leagueGUID, u"league-1");
@@ -202,5 +207,6 @@ TEST_F(SportSeasonTest, EveryFieldReachesACopyMadeThroughTheTypeRecord) {
   ASSERT_NE(rankCopy, nullptr);
   EXPECT_EQ(rankCopy->score, 2);
   EXPECT_EQ(rankCopy->team, teams[0]);
-  EXPECT_GT(rank->Compare(Value(season->data->_leaderboard.back())), 0) << "the higher score compares greater";
+  EXPECT_GT(rank->Compare(Value(season->data->_leaderboard.back())), 0)
+      << "the higher score compares greater";
 }

@@ -15,7 +15,9 @@ class TTestSportMatch : public TNewsEventSportMatch {
  public:
   String GetReport() override { return KindReport(); }
   String GetReportShort(StringView mode) override { return KindReportShort(mode); }
-  String GetLiveReportShort(StringView mode, int64_t time) override { return KindLiveReportShort(mode, time); }
+  String GetLiveReportShort(StringView mode, int64_t time) override {
+    return KindLiveReportShort(mode, time);
+  }
   String GetFinalScoreText() override { return KindFinalScoreText(); }
 };
 

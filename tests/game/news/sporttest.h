@@ -19,7 +19,8 @@ class SportTest : public GameContentTest {
           u"SportLeague.FinishSeasonPart", u"SportLeague.RunMatch", u"SportLeague.FinishMatchGroup"}) {
       EventManager().registerListenerFunction(trigger, [this](TEventBase& event) {
         String entry = event.getTrigger();
-        if (!event.GetData()->Get(u"part").IsNull()) entry += u":" + IntToText(event.GetData()->GetInt(u"part"));
+        if (!event.GetData()->Get(u"part").IsNull())
+          entry += u":" + IntToText(event.GetData()->GetInt(u"part"));
         events.push_back(entry);
         return 1;
       });
