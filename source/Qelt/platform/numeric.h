@@ -18,6 +18,13 @@ inline int64_t TruncToLong(double value) {
   return static_cast<int64_t>(value);
 }
 
+// An int64 amount (money) as int32, clamped to the int32 range instead of wrapping.
+inline int32_t SaturateToInt(int64_t value) {
+  if (value > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
+  if (value < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
+  return static_cast<int32_t>(value);
+}
+
 // 64-bit sums and differences that wrap around like the platform's instructions instead of
 // overflowing into undefined behaviour (times computed from absurd input stay defined).
 inline int64_t WrappingAdd(int64_t a, int64_t b) {
