@@ -27,7 +27,8 @@ class SportLeagueTest : public SportTest {
   // The match times of the upcoming list, in list order.
   std::vector<int64_t> UpcomingTimes() const {
     std::vector<int64_t> times;
-    for (const Value& entry : *league->currentSeason->upcomingMatches) times.push_back(MatchOf(entry)->matchTime);
+    for (const Value& entry : *league->currentSeason->upcomingMatches)
+      times.push_back(MatchOf(entry)->matchTime);
     return times;
   }
 
@@ -80,7 +81,9 @@ TEST_F(SportLeagueTest, SeasonPlaysTwoPartsWithItsEventsAndCallbacks) {
   SeedRand(59);
   RecordLeagueEvents();
   league->_onStartSeason = [this](TNewsEventSportLeague&) { events.push_back(u"onStartSeason"); };
-  league->_onRunMatch = [this](TNewsEventSportLeague&, const SportMatchPtr&) { events.push_back(u"onRunMatch"); };
+  league->_onRunMatch = [this](TNewsEventSportLeague&, const SportMatchPtr&) {
+    events.push_back(u"onRunMatch");
+  };
   league->_onStartSeasonPart = [this](TNewsEventSportLeague&, int32_t part) {
     events.push_back(u"onStartSeasonPart:" + IntToText(part));
   };
@@ -131,12 +134,13 @@ TEST_F(SportLeagueTest, SeasonPlaysTwoPartsWithItsEventsAndCallbacks) {
   EXPECT_EQ(perSlot[0], with({u"onStartSeasonPart:1", u"sportleague.startseasonpart:1"}, {}));
   EXPECT_EQ(perSlot[1], with({}, {}));
   // The sixth match leaves six to play: part 1 ends right after it, before the group's event.
-  EXPECT_EQ(perSlot[2], (std::vector<String>{u"onRunMatch", u"sportleague.runmatch", u"onRunMatch",
-                                             u"sportleague.runmatch", u"onFinishSeasonPart:1",
-                                             u"sportleague.finishseasonpart:1", u"sportleague.finishmatchgroup"}));
+  EXPECT_EQ(perSlot[2],
+            (std::vector<String>{u"onRunMatch", u"sportleague.runmatch", u"onRunMatch",
+                                 u"sportleague.runmatch", u"onFinishSeasonPart:1",
+                                 u"sportleague.finishseasonpart:1", u"sportleague.finishmatchgroup"}));
   EXPECT_EQ(perSlot[3], with({u"onStartSeasonPart:2", u"sportleague.startseasonpart:2"}, {}));
-  EXPECT_EQ(perSlot[5], with({}, {u"onFinishSeasonPart:2", u"sportleague.finishseasonpart:2", u"onFinishSeason",
-                                  u"sportleague.finishseason"}));
+  EXPECT_EQ(perSlot[5], with({}, {u"onFinishSeasonPart:2", u"sportleague.finishseasonpart:2",
+                                  u"onFinishSeason", u"sportleague.finishseason"}));
 
   EXPECT_EQ(league->IsSeasonFinished(), 1);
   EXPECT_EQ(league->IsSeasonStarted(), 0);
@@ -313,8 +317,8 @@ TEST_F(SportLeagueTest, EveryFieldReachesACopyMadeThroughTheTypeRecord) {
   EXPECT_EQ(copy->sportGUID, u"sport-1");
   EXPECT_FALSE(copy->_onStartSeason) << "callbacks are not copied";
   TTypeId* type = TTypeId::ForName(u"TNewsEventSportLeague");
-  for (const char16_t* callback :
-       {u"_onRunMatch", u"_onStartSeason", u"_onFinishSeason", u"_onFinishSeasonPart", u"_onStartSeasonPart"}) {
+  for (const char16_t* callback : {u"_onRunMatch", u"_onStartSeason", u"_onFinishSeason",
+                                   u"_onFinishSeasonPart", u"_onStartSeasonPart"}) {
     EXPECT_EQ(type->FindField(callback)->MetaData(u"nosave"), u"1") << ToUtf8(callback);
   }
 }

@@ -33,7 +33,8 @@ TEST_F(SeasonPrintoutTest, SeasonOfFourTeamsFromAFixedSeed) {
   TWorldTime& clock = GetWorldTime();
   league->StartSeason(static_cast<int64_t>(clock.MakeRealTime(1985, 8, 1, 0, 0, 0)));
 
-  String out = u"Season of four teams, seed 1985, starting " + TimeText(league->GetFirstMatchTime()) + u"\n\n";
+  String out =
+      u"Season of four teams, seed 1985, starting " + TimeText(league->GetFirstMatchTime()) + u"\n\n";
   out += u"Plan\n";
   for (const SportMatchPtr& match : league->currentSeason->data->matchPlan) {
     out += u"  " + Padded(IntToText(match->matchNumber + 1), 4) + Padded(TimeText(match->matchTime), 28) +
