@@ -75,8 +75,8 @@ int32_t TGameBase::GetStartYear() const { return GetWorldTime().GetStartYear(); 
 
 void TGameBase::SetRandomizerBase(int32_t seed) {
   if (seed < 0) {
-    TLogger::Log(u"TGameBase.SetRandomizerBase()", u"Refused the negative random seed " + IntToText(seed) + u".",
-                 LOG_ERROR);
+    TLogger::Log(u"TGameBase.SetRandomizerBase()",
+                 u"Refused the negative random seed " + IntToText(seed) + u".", LOG_ERROR);
     return;
   }
   randomSeedValue = seed;

@@ -286,7 +286,8 @@ int TPlayerCollection::OnFigureReachTarget(TEventBase& event) {
   const ObjectPtr& target = event.GetReceiver().Object();
   Announce(u"player.onReachTarget", player);
   TAiBase* ai = LocalAI(*player);
-  if (ai && target && building.IsFigureTarget(target)) ai->CallOnReachTarget(building.GetTargetObject(target));
+  if (ai && target && building.IsFigureTarget(target))
+    ai->CallOnReachTarget(building.GetTargetObject(target));
   if (!target || !building.IsDoor(target)) return 1;
   const RoomPtr room = building.GetDoorRoom(target);
   if (!room) return 1;
@@ -349,7 +350,8 @@ int TPlayerCollection::OnFigureBeginEnterRoom(TEventBase& event) {
     }
   }
   Announce(u"player.onBeginEnterRoom", player, Value(room));
-  if (TAiBase* ai = LocalAI(*player); ai && room) ai->CallOnBeginEnterRoom(room->id, TLuaFunctionsBase::RESULT_OK);
+  if (TAiBase* ai = LocalAI(*player); ai && room)
+    ai->CallOnBeginEnterRoom(room->id, TLuaFunctionsBase::RESULT_OK);
   return 1;
 }
 

@@ -45,8 +45,8 @@
 #include <vector>
 
 #include "Qelt/platform/module.h"
-#include "Qelt/platform/singleton.h"
 #include "Qelt/platform/object.h"
+#include "Qelt/platform/singleton.h"
 
 class TGameObject;
 class TSprite;
@@ -97,7 +97,8 @@ struct BuildingLink {
   LinkCall<RoomPtr(const FigurePtr& figure)> GetFromRoom;
   LinkCall<void(const FigurePtr& figure)> FigureOnLoad;
   // A new walking figure placed on the floor at x, added to the figure collection.
-  LinkCall<FigurePtr(StringView name, const std::shared_ptr<TSprite>& sprite, float x, int32_t floor, float dx)>
+  LinkCall<FigurePtr(StringView name, const std::shared_ptr<TSprite>& sprite, float x, int32_t floor,
+                     float dx)>
       CreateFigure;
   // Takes the figure out of the figure collection.
   LinkCall<void(const FigurePtr& figure)> RemoveFigure;

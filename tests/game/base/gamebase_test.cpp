@@ -131,7 +131,8 @@ TEST_F(GameBaseStateTest, TheSeedGoesToTheGeneratorAndANegativeOneIsRefused) {
   EXPECT_EQ(game.GetRandomizerBase(), 1234);
   EXPECT_EQ(RandSeed(), 1234);
   EXPECT_EQ(RandRange(0, 1000000), next) << "the sequence goes on undisturbed";
-  EXPECT_EQ(CountLogLinesContaining(u"TGAMEBASE.SETRANDOMIZERBASE(): Refused the negative random seed -5."), 1);
+  EXPECT_EQ(CountLogLinesContaining(u"TGAMEBASE.SETRANDOMIZERBASE(): Refused the negative random seed -5."),
+            1);
 }
 
 TEST_F(GameBaseStateTest, TheFlowHooksDoNothing) {

@@ -106,20 +106,29 @@ class RelayTest : public TPlayerTest {
 
   ObjectPtr SenderObject(Sender sender) const {
     switch (sender) {
-      case Sender::Player2: return player->Figure;
-      case Sender::Player4: return FakeFigure(4);
-      case Sender::PlayerlessFigure: return FakeFigure(0);
-      case Sender::NoWalkingFigure: return std::make_shared<TSpriteEntity>();
+      case Sender::Player2:
+        return player->Figure;
+      case Sender::Player4:
+        return FakeFigure(4);
+      case Sender::PlayerlessFigure:
+        return FakeFigure(0);
+      case Sender::NoWalkingFigure:
+        return std::make_shared<TSpriteEntity>();
     }
     return nullptr;
   }
   ObjectPtr ReceiverObject(Receiver receiver) {
     switch (receiver) {
-      case Receiver::None: return nullptr;
-      case Receiver::Room: return room;
-      case Receiver::DoorToRoom: return FakeWorld::DoorTo(room->id);
-      case Receiver::DoorToNowhere: return FakeWorld::DoorTo(room->id + 1000);
-      case Receiver::Target: return target;
+      case Receiver::None:
+        return nullptr;
+      case Receiver::Room:
+        return room;
+      case Receiver::DoorToRoom:
+        return FakeWorld::DoorTo(room->id);
+      case Receiver::DoorToNowhere:
+        return FakeWorld::DoorTo(room->id + 1000);
+      case Receiver::Target:
+        return target;
     }
     return nullptr;
   }
@@ -159,46 +168,186 @@ TEST_F(RelayTest, FigureEventsBecomePlayerEventsComputerHooksAndTooltips) {
   };
   constexpr int32_t human = TPlayerBase::PLAYERTYPE_LOCAL_HUMAN, computer = TPlayerBase::PLAYERTYPE_LOCAL_AI;
   const Case cases[] = {
-      {"a figure of no player", u"figure.onReachTarget", Sender::PlayerlessFigure, Receiver::Target, computer,
-       {}, {}, {}, {}},
-      {"a figure of a player not in the collection", u"figure.onReachTarget", Sender::Player4, Receiver::Target,
-       computer, {}, {}, {}, {}},
-      {"a sender that is no walking figure", u"figure.onBeginEnterRoom", Sender::NoWalkingFigure,
-       Receiver::Room, computer, {}, {}, {}, {}},
-      {"a target that is no door", u"figure.onReachTarget", Sender::Player2, Receiver::Target, computer, {},
-       {u"player.onreachtarget>"}, {u"OnReachTarget"}, {}},
-      {"a door to a room", u"figure.onReachTarget", Sender::Player2, Receiver::DoorToRoom, computer, {},
-       {u"player.onreachtarget>", u"player.onreachroom>news"}, {u"OnReachRoom(#)"}, {}},
-      {"a door to no room", u"figure.onReachTarget", Sender::Player2, Receiver::DoorToNowhere, computer, {},
-       {u"player.onreachtarget>"}, {}, {}},
-      {"a human reaching a door", u"figure.onReachTarget", Sender::Player2, Receiver::DoorToRoom, human, {},
-       {u"player.onreachtarget>", u"player.onreachroom>news"}, {}, {}},
-      {"leaving a room", u"figure.onFinishLeaveRoom", Sender::Player2, Receiver::Room, computer, {},
-       {u"player.onleaveroom>news"}, {u"OnLeaveRoom(#)"}, {}},
-      {"leaving no room", u"figure.onFinishLeaveRoom", Sender::Player2, Receiver::None, computer, {},
-       {u"player.onleaveroom>"}, {u"OnLeaveRoom(0)"}, {}},
-      {"beginning to enter", u"figure.onBeginEnterRoom", Sender::Player2, Receiver::Room, computer, {},
-       {u"player.onbeginenterroom>news"}, {u"OnBeginEnterRoom(#,1)"}, {}},
-      {"beginning to enter no room", u"figure.onBeginEnterRoom", Sender::Player2, Receiver::None, computer, {},
-       {u"player.onbeginenterroom>"}, {}, {}},
-      {"entering", u"figure.onFinishEnterRoom", Sender::Player2, Receiver::Room, computer,
-       {{u"room", nullptr}, {u"door", nullptr}}, {u"player.onenterroom>news"}, {u"OnEnterRoom(#)"}, {}},
-      {"entering without a room in the data", u"figure.onFinishEnterRoom", Sender::Player2, Receiver::Room,
-       computer, {{u"door", nullptr}}, {}, {}, {}},
-      {"a room in use, for a human", u"figure.onFailEnterRoom", Sender::Player2, Receiver::Room, human,
-       {{u"reason", u"inuse"}, {u"door", nullptr}}, {}, {}, {u"used:news@#"}},
-      {"a room in use, for the computer", u"figure.onFailEnterRoom", Sender::Player2, Receiver::Room, computer,
-       {{u"reason", u"inuse"}}, {}, {u"OnBeginEnterRoom(#,-32)"}, {}},
-      {"a blocked room", u"figure.onFailEnterRoom", Sender::Player2, Receiver::Room, computer,
-       {{u"reason", u"blocked"}}, {}, {u"OnBeginEnterRoom(#,-16)"}, {}},
-      {"a blocked room, for a human", u"figure.onFailEnterRoom", Sender::Player2, Receiver::Room, human,
-       {{u"reason", u"blocked"}}, {}, {}, {u"blocked:news"}},
-      {"a locked room", u"figure.onFailEnterRoom", Sender::Player2, Receiver::Room, computer,
-       {{u"reason", u"locked"}}, {}, {u"OnBeginEnterRoom(#,-4)"}, {}},
-      {"a locked room, for a human", u"figure.onFailEnterRoom", Sender::Player2, Receiver::Room, human,
-       {{u"reason", u"locked"}, {u"door", nullptr}}, {}, {}, {u"locked:news@#"}},
-      {"a reason in another case", u"figure.onFailEnterRoom", Sender::Player2, Receiver::Room, computer,
-       {{u"reason", u"InUse"}}, {}, {}, {}},
+      {"a figure of no player",
+       u"figure.onReachTarget",
+       Sender::PlayerlessFigure,
+       Receiver::Target,
+       computer,
+       {},
+       {},
+       {},
+       {}},
+      {"a figure of a player not in the collection",
+       u"figure.onReachTarget",
+       Sender::Player4,
+       Receiver::Target,
+       computer,
+       {},
+       {},
+       {},
+       {}},
+      {"a sender that is no walking figure",
+       u"figure.onBeginEnterRoom",
+       Sender::NoWalkingFigure,
+       Receiver::Room,
+       computer,
+       {},
+       {},
+       {},
+       {}},
+      {"a target that is no door",
+       u"figure.onReachTarget",
+       Sender::Player2,
+       Receiver::Target,
+       computer,
+       {},
+       {u"player.onreachtarget>"},
+       {u"OnReachTarget"},
+       {}},
+      {"a door to a room",
+       u"figure.onReachTarget",
+       Sender::Player2,
+       Receiver::DoorToRoom,
+       computer,
+       {},
+       {u"player.onreachtarget>", u"player.onreachroom>news"},
+       {u"OnReachRoom(#)"},
+       {}},
+      {"a door to no room",
+       u"figure.onReachTarget",
+       Sender::Player2,
+       Receiver::DoorToNowhere,
+       computer,
+       {},
+       {u"player.onreachtarget>"},
+       {},
+       {}},
+      {"a human reaching a door",
+       u"figure.onReachTarget",
+       Sender::Player2,
+       Receiver::DoorToRoom,
+       human,
+       {},
+       {u"player.onreachtarget>", u"player.onreachroom>news"},
+       {},
+       {}},
+      {"leaving a room",
+       u"figure.onFinishLeaveRoom",
+       Sender::Player2,
+       Receiver::Room,
+       computer,
+       {},
+       {u"player.onleaveroom>news"},
+       {u"OnLeaveRoom(#)"},
+       {}},
+      {"leaving no room",
+       u"figure.onFinishLeaveRoom",
+       Sender::Player2,
+       Receiver::None,
+       computer,
+       {},
+       {u"player.onleaveroom>"},
+       {u"OnLeaveRoom(0)"},
+       {}},
+      {"beginning to enter",
+       u"figure.onBeginEnterRoom",
+       Sender::Player2,
+       Receiver::Room,
+       computer,
+       {},
+       {u"player.onbeginenterroom>news"},
+       {u"OnBeginEnterRoom(#,1)"},
+       {}},
+      {"beginning to enter no room",
+       u"figure.onBeginEnterRoom",
+       Sender::Player2,
+       Receiver::None,
+       computer,
+       {},
+       {u"player.onbeginenterroom>"},
+       {},
+       {}},
+      {"entering",
+       u"figure.onFinishEnterRoom",
+       Sender::Player2,
+       Receiver::Room,
+       computer,
+       {{u"room", nullptr}, {u"door", nullptr}},
+       {u"player.onenterroom>news"},
+       {u"OnEnterRoom(#)"},
+       {}},
+      {"entering without a room in the data",
+       u"figure.onFinishEnterRoom",
+       Sender::Player2,
+       Receiver::Room,
+       computer,
+       {{u"door", nullptr}},
+       {},
+       {},
+       {}},
+      {"a room in use, for a human",
+       u"figure.onFailEnterRoom",
+       Sender::Player2,
+       Receiver::Room,
+       human,
+       {{u"reason", u"inuse"}, {u"door", nullptr}},
+       {},
+       {},
+       {u"used:news@#"}},
+      {"a room in use, for the computer",
+       u"figure.onFailEnterRoom",
+       Sender::Player2,
+       Receiver::Room,
+       computer,
+       {{u"reason", u"inuse"}},
+       {},
+       {u"OnBeginEnterRoom(#,-32)"},
+       {}},
+      {"a blocked room",
+       u"figure.onFailEnterRoom",
+       Sender::Player2,
+       Receiver::Room,
+       computer,
+       {{u"reason", u"blocked"}},
+       {},
+       {u"OnBeginEnterRoom(#,-16)"},
+       {}},
+      {"a blocked room, for a human",
+       u"figure.onFailEnterRoom",
+       Sender::Player2,
+       Receiver::Room,
+       human,
+       {{u"reason", u"blocked"}},
+       {},
+       {},
+       {u"blocked:news"}},
+      {"a locked room",
+       u"figure.onFailEnterRoom",
+       Sender::Player2,
+       Receiver::Room,
+       computer,
+       {{u"reason", u"locked"}},
+       {},
+       {u"OnBeginEnterRoom(#,-4)"},
+       {}},
+      {"a locked room, for a human",
+       u"figure.onFailEnterRoom",
+       Sender::Player2,
+       Receiver::Room,
+       human,
+       {{u"reason", u"locked"}, {u"door", nullptr}},
+       {},
+       {},
+       {u"locked:news@#"}},
+      {"a reason in another case",
+       u"figure.onFailEnterRoom",
+       Sender::Player2,
+       Receiver::Room,
+       computer,
+       {{u"reason", u"InUse"}},
+       {},
+       {},
+       {}},
       {"no reason", u"figure.onFailEnterRoom", Sender::Player2, Receiver::Room, human, {}, {}, {}, {}},
   };
   for (const Case& c : cases) {
@@ -211,9 +360,12 @@ TEST_F(RelayTest, FigureEventsBecomePlayerEventsComputerHooksAndTooltips) {
     auto data = TData::Create();
     for (const auto& [key, text] : c.data) {
       const String name = key;
-      if (name == u"room") data->Add(Value(key), Value(room));
-      else if (name == u"door") data->Add(Value(key), Value(FakeWorld::DoorTo(room->id)));
-      else data->AddString(Value(key), text);
+      if (name == u"room")
+        data->Add(Value(key), Value(room));
+      else if (name == u"door")
+        data->Add(Value(key), Value(FakeWorld::DoorTo(room->id)));
+      else
+        data->AddString(Value(key), text);
     }
     TEventSimple::Create(c.trigger, data, Value(SenderObject(c.sender)), Value(ReceiverObject(c.receiver)))
         ->Trigger();
@@ -279,8 +431,8 @@ TEST_F(RelayTest, ASecondInitializeDeliversEveryEventOnce) {
   EXPECT_EQ(PlayerEvents(), (std::vector<String>{u"player.onreachtarget>", u"player.onreachroom>news",
                                                  u"player.onleaveroom>news", u"player.onbeginenterroom>news",
                                                  u"player.onenterroom>news"}));
-  EXPECT_EQ(ai->calls, Expand({u"OnReachRoom(#)", u"OnLeaveRoom(#)", u"OnBeginEnterRoom(#,1)", u"OnEnterRoom(#)",
-                               u"OnBeginEnterRoom(#,-4)"}));
+  EXPECT_EQ(ai->calls, Expand({u"OnReachRoom(#)", u"OnLeaveRoom(#)", u"OnBeginEnterRoom(#,1)",
+                               u"OnEnterRoom(#)", u"OnBeginEnterRoom(#,-4)"}));
 }
 
 // The player --------------------------------------------------------------------------------------
@@ -320,8 +472,8 @@ TEST_F(TPlayerTest, TheCreditAvailableIsTheBossesMaximumLessTheCreditAtLeastZero
     int64_t credit;
     int32_t available;
   };
-  const Case cases[] = {{400000, 0, 400000}, {400000, 150000, 250000}, {400000, 400000, 0},
-                        {400000, 500000, 0}, {0, 0, 0}};
+  const Case cases[] = {
+      {400000, 0, 400000}, {400000, 150000, 250000}, {400000, 400000, 0}, {400000, 500000, 0}, {0, 0, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.maximum << " - " << c.credit);
     GetPlayerFinanceCollection().Initialize();
@@ -360,7 +512,8 @@ TEST_F(TPlayerTest, TheControlSettersSetTypeControllerAndComputerPlayer) {
       {"local human", [](TPlayer& p) { p.SetLocalHumanControlled(); }, P::PLAYERTYPE_LOCAL_HUMAN, 3, false},
       {"local computer", [](TPlayer& p) { p.SetLocalAIControlled(); }, P::PLAYERTYPE_LOCAL_AI, 3, true},
       {"inactive", [](TPlayer& p) { p.SetInactive(); }, P::PLAYERTYPE_INACTIVE, 3, true},
-      {"remote human", [](TPlayer& p) { p.SetRemoteHumanControlled(7); }, P::PLAYERTYPE_REMOTE_HUMAN, 7, false},
+      {"remote human", [](TPlayer& p) { p.SetRemoteHumanControlled(7); }, P::PLAYERTYPE_REMOTE_HUMAN, 7,
+       false},
       {"remote computer", [](TPlayer& p) { p.SetRemoteAiControlled(8); }, P::PLAYERTYPE_REMOTE_AI, 8, false},
   };
   GetPlayerCollection().playerID = 3;

@@ -381,7 +381,8 @@ class FigureGraphicsTest : public PlayerBaseTest {
   std::vector<uint32_t> Painted(int modelX, const TColor& color) const {
     auto model = TPixmap::Create(4, 4, PF_RGBA8888);
     for (int j = 0; j < 4; ++j) {
-      for (int i = 0; i < 4; ++i) model->WritePixel(i, j, pack->image->FramePixmap(0)->ReadPixel(modelX + i, j));
+      for (int i = 0; i < 4; ++i)
+        model->WritePixel(i, j, pack->image->FramePixmap(0)->ReadPixel(modelX + i, j));
     }
     const auto painted = ColorizePixmap(model, color, 2);
     std::vector<uint32_t> pixels;
@@ -390,7 +391,6 @@ class FigureGraphicsTest : public PlayerBaseTest {
     }
     return pixels;
   }
-
 
  public:  // the cases' lambdas change the player
   std::shared_ptr<TSpritePack> pack = std::make_shared<TSpritePack>();

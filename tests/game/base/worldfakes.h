@@ -114,7 +114,9 @@ inline void InitModuleWorldFakes() {
   RegisterType<TFakeRoom>().Field(u"name", &TFakeRoom::name);
   RegisterType<TFakeDoor>().Field(u"roomID", &TFakeDoor::roomID);
   RegisterType<TFakeTarget>().Field(u"targetObj", &TFakeTarget::targetObj);
-  RegisterType<TFakeStationMap>().Field(u"owner", &TFakeStationMap::owner).Field(u"reach", &TFakeStationMap::reach);
+  RegisterType<TFakeStationMap>()
+      .Field(u"owner", &TFakeStationMap::owner)
+      .Field(u"reach", &TFakeStationMap::reach);
   RegisterType<TFakeProgrammeCollection>();
   RegisterType<TFakeAi>();
 }
@@ -177,7 +179,9 @@ class FakeWorld {
   void InstallBuilding(BuildingLink& link) {
     link.IsFigure = [](const ObjectPtr& o) { return std::dynamic_pointer_cast<TFakeFigure>(o) != nullptr; };
     link.IsRoom = [](const ObjectPtr& o) { return std::dynamic_pointer_cast<TFakeRoom>(o) != nullptr; };
-    link.IsFigureTarget = [](const ObjectPtr& o) { return std::dynamic_pointer_cast<TFakeTarget>(o) != nullptr; };
+    link.IsFigureTarget = [](const ObjectPtr& o) {
+      return std::dynamic_pointer_cast<TFakeTarget>(o) != nullptr;
+    };
     link.IsDoor = [](const ObjectPtr& o) { return std::dynamic_pointer_cast<TFakeDoor>(o) != nullptr; };
     link.GetFigurePlayerID = [](const FigurePtr& f) { return Figure(f) ? Figure(f)->playerID : 0; };
     link.SetFigurePlayerID = [](const FigurePtr& f, int32_t id) {

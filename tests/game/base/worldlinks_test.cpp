@@ -27,7 +27,8 @@ TEST(WorldLinksTest, InstallationsOfModulesOutliveTheResetAndOthersDoNot) {
   // A call installed while a module initialises, and one installed afterwards (as a test would).
   {
     const ModuleInitialisationScope initialising;
-    InstallLink<BossLink>([](BossLink& link) { link.GetCreditMaximum = [](int32_t id) { return id * 1000; }; });
+    InstallLink<BossLink>(
+        [](BossLink& link) { link.GetCreditMaximum = [](int32_t id) { return id * 1000; }; });
   }
   InstallLink<BossLink>([](BossLink& link) { link.CreateBoss = [](int32_t) {}; });
   EXPECT_EQ(GetBossLink().GetCreditMaximum(3), 3000);
