@@ -1,7 +1,6 @@
 // Lists: the layout (RecalculateElements of a one-column list of 1,000 entries: positions, extent,
 // scroll limits, scroller state; and of a slot list of 1,000 slots of which every second holds an
-// item, as the shelves use them), building lists of 1,000 and 10,000 entries (AddItem, which lays
-// the list out after every entry, and _AddItem with one layout at the end), and one frame of a
+// item, as the shelves use them), building lists of 1,000 and 10,000 entries, and one frame of a
 // list of 100 and of 10,000 entries of which 20 are in view, drawn on the software back end.
 #include <benchmark/benchmark.h>
 
@@ -57,33 +56,42 @@ void BM_SlotListRecalculateElements(benchmark::State& state) {
 }
 BENCHMARK(BM_SlotListRecalculateElements)->Unit(benchmark::kMicrosecond);
 
-// Per entry: the entry made, added as a child of the entries panel, announced and sorted in; with
-// relayout 1 every AddItem lays the whole list out again.
-void BuildList(benchmark::State& state, bool relayout) {
+// Building a list entry by entry: each made, added as a child of the entries panel, announced and,
+// with the list's automatic sorting (on by default), sorted in by the entries' own comparison,
+// which checks the whole list on every add; with AddItem the whole list is laid out after every
+// entry, otherwise once at the end.
+enum class Build { kAddItem, kSortedThenLayout, kUnsortedThenLayout };
+
+void BuildList(benchmark::State& state, Build build) {
   InitModuleGUIList();
   const int count = static_cast<int>(state.range(0));
   for (auto _ : state) {
     auto list = NewWidget<TGUIListBase>(TVec2D::Create(10, 10), TVec2D::Create(200, 400), u"");
+    if (build == Build::kUnsortedThenLayout) list->SetAutosortItems(0);
     for (int i = 0; i < count; ++i) {
-      if (relayout) {
+      if (build == Build::kAddItem) {
         list->AddItem(MakeItem(i));
       } else {
         list->_AddItem(MakeItem(i), Value());
       }
     }
-    if (!relayout) list->RecalculateElements();
+    if (build != Build::kAddItem) list->RecalculateElements();
     benchmark::DoNotOptimize(list->entriesDimension->y);
     state.PauseTiming();
+    list->entries.clear();  // the entries go with the panel, without a layout per removal
     list->Remove();
     state.ResumeTiming();
   }
   state.SetItemsProcessed(state.iterations() * count);
 }
 
-void BM_ListBuildWithAddItem(benchmark::State& state) { BuildList(state, true); }
+void BM_ListBuildWithAddItem(benchmark::State& state) { BuildList(state, Build::kAddItem); }
 BENCHMARK(BM_ListBuildWithAddItem)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
-void BM_ListBuildThenLayout(benchmark::State& state) { BuildList(state, false); }
+void BM_ListBuildSortedThenLayout(benchmark::State& state) { BuildList(state, Build::kSortedThenLayout); }
+BENCHMARK(BM_ListBuildSortedThenLayout)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+void BM_ListBuildThenLayout(benchmark::State& state) { BuildList(state, Build::kUnsortedThenLayout); }
 BENCHMARK(BM_ListBuildThenLayout)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 // A list 200 x 400 whose entries are 20 high, scrolled to the middle: 20 entries are in view
@@ -121,6 +129,7 @@ void ListPass(benchmark::State& state, bool draw) {
       GUIManager().EndUpdates();
     }
   }
+  list->entries.clear();  // the entries go with the panel, without a layout per removal
   list->Remove();
   layer.CloseGraphics();
 }

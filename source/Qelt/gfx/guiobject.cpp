@@ -48,19 +48,15 @@ std::shared_ptr<TData> CoordData(const TGUIobject::VecPtr& coord) {
 
 std::shared_ptr<TVec2D> MousePosition() { return TVec2D::Create(MouseManager().x, MouseManager().y); }
 
-// Puts child where a stable sort of the list, in order before, puts it: in the ascending list
-// appended and moved in front of the entries that belong after it, in the descending one put first
-// and moved behind the entries that belong before it. The usual new child (no higher z-index than
-// its siblings) goes to the end (the front) after one comparison.
-void InsertInOrder(std::vector<GUIObjectPtr>& list, const GUIObjectPtr& child, bool ascending) {
+// Puts child where a stable sort of the list (in order before) with the child appended puts it:
+// behind every entry that does not belong after it. The usual new child (no higher z-index than
+// its siblings) goes to the end after one comparison.
+void InsertInOrder(std::vector<GUIObjectPtr>& list, const GUIObjectPtr& child) {
   const auto belongsBefore = [&](const GUIObjectPtr& entry) {
-    return ascending ? TGUIManager::SortObjects(entry.get(), child.get()) <= 0
-                     : TGUIManager::SortObjects(child.get(), entry.get()) < 0;
+    return TGUIManager::SortObjects(entry.get(), child.get()) <= 0;
   };
-  if (ascending && (list.empty() || belongsBefore(list.back()))) {
+  if (list.empty() || belongsBefore(list.back())) {
     list.push_back(child);
-  } else if (!ascending && (list.empty() || !belongsBefore(list.front()))) {
-    list.insert(list.begin(), child);
   } else {
     list.insert(std::partition_point(list.begin(), list.end(), belongsBefore), child);
   }
@@ -153,7 +149,6 @@ int TGUIobject::Remove() {
     const std::vector<GUIObjectPtr> snapshot = _children;
     for (const GUIObjectPtr& child : snapshot) child->Remove();
     _children.clear();
-    _childrenReversed.clear();
   }
   GUIManager().Remove(self);
   if (FocusedWidget() == self) FocusedWidget().reset();  // the holder would keep the widget
@@ -216,13 +211,10 @@ int TGUIobject::AddChild(const GUIObjectPtr& child) {
   child->setParent(self);
   GUIManager().Remove(child);
   if (inOrder) {
-    InsertInOrder(_children, child, true);
-    InsertInOrder(_childrenReversed, child, false);
+    InsertInOrder(_children, child);
   } else {
     _children.push_back(child);
-    _childrenReversed.insert(_childrenReversed.begin(), child);
     StableListSort(_children, true);
-    StableListSort(_childrenReversed, false);
   }
   _childrenInOrder = true;
   if (hasOption(FLAG_SORT_ON_ADD_CHILD)) GUIManager().SortLists();
@@ -237,7 +229,6 @@ int TGUIobject::RemoveChild(const GUIObjectPtr& child) {
   const auto found = std::find(_children.begin(), _children.end(), child);
   if (found == _children.end()) return 0;
   _children.erase(found);
-  Erase(_childrenReversed, child.get());
   child->onRemoveAsChild(SelfWidget());
   return 0;
 }
@@ -247,10 +238,14 @@ GUIObjectPtr TGUIobject::GetChildAtIndex(int index) const {
   return _children[static_cast<std::size_t>(index)];
 }
 
+std::vector<GUIObjectPtr> TGUIobject::ChildrenReversed() const {
+  return {_children.rbegin(), _children.rend()};
+}
+
 int TGUIobject::UpdateChildren() {
-  if (_childrenReversed.empty() || hasOption(FLAG_NO_CHILD_UPDATE)) return 0;
-  const std::vector<GUIObjectPtr> snapshot = _childrenReversed;
-  for (const GUIObjectPtr& child : snapshot) child->Update();
+  if (_children.empty() || hasOption(FLAG_NO_CHILD_UPDATE)) return 0;
+  const std::vector<GUIObjectPtr> snapshot = _children;
+  for (auto child = snapshot.rbegin(); child != snapshot.rend(); ++child) (*child)->Update();
   return 0;
 }
 
@@ -909,6 +904,20 @@ int TGUIobject::ConvertKeystrokesToText(String& text, int& cursor, int ignoreEnt
   return 1;
 }
 
+namespace {
+
+// The reflected write of a field the drawing order depends on (with subtree: the order of the
+// widget's own children or its descendants' too), for the next AddChild to sort again.
+template <class M>
+auto OrderKeyWrite(M TGUIobject::*member, bool subtree) {
+  return [member, subtree](TGUIobject& widget, const M& value) {
+    widget.*member = value;
+    widget.OrderKeysChanged(subtree);
+  };
+}
+
+}  // namespace
+
 void InitModuleGUIObject() {
   ZEVRA_INIT_ONCE();
   InitModuleData();
@@ -939,7 +948,7 @@ void InitModuleGUIObject() {
       .Constant(u"STATUS_SELECTED", TGUIobject::STATUS_SELECTED)
       .Constant(u"STATUS_APPEARANCE_CHANGED", TGUIobject::STATUS_APPEARANCE_CHANGED)
       .Field(u"rect", &TGUIobject::rect)
-      .Field(u"zIndex", &TGUIobject::zIndex)
+      .Field(u"zIndex", &TGUIobject::zIndex, OrderKeyWrite(&TGUIobject::zIndex, true))
       .Field(u"positionBackup", &TGUIobject::positionBackup)
       .Field(u"data", &TGUIobject::data)
       .Field(u"scale", &TGUIobject::scale)
@@ -951,15 +960,21 @@ void InitModuleGUIObject() {
       .Field(u"mouseIsClicked", &TGUIobject::mouseIsClicked)
       .Field(u"mouseIsDown", &TGUIobject::mouseIsDown)
       .Field(u"_tooltip", &TGUIobject::_tooltip)
-      .Field(u"_children", &TGUIobject::_children, u"NoClone")
-      .Field(u"_childrenReversed", &TGUIobject::_childrenReversed, u"NoClone")
+      .Field(u"_children", &TGUIobject::_children, OrderKeyWrite(&TGUIobject::_children, true), u"NoClone")
+      .Field(
+          u"_childrenReversed", &TGUIobject::ChildrenReversed,
+          [](TGUIobject& widget, const std::vector<GUIObjectPtr>& children) {
+            widget._children.assign(children.rbegin(), children.rend());
+            widget.OrderKeysChanged();
+          },
+          u"NoClone")
       .Field(u"_id", &TGUIobject::_id)
       .Field(u"_padding", &TGUIobject::_padding)
-      .Field(u"_flags", &TGUIobject::_flags)
+      .Field(u"_flags", &TGUIobject::_flags, OrderKeyWrite(&TGUIobject::_flags, false))
       .Field(u"_status", &TGUIobject::_status)
       .Field(u"_font", &TGUIobject::_font, u"CloneUseReference")
       .Field(u"_lastFont", &TGUIobject::_lastFont, u"NoClone")
-      .Field(u"_timeDragged", &TGUIobject::_timeDragged)
+      .Field(u"_timeDragged", &TGUIobject::_timeDragged, OrderKeyWrite(&TGUIobject::_timeDragged, false))
       .Field(u"_parent", &TGUIobject::_parent, u"CloneUseReference")
       .Field(u"_limitToState", &TGUIobject::_limitToState)
       .Field(u"_registeredEventListener", &TGUIobject::_registeredEventListener, u"NoClone nosave")

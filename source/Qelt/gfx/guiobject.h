@@ -70,10 +70,9 @@ class TGUIobject : public TObject {
   VecPtr mouseIsClicked;
   VecPtr mouseIsDown = TVec2D::Create(-1, -1);
   std::shared_ptr<TTooltipBase> _tooltip;
-  // Drawing order (ascending by TGUIManager::SortObjects) and update order (descending); see
-  // AddChild.
+  // Drawing order, ascending by TGUIManager::SortObjects (see AddChild); the update order is the
+  // reverse (ChildrenReversed).
   std::vector<GUIObjectPtr> _children;
-  std::vector<GUIObjectPtr> _childrenReversed;
   int32_t _id = 0;
   std::shared_ptr<TRectangle> _padding;  // top, left, bottom, right; made on first need
   int32_t _flags = 0;
@@ -135,13 +134,15 @@ class TGUIobject : public TObject {
   virtual int onClick(TEventBase& event);
   virtual int onHit(TEventBase& event);
 
-  // Keeps the child lists in their order by inserting the child where a stable sort of the lists
-  // would put it, so that adding n children costs n insertions; the lists are sorted whole only
-  // when a key of the order changed since (see OrderKeysChanged).
+  // Keeps the children in their order by inserting the child where a stable sort of them would
+  // put it, so that adding n children costs n insertions; they are sorted whole only when a key of
+  // the order changed since (see OrderKeysChanged).
   virtual int AddChild(const GUIObjectPtr& child);
   virtual int DeleteChild(const GUIObjectPtr& child);
   virtual int RemoveChild(const GUIObjectPtr& child);
   virtual GUIObjectPtr GetChildAtIndex(int index) const;
+  // The children in update order: the drawing order reversed, so that the topmost is asked first.
+  std::vector<GUIObjectPtr> ChildrenReversed() const;
   virtual int UpdateChildren();
   virtual int onAddAsChild(const GUIObjectPtr& parent);
   virtual int onRemoveAsChild(const GUIObjectPtr& parent);
@@ -194,10 +195,11 @@ class TGUIobject : public TObject {
   virtual int SetContentPosition(float x, float y);
   // 0 inherits the parent's z-index + 1, -1 the parent's.
   virtual int GetZIndex() const;
-  // A key of the drawing order changed: the child lists holding this widget are sorted again on
-  // their next AddChild, and with subtree those of its descendants too (their inherited z-index
-  // follows this widget's). SetZIndex, setOption (FLAG_DRAGGED), setParent, the manager's drags
-  // and the focus call it; code that writes zIndex, _flags or _timeDragged directly calls it.
+  // A key of the drawing order changed: the children of its parent are sorted again on the next
+  // AddChild, and with subtree those of this widget and its descendants too (their inherited
+  // z-index follows this widget's). SetZIndex, setOption (FLAG_DRAGGED), setParent, the manager's
+  // drags, the focus and the reflected fields call it; C++ code that writes zIndex, _flags,
+  // _timeDragged or _children directly calls it as well.
   void OrderKeysChanged(bool subtree = true);
   virtual int SetZIndex(int z);
   // Stores "." + the state, or the empty text.
@@ -296,7 +298,7 @@ class TGUIobject : public TObject {
   float PaddingBottom() const;
   float PaddingRight() const;
 
-  // Whether _children and _childrenReversed are in order for the keys as they are.
+  // Whether _children is in order for the keys as they are.
   bool _childrenInOrder = false;
 };
 
