@@ -118,7 +118,7 @@ TGUIManager::TGUIManager() { Init(); }
 
 std::shared_ptr<TGUIManager> TGUIManager::GetInstance() { return InstanceSlot<TGUIManager>::Get(); }
 
-TGUIManager& GUIManager() { return *TGUIManager::GetInstance(); }
+TGUIManager& GUIManager() { return InstanceSlot<TGUIManager>::Ref(); }
 
 TGUIManager& TGUIManager::Init() {
   EventManager().unregisterListenersByLinks(DropListenerLinks());

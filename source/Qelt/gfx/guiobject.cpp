@@ -488,12 +488,12 @@ float TGUIobject::ScreenPosition(bool vertical) const {
       return handle ? mouse.y - handle->y / 2 + place * 7 : mouse.y - GetScreenHeight() / 2 + place * 7;
     return handle ? mouse.x - handle->x + place * 5 : mouse.x - GetScreenWidth() / 2 + place * 5;
   }
-  const float own = vertical ? rect->GetY() : rect->GetX();
   const GUIObjectPtr parent = _parent.lock();
-  if (!parent || hasOption(FLAG_IGNORE_PARENT_POSITION)) return own;
-  if (hasOption(FLAG_IGNORE_PARENT_PADDING))
-    return own + (vertical ? parent->GetScreenY() : parent->GetScreenX());
-  return own + (vertical ? parent->GetContentScreenY() : parent->GetContentScreenX());
+  if (!parent) return vertical ? rect->GetY() : rect->GetX();
+  return PlacedScreenPosition(vertical, [&](bool padded) {
+    if (padded) return vertical ? parent->GetContentScreenY() : parent->GetContentScreenX();
+    return vertical ? parent->GetScreenY() : parent->GetScreenX();
+  });
 }
 
 float TGUIobject::GetScreenX() const { return ScreenPosition(false); }
@@ -609,10 +609,14 @@ void TGUIobject::DrawChild(TGUIobject& child) {
   layer.SetAlpha(layer.GetAlpha() * 2.0f);
 }
 
-int TGUIobject::DrawChildren() {
+int TGUIobject::DrawChildren() { return DrawChildrenExcept(nullptr); }
+
+int TGUIobject::DrawChildrenExcept(const std::function<bool(const TGUIobject&)>& showsNothing) {
   if (_children.empty() || !IsVisible()) return 0;
   // By index, so that a child's drawing code that changes the list cannot invalidate the walk.
   for (std::size_t i = 0; i < _children.size(); ++i) {
+    const TGUIobject& next = *_children[i];
+    if (!next.isDragged() && (!next.IsVisible() || (showsNothing && showsNothing(next)))) continue;
     const GUIObjectPtr child = _children[i];
     if (child->isDragged()) child->DrawGhost();
     if (child->isDragged() || !child->IsVisible()) continue;

@@ -260,6 +260,17 @@ class TGUIobject : public TObject {
   virtual int DrawOverlay();
   virtual int DrawGhost();
   virtual int DrawChildren();
+  // DrawChildren leaving out the children (never a dragged one) that showsNothing says would draw
+  // nothing, before any of their drawing code runs.
+  int DrawChildrenExcept(const std::function<bool(const TGUIobject&)>& showsNothing);
+  // The screen position of the widget, not dragged, in a parent whose screen position (padded
+  // false) or content position (padded true) parentAt(padded) gives.
+  template <class ParentAt>
+  float PlacedScreenPosition(bool vertical, const ParentAt& parentAt) const {
+    const float own = vertical ? rect->GetY() : rect->GetX();
+    if (hasOption(FLAG_IGNORE_PARENT_POSITION)) return own;
+    return own + parentAt(!hasOption(FLAG_IGNORE_PARENT_PADDING));
+  }
   virtual int containsXY(float x, float y);
   // The per-frame update: children first, then the mouse handling of this widget.
   virtual int Update();
