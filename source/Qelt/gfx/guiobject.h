@@ -89,6 +89,8 @@ class TGUIobject : public TObject {
   DrawHook _customDrawContent;
   DrawHook _customDrawChildren;
   DrawHook _customDrawOverlay;
+  // The wrapped lines of the value as last drawn, kept for the next frame (see TextBlockLayout).
+  TextBlockLayout _valueLayout;
 
   // The id is drawn from the type-level counter, scale taken from the manager's globalScale, and
   // the default options set (VISIBLE, ENABLED, CLICKABLE, FOCUS_ON_MOUSE_DOWN, SORT_ON_ADD_CHILD).
