@@ -1,9 +1,12 @@
 #include "Qelt/core/data.h"
 
+#include <utility>
+
 #include "Qelt/core/stringbuffer.h"
 #include "Qelt/platform/module.h"
 #include "Qelt/platform/numeric.h"
 #include "Qelt/platform/typebuilder.h"
+#include "Qelt/platform/unicase.h"
 
 std::shared_ptr<TDoubleData> TDoubleData::Create(double value) {
   auto result = std::make_shared<TDoubleData>();
@@ -16,9 +19,68 @@ TData::Key TData::ConvertKey(const Value& key) {
   return TLowerString::Create(key.IsText() ? StringView(key.Text()) : StringView());
 }
 
+namespace {
+
+// A text in lower case, kept in place while it is short (as keys are).
+class LoweredText {
+ public:
+  explicit LoweredText(StringView text) {
+    char16_t* out = units_;
+    if (text.size() > kInPlace) {
+      heap_.resize(text.size());
+      out = heap_.data();
+    }
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      const char16_t c = text[i];
+      out[i] = c >= 0x80 ? LowerCaseUnit(c) : (c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c);
+    }
+    lower_ = StringView(out, text.size());
+  }
+  LoweredText(const LoweredText&) = delete;
+  LoweredText& operator=(const LoweredText&) = delete;
+  StringView View() const { return lower_; }
+
+ private:
+  static constexpr std::size_t kInPlace = 64;
+  char16_t units_[kInPlace];
+  String heap_;
+  StringView lower_;
+};
+
+std::size_t HashOf(StringView lower) { return std::hash<StringView>{}(lower); }
+
+}  // namespace
+
+TData::Map::const_iterator TData::FindLower(StringView lower) const {
+  if (data_.size() < kIndexedFrom) return data_.find(LowerText{lower});
+  if (!index_.byHash) {
+    index_.byHash = std::make_unique<std::unordered_multimap<std::size_t, Map::iterator>>();
+    auto& entries = const_cast<Map&>(data_);  // the index hands out changeable entries to Add
+    for (auto it = entries.begin(); it != entries.end(); ++it)
+      index_.byHash->emplace(HashOf(it->first->Lower()), it);
+  }
+  // Entries of one hash follow each other.
+  const std::size_t hash = HashOf(lower);
+  for (auto at = index_.byHash->find(hash); at != index_.byHash->end() && at->first == hash; ++at) {
+    if (at->second->first->Lower() == lower) return at->second;
+  }
+  return data_.end();
+}
+
+TData::Map::const_iterator TData::Find(const Value& key) const {
+  if (auto lower = key.As<TLowerString>()) return FindLower(lower->Lower());
+  return FindLower(LoweredText(key.IsText() ? StringView(key.Text()) : StringView()).View());
+}
+
+TData::Map::iterator TData::Find(const Value& key) {
+  const auto found = std::as_const(*this).Find(key);
+  return data_.erase(found, found);  // the same entry, changeable
+}
+
 TData& TData::Init(const std::shared_ptr<TMap>& map) {
   if (!map) return *this;
   data_.clear();
+  index_.byHash.reset();
   for (const auto& [key, value] : *map) Add(key, value);
   return *this;
 }
@@ -102,13 +164,14 @@ std::shared_ptr<TData> TData::GetDifferenceTo(const std::shared_ptr<TData>& othe
 }
 
 TData& TData::Add(const Value& key, Value value) {
-  Key stored = ConvertKey(key);
-  auto it = data_.find(stored);
+  // A key object is made only for a new entry; an entry keeps the spelling first added.
+  const auto it = Find(key);
   if (it != data_.end()) {
     it->second = std::move(value);
-  } else {
-    data_.emplace(std::move(stored), std::move(value));
+    return *this;
   }
+  const auto added = data_.emplace(ConvertKey(key), std::move(value)).first;
+  if (index_.byHash) index_.byHash->emplace(HashOf(added->first->Lower()), added);
   return *this;
 }
 
@@ -126,19 +189,27 @@ TData& TData::AddBool(const Value& key, int flag) { return Add(key, Value(flag ?
 
 Value TData::Remove(const Value& key) {
   Value removed = Get(key);
-  data_.erase(ConvertKey(key));
+  const auto it = Find(key);
+  if (it == data_.end()) return removed;
+  if (index_.byHash) {
+    const std::size_t hash = HashOf(it->first->Lower());
+    for (auto at = index_.byHash->find(hash); at != index_.byHash->end() && at->first == hash; ++at) {
+      if (at->second == it) {
+        index_.byHash->erase(at);
+        break;
+      }
+    }
+  }
+  data_.erase(it);
   return removed;
 }
 
-int TData::Has(const Value& key) const { return data_.count(ConvertKey(key)) ? 1 : 0; }
+int TData::Has(const Value& key) const { return Find(key) != data_.end() ? 1 : 0; }
 
 Value TData::FlatGet(const Value& key, const Value& defaultValue) const {
-  Map::const_iterator it = data_.end();
-  if (auto lower = key.As<TLowerString>()) {
-    it = data_.find(lower);
-  } else if (key.IsText() && !key.Text().empty()) {
-    it = data_.find(StringView(key.Text()));
-  }
+  // An empty text or an object other than a lower string finds nothing here.
+  if (!key.As<TLowerString>() && !(key.IsText() && !key.Text().empty())) return defaultValue;
+  const auto it = Find(key);
   return it == data_.end() ? defaultValue : it->second;
 }
 

@@ -41,6 +41,11 @@ void TLowerString::ConvertAll() const {
   if (!orig.empty()) LowerAt(orig.size() - 1);
 }
 
+StringView TLowerString::ConvertedLower() const {
+  ConvertAll();
+  return Record().chars;
+}
+
 int TLowerString::CompareLower(const TLowerString& other) const {
   if (&other == this) return 0;
   const std::size_t own = orig.size(), theirs = other.orig.size();

@@ -23,6 +23,13 @@ class TLowerString : public TObject {
   int CompareLower(const TLowerString& other) const;
   int CompareText(StringView text) const;
 
+  // The whole text in lower case (converted on first use); inline, as ordered maps of keys call
+  // it on every step.
+  StringView Lower() const {
+    if (data_ && data_->converted == orig.size()) return data_->chars;
+    return ConvertedLower();
+  }
+
   int EqualsLower(StringView text) const;
   int HasSplitFieldInSplitText(StringView separator, StringView text, StringView textSeparator) const;
   int Find(StringView needle, int start) const;
@@ -44,6 +51,7 @@ class TLowerString : public TObject {
   };
 
   LowerRecord& Record() const;
+  StringView ConvertedLower() const;
   char16_t LowerAt(std::size_t index) const;
   void ConvertAll() const;
   bool FieldMatches(StringView text, std::size_t start, std::size_t length) const;
