@@ -6,7 +6,6 @@
 #include "Qelt/platform/module.h"
 #include "Qelt/platform/numeric.h"
 #include "Qelt/platform/typebuilder.h"
-#include "Qelt/platform/unicase.h"
 
 std::shared_ptr<TDoubleData> TDoubleData::Create(double value) {
   auto result = std::make_shared<TDoubleData>();
@@ -14,38 +13,7 @@ std::shared_ptr<TDoubleData> TDoubleData::Create(double value) {
   return result;
 }
 
-TData::Key TData::ConvertKey(const Value& key) {
-  if (auto lower = key.As<TLowerString>()) return lower;
-  return TLowerString::Create(key.IsText() ? StringView(key.Text()) : StringView());
-}
-
 namespace {
-
-// A text in lower case, kept in place while it is short (as keys are).
-class LoweredText {
- public:
-  explicit LoweredText(StringView text) {
-    char16_t* out = units_;
-    if (text.size() > kInPlace) {
-      heap_.resize(text.size());
-      out = heap_.data();
-    }
-    for (std::size_t i = 0; i < text.size(); ++i) {
-      const char16_t c = text[i];
-      out[i] = c >= 0x80 ? LowerCaseUnit(c) : (c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c);
-    }
-    lower_ = StringView(out, text.size());
-  }
-  LoweredText(const LoweredText&) = delete;
-  LoweredText& operator=(const LoweredText&) = delete;
-  StringView View() const { return lower_; }
-
- private:
-  static constexpr std::size_t kInPlace = 64;
-  char16_t units_[kInPlace];
-  String heap_;
-  StringView lower_;
-};
 
 std::size_t HashOf(StringView lower) { return std::hash<StringView>{}(lower); }
 
@@ -69,7 +37,7 @@ TData::Map::const_iterator TData::FindLower(StringView lower) const {
 
 TData::Map::const_iterator TData::Find(const Value& key) const {
   if (auto lower = key.As<TLowerString>()) return FindLower(lower->Lower());
-  return FindLower(LoweredText(key.IsText() ? StringView(key.Text()) : StringView()).View());
+  return FindLower(LowerTextBuffer(key.IsText() ? StringView(key.Text()) : StringView()).View());
 }
 
 TData::Map::iterator TData::Find(const Value& key) {
@@ -164,13 +132,19 @@ std::shared_ptr<TData> TData::GetDifferenceTo(const std::shared_ptr<TData>& othe
 }
 
 TData& TData::Add(const Value& key, Value value) {
-  // A key object is made only for a new entry; an entry keeps the spelling first added.
-  const auto it = Find(key);
-  if (it != data_.end()) {
-    it->second = std::move(value);
+  // One walk finds the entry or the place of a new one; a key object is made only for a new entry,
+  // and an entry keeps the spelling first added.
+  const auto lowerKey = key.As<TLowerString>();
+  const StringView text = !lowerKey && key.IsText() ? StringView(key.Text()) : StringView();
+  const LowerTextBuffer lowered(text);
+  const StringView lower = lowerKey ? lowerKey->Lower() : lowered.View();
+  const auto at = data_.lower_bound(LowerText{lower});
+  if (at != data_.end() && at->first->Lower() == lower) {
+    at->second = std::move(value);
     return *this;
   }
-  const auto added = data_.emplace(ConvertKey(key), std::move(value)).first;
+  const auto added =
+      data_.emplace_hint(at, lowerKey ? lowerKey : TLowerString::Create(text), std::move(value));
   if (index_.byHash) index_.byHash->emplace(HashOf(added->first->Lower()), added);
   return *this;
 }

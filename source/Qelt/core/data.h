@@ -77,7 +77,6 @@ class TData : public TObject {
   int Count() const { return static_cast<int>(data_.size()); }
 
  private:
-  static Key ConvertKey(const Value& key);
   // The entry of the key: a lower string by its lower-case form, any other value by its text (an
   // object's is empty) lower-cased, without making a key object.
   Map::const_iterator Find(const Value& key) const;

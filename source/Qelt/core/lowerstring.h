@@ -26,7 +26,7 @@ class TLowerString : public TObject {
   // The whole text in lower case (converted on first use); inline, as ordered maps of keys call
   // it on every step.
   StringView Lower() const {
-    if (data_ && data_->converted == orig.size()) return data_->chars;
+    if (data_.made && data_.converted == orig.size()) return data_.chars;
     return ConvertedLower();
   }
 
@@ -41,8 +41,10 @@ class TLowerString : public TObject {
   int Length() const { return static_cast<int>(orig.size()); }
 
  private:
-  // The lower-case record: chars[0 .. converted-1] are lower case, the rest still as given.
+  // The lower-case record: chars[0 .. converted-1] are lower case, the rest still as given; made
+  // from orig on first use. Kept in the object: every key of every record has one.
   struct LowerRecord {
+    bool made = false;
     String chars;
     std::size_t converted = 0;
     bool split = false;
@@ -56,7 +58,7 @@ class TLowerString : public TObject {
   void ConvertAll() const;
   bool FieldMatches(StringView text, std::size_t start, std::size_t length) const;
 
-  mutable std::unique_ptr<LowerRecord> data_;
+  mutable LowerRecord data_;
 };
 
 void InitModuleLowerString();
