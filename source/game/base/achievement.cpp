@@ -24,7 +24,9 @@ int32_t EntryOf(int32_t index) {
 }
 
 // The GUID a const text shows: the one GetGUID would make when none is set yet.
-String GuidText(const TGameObject& object) { return object.GUID.empty() ? object.GenerateGUID() : object.GUID; }
+String GuidText(const TGameObject& object) {
+  return object.GUID.empty() ? object.GenerateGUID() : object.GUID;
+}
 
 int64_t WorldSecondsNow() { return TruncToLong(GetWorldTime().GetTimeGone()); }
 
@@ -49,9 +51,9 @@ void Announce(StringView trigger, const ObjectPtr& sender, int32_t playerID, int
 
 // Looks up each non-empty GUID in the collection, in order, skipping those it does not hold.
 template <class Element>
-std::vector<std::shared_ptr<Element>> Resolve(const std::vector<String>& guids,
-                                              std::shared_ptr<Element> (TAchievementCollection::*get)(StringView)
-                                                  const) {
+std::vector<std::shared_ptr<Element>> Resolve(
+    const std::vector<String>& guids,
+    std::shared_ptr<Element> (TAchievementCollection::*get)(StringView) const) {
   std::vector<std::shared_ptr<Element>> resolved;
   const TAchievementCollection& collection = GetAchievementCollection();
   for (const String& guid : guids) {
@@ -207,7 +209,9 @@ TAchievementBaseType& TAchievementBaseType::SetText(const std::shared_ptr<TLocal
   return *this;
 }
 
-void TAchievementBaseType::SetFlag(int32_t flag, bool enable) { flags = enable ? flags | flag : flags & ~flag; }
+void TAchievementBaseType::SetFlag(int32_t flag, bool enable) {
+  flags = enable ? flags | flag : flags & ~flag;
+}
 
 // Achievement --------------------------------------------------------------------------------------
 
@@ -249,7 +253,8 @@ String TAchievement::GetText() const {
 }
 
 std::vector<std::shared_ptr<TAchievementReward>> TAchievement::GetRewards() const {
-  if (_rewards.empty() && !rewardGUIDs.empty()) _rewards = Resolve(rewardGUIDs, &TAchievementCollection::GetReward);
+  if (_rewards.empty() && !rewardGUIDs.empty())
+    _rewards = Resolve(rewardGUIDs, &TAchievementCollection::GetReward);
   return _rewards;
 }
 
@@ -265,7 +270,8 @@ std::shared_ptr<TAchievementReward> TAchievement::GetReward(StringView guid, int
   return ElementAt(GetRewards(), index);
 }
 
-int32_t TAchievement::GetRewardIndex(const std::shared_ptr<TAchievementReward>& reward, StringView guid) const {
+int32_t TAchievement::GetRewardIndex(const std::shared_ptr<TAchievementReward>& reward,
+                                     StringView guid) const {
   return IndexOf(rewardGUIDs, GuidOf(reward, guid));
 }
 
@@ -330,7 +336,9 @@ void TAchievement::OnComplete(int32_t playerID, int64_t time) {
   Announce(u"Achievement.OnComplete", Self(), playerID, time);
 }
 
-void TAchievement::OnFail(int32_t playerID, int64_t time) { Announce(u"Achievement.OnFail", Self(), playerID, time); }
+void TAchievement::OnFail(int32_t playerID, int64_t time) {
+  Announce(u"Achievement.OnFail", Self(), playerID, time);
+}
 
 int32_t TAchievement::SetCompleted(int32_t playerID, int64_t time, bool force) {
   if (!force && IsCompleted(playerID, time)) return 0;
@@ -556,7 +564,9 @@ std::shared_ptr<TAchievementTask> TAchievementCollection::GetTask(StringView gui
   return FromCollection<TAchievementTask>(*tasks, guid);
 }
 
-int32_t TAchievementCollection::AddTask(const ObjectPtr& object) { return AddTo<TAchievementTask>(*tasks, object); }
+int32_t TAchievementCollection::AddTask(const ObjectPtr& object) {
+  return AddTo<TAchievementTask>(*tasks, object);
+}
 
 int32_t TAchievementCollection::RemoveTask(const ObjectPtr& object) {
   auto task = std::dynamic_pointer_cast<TAchievementTask>(object);
@@ -583,15 +593,17 @@ int32_t TAchievementCollection::RemoveReward(const ObjectPtr& object) {
   return element && rewards->Remove(element) ? 1 : 0;
 }
 
-int32_t TAchievementCollection::RemoveRewardByGuid(StringView guid) { return rewards->RemoveByGuid(guid) ? 1 : 0; }
+int32_t TAchievementCollection::RemoveRewardByGuid(StringView guid) {
+  return rewards->RemoveByGuid(guid) ? 1 : 0;
+}
 
 void TAchievementCollection::RegisterElement(StringView typeName,
                                              const std::shared_ptr<TAchievementBaseType>& prototype) {
   Prototypes().Set(ToLowerText(typeName), prototype);
 }
 
-std::shared_ptr<TAchievementBaseType> TAchievementCollection::CreateElement(StringView typeName,
-                                                                            const std::shared_ptr<TData>& data) {
+std::shared_ptr<TAchievementBaseType> TAchievementCollection::CreateElement(
+    StringView typeName, const std::shared_ptr<TData>& data) {
   const auto* prototype = Prototypes().Find(ToLowerText(typeName));
   if (!prototype || !*prototype) return nullptr;
   const auto element = (*prototype)->CreateNewInstance();
@@ -599,12 +611,12 @@ std::shared_ptr<TAchievementBaseType> TAchievementCollection::CreateElement(Stri
 }
 
 std::shared_ptr<TAchievementTask> TAchievementCollection::CreateTask(StringView typeName,
-                                                                    const std::shared_ptr<TData>& data) {
+                                                                     const std::shared_ptr<TData>& data) {
   return std::dynamic_pointer_cast<TAchievementTask>(CreateElement(typeName, data));
 }
 
 std::shared_ptr<TAchievementReward> TAchievementCollection::CreateReward(StringView typeName,
-                                                                        const std::shared_ptr<TData>& data) {
+                                                                         const std::shared_ptr<TData>& data) {
   return std::dynamic_pointer_cast<TAchievementReward>(CreateElement(typeName, data));
 }
 

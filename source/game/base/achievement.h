@@ -279,7 +279,8 @@ class TAchievementCollection : public TObject {
   static std::shared_ptr<TAchievementBaseType> CreateElement(StringView typeName,
                                                              const std::shared_ptr<TData>& data);
   // CreateElement's result when it is a task (a reward), else null.
-  static std::shared_ptr<TAchievementTask> CreateTask(StringView typeName, const std::shared_ptr<TData>& data);
+  static std::shared_ptr<TAchievementTask> CreateTask(StringView typeName,
+                                                      const std::shared_ptr<TData>& data);
   static std::shared_ptr<TAchievementReward> CreateReward(StringView typeName,
                                                           const std::shared_ptr<TData>& data);
 

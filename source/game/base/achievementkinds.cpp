@@ -28,7 +28,8 @@ bool IsPlayer(int32_t playerID) { return playerID >= 1 && playerID <= kPlayers; 
 // The title with "%VALUE%" as the absolute minimum or, without one, as the share in percent.
 String TitleWithValue(String title, int32_t absolute, float share) {
   if (absolute >= 0) return ReplaceAll(title, u"%VALUE%", MathHelper::DottedValue(absolute, u".", u",", -1));
-  if (share >= 0) return ReplaceAll(title, u"%VALUE%", MathHelper::NumberToString(share * 100.0, 2, 1) + u"%");
+  if (share >= 0)
+    return ReplaceAll(title, u"%VALUE%", MathHelper::NumberToString(share * 100.0, 2, 1) + u"%");
   return title;
 }
 
@@ -82,8 +83,8 @@ std::shared_ptr<TAchievementBaseType> TAchievementTask_ReachBroadcastArea::Creat
 
 int32_t TAchievementTask_ReachBroadcastArea::RegisterEventListeners() {
   TAchievementTask::RegisterEventListeners();
-  eventListeners.push_back(EventManager().registerListenerMethod(u"StationMap.onRecalculateAudienceSum", Self(),
-                                                                 u"onRecalculateAudienceSum"));
+  eventListeners.push_back(EventManager().registerListenerMethod(u"StationMap.onRecalculateAudienceSum",
+                                                                 Self(), u"onRecalculateAudienceSum"));
   return 1;
 }
 
@@ -121,8 +122,8 @@ std::shared_ptr<TAchievementBaseType> TAchievementTask_BroadcastNewsShow::Create
 
 int32_t TAchievementTask_BroadcastNewsShow::RegisterEventListeners() {
   TAchievementTask::RegisterEventListeners();
-  eventListeners.push_back(EventManager().registerListenerMethod(u"broadcast.newsshow.BeginBroadcasting", Self(),
-                                                                 u"onNewsShowBeginBroadcasting"));
+  eventListeners.push_back(EventManager().registerListenerMethod(u"broadcast.newsshow.BeginBroadcasting",
+                                                                 Self(), u"onNewsShowBeginBroadcasting"));
   return 1;
 }
 
@@ -203,7 +204,8 @@ int TAchievementTask_FulfillAchievements::OnCompleteAchievement(TEventBase& even
   const auto data = event.GetData();
   const int64_t time = data ? data->GetLong(Value(u"time"), -1) : -1;
   if (time < 0) return 0;
-  if (std::find(achievementGUIDs.begin(), achievementGUIDs.end(), completed->GetGUID()) == achievementGUIDs.end())
+  if (std::find(achievementGUIDs.begin(), achievementGUIDs.end(), completed->GetGUID()) ==
+      achievementGUIDs.end())
     return 0;
   GetConsole().WriteLine(u"on completing an achievement ... and interested");
   const TAchievementCollection& collection = GetAchievementCollection();

@@ -62,12 +62,14 @@ String TAward::GetTitle() const { return GetLocale(u"AWARDNAME_" + GetAwardTypeS
 String TAward::GetRewardText() const {
   String text;
   if (priceImage != 0) {
-    text += RewardLine(u"CHANNEL_IMAGE", priceImage > 0, MathHelper::NumberToString(priceImage, 2, 0) + u"%|/color|");
+    text += RewardLine(u"CHANNEL_IMAGE", priceImage > 0,
+                       MathHelper::NumberToString(priceImage, 2, 0) + u"%|/color|");
   }
   if (priceMoney != 0) {
     if (!text.empty()) text += u"\n";
-    text += RewardLine(u"MONEY", priceMoney > 0,
-                       MathHelper::DottedValue(priceMoney, u".", u",", -1) + GetLocale(u"CURRENCY") + u"|/color|");
+    text += RewardLine(
+        u"MONEY", priceMoney > 0,
+        MathHelper::DottedValue(priceMoney, u".", u",", -1) + GetLocale(u"CURRENCY") + u"|/color|");
   }
   return text;
 }
@@ -82,7 +84,8 @@ void TAward::Reset() {
 int32_t TAward::Finish() {
   GetConsole().WriteLine(u"finish award");
   winningPlayerID = GetCurrentWinner();
-  TEventSimple::Create(u"Award.OnFinish", DataWith(u"winningPlayerID", winningPlayerID), Value(Self()))->Trigger();
+  TEventSimple::Create(u"Award.OnFinish", DataWith(u"winningPlayerID", winningPlayerID), Value(Self()))
+      ->Trigger();
   if (winningPlayerID > 0) {
     RunRewardModifier(u"ModifyChannelPublicImage", priceImage, winningPlayerID);
     RunRewardModifier(u"ModifyChannelMoney", priceMoney, winningPlayerID);
@@ -174,7 +177,8 @@ int32_t TAward::GetDaysLeft() const {
 int32_t TAward::GetCurrentRank(int32_t playerID) const {
   if (playerID < 1 || playerID > GetRanks()) return 0;
   const int32_t own = scores[static_cast<std::size_t>(playerID - 1)];
-  return 1 + static_cast<int32_t>(std::count_if(scores.begin(), scores.end(), [own](int32_t s) { return s > own; }));
+  return 1 + static_cast<int32_t>(
+                 std::count_if(scores.begin(), scores.end(), [own](int32_t s) { return s > own; }));
 }
 
 int32_t TAward::GetCurrentWinner() const {
@@ -225,7 +229,9 @@ TAwardCollection::TAwardCollection() {
   AddAwardCreatorFunction(u"undefined", &TAward::CreateAward);
 }
 
-std::shared_ptr<TAwardCollection> TAwardCollection::GetInstance() { return InstanceSlot<TAwardCollection>::Get(); }
+std::shared_ptr<TAwardCollection> TAwardCollection::GetInstance() {
+  return InstanceSlot<TAwardCollection>::Get();
+}
 
 TAwardCollection& GetAwardCollection() { return *TAwardCollection::GetInstance(); }
 
@@ -242,13 +248,17 @@ void TAwardCollection::SetCurrentAward(const std::shared_ptr<TAward>& award) {
   currentAward = award;
 }
 
-void TAwardCollection::AddUpcoming(const std::shared_ptr<TAward>& award) { upcomingAwards->AddLast(Value(award)); }
+void TAwardCollection::AddUpcoming(const std::shared_ptr<TAward>& award) {
+  upcomingAwards->AddLast(Value(award));
+}
 
 void TAwardCollection::RemoveUpcoming(const std::shared_ptr<TAward>& award) {
   upcomingAwards->Remove(Value(award));
 }
 
-std::shared_ptr<TAward> TAwardCollection::GetNextAward() const { return upcomingAwards->First().As<TAward>(); }
+std::shared_ptr<TAward> TAwardCollection::GetNextAward() const {
+  return upcomingAwards->First().As<TAward>();
+}
 
 std::shared_ptr<TAward> TAwardCollection::CreateRandomAward(bool allowCustomProduction) {
   int32_t type = 0;

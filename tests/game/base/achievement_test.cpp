@@ -42,8 +42,9 @@ class AchievementElementsTest : public AchievementTest {
     collection.AddReward(reward);
     return reward;
   }
-  std::shared_ptr<TAchievement> AddAchievement(const std::vector<std::shared_ptr<TAchievementTask>>& tasks,
-                                               const std::vector<std::shared_ptr<TAchievementReward>>& rewards = {}) {
+  std::shared_ptr<TAchievement> AddAchievement(
+      const std::vector<std::shared_ptr<TAchievementTask>>& tasks,
+      const std::vector<std::shared_ptr<TAchievementReward>>& rewards = {}) {
     auto achievement = std::make_shared<TAchievement>();
     for (const auto& task : tasks) achievement->AddTask(task->GetGUID());
     for (const auto& reward : rewards) achievement->AddReward(reward->GetGUID());
@@ -332,10 +333,10 @@ TEST_F(AchievementElementsTest, DiagnosticTextsListTheTasks) {
   const auto other = AddTask();
   other->SetTitle(Text(u"Cover"));
   achievement->AddTask(task->GetGUID()).AddTask(other->GetGUID()).AddTask(u"missing");
-  EXPECT_EQ(achievement->ToString(),
-            u"Achievement \"First steps\" [" + achievement->GetGUID() + u"]\n  Tasks (3):\n    Task (" +
-                task->GetGUID() + u")\n      completed: 0=N  1=N  2=Y  3=N  4=N\n    Task (" + other->GetGUID() +
-                u")\n      completed: 0=N  1=N  2=N  3=N  4=N\n");
+  EXPECT_EQ(achievement->ToString(), u"Achievement \"First steps\" [" + achievement->GetGUID() +
+                                         u"]\n  Tasks (3):\n    Task (" + task->GetGUID() +
+                                         u")\n      completed: 0=N  1=N  2=Y  3=N  4=N\n    Task (" +
+                                         other->GetGUID() + u")\n      completed: 0=N  1=N  2=N  3=N  4=N\n");
   EXPECT_EQ(achievement->GetText(), u"Reach / Cover");
   achievement->SetText(Text(u"Do it"));
   EXPECT_EQ(achievement->GetText(), u"Do it");
@@ -343,7 +344,8 @@ TEST_F(AchievementElementsTest, DiagnosticTextsListTheTasks) {
 }
 
 TEST_F(AchievementElementsTest, SortFunctionsOrderByTheirFieldAndFallBack) {
-  const auto make = [](const char16_t* guid, int32_t index, int32_t group, int32_t category, const char16_t* title) {
+  const auto make = [](const char16_t* guid, int32_t index, int32_t group, int32_t category,
+                       const char16_t* title) {
     auto achievement = std::make_shared<TAchievement>();
     achievement->SetGUID(guid);
     achievement->index = index, achievement->group = group, achievement->category = category;
@@ -450,8 +452,10 @@ TEST_F(AchievementElementsTest, ElementsAreMadeByTheirKindsNameInAnyCase) {
   TAchievementCollection::RegisterElement(u"task::Again", std::make_shared<TAchievementTask_ReachAudience>());
   EXPECT_NE(TAchievementCollection::CreateElement(u"task::again", data), nullptr);
   ResetSharedState();
-  EXPECT_EQ(TAchievementCollection::CreateElement(u"task::again", data), nullptr) << "a test's kind is dropped";
-  EXPECT_NE(TAchievementCollection::CreateElement(u"task::ReachAudience", data), nullptr) << "the modules' stay";
+  EXPECT_EQ(TAchievementCollection::CreateElement(u"task::again", data), nullptr)
+      << "a test's kind is dropped";
+  EXPECT_NE(TAchievementCollection::CreateElement(u"task::ReachAudience", data), nullptr)
+      << "the modules' stay";
 }
 
 TEST_F(AchievementElementsTest, ASavedGameLoadRegistersEachTaskListenerOnce) {
@@ -466,9 +470,10 @@ TEST_F(AchievementElementsTest, ASavedGameLoadRegistersEachTaskListenerOnce) {
   Trigger(u"SaveGame.OnLoad", nullptr);
   Trigger(u"SaveGame.OnLoad", nullptr);
   EXPECT_EQ(CountLogLinesContaining(u"Savegame loaded - reassigning achievement event listeners"), 2);
-  EXPECT_EQ(CountLogLinesContaining(
-                u"SAVE DBG | TACHIEVEMENTCOLLECTION: Savegame loaded - reassigning achievement event listeners"),
-            1)
+  EXPECT_EQ(
+      CountLogLinesContaining(
+          u"SAVE DBG | TACHIEVEMENTCOLLECTION: Savegame loaded - reassigning achievement event listeners"),
+      1)
       << "the repeated function is written as blanks";
   EXPECT_EQ(EventManager().GetRegisteredListenersCount(), before);
   EXPECT_EQ(task->eventListeners.size(), 1u);
@@ -506,7 +511,8 @@ TEST_F(AchievementElementsTest, TasksMadeAndDroppedLeaveNothingBehind) {
   for (const auto& task : made) EXPECT_TRUE(task.expired());
 
   // A task dropped without the collection leaves the bus with the next delivery.
-  std::weak_ptr<TAchievementTask> dropped = TAchievementCollection::CreateTask(u"task::ReachBroadcastArea", nullptr);
+  std::weak_ptr<TAchievementTask> dropped =
+      TAchievementCollection::CreateTask(u"task::ReachBroadcastArea", nullptr);
   EXPECT_TRUE(dropped.expired()) << "refused by Init: freed at once";
   Trigger(u"StationMap.onRecalculateAudienceSum", FakeMap(1, 0, 0));
   Trigger(u"StationMap.onRecalculateAudienceSum", nullptr);
@@ -535,8 +541,10 @@ TEST_F(AchievementElementsTest, ASavedCollectionReadsBackWithoutTheResolvedLists
   const auto loaded = TPersist::DeSerialize(Value(text)).As<TAchievementCollection>();
   ASSERT_TRUE(loaded);
   const auto readAchievement = loaded->GetAchievement(achievement->GetGUID());
-  const auto readTask = std::dynamic_pointer_cast<TAchievementTask_ReachBroadcastArea>(loaded->GetTask(task->GetGUID()));
-  const auto readReward = std::dynamic_pointer_cast<TAchievementReward_Money>(loaded->GetReward(reward->GetGUID()));
+  const auto readTask =
+      std::dynamic_pointer_cast<TAchievementTask_ReachBroadcastArea>(loaded->GetTask(task->GetGUID()));
+  const auto readReward =
+      std::dynamic_pointer_cast<TAchievementReward_Money>(loaded->GetReward(reward->GetGUID()));
   ASSERT_TRUE(readAchievement && readTask && readReward);
   EXPECT_EQ(readAchievement->taskGUIDs, achievement->taskGUIDs);
   EXPECT_EQ(readAchievement->rewardGUIDs, achievement->rewardGUIDs);

@@ -64,7 +64,7 @@ TEST_F(AchievementKindsTest, ReachBroadcastAreaCompletesTheMapsOwnerAtTheLimit) 
   ASSERT_TRUE(share && people);
   Trigger(u"StationMap.onRecalculateAudienceSum", FakeMap(1, 999, 0.49f));
   Trigger(u"StationMap.onRecalculateAudienceSum", FakeMap(2, 1000, 0.5f));
-  Trigger(u"StationMap.onRecalculateAudienceSum", FakeNews(0, 1));  // no station map
+  Trigger(u"StationMap.onRecalculateAudienceSum", FakeNews(0, 1));       // no station map
   Trigger(u"StationMap.onRecalculateAudienceSum", FakeMap(0, 5000, 1));  // no player's map
   EXPECT_EQ(Completed(*share, Now()), (std::array<int32_t, 4>{0, 1, 0, 0}));
   EXPECT_EQ(Completed(*people, Now()), (std::array<int32_t, 4>{0, 1, 0, 0}));
@@ -80,8 +80,8 @@ TEST_F(AchievementKindsTest, ReachBroadcastAreaCompletesTheMapsOwnerAtTheLimit) 
 }
 
 TEST_F(AchievementKindsTest, BroadcastNewsShowChecksOnlyTheSlotsWithRequirements) {
-  const auto task = Create<TAchievementTask_BroadcastNewsShow>(
-      u"task::BroadcastNewsShow", Numbers({{u"genre2", ZVRNewsGenre::SPORT}}));
+  const auto task = Create<TAchievementTask_BroadcastNewsShow>(u"task::BroadcastNewsShow",
+                                                               Numbers({{u"genre2", ZVRNewsGenre::SPORT}}));
   ASSERT_NE(task, nullptr);
   EXPECT_EQ(task->genre, (std::array<int32_t, 3>{-1, ZVRNewsGenre::SPORT, -1}));
   const auto sport = FakeNews(ZVRNewsGenre::SPORT, 0.5f);
@@ -133,7 +133,8 @@ TEST_F(AchievementKindsTest, BroadcastNewsShowHonoursQualityBoundsAndKeywords) {
   // clang-format on
   for (const Case& test : cases) {
     task->Reset();
-    Trigger(u"broadcast.newsshow.BeginBroadcasting", FakeShow(2, {FakeNews(0, test.quality), nullptr, test.third}));
+    Trigger(u"broadcast.newsshow.BeginBroadcasting",
+            FakeShow(2, {FakeNews(0, test.quality), nullptr, test.third}));
     EXPECT_EQ(task->IsCompleted(2, Now()), test.completes ? 1 : 0) << test.name;
   }
 }
@@ -179,7 +180,8 @@ TEST_F(AchievementKindsTest, TitlesShowTheirValues) {
     const char16_t* title;
     const char16_t* expected;
   };
-  const auto make = [](const char16_t* kind, std::initializer_list<std::pair<const char16_t*, double>> values) {
+  const auto make = [](const char16_t* kind,
+                       std::initializer_list<std::pair<const char16_t*, double>> values) {
     return TAchievementCollection::CreateElement(kind, Numbers(values));
   };
   const Case cases[] = {
@@ -188,10 +190,11 @@ TEST_F(AchievementKindsTest, TitlesShowTheirValues) {
       {"audience quote", make(u"task::ReachAudience", {{u"minAudienceQuote", 0.25}}), u"A quote of %VALUE%",
        u"A quote of 25%"},
       {"audience without values", make(u"task::ReachAudience", {}), u"Any %VALUE%", u"Any %VALUE%"},
-      {"area", make(u"task::ReachBroadcastArea", {{u"minReachAbsolute", 1250000}, {u"minReachPercentage", 0.5}}),
+      {"area",
+       make(u"task::ReachBroadcastArea", {{u"minReachAbsolute", 1250000}, {u"minReachPercentage", 0.5}}),
        u"%VALUE% people", u"1.250.000 people"},
-      {"area share", make(u"task::ReachBroadcastArea", {{u"minReachPercentage", 0.125}}), u"%VALUE% of the map",
-       u"12.5% of the map"},
+      {"area share", make(u"task::ReachBroadcastArea", {{u"minReachPercentage", 0.125}}),
+       u"%VALUE% of the map", u"12.5% of the map"},
       {"news genres", make(u"task::BroadcastNewsShow", {{u"genre1", 2}, {u"genre3", 5}}),
        u"%GENRE1%, %GENRE2%, %GENRE3%", u"sport, unknown, culture"},
       {"money", make(u"reward::Money", {{u"money", 50000}}), nullptr, u"50.000 €"},
@@ -221,9 +224,10 @@ TEST_F(AchievementKindsTest, TheMoneyRewardBooksGrantedBenefitsInTodaysBook) {
 TEST_F(AchievementKindsTest, EveryKindRefusesDataThatIsNoRecord) {
   const ObjectPtr notData = FakeNews(0, 0);
   const std::shared_ptr<TAchievementBaseType> kinds[] = {
-      std::make_shared<TAchievementTask_ReachAudience>(), std::make_shared<TAchievementTask_ReachBroadcastArea>(),
-      std::make_shared<TAchievementTask_BroadcastNewsShow>(), std::make_shared<TAchievementTask_FulfillAchievements>(),
-      std::make_shared<TAchievementReward_Money>()};
+      std::make_shared<TAchievementTask_ReachAudience>(),
+      std::make_shared<TAchievementTask_ReachBroadcastArea>(),
+      std::make_shared<TAchievementTask_BroadcastNewsShow>(),
+      std::make_shared<TAchievementTask_FulfillAchievements>(), std::make_shared<TAchievementReward_Money>()};
   for (const auto& kind : kinds) {
     EXPECT_EQ(kind->Init(notData), nullptr) << ToUtf8(kind->Type().Name());
     EXPECT_EQ(kind->Init(nullptr), nullptr) << ToUtf8(kind->Type().Name());

@@ -61,17 +61,20 @@ class AchievementTest : public FinanceTest {
     map->owner = owner, map->reach = reach, map->coverage = coverage;
     return map;
   }
-  static std::shared_ptr<TFakeNews> FakeNews(int32_t genre, float quality, std::vector<String> keywords = {}) {
+  static std::shared_ptr<TFakeNews> FakeNews(int32_t genre, float quality,
+                                             std::vector<String> keywords = {}) {
     auto news = std::make_shared<TFakeNews>();
     news->genre = genre, news->quality = quality, news->keywords = std::move(keywords);
     return news;
   }
-  static std::shared_ptr<TFakeNewsShow> FakeShow(int32_t owner, std::array<std::shared_ptr<TFakeNews>, 3> news) {
+  static std::shared_ptr<TFakeNewsShow> FakeShow(int32_t owner,
+                                                 std::array<std::shared_ptr<TFakeNews>, 3> news) {
     auto show = std::make_shared<TFakeNewsShow>();
     show->owner = owner, show->news = std::move(news);
     return show;
   }
-  static void Trigger(StringView trigger, const ObjectPtr& sender, const std::shared_ptr<TData>& data = nullptr) {
+  static void Trigger(StringView trigger, const ObjectPtr& sender,
+                      const std::shared_ptr<TData>& data = nullptr) {
     TEventSimple::Create(trigger, data, Value(sender))->Trigger();
   }
   // The world time now in whole seconds.
@@ -115,6 +118,10 @@ class AchievementTest : public FinanceTest {
   static std::shared_ptr<TFakeCoverageMap> Map(const ObjectPtr& o) {
     return std::dynamic_pointer_cast<TFakeCoverageMap>(o);
   }
-  static std::shared_ptr<TFakeNewsShow> Show(const ObjectPtr& o) { return std::dynamic_pointer_cast<TFakeNewsShow>(o); }
-  static std::shared_ptr<TFakeNews> News(const ObjectPtr& o) { return std::dynamic_pointer_cast<TFakeNews>(o); }
+  static std::shared_ptr<TFakeNewsShow> Show(const ObjectPtr& o) {
+    return std::dynamic_pointer_cast<TFakeNewsShow>(o);
+  }
+  static std::shared_ptr<TFakeNews> News(const ObjectPtr& o) {
+    return std::dynamic_pointer_cast<TFakeNews>(o);
+  }
 };

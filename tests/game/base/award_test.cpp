@@ -160,12 +160,14 @@ TEST_F(AwardTest, AnAwardEndsInTheLastMinuteOfItsLastHour) {
 
 TEST_F(AwardTest, TheRewardTextColoursGainsGreenAndLossesRed) {
   TAward award;
-  EXPECT_EQ(award.GetRewardText(), u"▶ CHANNEL_IMAGE: |color=0,125,0|+2.50%|/color|\n"
-                                   u"▶ MONEY: |color=0,125,0|+50.000CURRENCY|/color|");
+  EXPECT_EQ(award.GetRewardText(),
+            u"▶ CHANNEL_IMAGE: |color=0,125,0|+2.50%|/color|\n"
+            u"▶ MONEY: |color=0,125,0|+50.000CURRENCY|/color|");
   award.priceImage = -1.5f;
   award.priceMoney = -20000;
-  EXPECT_EQ(award.GetRewardText(), u"▶ CHANNEL_IMAGE: |color=125,0,0|-1.50%|/color|\n"
-                                   u"▶ MONEY: |color=125,0,0|-20.000CURRENCY|/color|");
+  EXPECT_EQ(award.GetRewardText(),
+            u"▶ CHANNEL_IMAGE: |color=125,0,0|-1.50%|/color|\n"
+            u"▶ MONEY: |color=125,0,0|-20.000CURRENCY|/color|");
   award.priceImage = 0;
   EXPECT_EQ(award.GetRewardText(), u"▶ MONEY: |color=125,0,0|-20.000CURRENCY|/color|");
   award.priceMoney = 0;
@@ -196,8 +198,9 @@ TEST_F(AwardTest, FinishingRewardsTheWinnerThroughBothModifiers) {
   ASSERT_EQ(events.Count(u"Award.OnFinish"), 1);
   EXPECT_EQ(events.Last().sender.As<TAward>(), award);
   EXPECT_EQ(events.Last().data->GetInt(Value(u"winningPlayerID")), 2);
-  EXPECT_EQ(record, (std::vector<String>{u"ModifyChannelPublicImage value=2.5", u"ModifyChannelPublicImage run for 2",
-                                         u"ModifyChannelMoney value=50000", u"ModifyChannelMoney run for 2"}));
+  EXPECT_EQ(record,
+            (std::vector<String>{u"ModifyChannelPublicImage value=2.5", u"ModifyChannelPublicImage run for 2",
+                                 u"ModifyChannelMoney value=50000", u"ModifyChannelMoney run for 2"}));
 
   record.clear();
   const auto nobody = WithScores({0, 0, 0, 0});
@@ -224,9 +227,11 @@ TEST_F(AwardTest, CreatorsAreFoundByTheirKeyInAnyCase) {
   EXPECT_NE(awards.CreateAward(ZVRAwardType::UNDEFINED), nullptr);
   EXPECT_NE(awards.CreateAward(9), nullptr) << "any other value is undefined";
   EXPECT_EQ(awards.CreateAward(ZVRAwardType::NEWS), nullptr);
-  EXPECT_EQ(ConsoleLines().back(), u"RunAwardCreatorFunction: unknown awardKey \"news\". Cannot create award instance.");
+  EXPECT_EQ(ConsoleLines().back(),
+            u"RunAwardCreatorFunction: unknown awardKey \"news\". Cannot create award instance.");
   EXPECT_EQ(TAwardCollection::RunAwardCreatorFunction(u"Sports"), nullptr);
-  EXPECT_EQ(ConsoleLines().back(), u"RunAwardCreatorFunction: unknown awardKey \"Sports\". Cannot create award instance.");
+  EXPECT_EQ(ConsoleLines().back(),
+            u"RunAwardCreatorFunction: unknown awardKey \"Sports\". Cannot create award instance.");
 
   TAwardCollection::AddAwardCreatorFunction(u"Sports", nullptr);
   EXPECT_TRUE(TAwardCollection::HasAwardCreatorFunction(u"sports"));
@@ -268,10 +273,10 @@ TEST_F(AwardTest, AwardsFollowEachOtherFromMidnightToMidnight) {
   EXPECT_EQ(awards.GetCurrentAward(), nullptr);
   const String date = clock.GetFormattedGameDate(DayTime(1, 0), u"g/h:i (d.m.y)");
   EXPECT_EQ(DebugLinesOfUpdate(),
-            (std::vector<String>{u"DBG      | TAWARDCOLLECTION.UPDATEAWARDS(): Set initial \"next\" award: type=" +
-                                 first->GetAwardTypeString() + u" [" + IntToText(first->awardType) +
-                                 u"]   timeframe=" + date + u"  -  " +
-                                 clock.GetFormattedGameDate(DayTime(1, 23, 59), u"g/h:i (d.m.y)")}));
+            (std::vector<String>{
+                u"DBG      | TAWARDCOLLECTION.UPDATEAWARDS(): Set initial \"next\" award: type=" +
+                first->GetAwardTypeString() + u" [" + IntToText(first->awardType) + u"]   timeframe=" + date +
+                u"  -  " + clock.GetFormattedGameDate(DayTime(1, 23, 59), u"g/h:i (d.m.y)")}));
 
   // Hour by hour through two weeks: every start, and the pause drawn with it.
   struct Start {
@@ -308,7 +313,8 @@ TEST_F(AwardTest, AwardsFollowEachOtherFromMidnightToMidnight) {
     // The first midnight at or after the previous end plus its pause.
     const double after = static_cast<double>(starts[i - 1].award->GetEndTime() + starts[i - 1].pause);
     const bool atMidnight = clock.GetDayHour(after) == 0 && clock.GetDayMinute(after) == 0;
-    EXPECT_EQ(starts[i].at, TruncToLong(clock.MakeTime(0, clock.GetDay(after) + (atMidnight ? 0 : 1), 0, 0, 0)));
+    EXPECT_EQ(starts[i].at,
+              TruncToLong(clock.MakeTime(0, clock.GetDay(after) + (atMidnight ? 0 : 1), 0, 0, 0)));
     EXPECT_EQ(starts[i - 1].award->winningPlayerID, 0) << "finished, nobody scored";
   }
   EXPECT_EQ(events.Count(u"Award.OnFinish"), static_cast<int>(starts.size()) - 1);
@@ -317,7 +323,8 @@ TEST_F(AwardTest, AwardsFollowEachOtherFromMidnightToMidnight) {
 
   const auto lines = DebugLinesOfUpdate();
   const auto count = [&](StringView prefix) {
-    return std::count_if(lines.begin(), lines.end(), [&](const String& line) { return line.find(prefix) != String::npos; });
+    return std::count_if(lines.begin(), lines.end(),
+                         [&](const String& line) { return line.find(prefix) != String::npos; });
   };
   EXPECT_EQ(count(u"Set current award: type="), static_cast<long>(starts.size()));
   EXPECT_EQ(count(u"Set next award: type="), static_cast<long>(starts.size()));
