@@ -18,6 +18,13 @@ inline int64_t TruncToLong(double value) {
   return static_cast<int64_t>(value);
 }
 
+// A 64-bit count held in the int range (sums of head counts, prices): the nearest int.
+inline int32_t ClampToInt(int64_t value) {
+  if (value > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
+  if (value < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
+  return static_cast<int32_t>(value);
+}
+
 // 64-bit sums and differences that wrap around like the platform's instructions instead of
 // overflowing into undefined behaviour (times computed from absurd input stay defined).
 inline int64_t WrappingAdd(int64_t a, int64_t b) {
