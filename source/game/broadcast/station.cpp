@@ -116,7 +116,9 @@ void TStationBase::refreshData() {
   if (!HasFlag(ZVRStationFlag::FIXED_PRICE)) GetPrice(true);
 }
 
-void TStationBase::SetFlag(int32_t flag, bool enable) { _flags = enable ? (_flags | flag) : (_flags & ~flag); }
+void TStationBase::SetFlag(int32_t flag, bool enable) {
+  _flags = enable ? (_flags | flag) : (_flags & ~flag);
+}
 
 int32_t TStationBase::GetAge() const {
   const TWorldTime& clock = GetWorldTime();
@@ -148,8 +150,9 @@ int32_t TStationBase::GetSellPrice(bool refresh) {
 }
 
 int32_t TStationBase::GetPrice(bool refresh) {
-  return Cached(price, refresh,
-                [this] { return ClampToInt(std::max<int64_t>(30000, int64_t{GetReach(false) / 10000} * 30000)); });
+  return Cached(price, refresh, [this] {
+    return ClampToInt(std::max<int64_t>(30000, int64_t{GetReach(false) / 10000} * 30000));
+  });
 }
 
 String TStationBase::GetTypeName() const { return u"stationbase"; }
@@ -184,7 +187,7 @@ int32_t TStationBase::GetConstructionTime() {
   const int32_t hours = GameRules().stationConstructionTime;
   if (hours == 0) return 0;
   const int32_t stationReach = GetReach(false);
-  const int32_t factor = stationReach < 500000    ? 1
+  const int32_t factor = stationReach < 500000     ? 1
                          : stationReach <= 999999  ? 2
                          : stationReach <= 2499999 ? 3
                          : stationReach <= 4999999 ? 4
@@ -301,7 +304,8 @@ void TStationBase::ApplyDrawAlpha(bool selected) const {
 void TStationBase::DrawIcon() const {
   const String icon = u"stationmap_antenna" + IntToText(owner >= 1 && owner <= 4 ? owner : 0);
   GetDrawingLayer().SetColor(255, 255, 255);
-  if (const SpritePtr sprite = GetSpriteFromRegistry(icon)) sprite->Draw(pos->x, pos->y + 1, -1, ALIGN_CENTER);
+  if (const SpritePtr sprite = GetSpriteFromRegistry(icon))
+    sprite->Draw(pos->x, pos->y + 1, -1, ALIGN_CENTER);
 }
 
 void TStationBase::DrawBackground(bool) {}
@@ -425,9 +429,10 @@ void TStationCableNetwork::SetSectionName(StringView sectionNameValue) {
     if (!found) {
       x = TruncToInt(area.GetXCenter() - area.GetX());
       y = TruncToInt(area.GetYCenter() - area.GetY());
-      TLogger::Log(u"TStationCableNetwork.SetSectionName()",
-                   u"section \"" + section->name + u"\" has no opaque pixel; the station stays at its centre.",
-                   LOG_WARNING);
+      TLogger::Log(
+          u"TStationCableNetwork.SetSectionName()",
+          u"section \"" + section->name + u"\" has no opaque pixel; the station stays at its centre.",
+          LOG_WARNING);
     }
     pos->SetXY(area.GetX() + static_cast<float>(x), area.GetY() + static_cast<float>(y));
   }
@@ -469,7 +474,8 @@ int32_t TStationSatellite::GetReachDecrease(bool refresh) {
 int32_t TStationSatellite::CoveredPopulation() const {
   int64_t sum = 0;
   for (const String& covered : sectionsCovered) {
-    if (const auto section = GetStationMapCollection().GetSectionByName(covered)) sum += section->GetPopulation();
+    if (const auto section = GetStationMapCollection().GetSectionByName(covered))
+      sum += section->GetPopulation();
   }
   return ClampToInt(sum);
 }
@@ -483,7 +489,8 @@ void TStationBase::DrawMarker(bool selected) const {
   const DrawStateGuard state;
   ApplyDrawAlpha(selected);
   if (selected) {
-    if (const BitmapFontPtr font = GetBitmapFontManager()->baseFont) font->draw(u"TODO SELECTED", pos->x, pos->y);
+    if (const BitmapFontPtr font = GetBitmapFontManager()->baseFont)
+      font->draw(u"TODO SELECTED", pos->x, pos->y);
   }
   GetDrawingLayer().SetAlpha(state.Alpha());
   DrawIcon();

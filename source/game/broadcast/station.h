@@ -46,7 +46,8 @@ class TStationBase : public TOwnedGameObject {
   String GenerateGUID() const override;
   // Owner, position (when given), price, built now, no activation, FIXED_PRICE for a price other
   // than -1, SELLABLE; then the cached values, reachDecrease = reachIncrease, and the kind's type.
-  virtual TStationBase& Init(const std::shared_ptr<TVec2D>& position, int32_t stationPrice, int32_t stationOwner);
+  virtual TStationBase& Init(const std::shared_ptr<TVec2D>& position, int32_t stationPrice,
+                             int32_t stationOwner);
   // The ZVRStationType of the kind, set by Init: 0 here.
   virtual int32_t KindStationType() const { return 0; }
   // Reach and increase computed again, and the price unless it is fixed.

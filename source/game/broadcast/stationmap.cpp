@@ -87,7 +87,7 @@ std::shared_ptr<TStationBase> TStationMap::GetStationAtIndex(int32_t index) cons
 }
 
 std::vector<std::shared_ptr<TStationBase>> TStationMap::GetStationsBySectionName(StringView sectionName,
-                                                                                int32_t stationType) const {
+                                                                                 int32_t stationType) const {
   std::vector<std::shared_ptr<TStationBase>> found;
   for (const auto& station : stations) {
     if (station->sectionName != sectionName) continue;
@@ -138,7 +138,9 @@ int32_t TStationMap::CalculateAntennaAudienceDecrease(const std::shared_ptr<TSta
   return GetStationMapCollection().CalculateTotalAntennaAudienceDecrease(stations, antenna);
 }
 
-int32_t TStationMap::BuyAntennaStation(float x, float y) { return AddStation(GetTemporaryAntennaStation(x, y), 1); }
+int32_t TStationMap::BuyAntennaStation(float x, float y) {
+  return AddStation(GetTemporaryAntennaStation(x, y), 1);
+}
 
 int32_t TStationMap::BuyCableNetworkStationByMapSection(const std::shared_ptr<TStationMapSection>& section) {
   if (!section) return 0;
@@ -161,7 +163,8 @@ int32_t TStationMap::SellStation(int32_t index) {
 
 int32_t TStationMap::AddStation(const std::shared_ptr<TStationBase>& station, int32_t buy) {
   if (!station) return 0;
-  if (station->stationType == ZVRStationType::CABLE_NETWORK && GetCableNetworkBySectionName(station->sectionName)) {
+  if (station->stationType == ZVRStationType::CABLE_NETWORK &&
+      GetCableNetworkBySectionName(station->sectionName)) {
     return 0;
   }
   if (buy && !station->Buy(owner)) return 0;
@@ -173,13 +176,15 @@ int32_t TStationMap::AddStation(const std::shared_ptr<TStationBase>& station, in
   stations.push_back(station);
   TLogger::Log(u"TStationMap.AddStation",
                u"Player" + IntToText(owner) + u" buys broadcasting station [" + station->GetTypeName() +
-                   u"] for " + IntToText(station->price) + u" Euro (reach +" + IntToText(station->reach) + u")",
+                   u"] for " + IntToText(station->price) + u" Euro (reach +" + IntToText(station->reach) +
+                   u")",
                LOG_DEBUG);
   Raise(u"stationmap.addStation", StationData(station));
   return 1;
 }
 
-int32_t TStationMap::RemoveStation(const std::shared_ptr<TStationBase>& station, int32_t sell, int32_t forced) {
+int32_t TStationMap::RemoveStation(const std::shared_ptr<TStationBase>& station, int32_t sell,
+                                   int32_t forced) {
   if (!station) return 0;
   const auto found = std::find(stations.begin(), stations.end(), station);
   // A station of another map is neither sold nor removed through this one.

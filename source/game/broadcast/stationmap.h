@@ -55,7 +55,7 @@ class TStationMap : public TOwnedGameObject {
   std::shared_ptr<TStationBase> GetStationAtIndex(int32_t index) const;
   // Stations in the section (case-sensitive), of the type when it is 1 or more.
   std::vector<std::shared_ptr<TStationBase>> GetStationsBySectionName(StringView sectionName,
-                                                                     int32_t stationType) const;
+                                                                      int32_t stationType) const;
   std::shared_ptr<TStationBase> GetCableNetworkBySectionName(StringView sectionName) const;
   int32_t GetStationCount() const { return static_cast<int32_t>(stations.size()); }
 

@@ -187,37 +187,42 @@ int32_t TStationMapCollection::GetTotalChannelExclusiveAudience(int32_t id) {
   return ClampToInt(sum);
 }
 
-namespace {
+std::shared_ptr<TVec3D> TStationMapCollection::ShareSums::ToVector() const {
+  return TVec3D::Create(static_cast<float>(all), static_cast<float>(any),
+                        any != 0 ? static_cast<float>(all / any) : 0.0f);
+}
 
-// Sums of share results and their ratio.
-struct ShareSums {
-  double all = 0;
-  double any = 0;
-  std::shared_ptr<TVec3D> ToVector() const {
-    return TVec3D::Create(static_cast<float>(all), static_cast<float>(any),
-                          any != 0 ? static_cast<float>(all / any) : 0.0f);
-  }
-};
-
-// The sections' shares of the request; cable and satellite shares are always 0, so a section's
-// share is its antenna share, which is cached.
-ShareSums SectionShares(const std::vector<StationMapSectionPtr>& sections, const ChannelList& channels,
-                        const ChannelList& without) {
+const TStationMapCollection::ShareSums& TStationMapCollection::SectionShares(const ChannelList& channels,
+                                                                             const ChannelList& without) {
+  static const ShareSums none;
+  if (channels.empty()) return none;
+  auto fresh = [this] {
+    return shareSumsGeneration_ == TStationMapSection::CoverageGeneration() &&
+           shareSumsSections_ == SectionsStamp{sections.size(), sections.data()};
+  };
+  auto restart = [this] {
+    shareSums_.clear();
+    shareSumsGeneration_ = TStationMapSection::CoverageGeneration();
+    shareSumsSections_ = {sections.size(), sections.data()};
+  };
+  if (!fresh()) restart();
+  String key = TStationMapSection::ShareCacheKey(channels, without);
+  if (const auto found = shareSums_.find(key); found != shareSums_.end()) return found->second;
+  // Cable and satellite shares are always 0, so a section's share is its antenna share.
   ShareSums sums;
-  if (channels.empty()) return sums;
-  const String key = TStationMapSection::ShareCacheKey(channels, without);
   for (const auto& section : sections) {
     const TVec3D& share = section->AntennaShareFor(key, channels, without);
     sums.all += share.x;
     sums.any += share.y;
   }
-  return sums;
+  // A section whose coverage was made on first use above: the sums are of the new coverage.
+  if (!fresh()) restart();
+  return shareSums_.emplace(std::move(key), sums).first->second;
 }
 
-// The sum of one kind of share of every section.
-ShareSums KindShares(const std::vector<StationMapSectionPtr>& sections,
-                     std::shared_ptr<TVec3D> (TStationMapSection::*share)(const ChannelList&, const ChannelList&),
-                     const ChannelList& channels, const ChannelList& without) {
+TStationMapCollection::ShareSums TStationMapCollection::KindShares(
+    std::shared_ptr<TVec3D> (TStationMapSection::*share)(const ChannelList&, const ChannelList&),
+    const ChannelList& channels, const ChannelList& without) const {
   ShareSums sums;
   for (const auto& section : sections) {
     const auto result = (*section.*share)(channels, without);
@@ -227,44 +232,46 @@ ShareSums KindShares(const std::vector<StationMapSectionPtr>& sections,
   return sums;
 }
 
-}  // namespace
-
-int32_t TStationMapCollection::GetTotalShareAudience(const ChannelList& channels, const ChannelList& without) {
-  return TruncToInt(static_cast<float>(SectionShares(sections, channels, without).all));
+int32_t TStationMapCollection::GetTotalShareAudience(const ChannelList& channels,
+                                                     const ChannelList& without) {
+  return TruncToInt(static_cast<float>(SectionShares(channels, without).all));
 }
 
-float TStationMapCollection::GetTotalSharePercentage(const ChannelList& channels, const ChannelList& without) {
+float TStationMapCollection::GetTotalSharePercentage(const ChannelList& channels,
+                                                     const ChannelList& without) {
   return GetTotalShare(channels, without)->z;
 }
 
-std::shared_ptr<TVec3D> TStationMapCollection::GetShare(const ChannelList& channels, const ChannelList& without) {
-  return SectionShares(sections, channels, without).ToVector();
+std::shared_ptr<TVec3D> TStationMapCollection::GetShare(const ChannelList& channels,
+                                                        const ChannelList& without) {
+  return SectionShares(channels, without).ToVector();
 }
 
 std::shared_ptr<TVec3D> TStationMapCollection::GetTotalShare(const ChannelList& channels,
                                                              const ChannelList& without) {
-  return SectionShares(sections, channels, without).ToVector();
+  return SectionShares(channels, without).ToVector();
 }
 
 std::shared_ptr<TVec3D> TStationMapCollection::GetTotalAntennaShare(const ChannelList& channels,
                                                                     const ChannelList& without) {
-  return SectionShares(sections, channels, without).ToVector();
+  return SectionShares(channels, without).ToVector();
 }
 
 std::shared_ptr<TVec3D> TStationMapCollection::GetTotalCableNetworkShare(const ChannelList& channels,
                                                                          const ChannelList& without) {
-  return KindShares(sections, &TStationMapSection::GetCableNetworkShare, channels, without).ToVector();
+  return KindShares(&TStationMapSection::GetCableNetworkShare, channels, without).ToVector();
 }
 
 std::shared_ptr<TVec3D> TStationMapCollection::GetTotalSatelliteShare(const ChannelList& channels,
                                                                       const ChannelList& without) {
-  return KindShares(sections, &TStationMapSection::GetSatelliteShare, channels, without).ToVector();
+  return KindShares(&TStationMapSection::GetSatelliteShare, channels, without).ToVector();
 }
 
 SpritePtr TStationMapCollection::GetSprite() {
   if (!populationImageOriginalSprite && populationImageOriginal) {
     populationImageOriginalSprite = std::make_shared<TSprite>();
-    populationImageOriginalSprite->InitFromImage(populationImageOriginal, u"populationImageOriginalSprite", 0);
+    populationImageOriginalSprite->InitFromImage(populationImageOriginal, u"populationImageOriginalSprite",
+                                                 0);
   }
   return populationImageOriginalSprite;
 }
@@ -278,7 +285,8 @@ int32_t TStationMapCollection::CalculateTotalAntennaStationReach(float x, float 
 int32_t TStationMapCollection::CalculateTotalAntennaAudienceIncrease(const StationList& stations, float x,
                                                                      float y, int32_t radius) {
   int64_t sum = 0;
-  for (const auto& section : sections) sum += section->CalculateAntennaAudienceIncrease(stations, x, y, radius);
+  for (const auto& section : sections)
+    sum += section->CalculateAntennaAudienceIncrease(stations, x, y, radius);
   return ClampToInt(sum);
 }
 
@@ -344,7 +352,8 @@ void TStationMapCollection::ReadStationMapData(TRegistryLoader& reader, const Xm
   }
   if (load->error.empty()) {
     try {
-      reader.LoadSingleResourceFromXML(TXmlHelper::FindChild(node, u"densitymap"), 1, NamedConfig(kDensityName));
+      reader.LoadSingleResourceFromXML(TXmlHelper::FindChild(node, u"densitymap"), 1,
+                                       NamedConfig(kDensityName));
       reader.LoadSingleResourceFromXML(TXmlHelper::FindChild(node, u"surface"), 1, NamedConfig(kSurfaceName));
     } catch (const Exception& error) {
       load->error = error.Message();
@@ -352,7 +361,8 @@ void TStationMapCollection::ReadStationMapData(TRegistryLoader& reader, const Xm
   }
   if (load->error.empty()) {
     load->config = TXmlHelper::LoadAllValuesToData(TXmlHelper::FindChild(node, u"config"), TData::Create());
-    load->cityNames = TXmlHelper::LoadAllValuesToData(TXmlHelper::FindChild(node, u"citynames"), TData::Create());
+    load->cityNames =
+        TXmlHelper::LoadAllValuesToData(TXmlHelper::FindChild(node, u"citynames"), TData::Create());
     load->sportsData = TData::Create();
     if (const XmlNode sports = TXmlHelper::FindChild(node, u"sports")) {
       load->sportsData = TXmlHelper::LoadAllValuesToData(sports, TData::Create());
@@ -516,7 +526,8 @@ int32_t TStationMapCollection::Remove(const StationMapPtr& map) {
 StationMapPtr TStationMapCollection::GetMap(int32_t playerID, int32_t create) {
   const auto size = static_cast<int64_t>(stationMaps.size());
   if (playerID < 1 || (!create && playerID > size)) {
-    Throw(u"GetStationMapCollection().GetMap: channelNumber \"" + IntToText(playerID) + u"\" is out of bounds.");
+    Throw(u"GetStationMapCollection().GetMap: channelNumber \"" + IntToText(playerID) +
+          u"\" is out of bounds.");
   }
   if (create && !FindMap(playerID)) TStationMap::Create(playerID);
   return FindMap(playerID);
@@ -553,7 +564,8 @@ String TStationMapCollection::GenerateCity(StringView glue) {
   if (RandRange(0, 100) < 35) prefix = StringHelper::UCFirst(RandomEntry(part1), 1, 1);
   String cityName;
   if (prefix.empty() || EndsWith(prefix, u" ") || EndsWith(prefix, u"-")) {
-    cityName = prefix + (prefix.empty() ? String() : String(glue)) + StringHelper::UCFirst(RandomEntry(part2), 1, 1);
+    cityName =
+        prefix + (prefix.empty() ? String() : String(glue)) + StringHelper::UCFirst(RandomEntry(part2), 1, 1);
   } else {
     cityName = prefix + String(glue) + RandomEntry(part2);
   }

@@ -34,6 +34,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "Qelt/core/data.h"
@@ -90,7 +92,8 @@ class TStationMapCollection : public TObject {
   // The density picture as a sprite, made on first use.
   SpritePtr GetSprite();
   int32_t CalculateTotalAntennaStationReach(float x, float y, int32_t radius);
-  int32_t CalculateTotalAntennaAudienceIncrease(const StationList& stations, float x, float y, int32_t radius);
+  int32_t CalculateTotalAntennaAudienceIncrease(const StationList& stations, float x, float y,
+                                                int32_t radius);
   int32_t CalculateTotalAntennaAudienceDecrease(const StationList& stations, const StationPtr& antenna);
 
   // Listeners ("station.onSetActive"/"station.onSetInactive", "SaveGame.OnLoad",
@@ -117,7 +120,8 @@ class TStationMapCollection : public TObject {
   StationMapPtr FindMap(int32_t playerID) const;
   int32_t GetAverageReach() const;
 
-  std::shared_ptr<TData> GetSportData(const String& key, const std::shared_ptr<TData>& defaultValue = nullptr) const;
+  std::shared_ptr<TData> GetSportData(const String& key,
+                                      const std::shared_ptr<TData>& defaultValue = nullptr) const;
   // A random city name from the three name lists ("" as glue for the information texts).
   String GenerateCity(StringView glue);
   // The station maps' updates; then, after an activation or deactivation, the coverage and the
@@ -139,6 +143,12 @@ class TStationMapCollection : public TObject {
   void CalculateSectionsPopulation();
 
  private:
+  // Sums of share results and their ratio.
+  struct ShareSums {
+    double all = 0;
+    double any = 0;
+    std::shared_ptr<TVec3D> ToVector() const;
+  };
   struct MapLoad;
   struct PopulationModel;
   class PictureBackup;
@@ -159,8 +169,18 @@ class TStationMapCollection : public TObject {
   // shape is cut after it was read, so a pixel counts for the first section only; the copy.
   static ImagePtr PopulateSections(const ImagePtr& original, const std::vector<StationMapSectionPtr>& list);
   void TakeOver(PopulationModel& model);
+  // The sections' shares of a request, kept until any section's coverage is rebuilt or the
+  // section list changes (the markets ask the same 15 requests every broadcast hour).
+  const ShareSums& SectionShares(const ChannelList& channels, const ChannelList& without);
+  ShareSums KindShares(std::shared_ptr<TVec3D> (TStationMapSection::*share)(const ChannelList&,
+                                                                            const ChannelList&),
+                       const ChannelList& channels, const ChannelList& without) const;
 
   std::shared_ptr<MapLoad> loading_;
+  std::unordered_map<String, ShareSums> shareSums_;
+  uint64_t shareSumsGeneration_ = 0;
+  using SectionsStamp = std::pair<std::size_t, const StationMapSectionPtr*>;
+  SectionsStamp shareSumsSections_{0, nullptr};
 };
 
 TStationMapCollection& GetStationMapCollection();

@@ -8,6 +8,7 @@
 #include "Qelt/gfx/registryspriteloader.h"
 #include "Qelt/platform/module.h"
 #include "Qelt/platform/numeric.h"
+#include "Qelt/platform/sharedstate.h"
 #include "Qelt/platform/typebuilder.h"
 #include "game/broadcast/station.h"
 #include "game/broadcast/stationmap.h"
@@ -19,6 +20,12 @@ constexpr uint8_t kMarkOwn = 1;    // the antenna asked about (decrease) or the 
 constexpr uint8_t kMarkOther = 2;  // any other antenna of the list
 
 // floor(sqrt(n)) for n >= 0, exact for all 64-bit values used here.
+// Counts every rebuild of any section's coverage, so that sums over sections know when to compute
+// again.
+struct CoverageCounter {
+  uint64_t generation = 0;
+};
+
 int64_t IntSqrt(int64_t n) {
   auto root = static_cast<int64_t>(std::sqrt(static_cast<double>(n)));
   while (root > 0 && root * root > n) --root;
@@ -103,7 +110,8 @@ void TStationMapSection::GeneratePopulationImage(const ImagePtr& source) {
     populationImage = nullptr;
     return;
   }
-  if (!populationImage || populationImage->Width() != grid.width || populationImage->Height() != grid.height) {
+  if (!populationImage || populationImage->Width() != grid.width ||
+      populationImage->Height() != grid.height) {
     populationImage = TImage::Create(grid.width, grid.height, 1, 0);
   }
   const PixmapPtr target = populationImage->Lock(0, true, true);
@@ -183,6 +191,8 @@ int32_t TStationMapSection::GetPopulationForBrightness(int32_t brightness) {
 
 // Coverage ---------------------------------------------------------------------------------------
 
+uint64_t& TStationMapSection::CoverageGeneration() { return SharedState<CoverageCounter>::Get().generation; }
+
 int32_t TStationMapSection::getMaskIndex(int32_t n) {
   if (n <= 1) return 1;
   if (n > 32) return 0;
@@ -232,6 +242,8 @@ void TStationMapSection::GenerateAntennaShareMap() {
   shareCache_.clear();
   coverageBuilt_ = true;
   pictureStale_ = true;
+  maskPopulationsStale_ = true;
+  ++CoverageGeneration();
   const Grid& grid = GetGrid();
   if (grid.width < 1 || grid.height < 1) return;
 
@@ -316,26 +328,50 @@ const TVec3D& TStationMapSection::AntennaShareFor(const String& key, const Chann
   return *CachedAntennaShare(key, channels, without);
 }
 
+const std::vector<std::pair<uint32_t, int64_t>>& TStationMapSection::MaskPopulations() {
+  if (!maskPopulationsStale_) return maskPopulations_;
+  maskPopulationsStale_ = false;
+  maskPopulations_.clear();
+  const int32_t* counts = Counts();
+  if (!counts) return maskPopulations_;
+  // Masks of up to eight players are counted in place; more players in a map.
+  std::array<int64_t, 256> small{};
+  std::unordered_map<uint32_t, int64_t> large;
+  for (const uint32_t index : coveredList_) {
+    const uint32_t mask = coverage_[index];
+    if (mask < small.size()) {
+      small[mask] += counts[index];
+    } else {
+      large[mask] += counts[index];
+    }
+  }
+  for (uint32_t mask = 1; mask < small.size(); ++mask) {
+    if (small[mask]) maskPopulations_.emplace_back(mask, small[mask]);
+  }
+  for (const auto& entry : large) maskPopulations_.push_back(entry);
+  return maskPopulations_;
+}
+
 const std::shared_ptr<TVec3D>& TStationMapSection::CachedAntennaShare(const String& key,
                                                                       const ChannelList& channels,
                                                                       const ChannelList& without) {
   if (!coverageBuilt_) GenerateAntennaShareMap();
   if (const auto found = shareCache_.find(key); found != shareCache_.end()) return found->second;
   uint32_t required = 0, excluded = 0;
-  for (const int32_t id : channels) required |= static_cast<uint32_t>(getMaskIndex(id));
+  bool unreachable = false;  // a channel beyond the masks' 32 players reaches nobody
+  for (const int32_t id : channels) {
+    required |= static_cast<uint32_t>(getMaskIndex(id));
+    unreachable |= getMaskIndex(id) == 0;
+  }
   for (const int32_t id : without) excluded |= static_cast<uint32_t>(getMaskIndex(id));
-  const int32_t* counts = Counts();
   int64_t all = 0, any = 0;
-  if (counts) {
-    for (const uint32_t index : coveredList_) {
-      const uint32_t mask = coverage_[index];
-      if (mask & excluded) continue;
-      if ((mask & required) == required) {
-        all += counts[index];
-        any += counts[index];
-      } else if (mask & required) {
-        any += counts[index];
-      }
+  for (const auto& [mask, people] : MaskPopulations()) {
+    if (mask & excluded) continue;
+    if ((mask & required) == required && !unreachable) {
+      all += people;
+      any += people;
+    } else if (mask & required) {
+      any += people;
     }
   }
   const float share = any ? static_cast<float>(static_cast<double>(all) / static_cast<double>(any)) : 0.0f;
@@ -357,7 +393,8 @@ std::shared_ptr<TVec3D> TStationMapSection::GetSatelliteShare(const ChannelList&
   return TVec3D::Create(0, 0, 0);
 }
 
-std::shared_ptr<TVec3D> TStationMapSection::GetShare(const ChannelList& channels, const ChannelList& without) {
+std::shared_ptr<TVec3D> TStationMapSection::GetShare(const ChannelList& channels,
+                                                     const ChannelList& without) {
   auto share = GetAntennaShare(channels, without)->Copy();
   share->AddVec(*GetCableNetworkShare(channels, without));
   share->AddVec(*GetSatelliteShare(channels, without));
@@ -537,9 +574,10 @@ void InitModuleStationMapSection() {
       .Field(u"populationCableShare", &S::populationCableShare)
       .Field(u"populationSatelliteShare", &S::populationSatelliteShare)
       .Field(u"populationAntennaShare", &S::populationAntennaShare)
-      .Function(u"Create", [](const std::shared_ptr<TVec2D>& pos, StringView name, StringView spriteName) {
-        return S::Create(pos ? *pos : TVec2D(), name, spriteName);
-      })
+      .Function(u"Create",
+                [](const std::shared_ptr<TVec2D>& pos, StringView name, StringView spriteName) {
+                  return S::Create(pos ? *pos : TVec2D(), name, spriteName);
+                })
       .Method(u"LoadSprite", &S::LoadSprite)
       .Method(u"GetSprite", [](S& section) { return section.GetSprite(); })
       .Method(u"GeneratePopulationImage", &S::GeneratePopulationImage)

@@ -5,9 +5,10 @@
 // All per-pixel data is dense and indexed in the order of `populationMap` ([width, height], the
 // row running fastest): the sprite's opacity, the head counts, the coverage (one player bit mask per
 // pixel; player n is bit 2^(n-1)), and a scratch mark per pixel for the antenna fills of the reach
-// computations (a generation counter makes clearing it free). Coverage keeps the list of the pixels
-// it covers, so share queries walk only those; a query's result is cached under its request until
-// the next rebuild and the same result object is handed out again.
+// computations (a generation counter makes clearing it free). A rebuild touches only the pixels it
+// covered before and covers now; share queries read the head count per player mask, summed once
+// after each rebuild, and a query's result is cached under its request until the next rebuild (the
+// same result object is handed out again).
 //
 //   section->GeneratePopulationImage(densityImage);    // the density pixels inside the shape
 //   section->CalculatePopulation();                     // head counts, once per map load
@@ -48,7 +49,8 @@ class TStationMapSection : public TObject {
   float populationSatelliteShare = 0;
   float populationAntennaShare = 1.0f;
 
-  static std::shared_ptr<TStationMapSection> Create(const TVec2D& pos, StringView name, StringView spriteName);
+  static std::shared_ptr<TStationMapSection> Create(const TVec2D& pos, StringView name,
+                                                    StringView spriteName);
   // The registry sprite spriteName (the default sprite when missing); the rect takes its size.
   void LoadSprite();
   const SpritePtr& GetSprite();
@@ -109,6 +111,8 @@ class TStationMapSection : public TObject {
   void ClearShapeFrom(const ImagePtr& image);
   // Whether the section-local pixel belongs to the shape (false outside it).
   bool IsShapePixel(int x, int y);
+  // Counts the rebuilds of every section's coverage.
+  static uint64_t& CoverageGeneration();
 
  private:
   // The section's pixel grid: its size and which pixels the sprite makes part of it.
@@ -153,6 +157,8 @@ class TStationMapSection : public TObject {
   int64_t _FillAntennaPoints(double x, double y, int32_t radius, uint8_t mark);
   // The head count of the box's pixels that carry the mark.
   int64_t MarkedPopulation(const Box& box, uint8_t mark);
+  // The head count of the covered pixels per player mask (a share query reads these, not pixels).
+  const std::vector<std::pair<uint32_t, int64_t>>& MaskPopulations();
   const std::shared_ptr<TVec3D>& CachedAntennaShare(const String& key, const ChannelList& channels,
                                                     const ChannelList& without);
   // Records the mask on the pixel; full tells the picture which kind of merge set it last.
@@ -166,6 +172,8 @@ class TStationMapSection : public TObject {
   std::vector<uint32_t> coveredList_;  // the covered pixels in the order they were first covered
   bool coverageBuilt_ = false;
   bool pictureStale_ = true;
+  bool maskPopulationsStale_ = true;
+  std::vector<std::pair<uint32_t, int64_t>> maskPopulations_;
   ImagePtr antennaShareMapImage_;
   std::unordered_map<String, std::shared_ptr<TVec3D>> shareCache_;
 };

@@ -24,7 +24,9 @@ class StationTest : public StationMapTest {
     return station;
   }
 
-  static double At(int day, int hour, int minute) { return GetWorldTime().MakeTime(1985, day, hour, minute, 0); }
+  static double At(int day, int hour, int minute) {
+    return GetWorldTime().MakeTime(1985, day, hour, minute, 0);
+  }
 };
 
 }  // namespace
@@ -79,7 +81,8 @@ TEST_F(StationTest, ActivationIsPlannedAfterTheConstructionTime) {
     int32_t reach;
     int32_t hours;
   };
-  for (const Step& s : {Step{499999, 2}, Step{999999, 4}, Step{2499999, 6}, Step{4999999, 8}, Step{5000000, 10}}) {
+  for (const Step& s :
+       {Step{499999, 2}, Step{999999, 4}, Step{2499999, 6}, Step{4999999, 8}, Step{5000000, 10}}) {
     EXPECT_EQ(WithReach(s.reach)->GetConstructionTime(), s.hours) << s.reach;
   }
   GameRules().stationConstructionTime = 0;
@@ -182,8 +185,9 @@ TEST_F(StationTest, ACableNetworkFindsAnOpaquePixelOrStaysAtTheCentre) {
   EXPECT_EQ(cable.pos->y, 25);
   EXPECT_EQ(cable.sectionName, u"void");
   ASSERT_EQ(LogEntries().size(), 1u);
-  EXPECT_EQ(LogEntries()[0], u"WRN      | TSTATIONCABLENETWORK.SETSECTIONNAME(): section \"void\" has no opaque "
-                             u"pixel; the station stays at its centre.");
+  EXPECT_EQ(LogEntries()[0],
+            u"WRN      | TSTATIONCABLENETWORK.SETSECTIONNAME(): section \"void\" has no opaque "
+            u"pixel; the station stays at its centre.");
 }
 
 TEST_F(StationTest, StationsDrawTheirCirclesAndIconsAndRestoreTheDrawState) {
@@ -196,7 +200,8 @@ TEST_F(StationTest, StationsDrawTheirCirclesAndIconsAndRestoreTheDrawState) {
   antenna->Draw(false);
   std::vector<String> ovals;
   for (const DrawCall& call : recorder->calls) {
-    if (call.name == u"DrawOval") ovals.push_back(call.ToString() + u" alpha " + FloatToText(call.state.alpha));
+    if (call.name == u"DrawOval")
+      ovals.push_back(call.ToString() + u" alpha " + FloatToText(call.state.alpha));
   }
   EXPECT_EQ(ovals, (std::vector<String>{u"DrawOval 292 242 36 36 alpha 0.200000003",
                                         u"DrawOval 294 244 32 32 alpha 0.200000003"}));

@@ -30,11 +30,11 @@ TEST_F(StationMapOfPlayerTest, TheToolsScenarioGivesEveryPlayerOneAntenna) {
   const String recalculated = u"stationmap.onrecalculateaudiencesum@";
   const String reach = u" reach=" + IntToText(kCircle) + u" before=0";
   EXPECT_EQ(log.entries,
-            (std::vector<String>{u"stationmap.addstation@1", u"stationmap.addstation@2", u"stationmap.addstation@3",
-                                 u"stationmap.addstation@4", u"station.onsetactive@1", u"station.onsetactive@2",
-                                 u"station.onsetactive@3", u"station.onsetactive@4", recalculated + u"1" + reach,
-                                 recalculated + u"2" + reach, recalculated + u"3" + reach,
-                                 recalculated + u"4" + reach}));
+            (std::vector<String>{
+                u"stationmap.addstation@1", u"stationmap.addstation@2", u"stationmap.addstation@3",
+                u"stationmap.addstation@4", u"station.onsetactive@1", u"station.onsetactive@2",
+                u"station.onsetactive@3", u"station.onsetactive@4", recalculated + u"1" + reach,
+                recalculated + u"2" + reach, recalculated + u"3" + reach, recalculated + u"4" + reach}));
   // A second update without changes recalculates nothing.
   Maps().Update();
   EXPECT_EQ(log.entries.size(), 12u);
@@ -56,11 +56,12 @@ TEST_F(StationMapOfPlayerTest, TheOnlyStationIsNotSoldButCanBeRemovedByForce) {
   EXPECT_EQ(Maps().GetTotalShareAudience({1}, {}), 0);
   EXPECT_EQ(map->RemoveStation(station, 0, 1), 0);  // not on this map any more
   EXPECT_EQ(map->RemoveStation(nullptr, 0, 1), 0);
-  EXPECT_EQ(log.entries, (std::vector<String>{u"stationmap.ontryselllaststation@1", u"stationmap.removestation@1"}));
+  EXPECT_EQ(log.entries,
+            (std::vector<String>{u"stationmap.ontryselllaststation@1", u"stationmap.removestation@1"}));
   bool logged = false;
   for (const String& entry : LogEntries()) {
-    logged |= entry.find(u"Player1 trashes broadcasting station for 0 Euro (had a reach of " + IntToText(kCircle) +
-                         u")") != String::npos;
+    logged |= entry.find(u"Player1 trashes broadcasting station for 0 Euro (had a reach of " +
+                         IntToText(kCircle) + u")") != String::npos;
   }
   EXPECT_TRUE(logged);
 }

@@ -40,9 +40,9 @@ TEST_F(StationMapCollectionTest, HeadCountsFollowTheBrightnessSteps) {
     int32_t people;
   };
   // Not monotone: a pixel passes the raising steps only while it is dark enough (45 vs 46).
-  for (const Case& c : {Case{0, 23244}, Case{16, 20410}, Case{45, 15626}, Case{46, 2860}, Case{50, 2756},
-                        Case{60, 2496}, Case{128, 1040}, Case{200, 182}, Case{224, 26}, Case{233, 0},
-                        Case{250, 0}, Case{255, 0}}) {
+  for (const Case& c :
+       {Case{0, 23244}, Case{16, 20410}, Case{45, 15626}, Case{46, 2860}, Case{50, 2756}, Case{60, 2496},
+        Case{128, 1040}, Case{200, 182}, Case{224, 26}, Case{233, 0}, Case{250, 0}, Case{255, 0}}) {
     EXPECT_EQ(TStationMapSection::GetPopulationForBrightness(c.brightness), c.people) << c.brightness;
   }
 }
@@ -69,7 +69,8 @@ TEST_F(StationMapCollectionTest, LoadsTheMapFileWithItsSectionsValuesAndPictures
   EXPECT_TRUE(GetPixmapFromRegistry(u"map_PopulationDensity"));
   EXPECT_EQ(GetRegistry()->Get(u"map_Surface").IsNull(), false);
   bool logged = false;
-  for (const String& entry : LogEntries()) logged |= entry.find(u"calculated a population of:37300224 in ") != String::npos;
+  for (const String& entry : LogEntries())
+    logged |= entry.find(u"calculated a population of:37300224 in ") != String::npos;
   EXPECT_TRUE(logged);
 
   // A reload of the same file gives the same figures and replaces the sections.
@@ -108,12 +109,14 @@ TEST_F(StationMapCollectionTest, AFailedLoadLogsWhyAndKeepsTheEarlierMap) {
            Case{"no map element", without(u"stationmapdata"), misses + u"<stationmapdata>-entry."},
            Case{"missing file", u"", u"File \"case.xml\" could not be read."},
            Case{"malformed XML", tiny.substr(0, tiny.size() / 2), u"File \"case.xml\" could not be read."},
-           Case{"density file missing", replaced(u"url=\"tiny_density.png\" />\n\t\t<surface",
-                                                 u"url=\"gone.png\" />\n\t\t<surface"), density},
+           Case{"density file missing",
+                replaced(u"url=\"tiny_density.png\" />\n\t\t<surface", u"url=\"gone.png\" />\n\t\t<surface"),
+                density},
            Case{"density not a pixmap", replaced(u"type=\"pixmap\"", u"type=\"data\""), density},
            Case{"density an image", replaced(u"type=\"pixmap\"", u"type=\"image\""), density},
            Case{"a section sheet that raises",
-                replaced(u"<stationmapdata>", u"<sprite name=\"broken\" url=\"gone.png\" />\n\t<stationmapdata>"),
+                replaced(u"<stationmapdata>",
+                         u"<sprite name=\"broken\" url=\"gone.png\" />\n\t<stationmapdata>"),
                 u"TSprite.InitFromConfig: Image is null. Cannot create \"broken\" out of \"maps/gone.png\"."},
        }) {
     seams.files->Delete(u"maps/case.xml");
@@ -156,8 +159,8 @@ TEST_F(StationMapCollectionTest, FindsSectionsByPointNameAndPosition) {
     int x, y;
     const char16_t* section;  // null: none
   };
-  for (const Case& c : {Case{0, 0, u"west"}, Case{31, 47, u"west"}, Case{32, 0, u"east"}, Case{63, 47, u"east"},
-                        Case{42, 10, nullptr},  // the hole in the east sprite
+  for (const Case& c : {Case{0, 0, u"west"}, Case{31, 47, u"west"}, Case{32, 0, u"east"},
+                        Case{63, 47, u"east"}, Case{42, 10, nullptr},  // the hole in the east sprite
                         Case{64, 10, nullptr}, Case{10, 48, nullptr}, Case{-1, 0, nullptr}}) {
     const auto found = Maps().GetSection(c.x, c.y);
     EXPECT_EQ(found ? found->name : String(), c.section ? String(c.section) : String()) << c.x << "," << c.y;
@@ -230,8 +233,9 @@ TEST_F(StationMapCollectionTest, CityNamesFromTheThreeLists) {
     const char16_t* part3;
     const char16_t* result;
   };
-  for (const Case& c : {Case{u"", u"b", u"c", u"part1Missing-Town"}, Case{u"a", u"", u"c", u"part2Missing-Town"},
-                        Case{u"a", u"b", u"", u"part3Missing-Town"}}) {
+  for (const Case& c :
+       {Case{u"", u"b", u"c", u"part1Missing-Town"}, Case{u"a", u"", u"c", u"part2Missing-Town"},
+        Case{u"a", u"b", u"", u"part3Missing-Town"}}) {
     Maps().cityNames = TData::Create();
     Maps().cityNames->AddString(u"part1", c.part1).AddString(u"part2", c.part2).AddString(u"part3", c.part3);
     EXPECT_EQ(Maps().GenerateCity(u""), c.result);
@@ -242,8 +246,9 @@ TEST_F(StationMapCollectionTest, BadSectionDataGivesZerosNotCrashes) {
   // Sections outside the density picture, partly outside it, a sprite larger than the map, a
   // missing sprite (the default one stands in), coordinates that are no numbers, and no states.
   String text = FixtureText(u"tiny.xml");
-  const String states = u"\t\t\t<state name=\"west\" sprite=\"tiny_west\" x=\"0\" y=\"0\" />\n"
-                        u"\t\t\t<state name=\"east\" sprite=\"tiny_east\" x=\"32\" y=\"0\" />\n";
+  const String states =
+      u"\t\t\t<state name=\"west\" sprite=\"tiny_west\" x=\"0\" y=\"0\" />\n"
+      u"\t\t\t<state name=\"east\" sprite=\"tiny_east\" x=\"32\" y=\"0\" />\n";
   text = ReplaceAll(text, states,
                     u"\t\t\t<state name=\"far\" sprite=\"tiny_west\" x=\"5000\" y=\"-5000\" />\n"
                     u"\t\t\t<state name=\"edge\" sprite=\"tiny_west\" x=\"48\" y=\"-24\" />\n"
@@ -251,16 +256,18 @@ TEST_F(StationMapCollectionTest, BadSectionDataGivesZerosNotCrashes) {
                     u"\t\t\t<state name=\"nosprite\" sprite=\"unknown_sprite\" x=\"0\" y=\"0\" />\n"
                     u"\t\t\t<state name=\"words\" sprite=\"tiny_west\" x=\"left\" y=\"top\" />\n"
                     u"\t\t\t<state name=\"\" sprite=\"tiny_west\" />\n");
-  text = ReplaceAll(text, u"\t<stationmapdata>",
-                    u"\t<spritepack name=\"big\" url=\"toolmap_sections.png\"><children>"
-                    u"<sprite name=\"bigsheet\" x=\"0\" y=\"0\" w=\"400\" h=\"300\" /></children></spritepack>\n"
-                    u"\t<stationmapdata>");
+  text =
+      ReplaceAll(text, u"\t<stationmapdata>",
+                 u"\t<spritepack name=\"big\" url=\"toolmap_sections.png\"><children>"
+                 u"<sprite name=\"bigsheet\" x=\"0\" y=\"0\" w=\"400\" h=\"300\" /></children></spritepack>\n"
+                 u"\t<stationmapdata>");
   WriteMapFile(u"bad.xml", text);
   ASSERT_EQ(Load(u"bad.xml"), 1);
   EXPECT_EQ(Maps().GetSectionNames(), (std::vector<String>{u"far", u"edge", u"big", u"nosprite", u"words"}));
   // "far" lies off the picture; "edge" keeps its 16 x 24 corner on the east half; "big" takes the
   // rest; "nosprite" (the default sprite) and "words" (at 0, 0) find nothing left.
-  EXPECT_EQ(SectionPopulations(), (std::vector<int32_t>{0, 16 * 24 * 23244, 37300224 - 16 * 24 * 23244, 0, 0}));
+  EXPECT_EQ(SectionPopulations(),
+            (std::vector<int32_t>{0, 16 * 24 * 23244, 37300224 - 16 * 24 * 23244, 0, 0}));
   EXPECT_EQ(Maps().sections[4]->rect->GetX(), 0);
   EXPECT_EQ(Maps().sections[2]->populationMap.Lengths()[0], 400);
 

@@ -74,6 +74,14 @@ TEST_F(StationCoverageTest, OneAntennaReachesItsCircleAndSharesFollowTheMasks) {
   EXPECT_EQ(Share({1, 3}, {}), 0);
   EXPECT_FLOAT_EQ(Maps().GetTotalSharePercentage({1, 3}, {}), 0.0f);
   EXPECT_FLOAT_EQ(Maps().GetTotalShare({1, 3}, {})->y, 2 * 1009 * 182);
+  // Players beyond eight and beyond the masks' 32.
+  AddAntenna(12, 50, 250);
+  AddAntenna(40, 50, 250);
+  Activate();
+  EXPECT_EQ(Share({12}, {1}), 1009 * 182);
+  EXPECT_EQ(Share({12, 3}, {}), 0);
+  EXPECT_EQ(Share({40}, {}), 0);
+  EXPECT_EQ(Share({12, 40}, {}), 0);
   EXPECT_EQ(Maps().GetTotalCableNetworkShare({1}, {})->x, 0);
   EXPECT_EQ(Maps().GetTotalSatelliteShare({1}, {})->y, 0);
 }
@@ -215,7 +223,8 @@ TEST_F(StationCoverageTest, ThePictureShowsTheCoverageOfEveryPlayer) {
       for (int y = 0; y < pixels.Height(); ++y) {
         for (int x = 0; x < pixels.Width(); ++x) {
           const uint32_t argb = pixels.ReadPixel(x, y);
-          if (argb >> 24) picture->WritePixel(section->rect->GetIntX() + x, section->rect->GetIntY() + y, argb);
+          if (argb >> 24)
+            picture->WritePixel(section->rect->GetIntX() + x, section->rect->GetIntY() + y, argb);
         }
       }
     }
@@ -231,11 +240,11 @@ TEST_F(StationCoverageTest, ThePictureShowsTheCoverageOfEveryPlayer) {
     int x, y;
     uint32_t argb;
   };
-  for (const Case& c : {Case{300, 260, 0xFF3C0000u},    // player 1
-                        Case{330, 262, 0xFF780000u},    // player 2
-                        Case{316, 236, 0xFFF05000u},    // player 3
-                        Case{316, 258, 0xFFFF5000u},    // players 1, 2 and 3
-                        Case{90, 80, 0xFFFF0000u},      // player 4
+  for (const Case& c : {Case{300, 260, 0xFF3C0000u},     // player 1
+                        Case{330, 262, 0xFF780000u},     // player 2
+                        Case{316, 236, 0xFFF05000u},     // player 3
+                        Case{316, 258, 0xFFFF5000u},     // players 1, 2 and 3
+                        Case{90, 80, 0xFFFF0000u},       // player 4
                         Case{200, 100, 0xFF202020u}}) {  // nobody
     EXPECT_EQ(picture->ReadPixel(c.x, c.y), c.argb) << c.x << "," << c.y;
   }

@@ -40,7 +40,9 @@ class StationMapTest : public BroadcastTest {
     const std::string* bytes = seams.files->File(u"maps/" + String(file));
     return bytes ? FromUtf8(*bytes) : String();
   }
-  void WriteMapFile(StringView file, StringView text) { seams.files->SetFile(u"maps/" + String(file), ToUtf8(text)); }
+  void WriteMapFile(StringView file, StringView text) {
+    seams.files->SetFile(u"maps/" + String(file), ToUtf8(text));
+  }
 
   // An antenna of the player's map at the point, added without payment; active after an Update.
   static StationPtr AddAntenna(int32_t player, float x, float y) {
@@ -57,7 +59,8 @@ class StationMapTest : public BroadcastTest {
       for (const StringView trigger : triggers) {
         EventManager().registerListenerFunction(trigger, [this](TEventBase& event) {
           String entry = event.getTrigger();
-          if (const auto owned = event.GetSender().As<TOwnedGameObject>()) entry += u"@" + IntToText(owned->owner);
+          if (const auto owned = event.GetSender().As<TOwnedGameObject>())
+            entry += u"@" + IntToText(owned->owner);
           if (const auto data = event.GetData(); data && data->Has(u"reach")) {
             entry += u" reach=" + IntToText(data->GetInt(u"reach")) + u" before=" +
                      IntToText(data->GetInt(u"reachBefore"));
