@@ -1,6 +1,6 @@
 // The country map at the size of a real one: a generated 1000 x 1200 density picture (a brightness
-// gradient with unpopulated stripes, 114 million people) cut into 16 sections of 250 x 300, read from memory as the
-// tool reads its map file. Measured: the load (pictures decoded, head counts, section populations,
+// gradient with unpopulated stripes, 114 million people) cut into 16 sections of 250 x 300, read from memory
+// as the tool reads its map file. Measured: the load (pictures decoded, head counts, section populations,
 // first coverage), the coverage rebuild with 4 players of 25 active antennas each (every activation
 // and removal runs it), the 15 market queries of a broadcast hour right after a rebuild and with the
 // cache warm, and the increase of a new antenna among 50 (the map screen asks it per frame on hover).

@@ -383,23 +383,6 @@ namespace {
 
 String Escape(const String& text) { return StringHelper::EscapeString(text, u":"); }
 
-// Splits at "::" outside escapes, so that a text ending in ":" (escaped "\:") keeps its colon.
-std::vector<String> SplitEscaped(const String& text) {
-  std::vector<String> parts(1);
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == u'\\' && i + 1 < text.size()) {
-      parts.back().push_back(text[i]);
-      parts.back().push_back(text[++i]);
-    } else if (text[i] == u':' && i + 1 < text.size() && text[i + 1] == u':') {
-      parts.emplace_back();
-      ++i;
-    } else {
-      parts.back().push_back(text[i]);
-    }
-  }
-  return parts;
-}
-
 String Unescape(const String& text) { return StringHelper::UnEscapeString(text, u":"); }
 
 }  // namespace
@@ -414,7 +397,8 @@ String TLocalizedString::SerializeTLocalizedStringToString() const {
 }
 
 void TLocalizedString::DeSerializeTLocalizedStringFromString(const String& text) {
-  const std::vector<String> parts = SplitEscaped(text);
+  // Split outside escapes, so that a text ending in ":" (escaped "\:") keeps its colon.
+  const std::vector<String> parts = SplitEscaped(text, u"::");
   for (std::size_t i = 0; i + 1 < parts.size(); i += 2)
     Set(Unescape(parts[i + 1]), Value(Unescape(parts[i])));
 }

@@ -139,6 +139,22 @@ int IsPrintfFormatType(StringView text) {
   return std::find(kTypes.begin(), kTypes.end(), text) != kTypes.end() ? 1 : 0;
 }
 
+std::vector<String> SplitEscaped(StringView text, StringView separator) {
+  std::vector<String> parts(1);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == kBackslash && i + 1 < text.size()) {
+      parts.back().push_back(text[i]);
+      parts.back().push_back(text[++i]);
+    } else if (!separator.empty() && text.substr(i, separator.size()) == separator) {
+      parts.emplace_back();
+      i += separator.size() - 1;
+    } else {
+      parts.back().push_back(text[i]);
+    }
+  }
+  return parts;
+}
+
 std::vector<String> StringHelper::ExtractPlaceholders(StringView text, StringView splitter, int strip) {
   std::vector<String> result;
   if (splitter.empty()) return result;

@@ -60,4 +60,9 @@ class StringHelper : public TObject {
 // 1 for the printf type characters "d", "f", "s", "S", "c", "x", "X".
 int IsPrintfFormatType(StringView text);
 
+// The parts between the separators of a text written with EscapeString, empty parts included: a
+// backslash and the unit after it stay together in their part, so an escaped separator character
+// never splits ("a\:::b" at "::" gives "a\:" and "b"). The parts are still escaped.
+std::vector<String> SplitEscaped(StringView text, StringView separator);
+
 void InitModuleStringHelper();

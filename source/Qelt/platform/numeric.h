@@ -18,8 +18,8 @@ inline int64_t TruncToLong(double value) {
   return static_cast<int64_t>(value);
 }
 
-// A 64-bit count held in the int range (sums of head counts, prices): the nearest int.
-inline int32_t ClampToInt(int64_t value) {
+// An int64 amount (money) as int32, clamped to the int32 range instead of wrapping.
+inline int32_t SaturateToInt(int64_t value) {
   if (value > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
   if (value < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
   return static_cast<int32_t>(value);

@@ -10,6 +10,8 @@
 //   std::shared_ptr<T>, std::weak_ptr<T>      ":T"       the object (T derived from TObject)
 //   Value                                     ":Object"  as it is (null, text or object)
 //   std::vector<E>                            "[]E"      a TArray (copy)
+//   std::array<E, N>                          "[]E"      a TArray of N (copy; a shorter one written
+//                                                        leaves the rest E(), a longer one is cut)
 //   MultiArray<E, N>                          "[,]E"     a TArray of N dimensions (copy)
 //   std::function<R(A...)>, R (*)(A...)       "(A)R"     "0" when empty, else "1" (fields only)
 // Arguments may also be T& / const T& / T* of an object type (null raises "_Push() ERROR" for a
@@ -17,6 +19,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <memory>
 #include <tuple>
@@ -214,6 +217,24 @@ struct ValueForm<std::vector<E>> {
   static std::vector<E> From(const Value& value, ConvertError error) {
     auto array = ValueToArray(value, Tag(), error);
     return array ? Form::Elements(*array) : std::vector<E>();
+  }
+};
+
+// Fixed-size arrays show as arrays of their size.
+template <class E, std::size_t N>
+struct ValueForm<std::array<E, N>> {
+  using Storage = Value;
+  static String Tag() { return ValueForm<std::vector<E>>::Tag(); }
+  static Value To(const std::array<E, N>& value) {
+    return ValueForm<std::vector<E>>::To(std::vector<E>(value.begin(), value.end()));
+  }
+  static Value ToStorage(const std::array<E, N>& value) { return To(value); }
+  static std::array<E, N> FromStorage(const Value& value) { return From(value, ConvertError::kAssign); }
+  static std::array<E, N> From(const Value& value, ConvertError error) {
+    const std::vector<E> items = ValueForm<std::vector<E>>::From(value, error);
+    std::array<E, N> result{};
+    std::copy_n(items.begin(), std::min(items.size(), N), result.begin());
+    return result;
   }
 };
 

@@ -17,6 +17,8 @@
 #include "Qelt/platform/typebuilder.h"
 #include "game/base/gameconstants.h"
 #include "game/base/gamerules.h"
+#include "game/base/playercolor.h"
+#include "game/base/playerfinance.h"
 #include "game/base/worldtime.h"
 #include "game/broadcast/stationmap.h"
 #include "game/broadcast/stationmapcollection.h"
@@ -47,22 +49,20 @@ class DrawStateGuard {
 
 // The player's finances of today book the purchase; false when they refuse or there are none.
 bool PayPurchase(int32_t playerID, int32_t amount) {
-  (void)playerID;
-  (void)amount;
-  return false;
+  const auto finance = GetPlayerFinance(playerID, -1);
+  return finance && finance->PayStation(amount) == 1;
 }
 
 // The owner's finances of today book the sale; false when there are none.
 bool CreditSale(int32_t playerID, int32_t amount) {
-  (void)playerID;
-  (void)amount;
-  return false;
+  const auto finance = GetPlayerFinance(playerID, -1);
+  return finance && finance->SellStation(amount) == 1;
 }
 
-// The colour a player's stations are drawn in (white for other owners).
+// The colour a player's stations are drawn in (white for other owners and players without one).
 TColor OwnerColor(int32_t owner) {
-  (void)owner;
-  return TColor(255, 255, 255, 1.0f);
+  const auto color = owner >= 1 && owner <= 4 ? TPlayerColor::getByOwner(owner) : nullptr;
+  return color ? TColor(color->r, color->g, color->b, 1.0f) : TColor(255, 255, 255, 1.0f);
 }
 
 void SetDrawColor(const TColor& color) { GetDrawingLayer().SetColor(color.r, color.g, color.b); }
@@ -146,12 +146,12 @@ String TStationBase::GetSectionName(bool refresh) {
 int32_t TStationBase::GetSellPrice(bool refresh) {
   const float factor = std::max(0.75f, 0.95f - static_cast<float>(GetAge()));
   const int64_t base = price >= 0 && !refresh ? price : GetPrice(refresh);
-  return ClampToInt(TruncToLong(static_cast<double>(base) * factor / 10000) * 10000);
+  return SaturateToInt(TruncToLong(static_cast<double>(base) * factor / 10000) * 10000);
 }
 
 int32_t TStationBase::GetPrice(bool refresh) {
   return Cached(price, refresh, [this] {
-    return ClampToInt(std::max<int64_t>(30000, int64_t{GetReach(false) / 10000} * 30000));
+    return SaturateToInt(std::max<int64_t>(30000, int64_t{GetReach(false) / 10000} * 30000));
   });
 }
 
@@ -192,7 +192,7 @@ int32_t TStationBase::GetConstructionTime() {
                          : stationReach <= 2499999 ? 3
                          : stationReach <= 4999999 ? 4
                                                    : 5;
-  return ClampToInt(int64_t{hours} * factor);
+  return SaturateToInt(int64_t{hours} * factor);
 }
 
 int32_t TStationBase::GetRunningCosts() {
@@ -205,7 +205,7 @@ int32_t TStationBase::GetRunningCosts() {
   if (rules.stationDailyMaintenanceCostsPercentageTotalMax >= 0) {
     increase = TruncToInt(std::min<double>(increase, rules.stationDailyMaintenanceCostsPercentageTotalMax));
   }
-  return ClampToInt(TruncToLong(runningCosts * (1 + increase) / 1000) * 1000);
+  return SaturateToInt(TruncToLong(runningCosts * (1 + increase) / 1000) * 1000);
 }
 
 int32_t TStationBase::Sell() {
@@ -477,7 +477,7 @@ int32_t TStationSatellite::CoveredPopulation() const {
     if (const auto section = GetStationMapCollection().GetSectionByName(covered))
       sum += section->GetPopulation();
   }
-  return ClampToInt(sum);
+  return SaturateToInt(sum);
 }
 
 String TStationSatellite::GetTypeName() const { return GetLocale(u"SATELLITE"); }
@@ -501,6 +501,8 @@ void InitModuleStation() {
   InitModuleGameObject();
   InitModuleGameConstants();
   InitModuleGameRules();
+  InitModulePlayerColor();
+  InitModulePlayerFinance();
   InitModuleWorldTime();
   InitModuleRectangle();
   InitModuleLogger();

@@ -119,9 +119,9 @@ int32_t TStationMap::RecalculateAudienceSum() {
   if (cheatedMaxReach) {
     reach = collection.GetPopulation();
   } else {
-    reach = ClampToInt(int64_t{collection.GetAntennaAudienceSum(stations)} +
-                       collection.GetCableNetworkAudienceSum(stations) +
-                       collection.GetSatelliteAudienceSum(stations));
+    reach = SaturateToInt(int64_t{collection.GetAntennaAudienceSum(stations)} +
+                          collection.GetCableNetworkAudienceSum(stations) +
+                          collection.GetSatelliteAudienceSum(stations));
   }
   auto data = TData::Create();
   data->AddNumber(u"reach", reach).AddNumber(u"reachBefore", reachBefore);
@@ -214,7 +214,7 @@ int32_t TStationMap::RemoveStation(const std::shared_ptr<TStationBase>& station,
 int32_t TStationMap::CalculateStationCosts() {
   int64_t costs = 0;
   for (const auto& station : stations) costs += station->GetRunningCosts();
-  return ClampToInt(costs);
+  return SaturateToInt(costs);
 }
 
 int32_t TStationMap::GetShowStation(int32_t playerID) const {

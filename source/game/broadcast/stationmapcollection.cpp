@@ -155,7 +155,7 @@ void TStationMapCollection::GenerateAntennaShareMaps() {
 int32_t TStationMapCollection::GetAntennaAudienceSum(const StationList& stations) {
   int64_t sum = 0;
   for (const auto& section : sections) sum += section->GetAntennaAudienceSum(stations);
-  return ClampToInt(sum);
+  return SaturateToInt(sum);
 }
 
 int32_t TStationMapCollection::GetCableNetworkAudienceSum(const StationList& stations) {
@@ -166,7 +166,7 @@ int32_t TStationMapCollection::GetCableNetworkAudienceSum(const StationList& sta
       sum += section->GetCableNetworkAudienceSum();
     }
   }
-  return ClampToInt(sum);
+  return SaturateToInt(sum);
 }
 
 int32_t TStationMapCollection::GetSatelliteAudienceSum(const StationList& stations) {
@@ -178,13 +178,13 @@ int32_t TStationMapCollection::GetSatelliteAudienceSum(const StationList& statio
       if (const auto section = GetSectionByName(covered)) sum += section->GetSatelliteAudienceSum();
     }
   }
-  return ClampToInt(sum);
+  return SaturateToInt(sum);
 }
 
 int32_t TStationMapCollection::GetTotalChannelExclusiveAudience(int32_t id) {
   int64_t sum = 0;
   for (const auto& section : sections) sum += section->GetChannelExclusiveAudience(id);
-  return ClampToInt(sum);
+  return SaturateToInt(sum);
 }
 
 std::shared_ptr<TVec3D> TStationMapCollection::ShareSums::ToVector() const {
@@ -279,7 +279,7 @@ SpritePtr TStationMapCollection::GetSprite() {
 int32_t TStationMapCollection::CalculateTotalAntennaStationReach(float x, float y, int32_t radius) {
   int64_t sum = 0;
   for (const auto& section : sections) sum += section->CalculateAntennaStationReach(x, y, radius);
-  return ClampToInt(sum);
+  return SaturateToInt(sum);
 }
 
 int32_t TStationMapCollection::CalculateTotalAntennaAudienceIncrease(const StationList& stations, float x,
@@ -287,14 +287,14 @@ int32_t TStationMapCollection::CalculateTotalAntennaAudienceIncrease(const Stati
   int64_t sum = 0;
   for (const auto& section : sections)
     sum += section->CalculateAntennaAudienceIncrease(stations, x, y, radius);
-  return ClampToInt(sum);
+  return SaturateToInt(sum);
 }
 
 int32_t TStationMapCollection::CalculateTotalAntennaAudienceDecrease(const StationList& stations,
                                                                      const StationPtr& antenna) {
   int64_t sum = 0;
   for (const auto& section : sections) sum += section->CalculateAntennaAudienceDecrease(stations, antenna);
-  return ClampToInt(sum);
+  return SaturateToInt(sum);
 }
 
 // Listeners --------------------------------------------------------------------------------------
@@ -407,7 +407,7 @@ bool TStationMapCollection::MakePopulationModel(const ObjectPtr& density,
       sum += people(static_cast<int32_t>(brightness));
     }
   }
-  model.population = ClampToInt(sum);
+  model.population = SaturateToInt(sum);
   model.original = TImage::FromPixmap(*pixmap, 0, 0);
   model.overlay = TImage::FromPixmap(*overlay, 0, 0);
   model.sectionsImage = PopulateSections(model.original, list);
@@ -545,7 +545,7 @@ int32_t TStationMapCollection::GetAverageReach() const {
     sum += map->GetReach();
     ++count;
   }
-  return count ? ClampToInt(sum / count) : 0;
+  return count ? SaturateToInt(sum / count) : 0;
 }
 
 std::shared_ptr<TData> TStationMapCollection::GetSportData(const String& key,

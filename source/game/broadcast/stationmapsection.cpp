@@ -168,7 +168,7 @@ int32_t TStationMapSection::CalculatePopulation() {
       }
     }
   }
-  population = ClampToInt(sum);
+  population = SaturateToInt(sum);
   return population;
 }
 
@@ -492,7 +492,7 @@ int32_t TStationMapSection::CalculateAntennaStationReach(float x, float y, int32
   int64_t sum = 0;
   ForEachDiscPixel(box, TruncToLong(x - rect->GetX()), TruncToLong(y - rect->GetY()), radius,
                    [&](std::size_t index) { sum += counts[index]; });
-  return ClampToInt(sum);
+  return SaturateToInt(sum);
 }
 
 int32_t TStationMapSection::CalculateAntennaAudienceDecrease(const StationList& stations,
@@ -512,7 +512,7 @@ int32_t TStationMapSection::CalculateAntennaAudienceDecrease(const StationList& 
       _FillAntennaPoints(ox, oy, otherAntenna->radius, kMarkOther);
     }
   }
-  return ClampToInt(MarkedPopulation(FillBox(ownX, ownY, antenna->radius), kMarkOwn));
+  return SaturateToInt(MarkedPopulation(FillBox(ownX, ownY, antenna->radius), kMarkOwn));
 }
 
 int32_t TStationMapSection::CalculateAntennaAudienceIncrease(const StationList& stations, float x, float y,
@@ -533,7 +533,7 @@ int32_t TStationMapSection::CalculateAntennaAudienceIncrease(const StationList& 
       _FillAntennaPoints(ox, oy, antenna->radius, kMarkOther);
     }
   }
-  return ClampToInt(MarkedPopulation(FillBox(x, y, radius), kMarkOwn));
+  return SaturateToInt(MarkedPopulation(FillBox(x, y, radius), kMarkOwn));
 }
 
 int32_t TStationMapSection::GetAntennaAudienceSum(const StationList& stations) {
@@ -545,7 +545,7 @@ int32_t TStationMapSection::GetAntennaAudienceSum(const StationList& stations) {
     const double x = antenna->pos->x, y = antenna->pos->y;
     if (BoxMeetsRect(x, y, antenna->radius)) sum += _FillAntennaPoints(x, y, antenna->radius, kMarkOwn);
   }
-  return ClampToInt(TruncToLong(static_cast<double>(sum) * populationAntennaShare));
+  return SaturateToInt(TruncToLong(static_cast<double>(sum) * populationAntennaShare));
 }
 
 int32_t TStationMapSection::GetCableNetworkAudienceSum() {

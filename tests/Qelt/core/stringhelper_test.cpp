@@ -121,6 +121,20 @@ TEST(StringHelper, EscapingRoundTrips) {
   }
 }
 
+TEST(StringHelper, SplitEscapedKeepsEscapedSeparatorsInTheirPart) {
+  // A name ending in ":" and one holding "::", each escaped, then joined by "::".
+  const String joined = StringHelper::EscapeString(u"end:", u":") + u"::" +
+                        StringHelper::EscapeString(u"a::b\\", u":") + u"::::";
+  const std::vector<String> parts = SplitEscaped(joined, u"::");
+  ASSERT_EQ(parts.size(), 4u);
+  EXPECT_EQ(StringHelper::UnEscapeString(parts[0], u":"), u"end:");
+  EXPECT_EQ(StringHelper::UnEscapeString(parts[1], u":"), u"a::b\\");
+  EXPECT_EQ(parts[2], u"");
+  EXPECT_EQ(parts[3], u"");
+  EXPECT_EQ(SplitEscaped(u"", u"::"), std::vector<String>{u""});
+  EXPECT_EQ(SplitEscaped(u"trailing\\", u"::"), std::vector<String>{u"trailing\\"});
+}
+
 TEST(StringHelper, Utf8BytesDecode) {
   const String bytes = FromLatin1("A\xC3\xA4\xE2\x82\xAC\xF0\x9F\x98\x80Z");
   EXPECT_EQ(StringHelper::UTF8toISO8859(bytes), String(u"A\u00E4\u20AC") + u'\0' + u"Z");

@@ -102,3 +102,20 @@ TEST(Array, MultiArrayIndexesInStorageOrder) {
   EXPECT_EQ(back(1, 2), 42);
   EXPECT_EQ(back.Lengths(), keys.Lengths());
 }
+
+TEST(Array, FixedArraysShowAsArraysOfTheirSize) {
+  using Form = ValueForm<std::array<int32_t, 3>>;
+  EXPECT_EQ(Form::Tag(), u"[]i");
+  const Value form = Form::To({7, 8, 9});
+  auto array = form.As<TArray>();
+  ASSERT_NE(array, nullptr);
+  EXPECT_EQ(array->Length(), 3);
+  EXPECT_EQ(array->Get(2).Text(), u"9");
+  EXPECT_EQ(Form::From(form, ConvertError::kAssign), (std::array<int32_t, 3>{7, 8, 9}));
+  // A shorter array fills the front, a longer one is cut, null gives all zeros.
+  EXPECT_EQ(Form::From(ValueForm<std::vector<int32_t>>::To({1}), ConvertError::kAssign),
+            (std::array<int32_t, 3>{1, 0, 0}));
+  EXPECT_EQ(Form::From(ValueForm<std::vector<int32_t>>::To({1, 2, 3, 4}), ConvertError::kAssign),
+            (std::array<int32_t, 3>{1, 2, 3}));
+  EXPECT_EQ(Form::From(Value(), ConvertError::kAssign), (std::array<int32_t, 3>{}));
+}

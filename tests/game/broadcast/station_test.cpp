@@ -6,6 +6,7 @@
 #include "Qelt/platform/recordingrenderer.h"
 #include "game/base/gameconstants.h"
 #include "game/base/gamerules.h"
+#include "game/base/playercolor.h"
 #include "stationmaptest.h"
 
 namespace {

@@ -5,6 +5,7 @@
 #include "Qelt/platform/drawinglayer.h"
 #include "Qelt/platform/recordingrenderer.h"
 #include "game/base/gameconstants.h"
+#include "game/base/playerfinance.h"
 #include "stationmaptest.h"
 
 namespace {
@@ -138,4 +139,48 @@ TEST_F(StationMapOfPlayerTest, ShownPlayersFollowTheMapArrayAndDrawBackgroundsFi
   // Player 3's section shape, then player 1's circles and icon, then player 3's icon.
   EXPECT_EQ(calls, (std::vector<String>{u"DrawSubImageRect", u"DrawOval 82 82 36 36", u"DrawOval 84 84 32 32",
                                         u"DrawSubImageRect", u"DrawSubImageRect"}));
+}
+
+TEST_F(StationMapOfPlayerTest, BuyingPaysThePriceAndSellingCreditsTheSalePrice) {
+  EventLog log;
+  log.Listen({u"PlayerFinance.onTransactionFailed", u"stationmap.addStation", u"StationMap.removeStation"});
+  const auto map = GetStationMap(1, 1);
+  GetPlayerFinance(1)->CheatMoney(1000000);
+  EXPECT_EQ(map->BuyAntennaStation(310, 260), 1);
+  const auto bought = map->GetStationAtIndex(0);
+  EXPECT_EQ(GetPlayerFinance(1)->GetMoney(), 1000000 - 540000);
+  EXPECT_EQ(GetPlayerFinance(1)->expense_stations, 540000);
+  EXPECT_EQ(bought->owner, 1);
+  EXPECT_TRUE(bought->HasFlag(ZVRStationFlag::PAID));
+  EXPECT_EQ(bought->GetActivationTime(), GetWorldTime().MakeTime(1985, 2, 10, 5, 0));  // bought at 10:00
+  EXPECT_FALSE(bought->IsActive());
+  // Not enough money for a second one: nothing is added.
+  EXPECT_EQ(map->BuyAntennaStation(100, 100), 0);
+  EXPECT_EQ(map->GetStationCount(), 1);
+  EXPECT_EQ(GetPlayerFinance(1)->GetMoney(), 460000);
+  // The activation counts it once its time has passed.
+  Maps().Update();
+  EXPECT_EQ(map->GetReach(), 0);
+  GetWorldTime().SetTimeGone(GetWorldTime().MakeTime(1985, 2, 11, 1, 0));
+  Maps().Update();
+  EXPECT_EQ(map->GetReach(), kCircle);
+
+  // Sold on the day of purchase: 95 % of the price, in 10,000s.
+  map->AddStation(map->GetTemporaryAntennaStation(100, 100), 0);
+  EXPECT_EQ(map->SellStation(0), 1);
+  EXPECT_EQ(bought->owner, 0);
+  EXPECT_EQ(GetPlayerFinance(1)->GetMoney(), 460000 + 510000);
+  EXPECT_EQ(GetPlayerFinance(1)->income_stations, 510000);
+  // Players without books neither buy nor sell.
+  const auto noPlayer = std::make_shared<TStationMap>();
+  EXPECT_EQ(noPlayer->AddStation(noPlayer->GetTemporaryAntennaStation(50, 50), 1), 0);
+  EXPECT_EQ(log.entries,
+            (std::vector<String>{u"stationmap.addstation@1", u"playerfinance.ontransactionfailed",
+                                 u"stationmap.addstation@1", u"stationmap.removestation@1"}));
+  bool logged = false;
+  for (const String& entry : LogEntries()) {
+    logged |= entry.find(u"Player1 sells broadcasting station for 510000 Euro (had a reach of " +
+                         IntToText(kCircle) + u")") != String::npos;
+  }
+  EXPECT_TRUE(logged);
 }
