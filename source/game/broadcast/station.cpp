@@ -98,7 +98,7 @@ String TStationBase::GenerateGUID() const { return u"stationbase-" + IntToText(i
 TStationBase& TStationBase::Init(const std::shared_ptr<TVec2D>& position, int32_t stationPrice,
                                  int32_t stationOwner) {
   owner = stationOwner;
-  if (position) pos = position;
+  if (position) pos = position->Copy();
   price = stationPrice;
   built = Now();
   activationTime = -1;

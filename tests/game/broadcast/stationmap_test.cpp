@@ -7,6 +7,7 @@
 #include "game/base/gameconstants.h"
 #include "game/base/playerfinance.h"
 #include "stationmaptest.h"
+#include "support/fieldcopy.h"
 
 namespace {
 
@@ -183,4 +184,46 @@ TEST_F(StationMapOfPlayerTest, BuyingPaysThePriceAndSellingCreditsTheSalePrice) 
                          IntToText(kCircle) + u")") != String::npos;
   }
   EXPECT_TRUE(logged);
+}
+
+TEST_F(StationMapOfPlayerTest, MapsAndStationsCopyThroughTheirRegisteredFields) {
+  const auto map = GetStationMap(2, 1);
+  const auto antenna = AddAntenna(2, 310, 260);
+  antenna->SetFlag(ZVRStationFlag::NO_AGING, true);
+  map->CheatMaxAudience();
+  map->SetShowStation(3, 0);
+  const auto mapCopy = CopyByFields(map);
+  ASSERT_TRUE(mapCopy);
+  EXPECT_EQ(mapCopy->owner, 2);
+  EXPECT_EQ(mapCopy->reach, 21840000);
+  EXPECT_EQ(mapCopy->cheatedMaxReach, 1);
+  EXPECT_EQ(mapCopy->showStations, (std::vector<int32_t>{1, 1, 0, 1}));
+  EXPECT_EQ(mapCopy->stationsAdded, (std::vector<int32_t>{0, 1, 0, 0}));
+  EXPECT_EQ(mapCopy->stations, map->stations);
+
+  const auto copy = CopyByFields(std::static_pointer_cast<TStation>(antenna));
+  ASSERT_TRUE(copy);
+  for (const auto& [name, value] : std::vector<std::pair<const char*, bool>>{
+           {"pos", copy->pos->x == 310 && copy->pos->y == 260},
+           {"values", copy->reach == antenna->reach && copy->reachIncrease == antenna->reachIncrease &&
+                          copy->reachDecrease == antenna->reachDecrease && copy->price == antenna->price},
+           {"times", copy->built == antenna->built && copy->activationTime == antenna->activationTime},
+           {"kind", copy->name == u"#1" && copy->stationType == 1 && copy->_flags == antenna->_flags &&
+                        copy->radius == 18 && copy->owner == 2},
+           {"icons", copy->listSpriteNameOn == antenna->listSpriteNameOn &&
+                         copy->listSpriteNameOff == antenna->listSpriteNameOff},
+       }) {
+    EXPECT_TRUE(value) << name;
+  }
+  auto satellite = std::make_shared<TStationSatellite>();
+  satellite->sectionsCovered = {u"northwest"};
+  EXPECT_EQ(CopyByFields(satellite)->sectionsCovered, satellite->sectionsCovered);
+
+  const auto section = Maps().sections[1];
+  const auto sectionCopy = CopyByFields(section);
+  EXPECT_EQ(sectionCopy->rect->ToString(), section->rect->ToString());
+  EXPECT_EQ(sectionCopy->name, u"northeast");
+  EXPECT_EQ(sectionCopy->spriteName, u"toolmap_ne");
+  EXPECT_EQ(sectionCopy->population, 200 * 150 * 182);
+  EXPECT_EQ(sectionCopy->populationAntennaShare, 1.0f);
 }

@@ -294,3 +294,17 @@ TEST_F(StationMapCollectionTest, AnyReaderMeetingTheMapElementLoadsIt) {
   GetStationMapCollection();
   EXPECT_EQ(EventManager().GetRegisteredListenersCount(), listeners);
 }
+
+TEST_F(StationMapCollectionTest, ASaveGameLoadReadsTheMapFileAgain) {
+  for (const char16_t* file : {u"tiny.xml", u"tiny_density.png", u"tiny_sections.png", u"hole_section.png"}) {
+    seams.files->SetFile(file, *seams.files->File(u"maps/" + String(file)));
+  }
+  ASSERT_EQ(Maps().LoadMapFromXML(u"tiny.xml", u""), 1);
+  Maps().ResetSections();
+  TLogger::ResetForTests();
+  TEventSimple::Create(u"SaveGame.OnLoad")->Trigger();
+  EXPECT_EQ(Maps().GetSectionCount(), 2);
+  EXPECT_EQ(SectionPopulations(), (std::vector<int32_t>{kTinyWest, kTinyEast}));
+  ASSERT_FALSE(LogEntries().empty());
+  EXPECT_EQ(LogEntries()[0], u"SAVE DBG | TSTATIONMAPCOLLECTION: Savegame loaded - reloading map data");
+}
