@@ -15,14 +15,15 @@ namespace {
 constexpr int kEntries = 1000;
 
 std::shared_ptr<TGUIListItem> MakeItem(int i) {
-  auto item = TGUIListItem::New(nullptr, TVec2D::Create(180, 20.0f + static_cast<float>(i % 3)), u"entry");
+  auto item =
+      NewWidget<TGUIListItem>(nullptr, TVec2D::Create(180, 20.0f + static_cast<float>(i % 3)), u"entry");
   item->SetListItemOption(TGUIListItem::GUILISTITEM_AUTOSIZE_WIDTH, 0);
   return item;
 }
 
 void BM_ListRecalculateElements(benchmark::State& state) {
   InitModuleGUIList();
-  auto list = TGUIListBase::New(TVec2D::Create(10, 10), TVec2D::Create(200, 400), u"");
+  auto list = NewWidget<TGUIListBase>(TVec2D::Create(10, 10), TVec2D::Create(200, 400), u"");
   list->SetAutosortItems(0);
   list->SetEntryDisplacement(0, 4, 5);
   for (int i = 0; i < kEntries; ++i) list->AddItem(MakeItem(i));
@@ -36,7 +37,7 @@ BENCHMARK(BM_ListRecalculateElements)->Unit(benchmark::kMicrosecond);
 
 void BM_SlotListRecalculateElements(benchmark::State& state) {
   InitModuleGUISlotList();
-  auto list = TGUISlotList::New(TVec2D::Create(10, 10), TVec2D::Create(800, 160), u"");
+  auto list = NewWidget<TGUISlotList>(TVec2D::Create(10, 10), TVec2D::Create(800, 160), u"");
   list->SetOrientation(1);
   list->SetSlotMinDimension(40, 54);
   list->SetEntryDisplacement(0, 10, 4);

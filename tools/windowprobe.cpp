@@ -72,7 +72,7 @@ int main(int argc, char** argv) {
     DrawPicture(frames);
     graphics.Flip();
     ++frames;
-    if (GetPolledInput().KeyHit(27)) {
+    if (GetPolledInput().KeyHit(Key::kEscape)) {
       reason = "esc";
       break;
     }

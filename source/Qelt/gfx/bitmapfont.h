@@ -1,8 +1,10 @@
 // Bitmap fonts: an outline font rasterised once at one pixel size and style (through the drawing
 // layer's image-font loader), its glyphs packed into one atlas image and cut into one sprite per
 // character, and the font manager that keeps every font by name, size and style and makes missing
-// variants on demand. Drawing and laying out text (inline style commands, effects, blocks) is in
-// textdrawing.h; font definitions are read from the resource XML by registrybitmapfontloader.h.
+// variants on demand. A font draws and lays out text: inline style commands (bitmapfontstyle.h
+// holds their stack), effects, wrapped blocks; measuring is drawing with drawing off, so measured
+// and drawn sizes agree. Font definitions are read from the resource XML by
+// registrybitmapfontloader.h.
 //
 //   TBitmapFont& font = *GetBitmapFont(u"default", 14, FONT_BOLD);  // name, size, style bits
 //   float w = font.GetWidth(u"Reach |b|12%|/b|");                     // measuring = drawing off
@@ -126,8 +128,8 @@ class TBitmapFont : public TObject {
   static int SetRenderTarget(const ObjectPtr& target);
   static const PixmapPtr& RenderTarget();
 
-  // Text drawing and layout (textdrawing.cpp). Colour and alignment may be null; effect is one of
-  // the STYLE_ values; doDraw 0 measures only; strength -1 means 1.0.
+  // Text drawing and layout. Colour and alignment may be null; effect is one of the STYLE_ values;
+  // doDraw 0 measures only; strength -1 means 1.0.
   std::vector<String> TextToMultiLine(StringView text, float w, float h, float lineHeight,
                                       int nicelyTruncateLastLine = 1);
   std::shared_ptr<TVec2D> drawLinesBlock(const std::vector<String>& lines, float x, float y, float w, float h,

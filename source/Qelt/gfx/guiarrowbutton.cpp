@@ -19,13 +19,6 @@ TGUIArrowButton& TGUIArrowButton::Create(const VecPtr& position, const VecPtr& d
   return *this;
 }
 
-std::shared_ptr<TGUIArrowButton> TGUIArrowButton::New(const VecPtr& position, const VecPtr& dimension,
-                                                      StringView newDirection, StringView limitState) {
-  auto button = std::make_shared<TGUIArrowButton>();
-  button->Create(position, dimension, newDirection, limitState);
-  return button;
-}
-
 int TGUIArrowButton::SetDirection(StringView newDirection) {
   const String upper = ToUpperText(newDirection);
   if (upper == u"UP") {
@@ -100,6 +93,5 @@ void InitModuleGUIArrowButton() {
       .Method(u"_GetButtonSprite", &TGUIArrowButton::_GetButtonSprite)
       .Method(u"_GetArrowSprite", &TGUIArrowButton::_GetArrowSprite)
       .Method(u"Resize", &TGUIArrowButton::Resize)
-      .Method(u"DrawContent", &TGUIArrowButton::DrawContent)
-      .Function(u"New", &TGUIArrowButton::New);
+      .Method(u"DrawContent", &TGUIArrowButton::DrawContent);
 }

@@ -20,8 +20,6 @@ class TGUIArrowButton : public TGUIobject {
   // A managed button at the position with the size, pointing in the direction (any case).
   virtual TGUIArrowButton& Create(const VecPtr& position, const VecPtr& dimension, StringView newDirection,
                                   StringView limitState = {});
-  static std::shared_ptr<TGUIArrowButton> New(const VecPtr& position, const VecPtr& dimension,
-                                              StringView newDirection, StringView limitState = {});
   // "LEFT", "UP", "RIGHT", "DOWN" in any case give "Left", "Up", "Right", "Down"; anything else
   // "Left".
   virtual int SetDirection(StringView newDirection);

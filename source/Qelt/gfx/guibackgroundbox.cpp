@@ -16,13 +16,6 @@ TGUIBackgroundBox& TGUIBackgroundBox::Create(const VecPtr& position, const VecPt
   return *this;
 }
 
-std::shared_ptr<TGUIBackgroundBox> TGUIBackgroundBox::New(const VecPtr& position, const VecPtr& dimension,
-                                                          StringView limitState) {
-  auto box = std::make_shared<TGUIBackgroundBox>();
-  box->Create(position, dimension, limitState);
-  return box;
-}
-
 SpritePtr TGUIBackgroundBox::GetSprite() {
   if (!sprite || sprite->name != spriteBaseName) {
     sprite = GetSpriteFromRegistry(spriteBaseName);

@@ -17,8 +17,6 @@ class TGUIBackgroundBox : public TGUIobject {
 
   // Managed and not clickable.
   TGUIBackgroundBox& Create(const VecPtr& position, const VecPtr& dimension, StringView limitState = {});
-  static std::shared_ptr<TGUIBackgroundBox> New(const VecPtr& position, const VecPtr& dimension,
-                                                StringView limitState = {});
 
   // The sprite of spriteBaseName, looked up again while the cached one has another name.
   SpritePtr GetSprite();

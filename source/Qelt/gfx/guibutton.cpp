@@ -31,13 +31,6 @@ TGUIButton& TGUIButton::Create(const VecPtr& position, const VecPtr& dimension, 
   return *this;
 }
 
-std::shared_ptr<TGUIButton> TGUIButton::New(const VecPtr& position, const VecPtr& dimension, StringView text,
-                                            StringView limitState) {
-  auto button = std::make_shared<TGUIButton>();
-  button->Create(position, dimension, text, limitState);
-  return button;
-}
-
 int TGUIButton::SetTypeFont(const BitmapFontPtr& font) {
   ButtonTypeFont() = font;
   return 0;
@@ -153,7 +146,7 @@ int TGUIButton::SetAutoSizeMode(int widthMode, int heightMode) {
 
 int TGUIButton::SetCaption(StringView text, const ColorPtr& color) {
   if (!caption) {
-    caption = TGUILabel::New(nullptr, text, color);
+    caption = NewWidget<TGUILabel>(nullptr, text, color);
     caption->SetContentPosition(0.5f, 0.5f);
     caption->setOption(FLAG_FONT_FROM_PARENT, 1);
     // Drawn and updated only through the button; not one of its children.

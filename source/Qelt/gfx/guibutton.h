@@ -29,8 +29,6 @@ class TGUIButton : public TGUIobject {
   // Managed, with the value as caption.
   virtual TGUIButton& Create(const VecPtr& position, const VecPtr& dimension, StringView text,
                              StringView limitState = {});
-  static std::shared_ptr<TGUIButton> New(const VecPtr& position, const VecPtr& dimension, StringView text,
-                                         StringView limitState = {});
 
   // The font shared by all buttons without a font of their own.
   int SetTypeFont(const BitmapFontPtr& font) override;

@@ -37,11 +37,6 @@ TGUICheckBox& TGUICheckBox::Create(const VecPtr& position, const VecPtr& dimensi
   return *this;
 }
 
-std::shared_ptr<TGUICheckBox> TGUICheckBox::New(const VecPtr& position, const VecPtr& dimension,
-                                                StringView text, StringView limitState) {
-  return std::make_shared<TGUICheckBox>()->Create(position, dimension, text, limitState).Self<TGUICheckBox>();
-}
-
 int TGUICheckBox::SetCaptionValues(StringView checkedText, StringView uncheckedText) {
   valueChecked = String(checkedText);
   valueUnchecked = String(uncheckedText);
@@ -213,6 +208,5 @@ void InitModuleGUICheckBox() {
                   CheckBoxTypeFont() = font;
                   return 0;
                 })
-      .Function(u"GetTypeFont", [] { return CheckBoxTypeFont(); })
-      .Function(u"New", &TGUICheckBox::New);
+      .Function(u"GetTypeFont", [] { return CheckBoxTypeFont(); });
 }

@@ -4,9 +4,8 @@
 // "guiCheckBox.onSetChecked" ("checked" 1 or 0, sender the box). The box is as large as its
 // sprite's nine-patch borders, at least 20 x 20.
 //
-//   auto music = TGUICheckBox::New(TVec2D::Create(10, 10), TVec2D::Create(200, -1), u"Music", u"SYSTEM");
-//   music->SetCaptionValues(u"Music on", u"Music off");
-//   music->SetChecked(1, 0);                      // silently
+//   auto music = NewWidget<TGUICheckBox>(TVec2D::Create(10, 10), TVec2D::Create(200, -1), u"Music",
+//   u"SYSTEM"); music->SetCaptionValues(u"Music on", u"Music off"); music->SetChecked(1, 0); // silently
 #pragma once
 
 #include <cstdint>
@@ -29,8 +28,6 @@ class TGUICheckBox : public TGUIButton {
   // The button's Create with the round sprite, the value as the caption of both states.
   TGUICheckBox& Create(const VecPtr& position, const VecPtr& dimension, StringView text,
                        StringView limitState = {}) override;
-  static std::shared_ptr<TGUICheckBox> New(const VecPtr& position, const VecPtr& dimension, StringView text,
-                                           StringView limitState = {});
 
   virtual int SetCaptionValues(StringView checkedText, StringView uncheckedText);
   // A change of the state is stored and, with informOthers, announced; a veto has no effect.

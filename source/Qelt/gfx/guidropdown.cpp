@@ -35,14 +35,14 @@ TGUIDropDown& TGUIDropDown::Create(const VecPtr& position, const VecPtr& dimensi
   SetEditable(0);
 
   if (list) list->Remove();
-  list = TGUISelectList::New(TVec2D::Create(0, rect->GetH()),
-                             TVec2D::Create(rect->GetW(), static_cast<float>(listHeight)), u"");
+  list = NewWidget<TGUISelectList>(TVec2D::Create(0, rect->GetH()),
+                                   TVec2D::Create(rect->GetW(), static_cast<float>(listHeight)), u"");
   SetOpen(0);
   list->setOption(FLAG_FOCUS_ON_MOUSE_DOWN, 0);
   list->setOption(FLAG_IGNORE_PARENT_LIMITS, 1);
   list->SetAutosortItems(0);
   list->SetZIndex(LIST_Z_INDEX);
-  auto background = TGUIBackgroundBox::New(nullptr, nullptr);
+  auto background = NewWidget<TGUIBackgroundBox>(nullptr, nullptr);
   background->spriteBaseName = kBoxSpriteName;
   list->SetBackground(background);
   const auto padding = background->GetPadding();
@@ -58,13 +58,6 @@ TGUIDropDown& TGUIDropDown::Create(const VecPtr& position, const VecPtr& dimensi
   AddEventListener(bus.registerListenerMethod(u"guiselectlist.onSelectEntry", SelfWidget(), u"onSelectEntry",
                                               Value(list)));
   return *this;
-}
-
-std::shared_ptr<TGUIDropDown> TGUIDropDown::New(const VecPtr& position, const VecPtr& dimension,
-                                                StringView text, int maxLength, StringView limitState) {
-  return std::make_shared<TGUIDropDown>()
-      ->Create(position, dimension, text, maxLength, limitState)
-      .Self<TGUIDropDown>();
 }
 
 int TGUIDropDown::onRemoveFocus(TEventBase& event) {
@@ -206,11 +199,6 @@ TGUIDropDownItem& TGUIDropDownItem::Create(const VecPtr& position, const VecPtr&
   return *this;
 }
 
-std::shared_ptr<TGUIDropDownItem> TGUIDropDownItem::New(const VecPtr& position, const VecPtr& dimension,
-                                                        StringView text) {
-  return std::make_shared<TGUIDropDownItem>()->Create(position, dimension, text).Self<TGUIDropDownItem>();
-}
-
 std::shared_ptr<TGUIListBase> TGUIDropDownItem::GetRestrictingViewPortObject() const {
   return TGUIListBase::FindGUIListBaseParent(GetParentObject());
 }
@@ -294,8 +282,7 @@ void InitModuleGUIDropDown() {
       .Method(u"Remove", &TGUIDropDown::Remove)
       .Method(u"onClick", &TGUIDropDown::onClick)
       .Method(u"onStatusAppearanceChange", &TGUIDropDown::onStatusAppearanceChange)
-      .Method(u"Update", &TGUIDropDown::Update)
-      .Function(u"New", &TGUIDropDown::New);
+      .Method(u"Update", &TGUIDropDown::Update);
   RegisterType<TGUIDropDownItem>()
       .Method(u"Create", &TGUIDropDownItem::Create)
       .Method(u"GetRestrictingViewPortObject", &TGUIDropDownItem::GetRestrictingViewPortObject)
@@ -303,6 +290,5 @@ void InitModuleGUIDropDown() {
       .Method(u"OnClick", &TGUIDropDownItem::onClick)
       .Method(u"DrawBackground", &TGUIDropDownItem::DrawBackground)
       .Method(u"DrawValue", &TGUIDropDownItem::DrawValue)
-      .Method(u"DrawContent", &TGUIDropDownItem::DrawContent)
-      .Function(u"New", &TGUIDropDownItem::New);
+      .Method(u"DrawContent", &TGUIDropDownItem::DrawContent);
 }

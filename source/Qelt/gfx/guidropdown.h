@@ -8,8 +8,8 @@
 // receiver the entry), and the input announces the new value as a finished change in its next
 // update.
 //
-//   auto channel = TGUIDropDown::New(TVec2D::Create(10, 10), TVec2D::Create(160, 30), u"", 128, u"SYSTEM");
-//   channel->AddItem(TGUIDropDownItem::New(nullptr, nullptr, u"Channel 1"));
+//   auto channel = NewWidget<TGUIDropDown>(TVec2D::Create(10, 10), TVec2D::Create(160, 30), u"", 128,
+//   u"SYSTEM"); channel->AddItem(NewWidget<TGUIDropDownItem>(nullptr, nullptr, u"Channel 1"));
 //   channel->SetListContentHeight(60);          // the entries' height, the list's padding added
 //   channel->SetSelectedEntryByPos(0);
 //
@@ -38,8 +38,6 @@ class TGUIDropDown : public TGUIinput {
   // The input's Create without keystrokes and editing, with the arrow icon; then a new list.
   TGUIDropDown& Create(const VecPtr& position, const VecPtr& dimension, StringView text, int maxLength,
                        StringView limitState = {}) override;
-  static std::shared_ptr<TGUIDropDown> New(const VecPtr& position, const VecPtr& dimension, StringView text,
-                                           int maxLength, StringView limitState = {});
 
   // The drop-down loses the focus: to one of its entries (which becomes the selection), to itself or
   // into the list (the list stays open), or elsewhere (it closes).
@@ -84,8 +82,6 @@ class TGUIDropDownItem : public TGUISelectListItem {
   ZEVRA_TYPE(TGUIDropDownItem, TGUISelectListItem)
 
   TGUIDropDownItem& Create(const VecPtr& position, const VecPtr& dimension, StringView value) override;
-  static std::shared_ptr<TGUIDropDownItem> New(const VecPtr& position, const VecPtr& dimension,
-                                               StringView value);
 
   // The list that holds the item (null outside a list); its content area clips the item.
   virtual std::shared_ptr<TGUIListBase> GetRestrictingViewPortObject() const;

@@ -12,13 +12,6 @@ TGUIGameListItem& TGUIGameListItem::Create(const VecPtr& position, const VecPtr&
   return *this;
 }
 
-std::shared_ptr<TGUIGameListItem> TGUIGameListItem::New(const VecPtr& position, const VecPtr& dimension,
-                                                        StringView text) {
-  auto item = std::make_shared<TGUIGameListItem>();
-  item->Create(position, dimension, text);
-  return item;
-}
-
 int TGUIGameListItem::InitAssets(StringView nameDefault, StringView nameDragged) {
   if (!nameDefault.empty()) assetNameDefault = String(nameDefault);
   if (!nameDragged.empty()) assetNameDragged = String(nameDragged);
@@ -107,6 +100,5 @@ void InitModuleGUIGameListItem() {
       .Method(u"Create", &TGUIGameListItem::Create)
       .Method(u"Update", &TGUIGameListItem::Update)
       .Method(u"DrawGhost", &TGUIGameListItem::DrawGhost)
-      .Method(u"DrawContent", &TGUIGameListItem::DrawContent)
-      .Function(u"New", &TGUIGameListItem::New);
+      .Method(u"DrawContent", &TGUIGameListItem::DrawContent);
 }

@@ -24,8 +24,6 @@ class TGUIGameListItem : public TGUIListItem {
 
   // The list item's creation, then the sprites of the current names.
   TGUIGameListItem& Create(const VecPtr& position, const VecPtr& dimension, StringView value) override;
-  static std::shared_ptr<TGUIGameListItem> New(const VecPtr& position, const VecPtr& dimension,
-                                               StringView value);
 
   // Sets the names (an empty one keeps the current name), looks both sprites up and shows the
   // normal one. A name missing from the registry gives the registry's default sprite.

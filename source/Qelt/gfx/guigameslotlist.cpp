@@ -13,13 +13,6 @@ TGUIGameSlotList& TGUIGameSlotList::Create(const VecPtr& position, const VecPtr&
   return *this;
 }
 
-std::shared_ptr<TGUIGameSlotList> TGUIGameSlotList::New(const VecPtr& position, const VecPtr& dimension,
-                                                        StringView limitState) {
-  auto list = std::make_shared<TGUIGameSlotList>();
-  list->Create(position, dimension, limitState);
-  return list;
-}
-
 int TGUIGameSlotList::AddItem(const GUIObjectPtr& item, const Value& extra) {
   if (TGUISlotList::AddItem(item, extra) == 0) return 0;
   if (const auto gameItem = std::dynamic_pointer_cast<TGUIGameListItem>(item)) {
@@ -54,6 +47,5 @@ void InitModuleGUIGameSlotList() {
   RegisterType<TGUIGameSlotList>()
       .Method(u"Create", &TGUIGameSlotList::Create)
       .Method(u"AddItem", &TGUIGameSlotList::AddItem)
-      .Function(u"onDropOnTarget", &TGUIGameSlotList::onDropOnTarget)
-      .Function(u"New", &TGUIGameSlotList::New);
+      .Function(u"onDropOnTarget", &TGUIGameSlotList::onDropOnTarget);
 }

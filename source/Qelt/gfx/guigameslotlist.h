@@ -13,8 +13,6 @@ class TGUIGameSlotList : public TGUISlotList {
 
   TGUIGameSlotList& Create(const VecPtr& position, const VecPtr& dimension,
                            StringView limitState = {}) override;
-  static std::shared_ptr<TGUIGameSlotList> New(const VecPtr& position, const VecPtr& dimension,
-                                               StringView limitState = {});
 
   // The slot list's addition; on success the item's list identities follow and the GUI manager
   // re-sorts its lists.

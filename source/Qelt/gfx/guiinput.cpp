@@ -48,13 +48,6 @@ TGUIinput& TGUIinput::Create(const VecPtr& position, const VecPtr& dimension, St
   return *this;
 }
 
-std::shared_ptr<TGUIinput> TGUIinput::New(const VecPtr& position, const VecPtr& dimension, StringView text,
-                                          int length, StringView limitState) {
-  return std::make_shared<TGUIinput>()
-      ->Create(position, dimension, text, length, limitState)
-      .Self<TGUIinput>();
-}
-
 int TGUIinput::SetEditable(int editable) {
   _editable = editable;
   return 0;

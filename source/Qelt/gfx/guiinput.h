@@ -4,7 +4,7 @@
 // manager's keystroke receiver it is edited: typed text goes in at the caret, the view scrolls so
 // that the caret stays visible and a caret blinks; otherwise the end of a long text is cut off.
 //
-//   auto name = TGUIinput::New(TVec2D::Create(10, 10), TVec2D::Create(200, 30), u"", 40, u"SYSTEM");
+//   auto name = NewWidget<TGUIinput>(TVec2D::Create(10, 10), TVec2D::Create(200, 30), u"", 40, u"SYSTEM");
 //   name->placeholder = u"Station name";
 //   name->SetOverlay(Value(u"gfx_gui_icon_check"), u"");   // an icon, left of the text
 //
@@ -52,8 +52,6 @@ class TGUIinput : public TGUIobject {
   // Managed, receiving keystrokes; a negative maximum length means DEFAULT_MAX_LENGTH.
   virtual TGUIinput& Create(const VecPtr& position, const VecPtr& dimension, StringView text, int maxLength,
                             StringView limitState = {});
-  static std::shared_ptr<TGUIinput> New(const VecPtr& position, const VecPtr& dimension, StringView text,
-                                        int maxLength, StringView limitState = {});
 
   virtual int SetEditable(int editable);
   virtual int SetMaxLength(int length);

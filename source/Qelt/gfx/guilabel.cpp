@@ -28,13 +28,6 @@ TGUILabel& TGUILabel::Create(const VecPtr& position, StringView text, const Colo
   return *this;
 }
 
-std::shared_ptr<TGUILabel> TGUILabel::New(const VecPtr& position, StringView text, const ColorPtr& textColor,
-                                          StringView limitState) {
-  auto label = std::make_shared<TGUILabel>();
-  label->Create(position, text, textColor, limitState);
-  return label;
-}
-
 int TGUILabel::SetTypeFont(const BitmapFontPtr& font) {
   LabelTypeFont() = font;
   return 0;

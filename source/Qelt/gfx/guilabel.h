@@ -39,8 +39,6 @@ class TGUILabel : public TGUIobject {
   // kept itself, not copied.
   TGUILabel& Create(const VecPtr& position, StringView text, const ColorPtr& textColor = nullptr,
                     StringView limitState = {});
-  static std::shared_ptr<TGUILabel> New(const VecPtr& position, StringView text,
-                                        const ColorPtr& textColor = nullptr, StringView limitState = {});
 
   // The font shared by all labels without a font of their own.
   int SetTypeFont(const BitmapFontPtr& font) override;

@@ -17,6 +17,8 @@
 
 namespace {
 
+constexpr float kMultiColumnGap = 5;
+
 // A stable insertion sort by the entries' own comparison: safe for any comparison, and linear for
 // the usual case of one new entry appended to a sorted list.
 void SortByCompare(std::vector<GUIObjectPtr>& entries) {
@@ -35,13 +37,14 @@ TGUIListBase& TGUIListBase::Create(const VecPtr& position, const VecPtr& dimensi
   CreateBase(position, dimension, limitState);
   SetZIndex(0);
   const GUIObjectPtr self = SelfWidget();
-  guiScrollerH = TGUIScroller::New(self);
-  guiScrollerV = TGUIScroller::New(self);
+  guiScrollerH = NewWidget<TGUIScroller>(self);
+  guiScrollerV = NewWidget<TGUIScroller>(self);
   guiScrollerH->SetOrientation(1);
-  guiEntriesPanel = TGUIScrollablePanel::New(TVec2D::Create(0, 0),
-                                             TVec2D::Create(rect->GetW() - guiScrollerV->GetScreenWidth(),
-                                                            rect->GetH() - guiScrollerH->GetScreenHeight()),
-                                             u"");
+  guiEntriesPanel =
+      NewWidget<TGUIScrollablePanel>(TVec2D::Create(0, 0),
+                                     TVec2D::Create(rect->GetW() - guiScrollerV->GetScreenWidth(),
+                                                    rect->GetH() - guiScrollerH->GetScreenHeight()),
+                                     u"");
   AddChild(guiEntriesPanel);
   AddChild(guiScrollerH);
   AddChild(guiScrollerV);
@@ -57,13 +60,6 @@ TGUIListBase& TGUIListBase::Create(const VecPtr& position, const VecPtr& dimensi
   SetAcceptDrop(Value(u"TGUIListItem"));
   GUIManager().Add(self, 0);
   return *this;
-}
-
-std::shared_ptr<TGUIListBase> TGUIListBase::New(const VecPtr& position, const VecPtr& dimension,
-                                                StringView limitState) {
-  auto list = std::make_shared<TGUIListBase>();
-  list->Create(position, dimension, limitState);
-  return list;
 }
 
 int TGUIListBase::setListOption(int32_t option, int enable) {
@@ -264,37 +260,42 @@ int TGUIListBase::GetLastItemY() const {
 
 // Layout.
 
+std::optional<ListAxes> TGUIListBase::LayoutAxes() const {
+  if (_orientation != 0 && _orientation != 1) return std::nullopt;
+  return ListAxes{_orientation == 1};
+}
+
+// Entries follow each other along the main axis; in a multi-column list they fill a line across
+// the content first and wrap into the next one, 5 pixels apart. The extent grows along the main
+// axis by each entry, or (multi-column) by the entry that wraps.
 int TGUIListBase::RecalculateElements() {
   const TVec2D start = *_entriesBlockDisplacement;
   TVec2D cursor = start;
   entriesDimension->SetXY(start.x, start.y);
+  const std::optional<ListAxes> axes = LayoutAxes();
   const bool multiColumn = hasListOption(GUILIST_MULTICOLUMN) != 0;
-  const float contentWidth = GetContentScreenWidth(), contentHeight = GetContentScreenHeight();
+  TVec2D content;
+  content.SetXY(GetContentScreenWidth(), GetContentScreenHeight());
   const int step = std::max(1, TruncToInt(_entryDisplacement->z));
   const GUIObjectPtr last = GetLastItem();
   int counter = 1;
   for (const GUIObjectPtr& entry : entries) {
     if (!entry) continue;
-    const float w = entry->rect->GetW(), h = entry->rect->GetH();
     TVec2D itemPos = cursor;
-    if (_orientation == 0 && !multiColumn) {
-      cursor.SetXY(itemPos.x, itemPos.y + h);
-      entriesDimension->AddY(h);
-    } else if (_orientation == 0) {
-      if (itemPos.x + w > contentWidth) {
-        itemPos.SetXY(start.x, itemPos.y + h);
-        entriesDimension->AddY(h);
+    if (axes) {
+      const float along = axes->Main(*entry->rect->dimension), across = axes->Cross(*entry->rect->dimension);
+      if (!multiColumn) {
+        axes->Main(cursor) += along;
+        axes->Main(*entriesDimension) += along;
+      } else {
+        if (axes->Cross(itemPos) + across > axes->Cross(content)) {
+          axes->Cross(itemPos) = axes->Cross(start);
+          axes->Main(itemPos) += along;
+          axes->Main(*entriesDimension) += along;
+        }
+        cursor = itemPos;
+        axes->Cross(cursor) += across + kMultiColumnGap;
       }
-      cursor.SetXY(itemPos.x + w + 5, itemPos.y);
-    } else if (_orientation == 1 && !multiColumn) {
-      cursor.SetXY(itemPos.x + w, itemPos.y);
-      entriesDimension->AddX(w);
-    } else if (_orientation == 1) {
-      if (itemPos.y + h > contentHeight) {
-        itemPos.SetXY(itemPos.x + w, start.y);
-        entriesDimension->AddX(w);
-      }
-      cursor.SetXY(itemPos.x, itemPos.y + h + 5);
     }
     // The displacement opens a gap after every step-th entry, never after the last.
     if (counter % step == 0 && entry != last) {
@@ -312,9 +313,25 @@ int TGUIListBase::UpdateLimitsAndScrollerState() {
   if (!guiEntriesPanel) return 0;
   guiEntriesPanel->Resize(entriesDimension->x, entriesDimension->y);
   RefreshListLimits();
-  SetScrollerState(guiEntriesPanel->GetScreenWidth() < entriesDimension->x ? 1 : 0,
-                   guiEntriesPanel->GetScreenHeight() < entriesDimension->y ? 1 : 0);
+  bool horizontal = false, vertical = false;
+  NeededScrollers(horizontal, vertical);
+  SetScrollerState(horizontal ? 1 : 0, vertical ? 1 : 0);
   return 0;
+}
+
+// The view is the panel's area, which each scroller that is on narrows by its thickness. A
+// scroller is needed where the extent exceeds the view without it, or where the other scroller,
+// needed on its own account, narrows the view below the extent. Where each scroller would only be
+// needed because of the other, the content fits and neither is.
+void TGUIListBase::NeededScrollers(bool& horizontal, bool& vertical) const {
+  const float viewW = GetContentScreenWidth() + _entriesBlockDisplacement->x;
+  const float viewH = GetContentScreenHeight() + _entriesBlockDisplacement->y;
+  const float verticalBar = guiScrollerV ? guiScrollerV->GetScreenWidth() : 0;
+  const float horizontalBar = guiScrollerH ? guiScrollerH->GetScreenHeight() : 0;
+  const TVec2D& extent = *entriesDimension;
+  const bool wide = viewW < extent.x, high = viewH < extent.y;
+  horizontal = wide || (high && viewW - verticalBar < extent.x);
+  vertical = high || (wide && viewH - horizontalBar < extent.y);
 }
 
 void TGUIListBase::ApplyAutoscroll(bool atEnd) {
@@ -357,11 +374,7 @@ int TGUIListBase::ScrollerEnabled(const std::shared_ptr<TGUIScrollerBase>& scrol
 }
 
 int TGUIListBase::SetScrollerState(int horizontalOn, int verticalOn) {
-  bool hOn = horizontalOn != 0, vOn = verticalOn != 0;
-  // Each change of the scroller set lays the list out again, which may ask for another set. Without
-  // a cycle that settles after two changes; a third one means the two sets with one scroller each
-  // ask for each other for ever, and then the content fits without any scroller.
-  if (_scrollerRelayoutDepth >= 3) hOn = vOn = false;
+  const bool hOn = horizontalOn != 0, vOn = verticalOn != 0;
   setListOption(GUILIST_SCROLLING_ENABLED, hOn || vOn ? 1 : 0);
   const bool changed = (guiScrollerH && hOn != (ScrollerEnabled(guiScrollerH) != 0)) ||
                        (guiScrollerV && vOn != (ScrollerEnabled(guiScrollerV) != 0));
@@ -374,11 +387,8 @@ int TGUIListBase::SetScrollerState(int horizontalOn, int verticalOn) {
     scroller->setOption(FLAG_ENABLED, on ? 1 : 0);
     scroller->setOption(FLAG_VISIBLE, on ? 1 : 0);
   }
-  if (changed) {
-    ++_scrollerRelayoutDepth;
-    Resize(0, 0);
-    --_scrollerRelayoutDepth;
-  }
+  // The new set's layout decides the same set again, so this lays out once.
+  if (changed) Resize(0, 0);
   return 0;
 }
 
@@ -528,28 +538,27 @@ float TGUIListBase::SetScrollPercentageY(float percentage) {
 }
 
 int TGUIListBase::ScrollToFirstItem() {
-  if (!guiEntriesPanel) return 0;
-  if (_orientation == 0) {
-    guiEntriesPanel->SetScrollPercentageY(0);
-    if (guiScrollerV) guiScrollerV->SetRelativeValue(0);
-  } else {
-    guiEntriesPanel->SetScrollPercentageX(0);
-    if (guiScrollerH) guiScrollerH->SetRelativeValue(0);
-  }
+  ScrollAlongEntries(0);
   return 0;
 }
 
 // 100 is held to the end by both the panel and the scroller.
 int TGUIListBase::ScrollToLastItem() {
-  if (!guiEntriesPanel) return 0;
-  if (_orientation == 0) {
-    guiEntriesPanel->SetScrollPercentageY(100);
-    if (guiScrollerV) guiScrollerV->SetRelativeValue(100);
-  } else {
-    guiEntriesPanel->SetScrollPercentageX(100);
-    if (guiScrollerH) guiScrollerH->SetRelativeValue(100);
-  }
+  ScrollAlongEntries(100);
   return 0;
+}
+
+// A vertical list scrolls down, any other across.
+void TGUIListBase::ScrollAlongEntries(float percentage) {
+  if (!guiEntriesPanel) return;
+  const bool vertical = _orientation == 0;
+  const auto& scroller = vertical ? guiScrollerV : guiScrollerH;
+  if (vertical) {
+    guiEntriesPanel->SetScrollPercentageY(percentage);
+  } else {
+    guiEntriesPanel->SetScrollPercentageX(percentage);
+  }
+  if (scroller) scroller->SetRelativeValue(percentage);
 }
 
 // The GUI manager has no debug switch: this draws whenever it is called (nothing in the framework
@@ -731,6 +740,5 @@ void InitModuleGUIList() {
       .Method(u"Resize", &TGUIListBase::Resize)
       .Method(u"DrawContent", &TGUIListBase::DrawContent)
       .Method(u"DrawBackground", &TGUIListBase::DrawBackground)
-      .Method(u"Update", &TGUIListBase::Update)
-      .Function(u"New", &TGUIListBase::New);
+      .Method(u"Update", &TGUIListBase::Update);
 }

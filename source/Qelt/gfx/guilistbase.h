@@ -6,14 +6,15 @@
 // addition and removal on the event bus ("guiList.addItem", "guiList.addedItem",
 // "guiList.removeItem", "guiList.removedItem"; payload "item").
 //
-//   auto list = TGUIListBase::New(TVec2D::Create(10, 10), TVec2D::Create(200, 300), u"SYSTEM");
-//   list->AddItem(TGUIListItem::New(nullptr, TVec2D::Create(200, 20), u"first"), Value());
+//   auto list = NewWidget<TGUIListBase>(TVec2D::Create(10, 10), TVec2D::Create(200, 300), u"SYSTEM");
+//   list->AddItem(NewWidget<TGUIListItem>(nullptr, TVec2D::Create(200, 20), u"first"), Value());
 //
-// Entries are children of the entries panel, not of the list. See "Lists" in docs/ARCHITECTURE.md.
+// Entries are children of the entries panel, not of the list. See "Lists" in docs/gui.md.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "Qelt/gfx/color.h"
@@ -22,6 +23,17 @@
 class TGUIListItem;
 class TGUIScrollablePanel;
 class TGUIScrollerBase;
+
+// The axes of a list's layout: entries follow each other along the main axis (down in a vertical
+// list, to the right in a horizontal one) and wrap along the cross axis. A layout written with them
+// serves both orientations.
+struct ListAxes {
+  bool horizontal = false;
+  float& Main(TVec2D& v) const { return horizontal ? v.x : v.y; }
+  float Main(const TVec2D& v) const { return horizontal ? v.x : v.y; }
+  float& Cross(TVec2D& v) const { return horizontal ? v.y : v.x; }
+  float Cross(const TVec2D& v) const { return horizontal ? v.y : v.x; }
+};
 
 class TGUIListBase : public TGUIobject {
   ZEVRA_TYPE(TGUIListBase, TGUIobject)
@@ -59,8 +71,6 @@ class TGUIListBase : public TGUIobject {
   // Makes the scrollers and the entries panel, the wheel and scroll listeners, accepts dropped
   // TGUIListItem objects and adds the list to the GUI manager.
   virtual TGUIListBase& Create(const VecPtr& position, const VecPtr& dimension, StringView limitState = {});
-  static std::shared_ptr<TGUIListBase> New(const VecPtr& position, const VecPtr& dimension,
-                                           StringView limitState = {});
 
   virtual int hasListOption(int32_t option) const { return (_listFlags & option) != 0 ? 1 : 0; }
   virtual int setListOption(int32_t option, int enable = 1);
@@ -144,6 +154,9 @@ class TGUIListBase : public TGUIobject {
   virtual ListenerFunction DropOnTargetFunction() const { return &TGUIListBase::onDropOnTarget; }
   virtual ListenerFunction ScrollWheelFunction() const { return &TGUIListBase::onScrollWheel; }
   virtual ListenerFunction ScrollFunction() const { return &TGUIListBase::onScroll; }
+  // The axes of the orientation; none for an orientation other than 0 and 1 (its entries stay at the
+  // start).
+  std::optional<ListAxes> LayoutAxes() const;
   // Triggers the list event now with the payload "item" (and "slot" when slot >= 0).
   std::shared_ptr<TEventSimple> FireItemEvent(StringView trigger, const GUIObjectPtr& item, int slot = -1);
   // Parts of the debug drawing: the panel's area at alpha 0.2, and a rectangle's outline.
@@ -151,9 +164,11 @@ class TGUIListBase : public TGUIobject {
   static void DrawOutline(float x, float y, float w, float h);
 
  private:
-  int _scrollerRelayoutDepth = 0;  // relayouts for a new scroller set in progress
-
   void LayoutScrollers(int horizontalOn, int verticalOn);
+  // The scrollers the entries' extent needs in the list's view, decided at once.
+  void NeededScrollers(bool& horizontal, bool& vertical) const;
+  // Scrolls the panel and its scroller along the entries to the percentage.
+  void ScrollAlongEntries(float percentage);
   int ScrollerEnabled(const std::shared_ptr<TGUIScrollerBase>& scroller) const;
   void ApplyAutoscroll(bool atEnd);
   int WheelStep() const;

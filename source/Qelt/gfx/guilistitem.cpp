@@ -16,13 +16,6 @@ TGUIListItem& TGUIListItem::Create(const VecPtr& position, const VecPtr& dimensi
   return *this;
 }
 
-std::shared_ptr<TGUIListItem> TGUIListItem::New(const VecPtr& position, const VecPtr& dimension,
-                                                StringView text) {
-  auto item = std::make_shared<TGUIListItem>();
-  item->Create(position, dimension, text);
-  return item;
-}
-
 int TGUIListItem::SetValueColor(const std::shared_ptr<TColor>& color) {
   valueColor = color;
   return 0;
@@ -152,6 +145,5 @@ void InitModuleGUIListItem() {
       .Method(u"onParentResize", &TGUIListItem::onParentResize)
       .Method(u"Update", &TGUIListItem::Update)
       .Method(u"Draw", &TGUIListItem::Draw)
-      .Method(u"DrawContent", &TGUIListItem::DrawContent)
-      .Function(u"New", &TGUIListItem::New);
+      .Method(u"DrawContent", &TGUIListItem::DrawContent);
 }

@@ -27,7 +27,6 @@ class TGUIListItem : public TGUIobject {
 
   // Position (null: 0, 0), size (null: 80 x 20) and value; draggable, managed, in every state.
   virtual TGUIListItem& Create(const VecPtr& position, const VecPtr& dimension, StringView value);
-  static std::shared_ptr<TGUIListItem> New(const VecPtr& position, const VecPtr& dimension, StringView value);
 
   virtual int SetValueColor(const std::shared_ptr<TColor>& color);
   // 0 clears the time; otherwise it ends ms from now.

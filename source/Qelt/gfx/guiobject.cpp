@@ -799,28 +799,28 @@ int WordStopRight(const String& text, int cursor) {
 // One editing key; false for Escape.
 bool ApplyEditingKey(int key, String& text, int& cursor) {
   const int length = static_cast<int>(text.size());
-  const bool ctrl = KeyHeld(162, 163);
+  const bool ctrl = KeyHeld(Key::kLeftCtrl, Key::kRightCtrl);
   switch (key) {
-    case 8:
+    case Key::kBackspace:
       if (cursor >= 1) text.erase(static_cast<std::size_t>(--cursor), 1);
       break;
-    case 46:
-    case 127:
+    case Key::kDelete:
+    case Key::kDeleteCharacter:
       if (cursor < length) text.erase(static_cast<std::size_t>(cursor), 1);
       break;
-    case 35:
+    case Key::kEnd:
       cursor = length;
       break;
-    case 36:
+    case Key::kHome:
       cursor = 0;
       break;
-    case 37:
+    case Key::kLeft:
       cursor = ctrl ? std::max(0, WordStopLeft(text, cursor)) : std::max(0, cursor - 1);
       break;
-    case 39:
+    case Key::kRight:
       cursor = ctrl ? WordStopRight(text, cursor) : std::min(length, cursor + 1);
       break;
-    case 27:
+    case Key::kEscape:
       return false;
     default:
       break;
@@ -829,7 +829,9 @@ bool ApplyEditingKey(int key, String& text, int& cursor) {
 }
 
 // Characters the key presses themselves put into the queue; their keys are handled above.
-bool IsKeyPressCharacter(int c) { return c == 8 || c == 27 || c == 127; }
+bool IsKeyPressCharacter(int c) {
+  return c == Key::kBackspace || c == Key::kEscape || c == Key::kDeleteCharacter;
+}
 
 }  // namespace
 
@@ -837,7 +839,8 @@ int TGUIobject::ConvertKeystrokesToText(String& text, int& cursor, int ignoreEnt
   const int length = static_cast<int>(text.size());
   cursor = cursor == -1 ? length : std::clamp(cursor, 0, length);
   bool edited = false;
-  for (int key : {8, 46, 127, 36, 35, 37, 39, 27}) {
+  for (int key : {Key::kBackspace, Key::kDelete, Key::kDeleteCharacter, Key::kHome, Key::kEnd, Key::kLeft,
+                  Key::kRight, Key::kEscape}) {
     if (!KeyWrapper().pressedKey(key, -1)) continue;
     edited = true;
     if (!ApplyEditingKey(key, text, cursor)) return 0;
@@ -845,7 +848,7 @@ int TGUIobject::ConvertKeystrokesToText(String& text, int& cursor, int ignoreEnt
   if (edited) return 1;
   PolledInput& input = GetPolledInput();
   for (int c = input.GetChar(); c > 0; c = input.GetChar()) {
-    if (IsKeyPressCharacter(c) || (c == 13 && ignoreEnter != 0)) continue;
+    if (IsKeyPressCharacter(c) || (c == Key::kEnter && ignoreEnter != 0)) continue;
     text.insert(static_cast<std::size_t>(cursor), 1, static_cast<char16_t>(c));
     ++cursor;
   }

@@ -5,14 +5,15 @@
 // manager's states into hover, press, click, wheel, focus and drag-and-drop events for the topmost
 // widget under the mouse.
 //
-// Widgets are shared objects made with std::make_shared; a concrete widget supplies DrawContent
-// and a creation function that calls CreateBase and then GUIManager().Add(widget, 0). See the GUI
-// section of docs/ARCHITECTURE.md.
+// Widgets are shared objects made with NewWidget<W>(...), which calls their Create; a concrete
+// widget supplies DrawContent and a Create that calls CreateBase and then GUIManager().Add(widget,
+// 0). See docs/gui.md.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "Qelt/core/data.h"
@@ -285,5 +286,16 @@ class TGUIobject : public TObject {
   float PaddingBottom() const;
   float PaddingRight() const;
 };
+
+// A new widget of type W, made by its Create with the arguments. Widgets are always shared objects
+// because their creation uses the shared pointer (Create adds the widget to the GUI manager, makes
+// its parts and registers its listeners):
+//   auto ok = NewWidget<TGUIButton>(TVec2D::Create(10, 10), nullptr, u"OK", u"SYSTEM");
+template <class W, class... Args>
+std::shared_ptr<W> NewWidget(Args&&... args) {
+  auto widget = std::make_shared<W>();
+  widget->Create(std::forward<Args>(args)...);
+  return widget;
+}
 
 void InitModuleGUIObject();

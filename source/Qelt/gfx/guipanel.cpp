@@ -11,13 +11,6 @@ TGUIPanel& TGUIPanel::Create(const VecPtr& position, const VecPtr& dimension, St
   return *this;
 }
 
-std::shared_ptr<TGUIPanel> TGUIPanel::New(const VecPtr& position, const VecPtr& dimension,
-                                          StringView limitState) {
-  auto panel = std::make_shared<TGUIPanel>();
-  panel->Create(position, dimension, limitState);
-  return panel;
-}
-
 int TGUIPanel::SetBackground(const std::shared_ptr<TGUIBackgroundBox>& box) {
   if (guiBackground) RemoveChild(guiBackground);
   if (!box) {
@@ -62,7 +55,7 @@ int TGUIPanel::SetValue(StringView text) {
     if (guiTextBox) {
       guiTextBox->SetValue(text);
     } else {
-      guiTextBox = TGUITextBox::New(TVec2D::Create(0, 0), TVec2D::Create(50, 50), text);
+      guiTextBox = NewWidget<TGUITextBox>(TVec2D::Create(0, 0), TVec2D::Create(50, 50), text);
       AddChild(guiTextBox);
       // A copy: the shared alignment vectors cannot change, a field can.
       if (!guiTextBoxAlignment) guiTextBoxAlignment = ALIGN_CENTER->Copy();

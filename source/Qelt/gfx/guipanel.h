@@ -19,8 +19,6 @@ class TGUIPanel : public TGUIobject {
 
   // Managed.
   TGUIPanel& Create(const VecPtr& position, const VecPtr& dimension, StringView limitState = {});
-  static std::shared_ptr<TGUIPanel> New(const VecPtr& position, const VecPtr& dimension,
-                                        StringView limitState = {});
 
   // Replaces the background (null removes it for good); the new one lies under the panel's other
   // children and covers the panel's padding too.

@@ -27,13 +27,6 @@ TGUIScrollablePanel& TGUIScrollablePanel::Create(const VecPtr& position, const V
   return *this;
 }
 
-std::shared_ptr<TGUIScrollablePanel> TGUIScrollablePanel::New(const VecPtr& position, const VecPtr& dimension,
-                                                              StringView limitState) {
-  auto panel = std::make_shared<TGUIScrollablePanel>();
-  panel->Create(position, dimension, limitState);
-  return panel;
-}
-
 int TGUIScrollablePanel::ReachedLeftLimit() const { return scrollPosition->x >= 0 ? 1 : 0; }
 int TGUIScrollablePanel::ReachedRightLimit() const { return scrollPosition->x <= scrollLimit->x ? 1 : 0; }
 int TGUIScrollablePanel::ReachedTopLimit() const { return scrollPosition->y >= 0 ? 1 : 0; }

@@ -17,8 +17,6 @@ class TGUIScrollablePanel : public TGUIPanel {
 
   // Not managed: a scrollable panel lives as a child. The visible area becomes 50 x 50.
   TGUIScrollablePanel& Create(const VecPtr& position, const VecPtr& dimension, StringView limitState = {});
-  static std::shared_ptr<TGUIScrollablePanel> New(const VecPtr& position, const VecPtr& dimension,
-                                                  StringView limitState = {});
 
   int ReachedLeftLimit() const;
   int ReachedRightLimit() const;

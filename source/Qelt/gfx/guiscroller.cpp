@@ -30,7 +30,7 @@ std::shared_ptr<TData> PercentageData(float percentage) {
 }
 
 std::shared_ptr<TGUIArrowButton> NewScrollButton(StringView direction) {
-  auto button = TGUIArrowButton::New(nullptr, TVec2D::Create(kButtonSize, kButtonSize), direction);
+  auto button = NewWidget<TGUIArrowButton>(nullptr, TVec2D::Create(kButtonSize, kButtonSize), direction);
   button->spriteButtonBaseName = u"gfx_gui_button.rounded";
   button->setOption(TGUIobject::FLAG_FOCUS_ON_MOUSE_DOWN, 0);
   return button;
@@ -218,12 +218,6 @@ int TGUIScrollerBase::Update() {
 
 // TGUIScroller.
 
-std::shared_ptr<TGUIScroller> TGUIScroller::New(const GUIObjectPtr& parent) {
-  auto scroller = std::make_shared<TGUIScroller>();
-  scroller->Create(parent);
-  return scroller;
-}
-
 TGUIScroller& TGUIScroller::Create(const GUIObjectPtr& parent) {
   TGUIScrollerBase::Create(parent);
   const auto self = Self<TGUIScroller>();
@@ -309,12 +303,6 @@ int TGUIScroller::ScrollerHasFocus() const {
 }
 
 // TGUIScrollerSimple.
-
-std::shared_ptr<TGUIScrollerSimple> TGUIScrollerSimple::New(const GUIObjectPtr& parent) {
-  auto scroller = std::make_shared<TGUIScrollerSimple>();
-  scroller->Create(parent);
-  return scroller;
-}
 
 TGUIScrollerSimple& TGUIScrollerSimple::Create(const GUIObjectPtr& parent) {
   TGUIScrollerBase::Create(parent);
@@ -425,14 +413,12 @@ void InitModuleGUIScroller() {
       .Method(u"Resize", &TGUIScroller::Resize)
       .Method(u"IsAppearanceChanged", &TGUIScroller::IsAppearanceChanged)
       .Method(u"ScrollerHasFocus", &TGUIScroller::ScrollerHasFocus)
-      .Method(u"DrawContent", &TGUIScroller::DrawContent)
-      .Function(u"New", &TGUIScroller::New);
+      .Method(u"DrawContent", &TGUIScroller::DrawContent);
   RegisterType<TGUIScrollerSimple>()
       .Field(u"progressRect", &TGUIScrollerSimple::progressRect)
       .Field(u"progressRectHovered", &TGUIScrollerSimple::progressRectHovered)
       .Method(u"Create", &TGUIScrollerSimple::Create)
       .Method(u"Resize", &TGUIScrollerSimple::Resize)
       .Method(u"Update", &TGUIScrollerSimple::Update)
-      .Method(u"DrawContent", &TGUIScrollerSimple::DrawContent)
-      .Function(u"New", &TGUIScrollerSimple::New);
+      .Method(u"DrawContent", &TGUIScrollerSimple::DrawContent);
 }

@@ -71,7 +71,6 @@ class TGUIScroller : public TGUIScrollerBase {
 
   std::shared_ptr<TGUISlider> scrollHandle;
 
-  static std::shared_ptr<TGUIScroller> New(const GUIObjectPtr& parent);
   // The base's Create and the slider between the buttons.
   TGUIScroller& Create(const GUIObjectPtr& parent) override;
   // Listener of the own scroll requests: the slider follows requests it did not send.
@@ -95,7 +94,6 @@ class TGUIScrollerSimple : public TGUIScrollerBase {
   std::shared_ptr<TRectangle> progressRect = TRectangle::Create(0, 0, 0, 0);
   int progressRectHovered = 0;
 
-  static std::shared_ptr<TGUIScrollerSimple> New(const GUIObjectPtr& parent);
   TGUIScrollerSimple& Create(const GUIObjectPtr& parent) override;
   int Resize(float w = 0, float h = 0) override;
   // A click on the track sets the value there and sends a request; the click is consumed.

@@ -22,11 +22,6 @@ TGUISelectList& TGUISelectList::Create(const VecPtr& position, const VecPtr& dim
   return *this;
 }
 
-std::shared_ptr<TGUISelectList> TGUISelectList::New(const VecPtr& position, const VecPtr& dimension,
-                                                    StringView limitState) {
-  return std::make_shared<TGUISelectList>()->Create(position, dimension, limitState).Self<TGUISelectList>();
-}
-
 int TGUISelectList::RegisterListeners() {
   AddEventListener(
       EventManager().registerListenerMethod(u"GUIListItem.onClick", SelfWidget(), u"onClickOnEntry"));
@@ -76,11 +71,6 @@ TGUISelectListItem& TGUISelectListItem::Create(const VecPtr& position, const Vec
   return *this;
 }
 
-std::shared_ptr<TGUISelectListItem> TGUISelectListItem::New(const VecPtr& position, const VecPtr& dimension,
-                                                            StringView text) {
-  return std::make_shared<TGUISelectListItem>()->Create(position, dimension, text).Self<TGUISelectListItem>();
-}
-
 int TGUISelectListItem::DrawValue() {
   const BitmapFontPtr font = GetFont();
   if (!font) return 0;
@@ -120,12 +110,10 @@ void InitModuleGUISelectList() {
       .Method(u"SelectEntry", &TGUISelectList::SelectEntry)
       .Method(u"DeselectEntry", &TGUISelectList::DeselectEntry)
       .Method(u"getSelectedEntry", &TGUISelectList::getSelectedEntry)
-      .Method(u"Remove", &TGUISelectList::Remove)
-      .Function(u"New", &TGUISelectList::New);
+      .Method(u"Remove", &TGUISelectList::Remove);
   RegisterType<TGUISelectListItem>()
       .Method(u"Create", &TGUISelectListItem::Create)
       .Method(u"DrawValue", &TGUISelectListItem::DrawValue)
       .Method(u"DrawContent", &TGUISelectListItem::DrawContent)
-      .Method(u"DrawBackground", &TGUISelectListItem::DrawBackground)
-      .Function(u"New", &TGUISelectListItem::New);
+      .Method(u"DrawBackground", &TGUISelectListItem::DrawBackground);
 }

@@ -4,8 +4,8 @@
 // "GUIListItem.onClick" and takes only those of its own entries. TGUISelectListItem is its plain
 // entry: a text line with a highlight bar while hovered (full) or selected (half alpha).
 //
-//   auto list = TGUISelectList::New(TVec2D::Create(10, 10), TVec2D::Create(200, 120), u"SYSTEM");
-//   list->AddItem(TGUISelectListItem::New(nullptr, nullptr, u"News"));
+//   auto list = NewWidget<TGUISelectList>(TVec2D::Create(10, 10), TVec2D::Create(200, 120), u"SYSTEM");
+//   list->AddItem(NewWidget<TGUISelectListItem>(nullptr, nullptr, u"News"));
 //
 // The drop-down shows its choices in a select list.
 #pragma once
@@ -23,8 +23,6 @@ class TGUISelectList : public TGUIListBase {
   // The list's Create, then RegisterListeners.
   TGUISelectList& Create(const VecPtr& position, const VecPtr& dimension,
                          StringView limitState = {}) override;
-  static std::shared_ptr<TGUISelectList> New(const VecPtr& position, const VecPtr& dimension,
-                                             StringView limitState = {});
 
   // Listens to every "GUIListItem.onClick"; the link goes with the list.
   virtual int RegisterListeners();
@@ -46,8 +44,6 @@ class TGUISelectListItem : public TGUIListItem {
   // Position (null: 0, 0), size (null: 80 x 20) and value; managed, in every state, not draggable.
   // Drawn, as every list item, clipped to the list that holds it.
   TGUISelectListItem& Create(const VecPtr& position, const VecPtr& dimension, StringView value) override;
-  static std::shared_ptr<TGUISelectListItem> New(const VecPtr& position, const VecPtr& dimension,
-                                                 StringView value);
 
   // The value in valueColor, 5 pixels in, vertically centred.
   int DrawValue() override;

@@ -13,13 +13,6 @@ TGUISimpleRect& TGUISimpleRect::Create(const VecPtr& position, const VecPtr& dim
   return *this;
 }
 
-std::shared_ptr<TGUISimpleRect> TGUISimpleRect::New(const VecPtr& position, const VecPtr& dimension,
-                                                    StringView limitState) {
-  auto widget = std::make_shared<TGUISimpleRect>();
-  widget->Create(position, dimension, limitState);
-  return widget;
-}
-
 int TGUISimpleRect::DrawDebug() {
   DrawingLayer& layer = GetDrawingLayer();
   layer.SetAlpha(0.5f);
@@ -34,6 +27,5 @@ void InitModuleGUISimpleRect() {
   RegisterType<TGUISimpleRect>()
       .Method(u"DrawContent", &TGUISimpleRect::DrawContent)
       .Method(u"Create", &TGUISimpleRect::Create)
-      .Method(u"DrawDebug", &TGUISimpleRect::DrawDebug)
-      .Function(u"New", &TGUISimpleRect::New);
+      .Method(u"DrawDebug", &TGUISimpleRect::DrawDebug);
 }

@@ -10,8 +10,6 @@ class TGUISimpleRect : public TGUIobject {
   int DrawContent() override { return 0; }
   // A managed rectangle at the position with the size, limited to the states.
   TGUISimpleRect& Create(const VecPtr& position, const VecPtr& dimension, StringView limitState = {});
-  static std::shared_ptr<TGUISimpleRect> New(const VecPtr& position, const VecPtr& dimension,
-                                             StringView limitState = {});
   // Fills the screen rectangle in the current colour at half alpha; the alpha is 1.0 afterwards.
   int DrawDebug();
 };

@@ -42,13 +42,6 @@ TGUISlider& TGUISlider::Create(const VecPtr& position, const VecPtr& dimension, 
   return *this;
 }
 
-std::shared_ptr<TGUISlider> TGUISlider::New(const VecPtr& position, const VecPtr& dimension,
-                                            StringView valueText, StringView limitState) {
-  auto slider = std::make_shared<TGUISlider>();
-  slider->Create(position, dimension, valueText, limitState);
-  return slider;
-}
-
 // Ranges and limits.
 
 int TGUISlider::SetMinValue(double v) {
@@ -446,6 +439,5 @@ void InitModuleGUISlider() {
       .Method(u"GetValue", &TGUISlider::GetValue)
       .Method(u"SetValue", &TGUISlider::SetValue)
       .Method(u"DrawContent", &TGUISlider::DrawContent)
-      .Method(u"Update", &TGUISlider::Update)
-      .Function(u"New", &TGUISlider::New);
+      .Method(u"Update", &TGUISlider::Update);
 }

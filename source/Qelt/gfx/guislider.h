@@ -48,8 +48,6 @@ class TGUISlider : public TGUIobject {
   // A managed slider with the value text; the handle is a square of the smaller side.
   virtual TGUISlider& Create(const VecPtr& position, const VecPtr& dimension, StringView valueText,
                              StringView limitState = {});
-  static std::shared_ptr<TGUISlider> New(const VecPtr& position, const VecPtr& dimension,
-                                         StringView valueText, StringView limitState = {});
 
   // The range ends; the value is not held again.
   virtual int SetMinValue(double v);

@@ -57,13 +57,6 @@ TGUISlotList& TGUISlotList::Create(const VecPtr& position, const VecPtr& dimensi
   return *this;
 }
 
-std::shared_ptr<TGUISlotList> TGUISlotList::New(const VecPtr& position, const VecPtr& dimension,
-                                                StringView limitState) {
-  auto list = std::make_shared<TGUISlotList>();
-  list->Create(position, dimension, limitState);
-  return list;
-}
-
 // Slot state and lookups.
 
 int TGUISlotList::ClearSlotsState() {
@@ -157,54 +150,56 @@ int TGUISlotList::GetLastItemY() const {
 
 // Geometry.
 
-void TGUISlotList::SlotSize(int slot, int& w, int& h) const {
-  w = TruncToInt(_slotMinDimension->x);
-  h = TruncToInt(_slotMinDimension->y);
+TVec2D TGUISlotList::SlotSize(int slot) const {
+  int w = TruncToInt(_slotMinDimension->x);
+  int h = TruncToInt(_slotMinDimension->y);
   const GUIObjectPtr& item = _slots[static_cast<std::size_t>(slot)];
   if (item && _fixedSlotDimension == 0) {
     w = TruncToInt(std::max(static_cast<float>(w), item->rect->GetW()));
     h = TruncToInt(std::max(static_cast<float>(h), item->rect->GetH()));
   }
+  TVec2D size;
+  size.SetXY(static_cast<float>(w), static_cast<float>(h));
+  return size;
 }
 
 std::shared_ptr<TVec3D> TGUISlotList::GetSlotOrCoord(int slot, const VecPtr& coord) {
   const float scrollX = guiEntriesPanel ? guiEntriesPanel->scrollPosition->x : 0;
   const float scrollY = guiEntriesPanel ? guiEntriesPanel->scrollPosition->y : 0;
-  auto result =
-      TVec3D::Create(_entriesBlockDisplacement->x + scrollX, _entriesBlockDisplacement->y + scrollY, -1);
-  float probeW = _slotMinDimension->x, probeH = _slotMinDimension->y;
-  if (_fixedSlotDimension == 0 && _orientation == 0) probeW = GetScreenWidth();
-  if (_fixedSlotDimension == 0 && _orientation == 1) probeH = GetScreenHeight();
-  if (_orientation != 0 && _orientation != 1) {
+  TVec2D corner;
+  corner.SetXY(_entriesBlockDisplacement->x + scrollX, _entriesBlockDisplacement->y + scrollY);
+  const auto at = [&corner](int found) {
+    return TVec3D::Create(corner.x, corner.y, static_cast<float>(found));
+  };
+  const std::optional<ListAxes> axes = LayoutAxes();
+  if (!axes) {
     TLogger::Log(u"TGUISlotList.GetSlotOrCoord", u"unknown orientation : " + IntToText(_orientation),
                  LOG_ERROR);
-    return result;
+    return at(-1);
+  }
+  // An empty slot is hit in its minimum size; without fixed slots it spans the list across.
+  TVec2D probe = *_slotMinDimension;
+  if (_fixedSlotDimension == 0) {
+    TVec2D screen;
+    screen.SetXY(GetScreenWidth(), GetScreenHeight());
+    axes->Cross(probe) = axes->Cross(screen);
   }
   const int step = std::max(1, TruncToInt(_entryDisplacement->z));
   for (int i = 0; i < SlotCount(); ++i) {
-    int w = 0, h = 0;
-    SlotSize(i, w, h);
-    if (slot >= 0 && i == slot) return result;
+    if (slot >= 0 && i == slot) return at(-1);
     if (coord) {
       const GUIObjectPtr& item = _slots[static_cast<std::size_t>(i)];
       const bool hit = item && _fixedSlotDimension == 0
                            ? item->rect->ContainsXY(coord->x - scrollX, coord->y - scrollY) != 0
-                           : result->x <= coord->x && coord->x < result->x + probeW &&
-                                 result->y <= coord->y && coord->y < result->y + probeH;
-      if (hit) {
-        result->z = static_cast<float>(i);
-        return result;
-      }
+                           : corner.x <= coord->x && coord->x < corner.x + probe.x && corner.y <= coord->y &&
+                                 coord->y < corner.y + probe.y;
+      if (hit) return at(i);
     }
-    if (_orientation == 0) {
-      result->y += static_cast<float>(h);
-    } else {
-      result->x += static_cast<float>(w);
-    }
+    axes->Main(corner) += axes->Main(SlotSize(i));
     if ((i + 1) % step == 0 && i < SlotCount() - 1)
-      result->AddXY(_entryDisplacement->x, _entryDisplacement->y);
+      corner.AddXY(_entryDisplacement->x, _entryDisplacement->y);
   }
-  return result;
+  return at(-1);
 }
 
 std::shared_ptr<TVec3D> TGUISlotList::GetSlotCoord(int slot) { return GetSlotOrCoord(slot, nullptr); }
@@ -224,17 +219,14 @@ int TGUISlotList::RecalculateElements() {
   entriesDimension->SetXY(_entriesBlockDisplacement->x, _entriesBlockDisplacement->y);
   TVec2D cursor = *_entriesBlockDisplacement;
   const int step = std::max(1, TruncToInt(_entryDisplacement->z));
+  const std::optional<ListAxes> axes = LayoutAxes();
   for (int i = 0; i < SlotCount(); ++i) {
-    int w = 0, h = 0;
-    SlotSize(i, w, h);
+    const TVec2D size = SlotSize(i);
     if (const GUIObjectPtr& item = _slots[static_cast<std::size_t>(i)])
       item->rect->position->SetXY(cursor.x, cursor.y);
-    if (_orientation == 0) {
-      cursor.AddY(static_cast<float>(h));
-      entriesDimension->AddY(static_cast<float>(h));
-    } else if (_orientation == 1) {
-      cursor.AddX(static_cast<float>(w));
-      entriesDimension->AddX(static_cast<float>(w));
+    if (axes) {
+      axes->Main(cursor) += axes->Main(size);
+      axes->Main(*entriesDimension) += axes->Main(size);
     }
     if ((i + 1) % step == 0 && i < SlotCount() - 1) {
       cursor.AddXY(_entryDisplacement->x, _entryDisplacement->y);
@@ -369,12 +361,11 @@ int TGUISlotList::DrawDebug() {
   }
   if (RestrictViewport() == 0) return 0;
   for (int i = 0; i < SlotCount(); ++i) {
-    int w = 0, h = 0;
-    SlotSize(i, w, h);
+    const TVec2D size = SlotSize(i);
     const auto corner = GetSlotCoord(i);
     const float sx = GetScreenX() + corner->x, sy = GetScreenY() + corner->y;
     layer.SetAlpha(0.5f);
-    DrawOutline(sx, sy, static_cast<float>(w), static_cast<float>(h));
+    DrawOutline(sx, sy, size.x, size.y);
     layer.SetAlpha(1.0f);
     if (font) font->draw(IntToText(i), sx + 2, sy + 2);
   }
@@ -422,6 +413,5 @@ void InitModuleGUISlotList() {
       .Method(u"GetLastItemY", &TGUISlotList::GetLastItemY)
       .Method(u"RecalculateElements", &TGUISlotList::RecalculateElements)
       .Method(u"HandleDropBack", &TGUISlotList::HandleDropBack)
-      .Method(u"DrawDebug", &TGUISlotList::DrawDebug)
-      .Function(u"New", &TGUISlotList::New);
+      .Method(u"DrawDebug", &TGUISlotList::DrawDebug);
 }

@@ -29,8 +29,6 @@ class TGUISlotList : public TGUIListBase {
 
   // The list base's creation without automatic sorting.
   TGUISlotList& Create(const VecPtr& position, const VecPtr& dimension, StringView limitState = {}) override;
-  static std::shared_ptr<TGUISlotList> New(const VecPtr& position, const VecPtr& dimension,
-                                           StringView limitState = {});
 
   virtual int ClearSlotsState();
   // -1 for a slot outside the list.
@@ -78,8 +76,8 @@ class TGUISlotList : public TGUIListBase {
  private:
   int SlotCount() const { return static_cast<int>(_slots.size()); }
   bool ValidSlot(int slot) const { return slot >= 0 && slot < SlotCount(); }
-  // The width and height slot i takes.
-  void SlotSize(int slot, int& w, int& h) const;
+  // The width and height slot i takes (whole pixels).
+  TVec2D SlotSize(int slot) const;
   // Pushes the occupant of the slot out into the mouse's hand; false when it must stay.
   bool PushOutOccupant(const GUIObjectPtr& item, int slot);
 };

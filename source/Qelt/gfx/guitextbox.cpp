@@ -16,13 +16,6 @@ TGUITextBox& TGUITextBox::Create(const VecPtr& position, const VecPtr& dimension
   return *this;
 }
 
-std::shared_ptr<TGUITextBox> TGUITextBox::New(const VecPtr& position, const VecPtr& dimension,
-                                              StringView text, StringView limitState) {
-  auto box = std::make_shared<TGUITextBox>();
-  box->Create(position, dimension, text, limitState);
-  return box;
-}
-
 int TGUITextBox::SetAutoAdjustHeight(int on) {
   _autoAdjustHeight = on;
   return 0;

@@ -20,8 +20,6 @@ class TGUITextBox : public TGUIobject {
   // Managed, with the value.
   TGUITextBox& Create(const VecPtr& position, const VecPtr& dimension, StringView text,
                       StringView limitState = {});
-  static std::shared_ptr<TGUITextBox> New(const VecPtr& position, const VecPtr& dimension, StringView text,
-                                          StringView limitState = {});
 
   int SetAutoAdjustHeight(int on);
   // With auto adjusting: the height the text takes in the box's width, at most max; else the

@@ -14,6 +14,30 @@
 
 #include "Qelt/platform/text.h"
 
+// The virtual-key codes that code reads by name.
+namespace Key {
+inline constexpr int kBackspace = 8;
+inline constexpr int kTab = 9;
+inline constexpr int kEnter = 13;
+inline constexpr int kEscape = 27;
+inline constexpr int kSpace = 32;
+inline constexpr int kEnd = 35;
+inline constexpr int kHome = 36;
+inline constexpr int kLeft = 37;
+inline constexpr int kUp = 38;
+inline constexpr int kRight = 39;
+inline constexpr int kDown = 40;
+inline constexpr int kDelete = 46;
+// The character code of delete; text editing reads it as a key as well.
+inline constexpr int kDeleteCharacter = 127;
+inline constexpr int kLeftShift = 160;
+inline constexpr int kRightShift = 161;
+inline constexpr int kLeftCtrl = 162;
+inline constexpr int kRightCtrl = 163;
+inline constexpr int kLeftAlt = 164;
+inline constexpr int kRightAlt = 165;
+}  // namespace Key
+
 class PolledInput {
  public:
   static constexpr int kMouseButtons = 4;  // index 0 is never used

@@ -7,8 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "Qelt/gfx/bitmapfont.h"
+#include "Qelt/gfx/bitmapfontstyle.h"
 #include "Qelt/gfx/sprite.h"
-#include "Qelt/gfx/textdrawing.h"
 #include "Qelt/platform/drawinglayer.h"
 #include "Qelt/platform/freetypefont.h"
 #include "Qelt/platform/recordingrenderer.h"

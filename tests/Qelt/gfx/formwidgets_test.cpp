@@ -39,11 +39,11 @@ TEST_F(FormTest, EveryTypeIsRegisteredWithItsSuperTypeAndFieldsInOrder) {
                                               {Value(), Value(), Value(u""), Value(u"-1"), Value(u"")});
   ASSERT_TRUE(dropDown->list);
   dropDownType->FindMethod(u"AddItem")
-      ->Invoke(dropDown, {Value(TGUIDropDownItem::New(nullptr, nullptr, u"One"))});
+      ->Invoke(dropDown, {Value(NewWidget<TGUIDropDownItem>(nullptr, nullptr, u"One"))});
   dropDownType->FindMethod(u"SetSelectedEntryByPos")->Invoke(dropDown, {Value(u"0")});
   EXPECT_EQ(dropDownType->FindMethod(u"GetValue")->Invoke(dropDown, {}).Text(), u"One");
   EXPECT_EQ(dropDown->maxLength, TGUIinput::DEFAULT_MAX_LENGTH);
-  auto box = TGUICheckBox::New(nullptr, nullptr, u"Box");
+  auto box = NewWidget<TGUICheckBox>(nullptr, nullptr, u"Box");
   TTypeId::ForObject(Value(box))->FindMethod(u"SetChecked")->Invoke(box, {Value(u"1"), Value(u"0")});
   EXPECT_EQ(box->IsChecked(), 1);
   EXPECT_TRUE(TTypeId::ForName(u"TGUIDropDown")->FindFunction(u"onScrollWheel"));
@@ -63,8 +63,8 @@ class FormPictureTest : public FormTest {
   }
 
   static void Label(float x, float y, StringView text, bool heading = false) {
-    auto label =
-        TGUILabel::New(V(x, y), text, heading ? TColor::Create(255, 255, 255) : TColor::Create(30, 30, 45));
+    auto label = NewWidget<TGUILabel>(V(x, y), text,
+                                      heading ? TColor::Create(255, 255, 255) : TColor::Create(30, 30, 45));
     label->Resize(heading ? 140 : 150, heading ? 24 : 14);
     const auto fonts = GetBitmapFontManager();
     label->SetFont(heading ? fonts->baseFontBold : fonts->baseFontSmall);
@@ -89,15 +89,15 @@ TEST_F(FormPictureTest, EveryFormWidgetInEveryLookOnTheSoftwareRenderer) {
   Label(10, 20, u"Text input", true);
   std::vector<std::shared_ptr<TGUIinput>> fields;
   for (int i = 0; i < 4; ++i)
-    fields.push_back(TGUIinput::New(V(kColumn[i], 20), W(150, 30), u"Evening news", -1));
+    fields.push_back(NewWidget<TGUIinput>(V(kColumn[i], 20), W(150, 30), u"Evening news", -1));
   fields[2]->SetValue(u"Breaking: the station buys a second transmitter");
   fields[3]->disable();
-  auto placeholder = TGUIinput::New(V(kColumn[0], 80), W(150, 30), u"", -1);
+  auto placeholder = NewWidget<TGUIinput>(V(kColumn[0], 80), W(150, 30), u"", -1);
   placeholder->placeholder = u"Search titles";
   placeholder->placeholderColor = TColor::Create(160, 165, 175);
-  auto iconLeft = TGUIinput::New(V(kColumn[1], 80), W(150, 30), u"Approved", -1);
+  auto iconLeft = NewWidget<TGUIinput>(V(kColumn[1], 80), W(150, 30), u"Approved", -1);
   iconLeft->SetOverlay(Value(u"gfx_gui_icon_check"), u"");
-  auto textRight = TGUIinput::New(V(kColumn[2], 80), W(150, 30), u"250000", -1);
+  auto textRight = NewWidget<TGUIinput>(V(kColumn[2], 80), W(150, 30), u"250000", -1);
   textRight->SetOverlayPosition(u"right");
   textRight->SetOverlay(Value(), u"EUR");
   textRight->overlayColor = TColor::Create(52, 58, 68);
@@ -106,9 +106,9 @@ TEST_F(FormPictureTest, EveryFormWidgetInEveryLookOnTheSoftwareRenderer) {
   Label(10, 140, u"Drop-down", true);
   std::vector<std::shared_ptr<TGUIDropDown>> dropDowns;
   for (int i = 0; i < 2; ++i) {
-    auto dropDown = TGUIDropDown::New(V(kColumn[i], 140), W(150, 30), u"", -1);
+    auto dropDown = NewWidget<TGUIDropDown>(V(kColumn[i], 140), W(150, 30), u"", -1);
     for (const char16_t* name : {u"Channel 1", u"Channel 2", u"Channel 3"})
-      dropDown->AddItem(TGUIDropDownItem::New(nullptr, nullptr, name));
+      dropDown->AddItem(NewWidget<TGUIDropDownItem>(nullptr, nullptr, name));
     dropDown->SetListContentHeight(60);
     dropDown->SetSelectedEntryByPos(1);
     dropDowns.push_back(dropDown);
@@ -117,17 +117,18 @@ TEST_F(FormPictureTest, EveryFormWidgetInEveryLookOnTheSoftwareRenderer) {
 
   // A select list with a selected and a hovered entry.
   Label(10, 260, u"Select list", true);
-  auto list = TGUISelectList::New(V(kColumn[0], 260), W(150, 80));
-  list->SetBackground(TGUIBackgroundBox::New(nullptr, nullptr));
+  auto list = NewWidget<TGUISelectList>(V(kColumn[0], 260), W(150, 80));
+  list->SetBackground(NewWidget<TGUIBackgroundBox>(nullptr, nullptr));
   for (const char16_t* name : {u"Morning show", u"News", u"Film", u"Late night"})
-    list->AddItem(TGUISelectListItem::New(nullptr, W(150, 20), name));
+    list->AddItem(NewWidget<TGUISelectListItem>(nullptr, W(150, 20), name));
   list->SelectEntry(list->entries[1]);
 
   // Check boxes: unchecked, checked, hovered, disabled.
   Label(10, 360, u"Check box", true);
   std::vector<std::shared_ptr<TGUICheckBox>> boxes;
   const char16_t* captions[] = {u"Music", u"Sound effects", u"Subtitles", u"Disabled"};
-  for (int i = 0; i < 4; ++i) boxes.push_back(TGUICheckBox::New(V(kColumn[i], 360), W(150, -1), captions[i]));
+  for (int i = 0; i < 4; ++i)
+    boxes.push_back(NewWidget<TGUICheckBox>(V(kColumn[i], 360), W(150, -1), captions[i]));
   boxes[1]->SetChecked(1, 0);
   boxes[3]->SetChecked(1, 0);
   boxes[3]->disable();

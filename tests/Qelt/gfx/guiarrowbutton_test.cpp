@@ -13,7 +13,7 @@ class ArrowButtonTest : public WidgetTest {
   }
 
   static std::shared_ptr<TGUIArrowButton> Make(float x, float y, StringView direction, float size = 22) {
-    return TGUIArrowButton::New(TVec2D::Create(x, y), TVec2D::Create(size, size), direction);
+    return NewWidget<TGUIArrowButton>(TVec2D::Create(x, y), TVec2D::Create(size, size), direction);
   }
 };
 

@@ -11,7 +11,7 @@ class GUIButtonTest : public WidgetTest {
   // A 60 x 30 button at (100, 100) drawn with the plain red sprite "btn", captioned "HH".
   std::shared_ptr<B> RedButton() {
     AddSprite(u"btn", 40, 20, 0xFF0000);
-    auto button = B::New(TVec2D::Create(100, 100), TVec2D::Create(60, 30), u"HH");
+    auto button = NewWidget<B>(TVec2D::Create(100, 100), TVec2D::Create(60, 30), u"HH");
     button->spriteName = u"btn";
     return button;
   }
@@ -32,7 +32,7 @@ class GUIButtonTest : public WidgetTest {
 
 TEST_F(GUIButtonTest, AButtonWithoutSizeTakesTheSpritesHeightAndACentredCaptionCoveringIt) {
   LoadGuiSprites();
-  auto button = B::New(TVec2D::Create(10, 10), nullptr, u"OK");
+  auto button = NewWidget<B>(TVec2D::Create(10, 10), nullptr, u"OK");
   EXPECT_EQ(button->rect->GetX(), 10);
   EXPECT_EQ(button->rect->GetY(), 10);
   EXPECT_EQ(button->GetSprite()->name, u"gfx_gui_button.default");
@@ -53,7 +53,7 @@ TEST_F(GUIButtonTest, AButtonWithoutSizeTakesTheSpritesHeightAndACentredCaptionC
 
 TEST_F(GUIButtonTest, AutoSizesComeFromTheCaptionTextTheFontAndTheSprite) {
   LoadGuiSprites();
-  auto button = B::New(nullptr, nullptr, u"Refresh");
+  auto button = NewWidget<B>(nullptr, nullptr, u"Refresh");
   const BitmapFontPtr font = button->GetFont();
   button->SetAutoSizeMode(B::AUTOSIZE_TEXT, B::AUTOSIZE_TEXT);
   EXPECT_EQ(button->rect->GetW(), font->GetWidth(u"Refresh") + 8);
@@ -72,7 +72,7 @@ TEST_F(GUIButtonTest, AutoSizesComeFromTheCaptionTextTheFontAndTheSprite) {
 }
 
 TEST_F(GUIButtonTest, TheAutomaticSizeFollowsTheSpriteOnceItIsLoaded) {
-  auto button = B::New(nullptr, nullptr, u"x");
+  auto button = NewWidget<B>(nullptr, nullptr, u"x");
   button->SetAutoSizeMode(B::AUTOSIZE_SPRITE, B::AUTOSIZE_SPRITE);
   const SpritePtr placeholder = button->GetSprite();
   EXPECT_EQ(placeholder->name, u"defaultsprite");
@@ -86,7 +86,7 @@ TEST_F(GUIButtonTest, TheAutomaticSizeFollowsTheSpriteOnceItIsLoaded) {
 }
 
 TEST_F(GUIButtonTest, ACaptionOffsetStartsTheCaptionThereAndKeepsItToTheRightEdge) {
-  auto button = B::New(nullptr, TVec2D::Create(100, 30), u"x");
+  auto button = NewWidget<B>(nullptr, TVec2D::Create(100, 30), u"x");
   button->SetCaptionOffset(5, 0);
   EXPECT_EQ(button->caption->rect->ToString(), TRectangle::Create(0, 0, 100, 30)->ToString());  // not yet
   button->Resize(120, 30);
@@ -173,7 +173,7 @@ TEST_F(GUIButtonTest, TypeFontAndTypeCaptionColourServeEveryButton) {
   const BitmapFontPtr bold = GetBitmapFontManager()->Get(u"Default", 12, FONT_BOLD);
   auto parent = TTestWidget::Make(0, 0, 300, 300);
   parent->SetFont(GetBitmapFontManager()->Get(u"Default", 12, 0));
-  auto button = B::New(nullptr, TVec2D::Create(80, 20), u"abc");
+  auto button = NewWidget<B>(nullptr, TVec2D::Create(80, 20), u"abc");
   parent->AddChild(button);
   button->SetTypeFont(bold);
   EXPECT_EQ(button->GetFont(), bold);           // before the parent's
@@ -182,15 +182,15 @@ TEST_F(GUIButtonTest, TypeFontAndTypeCaptionColourServeEveryButton) {
   const auto grey = TColor::Create(90, 90, 90);
   B::SetTypeCaptionColor(grey);
   grey->r = 0;
-  auto typed = B::New(nullptr, nullptr, u"a");
+  auto typed = NewWidget<B>(nullptr, nullptr, u"a");
   EXPECT_EQ(typed->caption->color->r, 90);  // a copy of the colour given
-  auto other = B::New(nullptr, nullptr, u"b");
+  auto other = NewWidget<B>(nullptr, nullptr, u"b");
   EXPECT_EQ(other->caption->color, typed->caption->color);  // the type colour itself
   const auto own = TColor::Create(1, 2, 3);
   other->SetCaption(u"b", own);
   EXPECT_EQ(other->caption->color, own);
   B::SetTypeCaptionColor(nullptr);
-  auto plain = B::New(nullptr, nullptr, u"c");
+  auto plain = NewWidget<B>(nullptr, nullptr, u"c");
   EXPECT_EQ(plain->caption->color->ToString(), TColor::Create(0, 0, 0)->ToString());
 }
 

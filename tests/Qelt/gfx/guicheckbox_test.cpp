@@ -11,7 +11,7 @@ class CheckBoxTest : public FormTest {
   // A check box at (100, 100) on a plain red box sprite without borders.
   std::shared_ptr<TGUICheckBox> Box(StringView caption = u"Music") {
     AddSprite(u"gfx_gui_button.round", 20, 20, 0xFF0000);
-    return TGUICheckBox::New(V(100, 100), V(200, -1), caption);
+    return NewWidget<TGUICheckBox>(V(100, 100), V(200, -1), caption);
   }
 };
 

@@ -63,7 +63,7 @@ class GameListTest : public ListTest {
   }
   // A horizontal shelf of slots the size of the undefined-movie picture.
   static std::shared_ptr<TGUIGameSlotList> Shelf(float x, float y, int slots) {
-    auto shelf = TGUIGameSlotList::New(V(x, y), V(slots * 40.0f, 54), u"");
+    auto shelf = NewWidget<TGUIGameSlotList>(V(x, y), V(slots * 40.0f, 54), u"");
     shelf->SetOrientation(1);
     shelf->SetSlotMinDimension(40, 54);
     shelf->SetItemLimit(slots);
@@ -94,7 +94,7 @@ class GameListTest : public ListTest {
 }  // namespace
 
 TEST_F(GameListTest, ANewItemShowsTheUndefinedMovieAtItsSizeOnceTheSpriteIsThere) {
-  auto item = TGUIGameListItem::New(nullptr, nullptr, u"card");
+  auto item = NewWidget<TGUIGameListItem>(nullptr, nullptr, u"card");
   EXPECT_EQ(item->assetNameDefault, u"gfx_movie_undefined");
   EXPECT_EQ(item->assetNameDragged, u"gfx_movie_undefined");
   EXPECT_EQ(item->GetAssetName(-1, 0), u"gfx_movie_undefined");
@@ -111,7 +111,7 @@ TEST_F(GameListTest, ANewItemShowsTheUndefinedMovieAtItsSizeOnceTheSpriteIsThere
   EXPECT_EQ(item->GetWidth(), 40);
   EXPECT_EQ(item->GetHeight(), 54);
   EXPECT_TRUE(item->IsAppearanceChanged());
-  auto fresh = TGUIGameListItem::New(nullptr, nullptr, u"fresh");
+  auto fresh = NewWidget<TGUIGameListItem>(nullptr, nullptr, u"fresh");
   EXPECT_EQ(fresh->asset->name, u"gfx_movie_undefined");
   EXPECT_EQ(fresh->assetDragged->name, u"gfx_movie_undefined");
   EXPECT_EQ(fresh->GetWidth(), 40);
@@ -180,7 +180,7 @@ TEST_F(GameListTest, AMoveFromOneListToAnotherRecordsBothListIdentities) {
   EXPECT_EQ(a->HasItem(card), 0);
   // A plain item is added all the same; a plain slot list leaves the identities alone.
   EXPECT_EQ(b->AddItem(Item(40, 54, u"plain"), Value(u"0")), 1);
-  auto plain = TGUISlotList::New(V(600, 100), V(120, 54), u"");
+  auto plain = NewWidget<TGUISlotList>(V(600, 100), V(120, 54), u"");
   plain->SetItemLimit(1);
   EXPECT_EQ(plain->AddItem(card, Value(u"0")), 1);
   EXPECT_EQ(card->inListID, b->_id);

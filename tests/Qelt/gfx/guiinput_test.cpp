@@ -12,7 +12,7 @@ class InputTest : public FormTest {
   // A managed input at (100, 100), 200 x 30, drawn on a plain box sprite without borders.
   std::shared_ptr<TGUIinput> Field(StringView text, int maxLength = -1) {
     AddSprite(u"gfx_gui_input.default", 24, 24, kBoxColour);
-    return TGUIinput::New(V(100, 100), V(200, 30), text, maxLength);
+    return NewWidget<TGUIinput>(V(100, 100), V(200, 30), text, maxLength);
   }
   // A click into the field starts an edit.
   void StartEdit() { Click(150, 115); }

@@ -15,7 +15,7 @@ class GUILabelTest : public WidgetTest {
 }  // namespace
 
 TEST_F(GUILabelTest, ANewLabelDrawsItsValueEmbossedInBlackLeftAlignedAndVerticallyCentred) {
-  auto label = L::New(TVec2D::Create(100, 100), u"HHHH");
+  auto label = NewWidget<L>(TVec2D::Create(100, 100), u"HHHH");
   EXPECT_EQ(label->rect->GetW(), -1);
   EXPECT_EQ(label->hasOption(TGUIobject::FLAG_MANAGED), 1);
   EXPECT_EQ(label->color->ToString(), TColor::Create(0, 0, 0, 1.0f)->ToString());
@@ -32,7 +32,7 @@ TEST_F(GUILabelTest, ANewLabelDrawsItsValueEmbossedInBlackLeftAlignedAndVertical
 }
 
 TEST_F(GUILabelTest, AValueWiderThanTheLabelMeasuresAsAWrappedBlockAndANarrowerOneAsOneLine) {
-  auto label = L::New(nullptr, kText);
+  auto label = NewWidget<L>(nullptr, kText);
   const BitmapFontPtr font = label->GetFont();
   const float textWidth = font->GetWidth(kText);
   ASSERT_GT(textWidth, 100);
@@ -46,12 +46,12 @@ TEST_F(GUILabelTest, AValueWiderThanTheLabelMeasuresAsAWrappedBlockAndANarrowerO
   EXPECT_EQ(label->GetValueDimension()->ToString(),
             TVec2D::Create(textWidth, font->GetHeight(kText))->ToString());
   // Without a width (a new label) the value is measured as a block without limits.
-  auto unsized = L::New(nullptr, kText);
+  auto unsized = NewWidget<L>(nullptr, kText);
   EXPECT_EQ(unsized->GetValueDimension()->ToString(), font->GetBlockDimension(kText, -1, -1)->ToString());
 }
 
 TEST_F(GUILabelTest, TheMeasuredSizeIsKeptUntilValueFontSizeOrModeChange) {
-  auto label = L::New(nullptr, u"abc");
+  auto label = NewWidget<L>(nullptr, u"abc");
   label->Resize(100, 20);
   const auto first = label->GetValueDimension();
   label->SetValueColor(TColor::Create(1, 2, 3));
@@ -74,7 +74,7 @@ TEST_F(GUILabelTest, TheMeasuredSizeIsKeptUntilValueFontSizeOrModeChange) {
 
 TEST_F(GUILabelTest, SpriteModesAddTheSpriteToTheMeasuredSize) {
   AddSprite(u"icon", 16, 12, 0xFF0000);
-  auto label = L::New(nullptr, kText);
+  auto label = NewWidget<L>(nullptr, kText);
   label->Resize(100, 60);
   label->SetSpriteName(u"icon");
   const BitmapFontPtr font = label->GetFont();
@@ -94,9 +94,9 @@ TEST_F(GUILabelTest, SpriteModesAddTheSpriteToTheMeasuredSize) {
 
 TEST_F(GUILabelTest, SetValueColorCopiesWhileCreateKeepsTheColourObject) {
   auto given = TColor::Create(10, 20, 30);
-  auto created = L::New(nullptr, u"a", given);
+  auto created = NewWidget<L>(nullptr, u"a", given);
   EXPECT_EQ(created->color, given);
-  auto label = L::New(nullptr, u"a");
+  auto label = NewWidget<L>(nullptr, u"a");
   label->SetValueColor(given);
   given->r = 200;
   EXPECT_EQ(label->color->r, 10);
@@ -110,7 +110,7 @@ TEST_F(GUILabelTest, SetValueColorCopiesWhileCreateKeepsTheColourObject) {
 TEST_F(GUILabelTest, ASpriteOfAnotherNameIsReplacedByTheLookupOfTheSpriteName) {
   const SpritePtr icon = AddSprite(u"icon", 16, 16, 0xFF0000);
   const SpritePtr other = AddSprite(u"other", 8, 8, 0x00FF00);
-  auto label = L::New(nullptr, u"a");
+  auto label = NewWidget<L>(nullptr, u"a");
   EXPECT_EQ(label->GetSprite(), nullptr);  // no name, no sprite
   label->SetSpriteName(u"icon");
   label->SetSprite(other);
@@ -123,7 +123,7 @@ TEST_F(GUILabelTest, ASpriteOfAnotherNameIsReplacedByTheLookupOfTheSpriteName) {
 
 TEST_F(GUILabelTest, SpritesArePlacedBesideAboveAndBelowTheText) {
   AddSprite(u"icon", 10, 10, 0xFF0000);
-  auto label = L::New(TVec2D::Create(100, 100), u"HH");
+  auto label = NewWidget<L>(TVec2D::Create(100, 100), u"HH");
   label->Resize(200, 40);
   label->SetSpriteName(u"icon");
   auto spriteBounds = [&](int mode) {
@@ -156,7 +156,7 @@ TEST_F(GUILabelTest, TheLabelTypeFontComesBeforeTheParentsFont) {
   auto parent = TTestWidget::Make(0, 0, 100, 100);
   const BitmapFontPtr bold = GetBitmapFontManager()->Get(u"Default", 12, FONT_BOLD);
   parent->SetFont(bold);
-  auto label = L::New(nullptr, u"abc");
+  auto label = NewWidget<L>(nullptr, u"abc");
   parent->AddChild(label);
   EXPECT_EQ(label->GetFont(), bold);
   const BitmapFontPtr regular = GetBitmapFontManager()->Get(u"Default", 12, 0);

@@ -8,7 +8,7 @@ namespace {
 using L = TGUIListBase;
 
 std::shared_ptr<TGUIListBase> MakeList(float x, float y, float w, float h) {
-  return TGUIListBase::New(V(x, y), V(w, h), u"");
+  return NewWidget<TGUIListBase>(V(x, y), V(w, h), u"");
 }
 
 }  // namespace
@@ -31,7 +31,7 @@ TEST_F(ListTest, ANewListAcceptsListItemsAndShowsNoScrollers) {
   EXPECT_FALSE(list->guiEntriesPanel->hasOption(TGUIobject::FLAG_FOCUS_ON_MOUSE_DOWN));
   EXPECT_EQ(Names(GUIManager().List), std::vector<String>{u""});
 
-  auto item = TGUIListItem::New(nullptr, nullptr, u"a");
+  auto item = NewWidget<TGUIListItem>(nullptr, nullptr, u"a");
   EXPECT_EQ(item->GetWidth(), 80);
   EXPECT_EQ(item->GetHeight(), 20);
   EXPECT_TRUE(item->isDragable());
@@ -432,7 +432,7 @@ TEST_F(ListTest, AListDroppedWithoutRemoveIsFreedWithItsScrollers) {
     auto list = MakeList(0, 0, 200, 60);
     for (const char16_t* name : {u"a", u"b", u"c", u"d"}) list->AddItem(Item(100, 20, name));
     ASSERT_TRUE(list->guiScrollerV->IsEnabled());
-    auto slots = TGUISlotList::New(V(0, 100), V(200, 60), u"");
+    auto slots = NewWidget<TGUISlotList>(V(0, 100), V(200, 60), u"");
     gone = {list, list->guiScrollerV, list->guiEntriesPanel, list->GetItemAtIndex(0), slots};
     GUIManager().List.clear();  // the manager no longer holds them; nobody calls Remove
   }
@@ -465,6 +465,22 @@ TEST_F(ListTest, ScrollerSetsThatAskForEachOtherSettleWithoutScrollers) {
   EXPECT_FALSE(list->guiScrollerV->IsEnabled());
   EXPECT_EQ(list->guiEntriesPanel->GetScreenWidth(), 200);
   EXPECT_EQ(list->guiEntriesPanel->GetScreenHeight(), 200);
+}
+
+// The scrollers are decided from the extent and the view alone, not from the set shown before.
+TEST_F(ListTest, ScrollersThatWouldOnlyNeedEachOtherGoAlsoWhenBothWereOn) {
+  auto list = MakeList(0, 0, 200, 200);
+  const auto items = Fill(*list, 4, 50, 40);
+  list->SetEntryDisplacement(84, 40, 1);  // 252 x 280: both scrollers
+  list->RecalculateElements();
+  ASSERT_TRUE(list->guiScrollerH->IsEnabled());
+  ASSERT_TRUE(list->guiScrollerV->IsEnabled());
+  for (const auto& item : items) item->Resize(50, 45);
+  list->SetEntryDisplacement(60, -10, 1);  // 180 x 180: fits once neither is on
+  list->RecalculateElements();
+  EXPECT_FALSE(list->guiScrollerH->IsEnabled());
+  EXPECT_FALSE(list->guiScrollerV->IsEnabled());
+  EXPECT_EQ(list->guiEntriesPanel->GetScreenWidth(), 200);
 }
 
 TEST_F(ListTest, EntriesDrawTheirValueClippedToTheList) {

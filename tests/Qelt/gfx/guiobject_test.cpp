@@ -52,7 +52,7 @@ TEST_F(GUIObjectTest, ANewWidgetHasTheDefaultFlagsAndTheNextId) {
 }
 
 TEST_F(GUIObjectTest, WidgetTypesAreInTheTypeRecordsWithTheirSuperTypes) {
-  auto rect = TGUISimpleRect::New(nullptr, TVec2D::Create(10, 10));
+  auto rect = NewWidget<TGUISimpleRect>(nullptr, TVec2D::Create(10, 10));
   TTypeId* type = TTypeId::ForObject(Value(rect));
   ASSERT_TRUE(type);
   EXPECT_TRUE(type->ExtendsType(TTypeId::ForName(u"TGUIobject")));

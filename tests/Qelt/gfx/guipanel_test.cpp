@@ -18,7 +18,7 @@ class GUIPanelTest : public WidgetTest {
 }  // namespace
 
 TEST_F(GUIPanelTest, AValueMakesAWhiteCentredTextBoxAndAnEmptyValueRemovesIt) {
-  auto panel = TGUIPanel::New(TVec2D::Create(100, 100), TVec2D::Create(200, 80));
+  auto panel = NewWidget<TGUIPanel>(TVec2D::Create(100, 100), TVec2D::Create(200, 80));
   EXPECT_TRUE(Managed(panel));
   EXPECT_EQ(panel->GetValue(), u"");
   panel->SetValue(u"Hello");
@@ -48,8 +48,8 @@ TEST_F(GUIPanelTest, AValueMakesAWhiteCentredTextBoxAndAnEmptyValueRemovesIt) {
 
 TEST_F(GUIPanelTest, TheBackgroundsContentBorderBecomesThePanelsPadding) {
   LoadGuiSprites();
-  auto panel = TGUIPanel::New(TVec2D::Create(100, 100), TVec2D::Create(200, 80));
-  auto background = TGUIBackgroundBox::New(nullptr, nullptr);
+  auto panel = NewWidget<TGUIPanel>(TVec2D::Create(100, 100), TVec2D::Create(200, 80));
+  auto background = NewWidget<TGUIBackgroundBox>(nullptr, nullptr);
   panel->SetBackground(background);
   panel->SetValue(u"Text");
   EXPECT_EQ(panel->GetPadding()->SerializeTRectangleToString(), u"10,10,10,10");  // gfx_gui_panel
@@ -68,8 +68,8 @@ TEST_F(GUIPanelTest, TheBackgroundsContentBorderBecomesThePanelsPadding) {
 }
 
 TEST_F(GUIPanelTest, APanelLaysOutAgainWhenItsBackgroundSpriteArrives) {
-  auto panel = TGUIPanel::New(TVec2D::Create(100, 100), TVec2D::Create(200, 80));
-  panel->SetBackground(TGUIBackgroundBox::New(nullptr, nullptr));
+  auto panel = NewWidget<TGUIPanel>(TVec2D::Create(100, 100), TVec2D::Create(200, 80));
+  panel->SetBackground(NewWidget<TGUIBackgroundBox>(nullptr, nullptr));
   panel->SetValue(u"Text");
   DrawFrame();
   Frame();
@@ -82,9 +82,9 @@ TEST_F(GUIPanelTest, APanelLaysOutAgainWhenItsBackgroundSpriteArrives) {
 }
 
 TEST_F(GUIPanelTest, ReplacingTheBackgroundDropsTheOldOneAndNullRemovesIt) {
-  auto panel = TGUIPanel::New(nullptr, TVec2D::Create(100, 50));
-  auto first = TGUIBackgroundBox::New(nullptr, nullptr);
-  auto second = TGUIBackgroundBox::New(nullptr, nullptr);
+  auto panel = NewWidget<TGUIPanel>(nullptr, TVec2D::Create(100, 50));
+  auto first = NewWidget<TGUIBackgroundBox>(nullptr, nullptr);
+  auto second = NewWidget<TGUIBackgroundBox>(nullptr, nullptr);
   panel->SetBackground(first);
   panel->SetBackground(second);
   EXPECT_FALSE(HasChild(*panel, first));
@@ -101,7 +101,7 @@ TEST_F(GUIPanelTest, ReplacingTheBackgroundDropsTheOldOneAndNullRemovesIt) {
 }
 
 TEST_F(GUIPanelTest, APanelTakesNoHoverOrClicksButUpdatesItsChildrenAndItsLayout) {
-  auto panel = TGUIPanel::New(TVec2D::Create(0, 0), TVec2D::Create(300, 200));
+  auto panel = NewWidget<TGUIPanel>(TVec2D::Create(0, 0), TVec2D::Create(300, 200));
   auto child = TTestWidget::Make(10, 10, 50, 50, u"child");
   panel->AddChild(child);
   EventLog log({u"guiobject.OnMouseEnter", u"guiobject.OnClick"});
@@ -122,8 +122,8 @@ TEST_F(GUIPanelTest, APanelTakesNoHoverOrClicksButUpdatesItsChildrenAndItsLayout
 }
 
 TEST_F(GUIPanelTest, RemovingAPanelRemovesItsBackgroundAndTextBox) {
-  auto panel = TGUIPanel::New(nullptr, TVec2D::Create(100, 50));
-  panel->SetBackground(TGUIBackgroundBox::New(nullptr, nullptr));
+  auto panel = NewWidget<TGUIPanel>(nullptr, TVec2D::Create(100, 50));
+  panel->SetBackground(NewWidget<TGUIBackgroundBox>(nullptr, nullptr));
   panel->SetValue(u"x");
   std::weak_ptr<TGUIBackgroundBox> background = panel->guiBackground;
   std::weak_ptr<TGUITextBox> box = panel->guiTextBox;
@@ -136,7 +136,7 @@ TEST_F(GUIPanelTest, RemovingAPanelRemovesItsBackgroundAndTextBox) {
 
 TEST_F(GUIPanelTest, ABackgroundBoxDrawsItsSpriteOverItsAreaAtItsOwnAlpha) {
   AddSprite(u"red", 8, 8, 0xFF0000);
-  auto box = TGUIBackgroundBox::New(TVec2D::Create(50, 60), TVec2D::Create(40, 30));
+  auto box = NewWidget<TGUIBackgroundBox>(TVec2D::Create(50, 60), TVec2D::Create(40, 30));
   EXPECT_EQ(box->IsClickable(), 0);
   EXPECT_TRUE(Managed(box));
   box->spriteBaseName = u"red";
@@ -152,7 +152,7 @@ TEST_F(GUIPanelTest, ABackgroundBoxDrawsItsSpriteOverItsAreaAtItsOwnAlpha) {
 }
 
 TEST_F(GUIPanelTest, ABackgroundBoxPicksUpItsSpriteAndPaddingOnceLoaded) {
-  auto box = TGUIBackgroundBox::New(nullptr, TVec2D::Create(40, 30));
+  auto box = NewWidget<TGUIBackgroundBox>(nullptr, TVec2D::Create(40, 30));
   EXPECT_EQ(box->GetSprite()->name, u"defaultsprite");
   EXPECT_FALSE(box->_padding);
   LoadGuiSprites();
@@ -166,7 +166,7 @@ TEST_F(GUIPanelTest, ABackgroundBoxPicksUpItsSpriteAndPaddingOnceLoaded) {
 }
 
 TEST_F(GUIPanelTest, ATextBoxMeasuresTheHeightItsTextNeedsUpToAMaximum) {
-  auto box = TGUITextBox::New(TVec2D::Create(5, 5), TVec2D::Create(40, 25), u"aaaa bbbb cccc dddd");
+  auto box = NewWidget<TGUITextBox>(TVec2D::Create(5, 5), TVec2D::Create(40, 25), u"aaaa bbbb cccc dddd");
   EXPECT_TRUE(Managed(box));
   EXPECT_EQ(box->GetHeightWithMax(100), 25);  // not measuring: the box's height
   box->SetAutoAdjustHeight(1);

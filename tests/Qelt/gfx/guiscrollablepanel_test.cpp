@@ -8,7 +8,7 @@ using S = TGUIScrollablePanel;
 
 class GUIScrollablePanelTest : public WidgetTest {
  protected:
-  static std::shared_ptr<S> Make(float w, float h) { return S::New(nullptr, TVec2D::Create(w, h)); }
+  static std::shared_ptr<S> Make(float w, float h) { return NewWidget<S>(nullptr, TVec2D::Create(w, h)); }
 };
 
 }  // namespace
@@ -80,11 +80,11 @@ TEST_F(GUIScrollablePanelTest, ScrollingByPercentageReachesTheLimitAt100) {
 
 TEST_F(GUIScrollablePanelTest, ChildrenAreShiftedByTheScrollPositionAndClippedToTheVisibleArea) {
   AddSprite(u"red", 8, 8, 0xFF0000);
-  auto holder = TGUIPanel::New(TVec2D::Create(100, 100), TVec2D::Create(300, 300));
+  auto holder = NewWidget<TGUIPanel>(TVec2D::Create(100, 100), TVec2D::Create(300, 300));
   auto panel = Make(60, 200);
   panel->minSize->SetXY(60, 50);
   holder->AddChild(panel);
-  auto entry = TGUIBackgroundBox::New(TVec2D::Create(0, 0), TVec2D::Create(60, 200));
+  auto entry = NewWidget<TGUIBackgroundBox>(TVec2D::Create(0, 0), TVec2D::Create(60, 200));
   entry->spriteBaseName = u"red";
   panel->AddChild(entry);
   panel->SetLimits(0, -150);

@@ -63,7 +63,7 @@ TEST_F(ScrollerTest, TypeRecordsWithSuperTypesAndFields) {
   EXPECT_EQ(base->SuperType(), TTypeId::ForName(u"TGUIobject"));
   EXPECT_EQ(TTypeId::ForName(u"TGUIScroller")->SuperType(), base);
   EXPECT_EQ(TTypeId::ForName(u"TGUIScrollerSimple")->SuperType(), base);
-  auto scroller = TGUIScroller::New(parent);
+  auto scroller = NewWidget<TGUIScroller>(parent);
   for (const char16_t* field :
        {u"mouseDownTime", u"guiButtonMinus", u"guiButtonPlus", u"minValue", u"maxValue", u"begunAMouseDown",
         u"currentValue", u"_orientation", u"scrollHandle"}) {
@@ -79,7 +79,7 @@ TEST_F(ScrollerTest, TypeRecordsWithSuperTypesAndFields) {
 }
 
 TEST_F(ScrollerTest, AVerticalScrollerSitsAlongItsParentsRightEdgeWithTheSliderBetweenTheButtons) {
-  auto scroller = TGUIScroller::New(parent);
+  auto scroller = NewWidget<TGUIScroller>(parent);
   EXPECT_EQ(scroller->GetParentObject(), parent);
   EXPECT_EQ(scroller->rect->SerializeTRectangleToString(), u"278,0,22,200");
   EXPECT_EQ(scroller->guiButtonMinus->rect->SerializeTRectangleToString(), u"0,0,22,22");
@@ -108,7 +108,7 @@ TEST_F(ScrollerTest, AVerticalScrollerSitsAlongItsParentsRightEdgeWithTheSliderB
 }
 
 TEST_F(ScrollerTest, ValueRangesAndRelativeValues) {
-  auto scroller = TGUIScroller::New(parent);
+  auto scroller = NewWidget<TGUIScroller>(parent);
   EventLog log({u"guiobject.onChangeValue"});
   scroller->SetValueRange(0, 500);
   EXPECT_EQ(scroller->SetRelativeValue(0.5f), 250);
@@ -126,7 +126,7 @@ TEST_F(ScrollerTest, ValueRangesAndRelativeValues) {
   scroller->SetValueRange(0, 0);
   EXPECT_EQ(scroller->GetRelativeValue(), 0.0f);
 
-  auto other = TGUIScroller::New(parent);
+  auto other = NewWidget<TGUIScroller>(parent);
   other->SetMaxValue(-5);
   EXPECT_EQ(other->minValue, -5);
   EXPECT_EQ(other->maxValue, -5);
@@ -137,7 +137,7 @@ TEST_F(ScrollerTest, ValueRangesAndRelativeValues) {
 }
 
 TEST_F(ScrollerTest, AButtonClickRequestsFifteenPixelsInItsDirection) {
-  auto scroller = TGUIScroller::New(parent);
+  auto scroller = NewWidget<TGUIScroller>(parent);
   ScrollLog log;
   ClickOn(*scroller->guiButtonPlus);
   ClickOn(*scroller->guiButtonMinus);
@@ -150,7 +150,7 @@ TEST_F(ScrollerTest, AButtonClickRequestsFifteenPixelsInItsDirection) {
 }
 
 TEST_F(ScrollerTest, AHeldButtonRequestsEveryFrameOnlyAfterItsDelayAndNeverEndsInALongClick) {
-  auto scroller = TGUIScroller::New(parent);
+  auto scroller = NewWidget<TGUIScroller>(parent);
   ScrollLog log;
   EventLog clicks({u"guiobject.OnClick"});
   const auto [x, y] = Centre(*scroller->guiButtonPlus);
@@ -170,7 +170,7 @@ TEST_F(ScrollerTest, AHeldButtonRequestsEveryFrameOnlyAfterItsDelayAndNeverEndsI
 }
 
 TEST_F(ScrollerTest, DraggingTheSliderRequestsAPercentageAndMovesTheValue) {
-  auto scroller = TGUIScroller::New(parent);
+  auto scroller = NewWidget<TGUIScroller>(parent);
   scroller->SetValueRange(0, 500);
   ScrollLog log;
   const auto& slider = scroller->scrollHandle;
@@ -195,7 +195,7 @@ TEST_F(ScrollerTest, DraggingTheSliderRequestsAPercentageAndMovesTheValue) {
 }
 
 TEST_F(ScrollerTest, TheSliderFollowsRequestsItDidNotSend) {
-  auto scroller = TGUIScroller::New(parent);
+  auto scroller = NewWidget<TGUIScroller>(parent);
   scroller->SetValueRange(0, 500);
   scroller->currentValue = 100;  // as a list sets it while it scrolls
   ClickOn(*scroller->guiButtonPlus);
@@ -204,7 +204,7 @@ TEST_F(ScrollerTest, TheSliderFollowsRequestsItDidNotSend) {
 
 TEST_F(ScrollerTest, DisabledButtonsSendNothingAndARemovedScrollerLeavesNoListeners) {
   const int listenersBefore = EventManager().GetRegisteredListenersCount();
-  auto scroller = TGUIScroller::New(parent);
+  auto scroller = NewWidget<TGUIScroller>(parent);
   ScrollLog log;
   scroller->SetButtonStates(0, 1);
   EXPECT_FALSE(scroller->guiButtonMinus->IsEnabled());
@@ -223,7 +223,7 @@ TEST_F(ScrollerTest, DisabledButtonsSendNothingAndARemovedScrollerLeavesNoListen
 }
 
 TEST_F(ScrollerTest, ASimpleScrollerSetsTheValueWhereItsTrackIsClicked) {
-  auto scroller = TGUIScrollerSimple::New(parent);
+  auto scroller = NewWidget<TGUIScrollerSimple>(parent);
   EXPECT_EQ(scroller->progressRect->SerializeTRectangleToString(), u"5.50000000,20,11,158");
   ScrollLog log;
   Click(100 + 278 + 11, 100 + 20 + 79);  // the middle of the track
@@ -298,36 +298,36 @@ TEST_F(ScrollWidgetPictureTest, EveryScrollWidgetInEveryLook) {
     const auto l = static_cast<Look>(look);
     int dx = 0;
     for (const char16_t* direction : {u"Up", u"Down", u"Left", u"Right"}) {
-      auto button = TGUIArrowButton::New(TVec2D::Create(x + dx, 40), TVec2D::Create(22, 22), direction);
+      auto button = NewWidget<TGUIArrowButton>(TVec2D::Create(x + dx, 40), TVec2D::Create(22, 22), direction);
       Shoot(l, *button, *button, x + dx + 11, 51);
       dx += 32;
     }
-    auto slider = TGUISlider::New(TVec2D::Create(x, 90), TVec2D::Create(150, 20), u"40");
+    auto slider = NewWidget<TGUISlider>(TVec2D::Create(x, 90), TVec2D::Create(150, 20), u"40");
     slider->SetValueRange(0, 100);
     slider->SetValue(u"40");
     Shoot(l, *slider, *slider, x + 63, 100);
 
-    auto stepped = TGUISlider::New(TVec2D::Create(x, 130), TVec2D::Create(150, 20), u"");
+    auto stepped = NewWidget<TGUISlider>(TVec2D::Create(x, 130), TVec2D::Create(150, 20), u"");
     stepped->SetValueRange(0, 10);
     stepped->steps = 4;
     stepped->SetRenderMode(TGUISlider::RENDERMODE_DISCRETE);
     stepped->SetValue(u"5");
     Shoot(l, *stepped, *stepped, x + 75, 140);
 
-    auto vertical = TGUISlider::New(TVec2D::Create(x, 170), TVec2D::Create(20, 100), u"");
+    auto vertical = NewWidget<TGUISlider>(TVec2D::Create(x, 170), TVec2D::Create(20, 100), u"");
     vertical->SetValueRange(0, 100);
     vertical->SetDirection(TGUISlider::DIRECTION_UP);
     vertical->SetValue(u"70");
     Shoot(l, *vertical, *vertical, x + 10, 200);
 
     auto box = TTestWidget::Make(static_cast<float>(x), 290, 160, 120);
-    auto scroller = TGUIScroller::New(box);
+    auto scroller = NewWidget<TGUIScroller>(box);
     box->AddChild(scroller);  // as its list adopts it
     scroller->SetRelativeValue(0.3f);
     Shoot(l, *box, *scroller, x + 149, look == ACTIVE ? 345 : 399);  // the handle, or the down button
 
     auto strip = TTestWidget::Make(static_cast<float>(x), 430, 160, 22);
-    auto across = TGUIScroller::New(strip);
+    auto across = NewWidget<TGUIScroller>(strip);
     strip->AddChild(across);
     across->SetOrientation(1);
     across->SetPosition(0, 0);
@@ -335,7 +335,7 @@ TEST_F(ScrollWidgetPictureTest, EveryScrollWidgetInEveryLook) {
     Shoot(l, *strip, *across, x + 149, 441);
 
     auto simpleBox = TTestWidget::Make(static_cast<float>(x), 480, 160, 120);
-    auto simple = TGUIScrollerSimple::New(simpleBox);
+    auto simple = NewWidget<TGUIScrollerSimple>(simpleBox);
     simpleBox->AddChild(simple);
     simple->SetRelativeValue(0.5f);
     Shoot(l, *simpleBox, *simple, x + 149, look == ACTIVE ? 589 : 520);  // the track, or the down button

@@ -15,17 +15,18 @@ class SelectListTest : public FormTest {
   // A managed select list named "list" with entries of 20 pixels at its top.
   static std::shared_ptr<TGUISelectList> List(float x, float y,
                                               std::initializer_list<const char16_t*> names) {
-    auto list = TGUISelectList::New(V(x, y), V(200, 100));
+    auto list = NewWidget<TGUISelectList>(V(x, y), V(200, 100));
     list->value = u"list";
-    for (const char16_t* name : names) list->AddItem(TGUISelectListItem::New(nullptr, V(200, 20), name));
+    for (const char16_t* name : names)
+      list->AddItem(NewWidget<TGUISelectListItem>(nullptr, V(200, 20), name));
     return list;
   }
 
   // A drop-down at (100, y), 200 x 30, with three entries of 20 pixels in a list of 60.
   static std::shared_ptr<TGUIDropDown> DropDown(float y = 100) {
-    auto dropDown = TGUIDropDown::New(V(100, y), V(200, 30), u"", -1);
+    auto dropDown = NewWidget<TGUIDropDown>(V(100, y), V(200, 30), u"", -1);
     for (const char16_t* name : {u"Channel 1", u"Channel 2", u"Channel 3"})
-      dropDown->AddItem(TGUIDropDownItem::New(nullptr, nullptr, name));
+      dropDown->AddItem(NewWidget<TGUIDropDownItem>(nullptr, nullptr, name));
     dropDown->SetListContentHeight(60);
     return dropDown;
   }
@@ -68,7 +69,7 @@ TEST_F(SelectListTest, EntriesOfOtherListsAndItemsNotInTheListLeaveTheSelectionA
   EXPECT_EQ(log.entries.size(), 1u);
 
   log.Clear();
-  auto stray = TGUISelectListItem::New(nullptr, nullptr, u"stray");
+  auto stray = NewWidget<TGUISelectListItem>(nullptr, nullptr, u"stray");
   EXPECT_EQ(mine->SelectEntry(stray), 0);
   EXPECT_EQ(mine->getSelectedEntry(), mine->entries[0]);
   EXPECT_EQ(log.entries, std::vector<String>{});

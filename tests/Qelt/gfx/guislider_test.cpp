@@ -14,7 +14,7 @@ class SliderTest : public WidgetTest {
   // slider uses for its number: the log shows "-" for it).
   static std::shared_ptr<TGUISlider> Make(float x, float y, float w, float h, double min = 0,
                                           double max = 100) {
-    auto slider = TGUISlider::New(TVec2D::Create(x, y), TVec2D::Create(w, h), u"");
+    auto slider = NewWidget<TGUISlider>(TVec2D::Create(x, y), TVec2D::Create(w, h), u"");
     slider->SetValueRange(min, max);
     return slider;
   }
@@ -137,7 +137,7 @@ TEST_F(SliderTest, ChangeEventsOnlyForANewTextMouseEventsEveryTime) {
 }
 
 TEST_F(SliderTest, AnEmptyRangeIgnoresTheMouse) {
-  auto slider = TGUISlider::New(TVec2D::Create(100, 100), TVec2D::Create(200, 20), u"");
+  auto slider = NewWidget<TGUISlider>(TVec2D::Create(100, 100), TVec2D::Create(200, 20), u"");
   MoveMouse(250, 110);
   Frame();
   const String before = slider->value;

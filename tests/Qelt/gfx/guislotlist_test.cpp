@@ -8,7 +8,7 @@ class SlotListTest : public ListTest {
  protected:
   // A horizontal list of slots of 200 x 140 at (50, 60).
   std::shared_ptr<TGUISlotList> Shelf(int slots, float x = 50, float y = 60) {
-    auto list = TGUISlotList::New(V(x, y), V(900, 200), u"");
+    auto list = NewWidget<TGUISlotList>(V(x, y), V(900, 200), u"");
     list->SetOrientation(1);
     list->SetSlotMinDimension(200, 140);
     list->SetItemLimit(slots);

@@ -56,7 +56,7 @@ class ListTest : public GUITest {
 
   // A managed list item of the size, without the automatic width, so that layouts keep its size.
   static std::shared_ptr<TGUIListItem> Item(float w, float h, StringView name) {
-    auto item = TGUIListItem::New(nullptr, V(w, h), name);
+    auto item = NewWidget<TGUIListItem>(nullptr, V(w, h), name);
     item->SetListItemOption(TGUIListItem::GUILISTITEM_AUTOSIZE_WIDTH, 0);
     return item;
   }

@@ -1,10 +1,9 @@
-#include "Qelt/gfx/textdrawing.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <filesystem>
 
+#include "Qelt/gfx/bitmapfontstyle.h"
 #include "Qelt/platform/pixmapfile.h"
 #include "Qelt/platform/softwarerenderer.h"
 #include "fontfixture.h"

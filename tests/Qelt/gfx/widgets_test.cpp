@@ -51,14 +51,14 @@ class WidgetPictureTest : public WidgetTest {
   }
 
   static std::shared_ptr<TGUILabel> Heading(float y, StringView text) {
-    auto label = TGUILabel::New(TVec2D::Create(10, y), text, TColor::Create(255, 255, 255));
+    auto label = NewWidget<TGUILabel>(TVec2D::Create(10, y), text, TColor::Create(255, 255, 255));
     label->Resize(140, 24);
     label->SetFont(GetBitmapFontManager()->baseFontBold);
     label->SetValueEffect(TBitmapFont::STYLE_SHADOW, 1.0f);
     return label;
   }
   static std::shared_ptr<TGUILabel> Caption(float x, float y, StringView text) {
-    auto label = TGUILabel::New(TVec2D::Create(x, y), text, TColor::Create(30, 30, 45));
+    auto label = NewWidget<TGUILabel>(TVec2D::Create(x, y), text, TColor::Create(30, 30, 45));
     label->Resize(130, 14);
     label->SetFont(GetBitmapFontManager()->baseFontSmall);
     label->SetValueEffect(TBitmapFont::STYLE_NONE, 1.0f);
@@ -74,7 +74,7 @@ TEST_F(WidgetPictureTest, EveryWidgetInEveryLookOnTheSoftwareRenderer) {
   Heading(10, u"Label");
   std::vector<std::shared_ptr<TGUILabel>> labels;
   for (int i = 0; i < 4; ++i) {
-    auto label = TGUILabel::New(TVec2D::Create(160 + 140.0f * i, 14), u"Ratings: 12%");
+    auto label = NewWidget<TGUILabel>(TVec2D::Create(160 + 140.0f * i, 14), u"Ratings: 12%");
     label->Resize(130, 24);
     labels.push_back(label);
   }
@@ -89,40 +89,40 @@ TEST_F(WidgetPictureTest, EveryWidgetInEveryLookOnTheSoftwareRenderer) {
   std::vector<std::shared_ptr<TGUIButton>> buttons;
   for (int i = 0; i < 4; ++i) {
     buttons.push_back(
-        TGUIButton::New(TVec2D::Create(160 + 140.0f * i, 60), TVec2D::Create(120, 28), u"Buy film"));
+        NewWidget<TGUIButton>(TVec2D::Create(160 + 140.0f * i, 60), TVec2D::Create(120, 28), u"Buy film"));
   }
   buttons[3]->disable();
-  auto roundButton = TGUIButton::New(TVec2D::Create(720, 60), TVec2D::Create(28, 28), u"+");
+  auto roundButton = NewWidget<TGUIButton>(TVec2D::Create(720, 60), TVec2D::Create(28, 28), u"+");
   roundButton->spriteName = u"gfx_gui_button.round";
   // Panels: with a background and text, disabled, and a background box and a text box of their own.
   Heading(120, u"Panel");
   // The panels' text is white by default; on the data folder's light panel sprite it takes a dark one.
   const auto dark = TColor::Create(30, 30, 45);
-  auto panel = TGUIPanel::New(TVec2D::Create(160, 120), TVec2D::Create(130, 70));
+  auto panel = NewWidget<TGUIPanel>(TVec2D::Create(160, 120), TVec2D::Create(130, 70));
   panel->_defaultValueColor = dark;
-  panel->SetBackground(TGUIBackgroundBox::New(nullptr, nullptr));
+  panel->SetBackground(NewWidget<TGUIBackgroundBox>(nullptr, nullptr));
   panel->SetValue(u"Panel with a background and a centred text");
-  auto disabledPanel = TGUIPanel::New(TVec2D::Create(300, 120), TVec2D::Create(130, 70));
+  auto disabledPanel = NewWidget<TGUIPanel>(TVec2D::Create(300, 120), TVec2D::Create(130, 70));
   disabledPanel->_defaultValueColor = dark;
-  disabledPanel->SetBackground(TGUIBackgroundBox::New(nullptr, nullptr));
+  disabledPanel->SetBackground(NewWidget<TGUIBackgroundBox>(nullptr, nullptr));
   disabledPanel->SetValue(u"Disabled panel");
   disabledPanel->disable();
-  auto box = TGUIBackgroundBox::New(TVec2D::Create(440, 120), TVec2D::Create(130, 70));
+  auto box = NewWidget<TGUIBackgroundBox>(TVec2D::Create(440, 120), TVec2D::Create(130, 70));
   box->spriteBaseName = u"gfx_gui_panel.content";
   box->spriteAlpha = 0.6f;
   auto textBox =
-      TGUITextBox::New(TVec2D::Create(580, 120), TVec2D::Create(130, 70),
-                       u"A text box: wrapped, right aligned and cut when it does not fit any more");
+      NewWidget<TGUITextBox>(TVec2D::Create(580, 120), TVec2D::Create(130, 70),
+                             u"A text box: wrapped, right aligned and cut when it does not fit any more");
   textBox->SetValueAlignment(TVec2D::Create(1.0f, 0.0f));
   // A scrollable panel inside a framed panel: entries scrolled by 22 pixels, clipped.
   Heading(210, u"Scrollable panel");
-  auto frame = TGUIPanel::New(TVec2D::Create(160, 210), TVec2D::Create(150, 100));
-  frame->SetBackground(TGUIBackgroundBox::New(nullptr, nullptr));
-  auto scrolled = TGUIScrollablePanel::New(nullptr, TVec2D::Create(130, 240));
+  auto frame = NewWidget<TGUIPanel>(TVec2D::Create(160, 210), TVec2D::Create(150, 100));
+  frame->SetBackground(NewWidget<TGUIBackgroundBox>(nullptr, nullptr));
+  auto scrolled = NewWidget<TGUIScrollablePanel>(nullptr, TVec2D::Create(130, 240));
   scrolled->minSize->SetXY(130, 80);
   frame->AddChild(scrolled);
   for (int i = 0; i < 10; ++i) {
-    auto entry = TGUILabel::New(TVec2D::Create(0, 22.0f * i), u"Entry " + IntToText(i + 1), dark);
+    auto entry = NewWidget<TGUILabel>(TVec2D::Create(0, 22.0f * i), u"Entry " + IntToText(i + 1), dark);
     entry->Resize(130, 22);
     scrolled->AddChild(entry);
   }

@@ -1,10 +1,9 @@
-// Text drawing and layout with the bitmap fonts: the style stack of one drawing call and the inline
-// commands it follows. A command is the text between two bars: "|b|" ... "|/b|" bold, "|i|" ...
-// "|/i|" italic, "|color=r,g,b|" or "|color=r,g,b,a|" (a from 0 to 255) ... "|/color|"; other
-// commands are swallowed. "\|" draws a bar. The drawing operations themselves are members of
-// TBitmapFont (bitmapfont.h): draw, drawStyled (with the emboss, shadow and glow effects),
-// drawWithBG, drawBlock / drawLinesBlock (wrapped, cut with an ellipsis, aligned) and
-// TextToMultiLine. Measuring is drawing with drawing off, so measured and drawn sizes agree.
+// The style stack of one text drawing call: the fonts, styles and colours that the inline commands
+// open and close. A command is the text between two bars: "|b|" ... "|/b|" bold, "|i|" ... "|/i|"
+// italic, "|color=r,g,b|" or "|color=r,g,b,a|" (a from 0 to 255) ... "|/color|"; other commands
+// are swallowed, and "\|" draws a bar. The drawing itself (draw, drawStyled with the emboss,
+// shadow and glow effects, drawWithBG, drawBlock / drawLinesBlock, TextToMultiLine) is
+// TBitmapFont's (bitmapfont.h), which reads the commands and applies them to this stack.
 #pragma once
 
 #include <array>
