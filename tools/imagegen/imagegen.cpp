@@ -248,6 +248,21 @@ void OverlayBackground(Canvas& c, char overlaySide, const Rgba& outline, const R
   c.Paint(Polygon({{x, 0}, {x + 1, 0}, {x + 1, h}, {x, h}}), outline);
 }
 
+// A flag of equal stripes (top to bottom, or left to right when vertical) with an optional cross
+// of another colour, in a thin dark frame.
+void Flag(Canvas& c, std::vector<Rgba> stripes, bool vertical, const Rgba* cross = nullptr) {
+  const double w = c.Width(), h = c.Height(), n = static_cast<double>(stripes.size());
+  for (std::size_t i = 0; i < stripes.size(); ++i) {
+    const double from = static_cast<double>(i) / n, to = static_cast<double>(i + 1) / n;
+    c.Paint(vertical ? RoundBox(from * w, 0, to * w, h, 0) : RoundBox(0, from * h, w, to * h, 0), stripes[i]);
+  }
+  if (cross) {
+    const double bar = h / 5, x = w * 0.3;
+    c.Paint(Union(RoundBox(x, 0, x + bar, h, 0), RoundBox(0, (h - bar) / 2, w, (h + bar) / 2, 0)), *cross);
+  }
+  c.Paint(Without(RoundBox(0, 0, w, h, 0), RoundBox(1, 1, w - 1, h - 1, 0)), kShadow);
+}
+
 std::vector<GuiSprite> GuiSprites() {
   const Borders button{7, 7, 7, 7}, buttonContent{4, 6, 4, 6};
   const Borders round{7, 7, 7, 7}, rounded{5, 5, 5, 5}, small{3, 3, 3, 3};
@@ -341,6 +356,23 @@ std::vector<GuiSprite> GuiSprites() {
        [](Canvas& c) { OverlayBackground(c, 'R', kLineDark, kFaceHover); }},
       {"gfx_gui_input.default.iconRight.background.active", 20, 24, true, input, small,
        [](Canvas& c) { OverlayBackground(c, 'R', kAccent, kFaceActive); }},
+      // Flags of languages and countries, the sprites of a sprite drop-down's entries.
+      {"gfx_gui_flag_de", 24, 16, false, none, none,
+       [](Canvas& c) {
+         Flag(c, {{20, 20, 20}, {210, 16, 34}, {255, 204, 0}}, false);
+       }},
+      {"gfx_gui_flag_aut", 24, 16, false, none, none,
+       [](Canvas& c) {
+         Flag(c, {{200, 16, 46}, kWhite, {200, 16, 46}}, false);
+       }},
+      {"gfx_gui_flag_dk", 24, 16, false, none, none,
+       [](Canvas& c) {
+         Flag(c, {{198, 12, 48}}, false, &kWhite);
+       }},
+      {"gfx_gui_flag_ru", 24, 16, false, none, none,
+       [](Canvas& c) {
+         Flag(c, {kWhite, {0, 57, 166}, {213, 43, 30}}, false);
+       }},
   };
 }
 

@@ -6,4 +6,7 @@ void InitModuleGameGUI() {
   ZEVRA_INIT_ONCE();
   InitModuleGUIGameListItem();
   InitModuleGUIGameSlotList();
+  InitModuleGUISpriteDropDown();
+  InitModuleGUIGameWindow();
+  InitModuleGUIGameEntryList();
 }

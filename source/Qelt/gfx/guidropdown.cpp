@@ -220,8 +220,7 @@ int TGUIDropDownItem::onClick(TEventBase& event) {
   return 0;
 }
 
-template <class Drawing>
-void TGUIDropDownItem::DrawClipped(const Drawing& drawing) {
+void TGUIDropDownItem::DrawClipped(const std::function<void()>& drawing) {
   const SavedDrawingColor saved;
   GetDrawingLayer().SetAlpha(saved.Alpha() * GetScreenAlpha());
   const auto holder = GetRestrictingViewPortObject();

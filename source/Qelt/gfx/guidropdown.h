@@ -16,6 +16,7 @@
 // TGUIDropDownItem is its entry: a line as wide as the list, highlighted while hovered or selected.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -96,10 +97,9 @@ class TGUIDropDownItem : public TGUISelectListItem {
   int DrawValue() override;
   int DrawContent() override;
 
- private:
+ protected:
   // Runs the drawing at the screen alpha, clipped to the holding list's content area.
-  template <class Drawing>
-  void DrawClipped(const Drawing& drawing);
+  void DrawClipped(const std::function<void()>& drawing);
 };
 
 void InitModuleGUIDropDown();

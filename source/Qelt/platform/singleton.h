@@ -19,6 +19,19 @@ class InstanceSlot {
   static bool Exists() { return static_cast<bool>(slot_); }
   // Puts another instance (mostly of a subclass) into the slot.
   static void Set(std::shared_ptr<T> instance) { Fill(std::move(instance)); }
+  // The instance as a Derived, for a subclass whose accessor shares the slot with T's: an instance
+  // that is no Derived (a plain T made earlier through T's accessor) gives way to a new Derived that
+  // takes over its T part (its fields, by T's assignment), and both accessors return that object
+  // from then on. Callers fetch the instance for each use and keep none across the upgrade, which
+  // drops the earlier object.
+  template <class Derived>
+  static std::shared_ptr<Derived> Upgrade() {
+    if (auto derived = std::dynamic_pointer_cast<Derived>(slot_)) return derived;
+    auto upgraded = std::make_shared<Derived>();
+    if (slot_) static_cast<T&>(*upgraded) = *slot_;
+    Fill(upgraded);
+    return upgraded;
+  }
   // Empties the slot; registered with the shared reset on the slot's first filling. For tests only.
   static void ResetForTests() { slot_.reset(); }
 

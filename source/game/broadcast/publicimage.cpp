@@ -9,6 +9,7 @@
 #include "Qelt/platform/singleton.h"
 #include "Qelt/platform/typebuilder.h"
 #include "game/base/gameconstants.h"
+#include "game/base/worldlinks.h"
 #include "game/broadcast/audiencemanager.h"
 
 namespace {
@@ -294,4 +295,8 @@ void InitModulePublicImage() {
       .Method(u"RunFunc", &M::RunFunc);
   TGameModifierManager::RegisterCreateFunction(
       u"ModifyChannelPublicImage", [] { return std::make_shared<TGameModifierPublicImage_Modify>(); });
+  // The players' public images (TPlayer.GetPublicImage).
+  InstallLink<BroadcastLink>([](BroadcastLink& link) {
+    link.GetPublicImage = [](int32_t playerID) -> ObjectPtr { return GetPublicImageOfPlayer(playerID); };
+  });
 }

@@ -8,12 +8,13 @@
 #include "Qelt/platform/typebuilder.h"
 #include "support/fieldcopy.h"
 #include "support/seams.h"
+#include "support/silentai.h"
 
 namespace {
 
 // A computer player whose hooks call the script functions named like them and record the calls.
-class TTestAi : public TAiBase {
-  ZEVRA_TYPE(TTestAi, TAiBase)
+class TTestAi : public TSilentAi {
+  ZEVRA_TYPE(TTestAi, TSilentAi)
   std::vector<String> hooks;
 
   int Hook(const char16_t* name, const std::vector<Value>& args = {}) {
@@ -27,32 +28,9 @@ class TTestAi : public TAiBase {
     scriptSaveState = CallLuaFunction(u"OnSaveState", {}).Text();
     return 1;
   }
-  int CallOnLoad() override { return 0; }
-  int CallOnSave() override { return 0; }
-  int CallOnRealtimeSecond(int) override { return 0; }
   int CallOnMinute(int minute) override { return Hook(u"OnMinute", {IntegerValue(minute)}); }
-  int CallOnChat(int, const String&) override { return 0; }
-  int CallOnProgrammeLicenceAuctionGetOutbid(const ObjectPtr&, int, int) override { return 0; }
-  int CallOnProgrammeLicenceAuctionWin(const ObjectPtr&, int) override { return 0; }
-  int CallOnBossCalls(double) override { return 0; }
-  int CallOnBossCallsForced() override { return 0; }
-  int CallOnPublicAuthoritiesStopXRatedBroadcast() override { return 0; }
-  int CallOnPublicAuthoritiesConfiscateProgrammeLicence(const ObjectPtr&, const ObjectPtr&) override {
-    return 0;
-  }
-  int CallOnAchievementCompleted(const ObjectPtr&) override { return 0; }
-  int CallOnWonAward(const ObjectPtr&) override { return 0; }
-  int CallOnLeaveRoom(int) override { return 0; }
-  int CallOnReachTarget(const ObjectPtr&) override { return 0; }
-  int CallOnReachRoom(int) override { return 0; }
-  int CallOnBeginEnterRoom(int, int) override { return 0; }
-  int CallOnEnterRoom(int) override { return 0; }
   int CallOnDayBegins() override { return Hook(u"OnDayBegins"); }
-  int CallOnGameBegins() override { return 0; }
   int CallOnInit() override { return Hook(u"OnInit"); }
-  int CallOnMoneyChanged(int, int, const ObjectPtr&) override { return 0; }
-  int CallOnMalfunction() override { return 0; }
-  int CallOnPlayerGoesBankrupt(int) override { return 0; }
 };
 
 void InitModuleTestAi() {

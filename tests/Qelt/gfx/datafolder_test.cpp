@@ -57,6 +57,10 @@ const char16_t* const kPictures[] = {u"gfx_gui_icon_arrowUp",
                                      u"gfx_gui_tooltip.arrow.down",
                                      u"gfx_gui_tooltip.arrow.left",
                                      u"gfx_gui_tooltip.arrow.right",
+                                     u"gfx_gui_flag_de",
+                                     u"gfx_gui_flag_aut",
+                                     u"gfx_gui_flag_dk",
+                                     u"gfx_gui_flag_ru",
                                      u"gfx_movie_undefined",
                                      u"gfx_mousecursor"};
 

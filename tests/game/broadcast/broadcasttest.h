@@ -1,18 +1,28 @@
 // The fixture of the broadcasting model's tests: the game foundation's fixture plus the shared
-// state of the audience, public-image and broadcast modules, reset around each test.
+// state of the audience, public-image, broadcast, genre, popularity and advertising modules, reset
+// around each test.
 #pragma once
 
+#include <map>
 #include <vector>
 
 #include "Qelt/core/logger.h"
 #include "Qelt/platform/exception.h"
 #include "Qelt/platform/singleton.h"
 #include "game/base/gamebasetest.h"
+#include "game/base/scriptexpression.h"
+#include "game/broadcast/adcontractbase.h"
+#include "game/broadcast/adcontractbasefilter.h"
+#include "game/broadcast/adcontractcollection.h"
 #include "game/broadcast/audience.h"
 #include "game/broadcast/audiencemanager.h"
 #include "game/broadcast/audienceresult.h"
 #include "game/broadcast/broadcast.h"
+#include "game/broadcast/broadcastmaterial.h"
+#include "game/broadcast/broadcastmaterialsource.h"
+#include "game/broadcast/genredefinition.h"
 #include "game/broadcast/numbersortmap.h"
+#include "game/broadcast/popularity.h"
 #include "game/broadcast/publicimage.h"
 
 // The one place that knows the broadcasting model's shared state (the foundation's included).
@@ -20,6 +30,37 @@ inline void ResetBroadcastState() {
   ResetGameBaseState();
   InstanceSlot<TAudienceManager>::ResetForTests();
   InstanceSlot<TPublicImageCollection>::ResetForTests();
+  InstanceSlot<TMovieGenreDefinitionCollection>::ResetForTests();
+  InstanceSlot<TNewsGenreDefinitionCollection>::ResetForTests();
+  InstanceSlot<TPopularityManager>::ResetForTests();
+  InstanceSlot<TAdContractBaseCollection>::ResetForTests();
+  InstanceSlot<TAdContractCollection>::ResetForTests();
+}
+
+// The game's way of resolving names in conditions and texts, in small: a table of names, each
+// other name an error (as the shared instance reports it).
+class NamedExpression : public TScriptExpression {
+ public:
+  std::map<String, String> variables;
+  String HandleVariable(const String& name, int& elementType) override {
+    ScriptExpressionParserState& state = ScriptExpressionState();
+    const auto found = variables.find(name);
+    state.lastLookupFailed = found == variables.end() ? 1 : 0;
+    if (state.lastLookupFailed) {
+      state.AddError(u"Cannot handle variable \"" + name + u"\".");
+      return u"0";
+    }
+    elementType = ELEMENTTYPE_NUMERIC;
+    return found->second;
+  }
+};
+
+// Puts a NamedExpression with these names into the shared slot.
+inline std::shared_ptr<NamedExpression> InstallNamedExpression(std::map<String, String> variables) {
+  auto expression = std::make_shared<NamedExpression>();
+  expression->variables = std::move(variables);
+  InstanceSlot<TScriptExpression>::Set(expression);
+  return expression;
 }
 
 class BroadcastTest : public GameBaseTest {
@@ -29,6 +70,10 @@ class BroadcastTest : public GameBaseTest {
     InitModuleAudienceResult();
     InitModulePublicImage();
     InitModuleBroadcast();
+    InitModuleBroadcastMaterial();
+    InitModuleGenreDefinition();
+    InitModuleAdContractBase();
+    InitModuleAdContractCollection();
     ResetBroadcastState();
     TLogger::ResetForTests();
   }

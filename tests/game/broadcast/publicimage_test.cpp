@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "Qelt/platform/sharedstate.h"
 #include "broadcasttest.h"
+#include "game/base/player.h"
+#include "game/base/worldlinks.h"
 
 namespace {
 
@@ -120,6 +123,23 @@ TEST_F(PublicImageTest, CollectionIndexesByPlayerIdAndAveragesThePlayers) {
   EXPECT_EQ(average->playerID, -1);
   EXPECT_EQ(ValuesOf(average->ImageValues->audienceFemale), SideValues(7, 30));
   EXPECT_EQ(images.entries.size(), 2u);
+}
+
+TEST_F(PublicImageTest, PlayersReachTheirImageThroughTheBroadcastLink) {
+  InitModulePlayer();
+  ResetSharedState();  // what the module installed while initialising stays
+  auto player = std::make_shared<TPlayer>();
+  player->playerID = 2;
+  GetPlayerCollection().Set(2, player);
+  const auto image = TPublicImage::Create(2);
+  EXPECT_EQ(GetPlayer(2)->GetPublicImage(), image);
+  EXPECT_EQ(GetPlayer(2)->GetStationMap(), nullptr) << "the station maps install their own calls";
+  {
+    ScopedWorldLinks links;
+    links.Broadcast().GetPublicImage = nullptr;
+    EXPECT_EQ(GetPlayer(2)->GetPublicImage(), nullptr);
+  }
+  EXPECT_EQ(GetPlayer(2)->GetPublicImage(), image);
 }
 
 TEST_F(PublicImageTest, RankingGivesPlacesWithTiesAndWeightsByTheirNumber) {

@@ -1,0 +1,105 @@
+// The small sport kinds that the sports tests and the sports benchmark play with: a league kind
+// that fills its plan with a double round robin, starts on its calendar date and shares each slot
+// among matchesPerTimeSlot matches, and a match kind with the shared report lines.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "Qelt/core/localization.h"
+#include "Qelt/core/random.h"
+#include "game/news/newseventsportcollection.h"
+
+// The report lines of the sports' match kinds.
+class TTestSportMatch : public TNewsEventSportMatch {
+ public:
+  String GetReport() override { return KindReport(); }
+  String GetReportShort(StringView mode) override { return KindReportShort(mode); }
+  String GetLiveReportShort(StringView mode, int64_t time) override {
+    return KindLiveReportShort(mode, time);
+  }
+  String GetFinalScoreText() override { return KindFinalScoreText(); }
+};
+
+// A league kind: every team meets every other one twice, the second half of the plan mirroring the
+// first (team n - 1 fixed, the others rotating; an odd line-up leaves the filler's entries empty).
+class TTestSportLeague : public TNewsEventSportLeague {
+ public:
+  void Custom_CreateUpcomingMatches() override {
+    const std::vector<SportTeamPtr>& teams = currentSeason->data->teams;
+    std::vector<SportMatchPtr>& plan = currentSeason->data->matchPlan;
+    const int n = static_cast<int>(teams.size()), even = n + n % 2, half = even * (even - 1) / 2;
+    int entry = 0;
+    for (int day = 0; day < even - 1; ++day) {
+      for (int k = 0; k < even / 2; ++k, ++entry) {
+        const int home = (day + k) % (even - 1);
+        const int away = k == 0 ? even - 1 : (day - k + even - 1) % (even - 1);
+        if (home >= n || away >= n) continue;
+        plan[entry] = MakeMatch(entry, teams[home], teams[away]);
+        plan[entry + half] = MakeMatch(entry + half, teams[away], teams[home]);
+      }
+    }
+  }
+  int64_t GetSeasonStartTime(int64_t time) override { return startOnDate ? SeasonStartDate(time) : time; }
+  void AssignMatchTimes(const SportSeasonPtr& season, int64_t time, int32_t onePerSlot) override {
+    AssignMatchTimesBySlotGroups(season, time, onePerSlot);
+  }
+
+  bool startOnDate = true;
+
+ private:
+  static SportMatchPtr MakeMatch(int number, const SportTeamPtr& home, const SportTeamPtr& away) {
+    auto match = std::make_shared<TTestSportMatch>();
+    match->matchNumber = number;
+    match->AddTeams({home, away});
+    return match;
+  }
+};
+
+// A club named "<prefix> <city>" with initials, a trainer and three players.
+inline SportTeamPtr MakeSportTeam(StringView city, StringView prefix, StringView prefixInitials) {
+  auto team = std::make_shared<TNewsEventSportTeam>();
+  team->city = team->name = city;
+  team->nameInitials = city.substr(0, 1);
+  team->clubName = prefix;
+  team->clubNameInitials = prefixInitials;
+  auto person = [&](StringView first, StringView last) {
+    auto member = std::make_shared<TNewsEventSportTeamMember>();
+    member->Init(first, String(last) + u" " + String(city), u"de", 1, 1);
+    return member;
+  };
+  team->SetTrainer(person(u"Tom", u"Trainer"));
+  for (const char16_t* last : {u"Keeper", u"Mitte", u"Star"}) team->AddMember(person(u"Max", last));
+  return team;
+}
+
+inline std::vector<SportTeamPtr> MakeSportTeams(int count) {
+  static const char16_t* const kCities[] = {u"Berlin", u"Hamburg", u"Koeln", u"Muenchen", u"Essen", u"Bonn",
+                                            u"Kiel",   u"Jena",    u"Ulm",   u"Trier",    u"Mainz", u"Hof"};
+  std::vector<SportTeamPtr> teams;
+  for (int i = 0; i < count; ++i) {
+    String city = kCities[i % 12];
+    if (i >= 12) city += IntToText(i / 12 + 1);
+    teams.push_back(MakeSportTeam(city, u"Sportverein", u"SV"));
+  }
+  return teams;
+}
+
+// A sport in the collection with the league at the given position (leagues above it are empty
+// test leagues).
+inline SportPtr AddSportWithLeague(const SportLeaguePtr& league, int position = 0) {
+  auto sport = std::make_shared<TNewsEventSport>();
+  GetNewsEventSportCollection().Add(sport);
+  for (int i = 0; i < position; ++i) sport->AddLeague(std::make_shared<TTestSportLeague>());
+  sport->AddLeague(league);
+  return sport;
+}
+
+// A language "de" with the texts given as "KEY = text" lines, made the current one.
+inline void UseSportTexts(StringView lines) {
+  auto language = std::make_shared<TLocalizationLanguage>();
+  language->languageCode = u"de";
+  language->Parse(lines);
+  TLocalization::AddLanguage(language);
+  TLocalization::SetCurrentLanguage(u"de");
+}
