@@ -10,6 +10,7 @@ a sprite pack placed before its <stationmapdata> element:
   overlap.xml      the tiny density; two 40 x 48 sections at x 0 and 24 sharing 16 columns
   outside.xml      the tiny density; the east section's sprite has a hole at its pixel (10, 10)
   transparent.xml  a fully transparent density picture with the tiny sections
+  huge_density.png a header of 20,000 x 20,000 pixels with no data, beyond the pixmap limits
   toolmap.xml      400 x 300 all red 200 (182 a pixel): 21,840,000 people in four 200 x 150
                    quadrants "northwest", "northeast", "southwest", "southeast"
 
@@ -22,6 +23,18 @@ import zlib
 OUT = pathlib.Path(__file__).resolve().parent.parent / "tests/fixtures/broadcast"
 
 
+def chunk(kind, data):
+    body = kind + data
+    return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
+
+
+def write_png(path, width, height, rows):
+    """An 8-bit RGBA PNG of that size from its filtered rows."""
+    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
+    data = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(bytes(rows), 9))
+    (OUT / path).write_bytes(data + chunk(b"IEND", b""))
+
+
 def png(path, width, height, pixel):
     """An 8-bit RGBA PNG; pixel(x, y) gives (r, g, b, a)."""
     rows = bytearray()
@@ -29,14 +42,13 @@ def png(path, width, height, pixel):
         rows.append(0)
         for x in range(width):
             rows.extend(pixel(x, y))
+    write_png(path, width, height, rows)
 
-    def chunk(kind, data):
-        body = kind + data
-        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
 
-    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
-    data = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(bytes(rows), 9))
-    (OUT / path).write_bytes(data + chunk(b"IEND", b""))
+def png_header(path, width, height):
+    """A PNG whose header claims width x height but whose data is a single empty row: a picture
+    beyond the pixmap limits that costs nothing to store."""
+    write_png(path, width, height, b"\0")
 
 
 WHITE = (255, 255, 255, 255)
@@ -79,6 +91,7 @@ def main():
     png("transparent_density.png", 64, 48, lambda x, y: (0, 0, 0, 0))
     png("toolmap_density.png", 400, 300, lambda x, y: (200, 0, 0, 255))
     png("toolmap_sections.png", 400, 300, lambda x, y: WHITE)
+    png_header("huge_density.png", 20000, 20000)
 
     halves = [("west", "tiny_west", 0, 0), ("east", "tiny_east", 32, 0)]
     files = {

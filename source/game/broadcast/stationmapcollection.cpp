@@ -18,6 +18,7 @@
 #include "Qelt/platform/singleton.h"
 #include "Qelt/platform/typebuilder.h"
 #include "game/base/gameconstants.h"
+#include "game/base/worldlinks.h"
 
 namespace {
 
@@ -712,4 +713,24 @@ void InitModuleStationMapCollection() {
       .Method(u"AddSection", &C::AddSection)
       .Method(u"RemoveSectionFromPopulationSectionImage", &C::RemoveSectionFromPopulationSectionImage)
       .Method(u"CalculateSectionsPopulation", &C::CalculateSectionsPopulation);
+  // The players' station maps (TPlayer.GetStationMap, GetMaxAudience) and what the achievements
+  // read of a station map that raised an event.
+  InstallLink<BroadcastLink>([](BroadcastLink& link) {
+    link.GetStationMap = [](int32_t playerID) -> ObjectPtr { return GetStationMap(playerID, 1); };
+    link.GetReach = [](const ObjectPtr& map) {
+      const auto stationMap = std::dynamic_pointer_cast<TStationMap>(map);
+      return stationMap ? stationMap->GetReach() : 0;
+    };
+    link.IsStationMap = [](const ObjectPtr& object) {
+      return std::dynamic_pointer_cast<TStationMap>(object) != nullptr;
+    };
+    link.GetStationMapOwner = [](const ObjectPtr& map) {
+      const auto stationMap = std::dynamic_pointer_cast<TStationMap>(map);
+      return stationMap ? stationMap->owner : 0;
+    };
+    link.GetCoverage = [](const ObjectPtr& map) {
+      const auto stationMap = std::dynamic_pointer_cast<TStationMap>(map);
+      return stationMap ? stationMap->GetCoverage() : 0.0f;
+    };
+  });
 }

@@ -5,7 +5,9 @@
 #include "Qelt/platform/drawinglayer.h"
 #include "Qelt/platform/recordingrenderer.h"
 #include "game/base/gameconstants.h"
+#include "game/base/player.h"
 #include "game/base/playerfinance.h"
+#include "game/base/worldlinks.h"
 #include "stationmaptest.h"
 #include "support/fieldcopy.h"
 
@@ -226,4 +228,46 @@ TEST_F(StationMapOfPlayerTest, MapsAndStationsCopyThroughTheirRegisteredFields) 
   EXPECT_EQ(sectionCopy->spriteName, u"toolmap_ne");
   EXPECT_EQ(sectionCopy->population, 200 * 150 * 182);
   EXPECT_EQ(sectionCopy->populationAntennaShare, 1.0f);
+}
+
+TEST_F(StationMapOfPlayerTest, PlayersReachTheirStationMapsThroughTheBroadcastLink) {
+  InitModulePlayer();
+  for (int32_t id : {2, 3}) {
+    auto player = std::make_shared<TPlayer>();
+    player->playerID = id;
+    GetPlayerCollection().Set(id, player);
+  }
+  AddAntenna(2, 310, 260);
+  Maps().Update();
+  const ObjectPtr map = GetPlayer(2)->GetStationMap();
+  EXPECT_EQ(map, GetStationMap(2));
+  EXPECT_EQ(GetPlayer(2)->GetMaxAudience(), kCircle);
+  // A player without a map gets one.
+  EXPECT_FALSE(Maps().FindMap(3));
+  const ObjectPtr made = GetPlayer(3)->GetStationMap();
+  ASSERT_TRUE(made);
+  EXPECT_EQ(made, GetStationMap(3));
+  EXPECT_EQ(GetStationMap(3)->owner, 3);
+  EXPECT_EQ(GetPlayer(3)->GetMaxAudience(), 0);
+  // An id below 1 raises the collection's own error.
+  String message;
+  try {
+    GetBroadcastLink().GetStationMap(0);
+  } catch (const Exception& error) {
+    message = error.Message();
+  }
+  EXPECT_EQ(message, u"GetStationMapCollection().GetMap: channelNumber \"0\" is out of bounds.");
+
+  // What the achievements read of an event's sender.
+  BroadcastLink& link = GetBroadcastLink();
+  const ObjectPtr station = GetStationMap(2)->stations[0];
+  EXPECT_TRUE(link.IsStationMap(map));
+  EXPECT_FALSE(link.IsStationMap(station));
+  EXPECT_FALSE(link.IsStationMap(nullptr));
+  EXPECT_EQ(link.GetStationMapOwner(map), 2);
+  EXPECT_EQ(link.GetStationMapOwner(station), 0);
+  EXPECT_EQ(link.GetReach(map), kCircle);
+  EXPECT_EQ(link.GetReach(station), 0);
+  EXPECT_FLOAT_EQ(link.GetCoverage(map), static_cast<float>(kCircle / 21840000.0));
+  EXPECT_EQ(link.GetCoverage(station), 0.0f);
 }
