@@ -131,18 +131,19 @@ struct BroadcastLink {
   LinkCall<ObjectPtr(int32_t playerID)> GetStationMap;
   // The people a station map reaches.
   LinkCall<int32_t(const ObjectPtr& stationMap)> GetReach;
+  // For the achievements: whether an object (an event's sender) is a station map, its owner, and
+  // the share of the map's population it reaches (0 to 1).
+  LinkCall<bool(const ObjectPtr& object)> IsStationMap;
+  LinkCall<int32_t(const ObjectPtr& stationMap)> GetStationMapOwner;
+  LinkCall<float(const ObjectPtr& stationMap)> GetCoverage;
   LinkCall<ObjectPtr(int32_t playerID)> GetPublicImage;
   LinkCall<ObjectPtr(int32_t playerID)> GetProgrammeCollection;
   LinkCall<ObjectPtr(int32_t playerID)> GetProgrammePlan;
   // Moves the licences of a programme collection's suitcase back into the collection.
   LinkCall<void(const ObjectPtr& programmeCollection)> ReaddProgrammeLicencesFromSuitcase;
 
-  // The achievement part: what the achievement tasks read of the event senders they watch (station
-  // maps, news shows) and of the broadcast manager.
-  LinkCall<bool(const ObjectPtr& object)> IsStationMap;
-  LinkCall<int32_t(const ObjectPtr& stationMap)> GetStationMapOwner;
-  // The reached share of the map's population, 0 to 1 (the people reached: GetReach).
-  LinkCall<float(const ObjectPtr& stationMap)> GetCoverage;
+  // The achievement part (with the station map calls above): what the achievement tasks read of
+  // the news shows whose events they watch and of the broadcast manager.
   LinkCall<bool(const ObjectPtr& object)> IsNewsShow;
   LinkCall<int32_t(const ObjectPtr& newsShow)> GetNewsShowOwner;
   // The news in slot 1 to 3 of the show; null for an empty slot.
