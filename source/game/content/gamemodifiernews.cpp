@@ -104,7 +104,9 @@ int32_t TGameModifierNews_TriggerNews::RunFunc(const std::shared_ptr<TData>&) {
   return 1;
 }
 
-String TGameModifierNews_TriggerNews::ToString() const { return u"TGameModifier_TriggerNews (" + GetName() + u")"; }
+String TGameModifierNews_TriggerNews::ToString() const {
+  return u"TGameModifier_TriggerNews (" + GetName() + u")";
+}
 
 // Choice ------------------------------------------------------------------------------------------
 
@@ -240,8 +242,8 @@ String TGameModifierNews_Attribute::ReadNewsEventValue() const {
   if (!news) return u"0";
   if (attribute == u"topicality") return FloatToText(news->GetTopicality());
   if (attribute == u"quality") return FloatToText(news->GetQualityRaw());
-  GetConsole().WriteLine(u"TGameModifierNews_Attribute: Trying to read unhandled property " + Quoted(attribute) +
-                         u".");
+  GetConsole().WriteLine(u"TGameModifierNews_Attribute: Trying to read unhandled property " +
+                         Quoted(attribute) + u".");
   return String();
 }
 
@@ -263,7 +265,8 @@ bool TGameModifierNews_Attribute::WriteNewsEventValue(StringView text) const {
 NewsEventPtr TGameModifierNews_Attribute::GetNewsEvent() const {
   auto news = NewsEventNamed(newsGUID);
   if (!news) {
-    GetConsole().WriteLine(u"TGameModifierNews_Attribute: Failed to find newsEvent " + Quoted(newsGUID) + u".");
+    GetConsole().WriteLine(u"TGameModifierNews_Attribute: Failed to find newsEvent " + Quoted(newsGUID) +
+                           u".");
   }
   return news;
 }
@@ -324,8 +327,8 @@ void InitModuleGameModifierNews() {
       .Method(u"ReadNewsEventValue", &M::ReadNewsEventValue)
       .Method(u"WriteNewsEventValue", &M::WriteNewsEventValue)
       .Method(u"GetNewsEvent", &M::GetNewsEvent);
-  TGameModifierManager::RegisterCreateFunction(u"TriggerNews",
-                                               [] { return std::make_shared<TGameModifierNews_TriggerNews>(); });
+  TGameModifierManager::RegisterCreateFunction(
+      u"TriggerNews", [] { return std::make_shared<TGameModifierNews_TriggerNews>(); });
   TGameModifierManager::RegisterCreateFunction(
       u"TriggerNewsChoice", [] { return std::make_shared<TGameModifierNews_TriggerNewsChoice>(); });
   TGameModifierManager::RegisterCreateFunction(

@@ -110,7 +110,9 @@ bool TNewsEvent::HasKeyword(StringView keyword, bool exactMatch) const {
 
 void TNewsEvent::SetQualityRaw(float value) { qualityRaw = std::clamp(value, 0.0f, 1.0f); }
 
-String TNewsEvent::GetGenreString(int32_t genreValue) { return TNewsEventTemplate::GetGenreString(genreValue); }
+String TNewsEvent::GetGenreString(int32_t genreValue) {
+  return TNewsEventTemplate::GetGenreString(genreValue);
+}
 
 std::shared_ptr<TAudience> TNewsEvent::GetTargetGroupAttractivityMod() const {
   return targetGroupAttractivityMod;
@@ -195,8 +197,7 @@ float TNewsEvent::GetMaxTopicality() {
   const int64_t hours = TruncToLong(std::floor((Now() - static_cast<double>(happenedTime)) / 3600.0));
   const float freshness = static_cast<float>(std::max<int64_t>(0, 100 - 2 * std::max<int64_t>(0, hours)));
   const float ageLoss = (1.0f - 0.01f * freshness) * GetModifier(u"topicality::age", 1.0f);
-  const float ageTerm =
-      (1.0f - qualityWeight) * ageLoss + qualityWeight * ageLoss * (1.0f - GetQualityRaw());
+  const float ageTerm = (1.0f - qualityWeight) * ageLoss + qualityWeight * ageLoss * (1.0f - GetQualityRaw());
   const float broadcasts = static_cast<float>(std::min(12, GetTimesBroadcasted(-1)));
   const float broadcastLoss = 0.02f * broadcasts * GetModifier(u"topicality::timesBroadcasted", 1.0f);
   return std::clamp(1.0f - ageInfluence * ageTerm - broadcastInfluence * broadcastLoss, 0.0f, 1.0f);
@@ -343,7 +344,8 @@ void TNewsEventCollection::RemoveOutdatedNewsEvents(int32_t minAgeDays, int32_t 
 }
 
 void TNewsEventCollection::RemoveEndedNewsEvents(int32_t genreValue) {
-  RemoveManagedWhere(genreValue, [](const TNewsEvent& news) { return news.HasHappened() && news.HasEnded(); });
+  RemoveManagedWhere(genreValue,
+                     [](const TNewsEvent& news) { return news.HasHappened() && news.HasEnded(); });
 }
 
 NewsEventPtr TNewsEventCollection::CreateRandomAvailable(int32_t genreValue) {

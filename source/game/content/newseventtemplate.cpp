@@ -78,7 +78,8 @@ String TNewsEventTemplate::GenerateGUID() const {
   return u"broadcastmaterialsource-newseventtemplate-" + IntToText(id);
 }
 
-TNewsEventTemplate& TNewsEventTemplate::Init(StringView guid, const std::shared_ptr<TLocalizedString>& titleText,
+TNewsEventTemplate& TNewsEventTemplate::Init(StringView guid,
+                                             const std::shared_ptr<TLocalizedString>& titleText,
                                              const std::shared_ptr<TLocalizedString>& descriptionText,
                                              int32_t genreValue, float qualityValue,
                                              const std::shared_ptr<TData>& modifierData,
@@ -119,7 +120,9 @@ void TNewsEventTemplate::SetTitle(const std::shared_ptr<TLocalizedString>& value
 
 void TNewsEventTemplate::SetLastUsedTime(int64_t time) { lastUsedTime = time; }
 
-void TNewsEventTemplate::SetDescription(const std::shared_ptr<TLocalizedString>& value) { description = value; }
+void TNewsEventTemplate::SetDescription(const std::shared_ptr<TLocalizedString>& value) {
+  description = value;
+}
 
 void TNewsEventTemplate::SetGenre(int32_t value) { genre = value; }
 
@@ -221,7 +224,8 @@ NewsEventTemplatePtr TNewsEventTemplateCollection::GetByGUID(StringView guid) co
   return TemplateIn(*allTemplates, ToLowerText(guid));
 }
 
-NewsEventTemplatePtr TNewsEventTemplateCollection::GetByGUID(const std::shared_ptr<TLowerString>& guid) const {
+NewsEventTemplatePtr TNewsEventTemplateCollection::GetByGUID(
+    const std::shared_ptr<TLowerString>& guid) const {
   return guid ? GetByGUID(guid->orig) : nullptr;
 }
 
@@ -234,7 +238,8 @@ void TNewsEventTemplateCollection::ResetUsedTemplates(int32_t minAgeDays, int32_
   for (const auto& [key, value] : *reuseableTemplates) {
     auto candidate = value.As<TNewsEventTemplate>();
     if (!candidate || !GenreMatches(genreValue, candidate->genre)) continue;
-    if (TodayDistance(candidate->lastUsedTime) >= minAgeDays) released.emplace_back(key, std::move(candidate));
+    if (TodayDistance(candidate->lastUsedTime) >= minAgeDays)
+      released.emplace_back(key, std::move(candidate));
   }
   for (const auto& [key, candidate] : released) {
     reuseableTemplates->Remove(key);
@@ -252,8 +257,7 @@ NewsEventTemplatePtr TNewsEventTemplateCollection::GetRandomUnusedAvailableIniti
   const String function = String(kPickFunction) + IntToText(genreValue) + u")";
   auto list = CachedList(_unusedAvailableInitialTemplates, genreValue, true);
   for (int32_t days = 4; list->empty() && days >= 0; --days) {
-    TLogger::Log(function,
-                 u"ResetUsedTemplates(" + IntToText(days) + u", " + IntToText(genreValue) + u").",
+    TLogger::Log(function, u"ResetUsedTemplates(" + IntToText(days) + u", " + IntToText(genreValue) + u").",
                  LOG_DEBUG);
     ResetUsedTemplates(days, genreValue);
     list = CachedList(_unusedAvailableInitialTemplates, genreValue, true);
@@ -262,8 +266,7 @@ NewsEventTemplatePtr TNewsEventTemplateCollection::GetRandomUnusedAvailableIniti
     return (*list)[static_cast<std::size_t>(RandRange(0, static_cast<int32_t>(list->size()) - 1))];
   }
   if (genreValue != ZVRNewsGenre::CURRENTAFFAIRS) {
-    TLogger::Log(function,
-                 u"no unused news event template found. Falling back to CURRENT AFFAIR (genre 4).",
+    TLogger::Log(function, u"no unused news event template found. Falling back to CURRENT AFFAIR (genre 4).",
                  LOG_ERROR);
     return GetRandomUnusedAvailableInitial(ZVRNewsGenre::CURRENTAFFAIRS);
   }

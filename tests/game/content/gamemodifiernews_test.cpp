@@ -38,7 +38,8 @@ class GameModifierNewsTest : public NewsTest {
 TEST_F(GameModifierNewsTest, TheSharedResetEmptiesTheCollectionsAndKeepsTheKinds) {
   AddTemplate(u"news-template");
   AddNews(u"news-event")->doHappen();
-  TGameModifierManager::RegisterCreateFunction(u"TestKind", [] { return std::make_shared<TGameModifierBase>(); });
+  TGameModifierManager::RegisterCreateFunction(u"TestKind",
+                                               [] { return std::make_shared<TGameModifierBase>(); });
 
   ResetSharedState();
 
@@ -64,21 +65,24 @@ TEST_F(GameModifierNewsTest, ATriggerReadsItsNewsTimeAndChance) {
     std::array<int32_t, 4> timeData;
     int32_t probability;
   };
+  // clang-format off
   const Case cases[] = {
       {"defaults", DataOf({{u"news", u"news-a"}}), 0, u"news-a", 1, {8, 16, 0, 0}, 100},
-      {"a rule with two values", DataOf({{u"news", u"a"}, {u"time", u"2,1,10"}, {u"probability", u"30"}}), 0,
-       u"a", 2, {1, 10, -1, -1}, 30},
-      {"a rule of -1 keeps the defaults", DataOf({{u"news", u"a"}, {u"time", u"-1,5"}}), 0, u"a", 1,
-       {8, 16, 0, 0}, 100},
-      {"more than four values", DataOf({{u"news", u"a"}, {u"time", u"6,1990,1991,3,4,5,6"}}), 0, u"a", 6,
-       {1990, 1991, 3, 4}, 100},
+      {"a rule with two values", DataOf({{u"news", u"a"}, {u"time", u"2,1,10"}, {u"probability", u"30"}}),
+       0, u"a", 2, {1, 10, -1, -1}, 30},
+      {"a rule of -1 keeps the defaults", DataOf({{u"news", u"a"}, {u"time", u"-1,5"}}),
+       0, u"a", 1, {8, 16, 0, 0}, 100},
+      {"more than four values", DataOf({{u"news", u"a"}, {u"time", u"6,1990,1991,3,4,5,6"}}),
+       0, u"a", 6, {1990, 1991, 3, 4}, 100},
       {"no news", DataOf({{u"time", u"1,2,3"}}), 0, nullptr, 0, {}, 0},
-      {"a child's own keys", DataOf({{u"news2", u"b"}, {u"time2", u"1,1,2"}, {u"probability2", u"70"}}), 2,
-       u"b", 1, {1, 2, -1, -1}, 70},
+      {"a child's own keys", DataOf({{u"news2", u"b"}, {u"time2", u"1,1,2"}, {u"probability2", u"70"}}),
+       2, u"b", 1, {1, 2, -1, -1}, 70},
       {"a child falls back to the plain time",
-       DataOf({{u"news1", u"b"}, {u"time", u"3,4,20"}, {u"probability", u"5"}}), 1, u"b", 3, {4, 20, -1, -1}, 100},
+       DataOf({{u"news1", u"b"}, {u"time", u"3,4,20"}, {u"probability", u"5"}}),
+       1, u"b", 3, {4, 20, -1, -1}, 100},
       {"a child never falls back to the plain news", DataOf({{u"news", u"a"}}), 1, nullptr, 0, {}, 0},
   };
+  // clang-format on
   for (const Case& c : cases) {
     auto extra = TData::Create();
     extra->AddNumber(Value(u"childIndex"), c.childIndex);
@@ -98,7 +102,8 @@ TEST_F(GameModifierNewsTest, ATriggerReadsItsNewsTimeAndChance) {
 
 TEST_F(GameModifierNewsTest, ATriggerMakesANewsOfATemplateAndSchedulesIt) {
   AddTemplate(u"News-Followup", ZVRNewsGenre::CULTURE);
-  const auto trigger = Made<Trigger>(u"TriggerNews", DataOf({{u"news", u"news-followup"}, {u"_name", u"next"}}));
+  const auto trigger =
+      Made<Trigger>(u"TriggerNews", DataOf({{u"news", u"news-followup"}, {u"_name", u"next"}}));
   ASSERT_NE(trigger, nullptr);
   EXPECT_EQ(trigger->ToString(), u"TGameModifier_TriggerNews (next)");
   const int64_t start = Now();
@@ -116,7 +121,8 @@ TEST_F(GameModifierNewsTest, ATriggerSchedulesAnExistingNewsAndRunsNoEffects) {
   auto news = AddNews(u"news-existing");
   news->effects->AddEntry(u"happen", TGameModifierManager::CreateAndInit(
                                          u"ModifyNewsAvailability", DataOf({{u"news", u"news-existing"}})));
-  const auto trigger = Made<Trigger>(u"TriggerNews", DataOf({{u"news", u"NEWS-EXISTING"}, {u"time", u"1,0"}}));
+  const auto trigger =
+      Made<Trigger>(u"TriggerNews", DataOf({{u"news", u"NEWS-EXISTING"}, {u"time", u"1,0"}}));
   EXPECT_EQ(trigger->RunFunc(nullptr), 1);
   EXPECT_EQ(news->happenedTime, Now()) << "zero hours from now";
   EXPECT_EQ(collection.GetNewsHistory(-1), (TNewsEventCollection::NewsEvents{news}));
@@ -153,7 +159,8 @@ TEST_F(GameModifierNewsTest, TriggersOfMissingOrUnavailableNewsLogAndDoNothing) 
     const char16_t* line;
   };
   const Case cases[] = {
-      {u"news-unknown", u"ERR      | TGAMEMODIFIERNEWS_TRIGGERNEWS: cannot find news to trigger: news-unknown"},
+      {u"news-unknown",
+       u"ERR      | TGAMEMODIFIERNEWS_TRIGGERNEWS: cannot find news to trigger: news-unknown"},
       {u"news-template-off", u"news template to trigger not available (yet): news-template-off"},
       {u"news-off", u"news to trigger not available (yet): news-off"},
   };
@@ -169,8 +176,8 @@ TEST_F(GameModifierNewsTest, TriggersOfMissingOrUnavailableNewsLogAndDoNothing) 
 TEST_F(GameModifierNewsTest, AHappeningNewsTriggersItsFollowUp) {
   AddTemplate(u"news-second", ZVRNewsGenre::SPORT)->newsType = ZVRNewsType::FollowingNews;
   const auto first = AddTemplate(u"news-first", ZVRNewsGenre::SPORT);
-  auto effect = DataOf({{u"type", u"TriggerNews"}, {u"trigger", u"happen"}, {u"news", u"news-second"},
-                        {u"time", u"1,2,2"}});
+  auto effect = DataOf(
+      {{u"type", u"TriggerNews"}, {u"trigger", u"happen"}, {u"news", u"news-second"}, {u"time", u"1,2,2"}});
   ASSERT_TRUE(first->AddEffectByData(effect));
 
   const auto news = collection.CreateRandomAvailable(ZVRNewsGenre::SPORT);
@@ -180,21 +187,26 @@ TEST_F(GameModifierNewsTest, AHappeningNewsTriggersItsFollowUp) {
   const auto followUp = collection.GetByGUID(u"news-second-instance1");
   ASSERT_NE(followUp, nullptr);
   EXPECT_EQ(followUp->happenedTime, Now() + 2 * 3600);
-  EXPECT_EQ(collection.GetFollowingNewsList(ZVRNewsGenre::SPORT), (TNewsEventCollection::NewsEvents{followUp}));
+  EXPECT_EQ(collection.GetFollowingNewsList(ZVRNewsGenre::SPORT),
+            (TNewsEventCollection::NewsEvents{followUp}));
 }
 
 TEST_F(GameModifierNewsTest, AChoicePicksItsChildrenByTheirWeights) {
   AddNews(u"news-rare");
   AddNews(u"news-common");
-  const auto choice = Made<Choice>(
-      u"TriggerNewsChoice", DataOf({{u"choose", u"or"}, {u"news1", u"news-rare"}, {u"probability1", u"30"},
-                                    {u"news2", u"news-common"}, {u"probability2", u"70"}, {u"_name", u"pick"}}));
+  const auto choice = Made<Choice>(u"TriggerNewsChoice", DataOf({{u"choose", u"or"},
+                                                                 {u"news1", u"news-rare"},
+                                                                 {u"probability1", u"30"},
+                                                                 {u"news2", u"news-common"},
+                                                                 {u"probability2", u"70"},
+                                                                 {u"_name", u"pick"}}));
   ASSERT_NE(choice, nullptr);
   ASSERT_EQ(choice->modifiers.size(), 2u);
   EXPECT_EQ(choice->modifiersProbability, (std::vector<int32_t>{30, 70}));
   EXPECT_EQ(choice->triggerProbability, 100) << "no plain news";
   for (const auto& child : choice->modifiers) {
-    EXPECT_EQ(std::static_pointer_cast<Trigger>(child)->triggerProbability, 100) << "a picked child always runs";
+    EXPECT_EQ(std::static_pointer_cast<Trigger>(child)->triggerProbability, 100)
+        << "a picked child always runs";
   }
   EXPECT_EQ(choice->ToString(), u"TGameModifier_TriggerNewsChoice (pick)");
 
@@ -217,9 +229,11 @@ TEST_F(GameModifierNewsTest, AChoicePicksItsChildrenByTheirWeights) {
 }
 
 TEST_F(GameModifierNewsTest, AChoiceWithAPlainNewsMakesOnlyItsNumberedChildren) {
-  const auto choice = Made<Choice>(
-      u"TriggerNewsChoice", DataOf({{u"news", u"news-plain"}, {u"probability", u"40"}, {u"news1", u"news-a"},
-                                    {u"news2", u"news-b"}, {u"news4", u"news-d"}}));
+  const auto choice = Made<Choice>(u"TriggerNewsChoice", DataOf({{u"news", u"news-plain"},
+                                                                 {u"probability", u"40"},
+                                                                 {u"news1", u"news-a"},
+                                                                 {u"news2", u"news-b"},
+                                                                 {u"news4", u"news-d"}}));
   ASSERT_NE(choice, nullptr);
   ASSERT_EQ(choice->modifiers.size(), 2u) << "children end at the first absent index";
   EXPECT_EQ(std::static_pointer_cast<Trigger>(choice->modifiers[1])->triggerNewsGUID, u"news-b");
@@ -296,8 +310,8 @@ TEST_F(GameModifierNewsTest, AnAttributeIsSetAndRestored) {
   for (const Case& c : cases) {
     news->happenedTime = Now();
     auto attribute = std::make_shared<Attribute>();
-    ASSERT_NE(attribute->Init(DataOf({{u"news", u"news-attribute"}, {u"attribute", c.attribute},
-                                      {u"value", c.value}})),
+    ASSERT_NE(attribute->Init(
+                  DataOf({{u"news", u"news-attribute"}, {u"attribute", c.attribute}, {u"value", c.value}})),
               nullptr);
     EXPECT_EQ(attribute->RunFunc(nullptr), 1);
     EXPECT_FLOAT_EQ(c.read(*news), c.after) << ToUtf8(c.attribute);
@@ -335,8 +349,8 @@ TEST_F(GameModifierNewsTest, UnhandledAttributesAndMissingNewsChangeNothing) {
 }
 
 TEST_F(GameModifierNewsTest, ACopiedTriggerKeepsItsFields) {
-  const auto trigger =
-      Made<Trigger>(u"TriggerNews", DataOf({{u"news", u"a"}, {u"time", u"2,1,3,7,9"}, {u"probability", u"12"}}));
+  const auto trigger = Made<Trigger>(
+      u"TriggerNews", DataOf({{u"news", u"a"}, {u"time", u"2,1,3,7,9"}, {u"probability", u"12"}}));
   const auto copy = std::dynamic_pointer_cast<Trigger>(trigger->Copy());
   ASSERT_NE(copy, nullptr);
   EXPECT_EQ(copy->triggerNewsGUID, u"a");

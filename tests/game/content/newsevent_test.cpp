@@ -205,9 +205,9 @@ TEST_F(NewsEventTest, EveryBroadcastCutsAtLeastTwoPercent) {
     float expected;
   };
   const Case cases[] = {
-      {1.0f, 1.0f, 0.98f},  // no loss asked: the minimum
-      {0.0f, 1.0f, 0.75f},  // the collection's factor 0.25
-      {0.0f, 2.0f, 0.5f},   {0.5f, 1.0f, 0.875f}, {-10.0f, 1.0f, 0.0f},  // a loss above 1 keeps nothing
+      {1.0f, 1.0f, 0.98f},                                              // no loss asked: the minimum
+      {0.0f, 1.0f, 0.75f},                                              // the collection's factor 0.25
+      {0.0f, 2.0f, 0.5f},  {0.5f, 1.0f, 0.875f}, {-10.0f, 1.0f, 0.0f},  // a loss above 1 keeps nothing
   };
   for (const Case& c : cases) {
     auto news = NewsOfAge(1.0f, 0);

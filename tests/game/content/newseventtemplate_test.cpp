@@ -47,7 +47,8 @@ TEST_F(NewsEventTemplateTest, GUIDsInAnyCaseNameOneTemplate) {
 TEST_F(NewsEventTemplateTest, ATemplateMadeInCodeHasItsPrefixAndClampsItsQuality) {
   auto newsTemplate = std::make_shared<TNewsEventTemplate>();
   newsTemplate->Init(u"", nullptr, nullptr, Genre::CULTURE, 1.5f, nullptr, ZVRNewsType::FollowingNews);
-  EXPECT_EQ(newsTemplate->GetGUID(), u"broadcastmaterialsource-newseventtemplate-" + IntToText(newsTemplate->id));
+  EXPECT_EQ(newsTemplate->GetGUID(),
+            u"broadcastmaterialsource-newseventtemplate-" + IntToText(newsTemplate->id));
   EXPECT_FLOAT_EQ(newsTemplate->GetQuality(), 1.0f);
   newsTemplate->Init(u"x", nullptr, nullptr, 0, -1.0f, nullptr, 0);
   EXPECT_FLOAT_EQ(newsTemplate->GetQuality(), 1.0f) << "a negative quality leaves it";
@@ -68,9 +69,11 @@ TEST_F(NewsEventTemplateTest, KeywordsAreStoredOnceInLowerCase) {
     bool expected;
   };
   const Case cases[] = {
-      {u"", false, false},      {u",", false, false},          {u",", true, false},
-      {u"FLOOD", true, true},   {u"river", false, true},       {u"river", true, false},
-      {u"riverside", true, true}, {u"flood,riverside", false, true}, {u"storm", false, false},
+      {u"", false, false},        {u",", false, false},
+      {u",", true, false},        {u"FLOOD", true, true},
+      {u"river", false, true},    {u"river", true, false},
+      {u"riverside", true, true}, {u"flood,riverside", false, true},
+      {u"storm", false, false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(newsTemplate->HasKeyword(c.keyword, c.exactMatch), c.expected)
