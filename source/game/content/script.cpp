@@ -28,11 +28,14 @@ constexpr float kSubGenreWeight = 0.4f;
 // Role placeholders number the actors from 1 to this.
 constexpr int32_t kRolePlaceholders = 7;
 
-std::shared_ptr<TScript> AsScript(const ScriptBasePtr& script) { return std::dynamic_pointer_cast<TScript>(script); }
+std::shared_ptr<TScript> AsScript(const ScriptBasePtr& script) {
+  return std::dynamic_pointer_cast<TScript>(script);
+}
 
 // n (1 to 7) for the upper-cased name prefix + digit n, else 0.
 int32_t RoleNumber(const String& upperName, StringView prefix) {
-  if (upperName.size() != prefix.size() + 1 || StringView(upperName).substr(0, prefix.size()) != prefix) return 0;
+  if (upperName.size() != prefix.size() + 1 || StringView(upperName).substr(0, prefix.size()) != prefix)
+    return 0;
   const int32_t digit = upperName.back() - u'0';
   return digit >= 1 && digit <= kRolePlaceholders ? digit : 0;
 }
@@ -43,7 +46,8 @@ bool AnswerOf(const String& name, String& answer) {
   return GetGameInformationString(name, answer) || EvalScriptExpression(name, answer);
 }
 
-bool PassesCastFilter(const TProgrammePersonJob& job, int32_t jobMask, int32_t personGender, int32_t roleGender) {
+bool PassesCastFilter(const TProgrammePersonJob& job, int32_t jobMask, int32_t personGender,
+                      int32_t roleGender) {
   if (roleGender >= 0 && !job.roleGUID.empty()) {
     const auto role = GetProgrammeRoleCollection().GetRole(job.roleGUID);
     if (role && role->gender != roleGender) return false;
@@ -135,12 +139,14 @@ String TScript::RoleReplacement(const String& upperName, const std::vector<Scrip
   }
   if (name.empty()) {
     const auto fallback = static_cast<std::size_t>(std::min(number, 3) - 1);
-    name = String(firstNameOnly ? SCRIPT_FALLBACK_ROLE_FIRST_NAMES[fallback] : SCRIPT_FALLBACK_ROLE_FULL_NAMES[fallback]);
+    name = String(firstNameOnly ? SCRIPT_FALLBACK_ROLE_FIRST_NAMES[fallback]
+                                : SCRIPT_FALLBACK_ROLE_FULL_NAMES[fallback]);
   }
   return name;
 }
 
-std::shared_ptr<TLocalizedString> TScript::_ReplacePlaceholders(const std::shared_ptr<TLocalizedString>& text) {
+std::shared_ptr<TLocalizedString> TScript::_ReplacePlaceholders(
+    const std::shared_ptr<TLocalizedString>& text) {
   if (!text) return std::make_shared<TLocalizedString>();
   auto result = text->Copy();
   std::optional<std::vector<ScriptJobPtr>> actors;
@@ -175,7 +181,8 @@ void TScript::SetBasedOnScriptGUID(StringView guid) { basedOnScriptGUID = String
 
 std::vector<ScriptJobPtr> TScript::GetCast() const { return cast; }
 
-std::vector<ScriptJobPtr> TScript::GetSpecificCast(int32_t job, int32_t personGender, int32_t roleGender) const {
+std::vector<ScriptJobPtr> TScript::GetSpecificCast(int32_t job, int32_t personGender,
+                                                   int32_t roleGender) const {
   std::vector<ScriptJobPtr> found;
   for (const auto& entry : cast) {
     if (entry && PassesCastFilter(*entry, job, personGender, roleGender)) found.push_back(entry);
@@ -271,7 +278,8 @@ float TScript::CalculateGenreCriteriaFit() const {
   const float scriptMax = weighsOutcome ? std::max({review, speed, outcome}) : std::max(review, speed);
   const float genreMax =
       weighsOutcome ? std::max({genreReview, genreSpeed, genreOutcome}) : std::max(genreReview, genreSpeed);
-  if (genreMax == 0 || std::isnan(genreMax) || MathHelper::areApproximatelyEqual(scriptMax, genreMax)) return 1.0f;
+  if (genreMax == 0 || std::isnan(genreMax) || MathHelper::areApproximatelyEqual(scriptMax, genreMax))
+    return 1.0f;
   // Nothing to scale: a script without values fits no genre that has weights.
   if (scriptMax == 0) return 0.0f;
 

@@ -64,7 +64,8 @@ class TScript : public TScriptBase {
   int32_t GetEpisodeNumber() override;
 
   // A new text: the placeholders of every language of text filled in (see the header's opening).
-  virtual std::shared_ptr<TLocalizedString> _ReplacePlaceholders(const std::shared_ptr<TLocalizedString>& text);
+  virtual std::shared_ptr<TLocalizedString> _ReplacePlaceholders(
+      const std::shared_ptr<TLocalizedString>& text);
   // The template the script was drawn from; null when unknown.
   virtual ScriptTemplatePtr GetScriptTemplate() const;
   virtual void SetBasedOnScriptGUID(StringView guid);
@@ -75,7 +76,8 @@ class TScript : public TScriptBase {
   virtual std::vector<ScriptJobPtr> GetCast() const;
   // The own cast's jobs sharing a bit with job whose person gender (when >= 0) and role gender
   // (when >= 0 and the role is known) match, in cast order.
-  virtual std::vector<ScriptJobPtr> GetSpecificCast(int32_t job, int32_t personGender, int32_t roleGender) const;
+  virtual std::vector<ScriptJobPtr> GetSpecificCast(int32_t job, int32_t personGender,
+                                                    int32_t roleGender) const;
   // The field, or for a series the episodes' sum divided by the number of entries (nulls included).
   virtual float GetOutcome() const;
   virtual float GetReview() const;
@@ -115,7 +117,8 @@ using ScriptPtr = std::shared_ptr<TScript>;
 
 // The names put in for actors whose role has no name: for the first, the second and every later actor.
 inline constexpr StringView SCRIPT_FALLBACK_ROLE_FIRST_NAMES[3] = {u"Jack", u"Mary", u"Sam"};
-inline constexpr StringView SCRIPT_FALLBACK_ROLE_FULL_NAMES[3] = {u"Jack Harper", u"Mary Stone", u"Sam Parker"};
+inline constexpr StringView SCRIPT_FALLBACK_ROLE_FULL_NAMES[3] = {u"Jack Harper", u"Mary Stone",
+                                                                  u"Sam Parker"};
 
 // Also initialises the script collection.
 void InitModuleScript();

@@ -58,7 +58,9 @@ bool TScriptBase::IsTradeable() const {
   return AllEpisodes(subScripts, [](const TScriptBase& episode) { return episode.IsTradeable(); });
 }
 
-bool TScriptBase::HasProductionBroadcastFlag(int32_t flag) const { return (productionBroadcastFlags & flag) != 0; }
+bool TScriptBase::HasProductionBroadcastFlag(int32_t flag) const {
+  return (productionBroadcastFlags & flag) != 0;
+}
 
 void TScriptBase::SetProductionBroadcastFlag(int32_t flag, bool enable) {
   SetBits(productionBroadcastFlags, flag, enable);
@@ -90,8 +92,8 @@ bool TScriptBase::isFictional() const {
 
 bool TScriptBase::FinishProduction(StringView programmeLicenceGUID) {
   if (programmeLicenceGUID.empty()) {
-    TLogger::Log(u"FinishProduction", u"Cannot set production of script finished, programmeLicenceGUID is empty.",
-                 LOG_ERROR);
+    TLogger::Log(u"FinishProduction",
+                 u"Cannot set production of script finished, programmeLicenceGUID is empty.", LOG_ERROR);
     return false;
   }
   // A series completes a production cycle once every episode has been produced in it.
@@ -120,9 +122,10 @@ int32_t TScriptBase::CanGetProducedCount() const {
 
 int32_t TScriptBase::GetProductionsCount() const {
   if (subScripts.empty()) return usedInProductionsCount;
-  return static_cast<int32_t>(std::count_if(subScripts.begin(), subScripts.end(), [this](const ScriptBasePtr& episode) {
-    return episode && episode->usedInProductionsCount > usedInProductionsCount;
-  }));
+  return static_cast<int32_t>(
+      std::count_if(subScripts.begin(), subScripts.end(), [this](const ScriptBasePtr& episode) {
+        return episode && episode->usedInProductionsCount > usedInProductionsCount;
+      }));
 }
 
 bool TScriptBase::IsProduced() const {

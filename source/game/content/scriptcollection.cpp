@@ -22,7 +22,9 @@ ScriptPtr PickOf(const std::vector<ScriptPtr>& scripts) {
 
 }  // namespace
 
-std::shared_ptr<TScriptCollection> TScriptCollection::GetInstance() { return InstanceSlot<TScriptCollection>::Get(); }
+std::shared_ptr<TScriptCollection> TScriptCollection::GetInstance() {
+  return InstanceSlot<TScriptCollection>::Get();
+}
 
 TScriptCollection& GetScriptCollection() { return *TScriptCollection::GetInstance(); }
 
@@ -75,10 +77,12 @@ ScriptPtr TScriptCollection::GenerateRandom(const std::vector<String>& avoidTemp
   auto& templates = GetScriptTemplateCollection();
   auto tmpl = templates.GetRandomByFilter(1, 1, u"");
   if (!avoidTemplateGUIDs.empty()) {
-    for (int32_t attempt = 1; !tmpl || StringHelper::InArray(tmpl->GetGUID(), avoidTemplateGUIDs, 1); ++attempt) {
+    for (int32_t attempt = 1; !tmpl || StringHelper::InArray(tmpl->GetGUID(), avoidTemplateGUIDs, 1);
+         ++attempt) {
       if (attempt >= AVOID_ATTEMPTS) {
         GetConsole().WriteLine(
-            u"TScriptCollection.GenerateRandom() - failed. No available template found (avoid-list too big?). "
+            u"TScriptCollection.GenerateRandom() - failed. No available template found (avoid-list too "
+            u"big?). "
             u"Using an unfiltered entry.");
         tmpl = templates.GetRandomByFilter(0, 1, u"");
         break;

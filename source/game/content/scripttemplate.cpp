@@ -18,7 +18,8 @@ constexpr float kDrawStrength = 1.0f;
 // The slope of the number of optional jobs: most casts take few of them.
 constexpr float kOptionalJobsSlope = 0.1f;
 
-void SetFractionRange(float& minField, float& maxField, float& slopeField, float min, float max, float slope) {
+void SetFractionRange(float& minField, float& maxField, float& slopeField, float min, float max,
+                      float slope) {
   if (max == -1) max = min;
   MathHelper::SortValues(min, max);
   TScriptTemplate::_LimitValues(min, max, 0, 1);
@@ -137,7 +138,9 @@ int32_t TScriptTemplate::GetProductionTimes() const { return productionTimes; }
 
 void TScriptTemplate::SetProductionTimes(int32_t times) { productionTimes = times; }
 
-int32_t TScriptTemplate::SetJobAtIndex(int32_t index, const ScriptJobPtr& job) { return ReplaceAt(jobs, index, job); }
+int32_t TScriptTemplate::SetJobAtIndex(int32_t index, const ScriptJobPtr& job) {
+  return ReplaceAt(jobs, index, job);
+}
 
 int32_t TScriptTemplate::SetRandomJobAtIndex(int32_t index, const ScriptJobPtr& job) {
   return ReplaceAt(randomJobs, index, job);
@@ -290,7 +293,9 @@ float TScriptTemplate::GetReview() const { return DrawFraction(reviewMin, review
 
 float TScriptTemplate::GetSpeed() const { return DrawFraction(speedMin, speedMax, speedSlope); }
 
-float TScriptTemplate::GetPotential() const { return DrawFraction(potentialMin, potentialMax, potentialSlope); }
+float TScriptTemplate::GetPotential() const {
+  return DrawFraction(potentialMin, potentialMax, potentialSlope);
+}
 
 int32_t TScriptTemplate::GetBlocks() const {
   return RandRangeWeighted(blocksMin, blocksMax, blocksSlope, kDrawStrength);

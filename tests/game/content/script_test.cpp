@@ -122,7 +122,8 @@ TEST_F(ScriptTest, ASeriesTemplateGivesASeriesWithItsEpisodesInOrder) {
 
   EXPECT_NE(GetScriptCollection().GenerateFromTemplate(Value(tmpl)), nullptr) << "a template object";
   EXPECT_EQ(GetScriptCollection().GenerateFromTemplate(Value(u"tmpl-none")), nullptr);
-  EXPECT_EQ(GetScriptCollection().GenerateFromTemplate(Value(Text(u"tmpl-series"))), nullptr) << "no template";
+  EXPECT_EQ(GetScriptCollection().GenerateFromTemplate(Value(Text(u"tmpl-series"))), nullptr)
+      << "no template";
   EXPECT_EQ(GetScriptCollection().GenerateFromTemplate(Value()), nullptr);
 }
 
@@ -137,7 +138,8 @@ TEST_F(ScriptTest, SeriesPricesAreThreeQuartersOfTheEpisodesCutToHundreds) {
       {{10000, -1}, 7500},
       {{-1}, 0},
   };
-  for (const Case& c : cases) EXPECT_EQ(MakeSeries(c.episodes)->GetPrice(), c.price) << testing::PrintToString(c.episodes);
+  for (const Case& c : cases)
+    EXPECT_EQ(MakeSeries(c.episodes)->GetPrice(), c.price) << testing::PrintToString(c.episodes);
   EXPECT_EQ(MakeScript(Licence::SINGLE, 12399)->GetPrice(), 12300);
   EXPECT_EQ(MakeScript(Licence::SINGLE, 99)->GetPrice(), 0);
 }
@@ -198,7 +200,8 @@ TEST_F(ScriptCastTest, OtherPlaceholdersAskTheGenreTheGameInformationAndTheExpre
       {u"%ROLE0% %ROLE8% %ROLES1% %nobody%", u"%ROLE0% %ROLE8% %ROLES1% %nobody%"},
       {u"no placeholders", u"no placeholders"},
   };
-  for (const Case& c : cases) EXPECT_EQ(script->_ReplacePlaceholders(Text(c.text))->Get(), c.expected) << ToUtf8(c.text);
+  for (const Case& c : cases)
+    EXPECT_EQ(script->_ReplacePlaceholders(Text(c.text))->Get(), c.expected) << ToUtf8(c.text);
   EXPECT_EQ(script->_ReplacePlaceholders(nullptr)->Get(), u"");
 }
 
@@ -257,7 +260,8 @@ TEST_F(ScriptCastTest, TheCastFilterTestsJobBitsPersonGenderAndKnownRoleGenders)
 
   auto series = MakeSeries({0, 0});
   series->cast = {MakeJob(Job::ACTOR)};
-  std::dynamic_pointer_cast<TScript>(series->subScripts[1])->cast = {MakeJob(Job::ACTOR), MakeJob(Job::ACTOR)};
+  std::dynamic_pointer_cast<TScript>(series->subScripts[1])->cast = {MakeJob(Job::ACTOR),
+                                                                     MakeJob(Job::ACTOR)};
   EXPECT_EQ(series->GetSpecificCastCount(Job::ACTOR), 2) << "the largest episode cast";
   EXPECT_EQ(series->GetSpecificCastCount(Job::ACTOR, -1, -1, 1), 1);
   EXPECT_EQ(series->GetSpecificCast(Job::ACTOR, -1, -1).size(), 1u) << "the own cast only";
@@ -296,7 +300,8 @@ TEST_F(ScriptTest, GenreCriteriaBlendTheMainGenreWithTheSubGenresMean) {
   float review = 7, speed = 7, outcome = 7;
   unknown->CalculateTotalGenreCriterias(review, speed, outcome);
   EXPECT_EQ(review + speed + outcome, 21) << "unchanged";
-  EXPECT_EQ(ConsoleLinesWith(u"script with wrong movie genre definition, criteria calculation failed.").size(), 1u);
+  EXPECT_EQ(
+      ConsoleLinesWith(u"script with wrong movie genre definition, criteria calculation failed.").size(), 1u);
 }
 
 TEST_F(ScriptTest, TheGenreFitMeasuresHowFarTheValuesAreFromTheGenresProportions) {
@@ -432,7 +437,9 @@ TEST_F(ScriptTest, TheCollectionKeepsScriptsWithTheirEpisodesAndListsThem) {
   episode->SetOwner(4);
   EXPECT_EQ(scripts.GetCount(), 6) << "episodes too";
 
-  const auto asSet = [](const std::vector<ScriptPtr>& list) { return std::set<ScriptPtr>(list.begin(), list.end()); };
+  const auto asSet = [](const std::vector<ScriptPtr>& list) {
+    return std::set<ScriptPtr>(list.begin(), list.end());
+  };
   EXPECT_EQ(asSet(scripts.GetParentScriptList()), (std::set<ScriptPtr>{series, owned, untradeable, single}));
   EXPECT_EQ(asSet(scripts.GetAvailableScriptList()), (std::set<ScriptPtr>{series, single}));
   EXPECT_EQ(asSet(scripts.GetUsedScriptList()), (std::set<ScriptPtr>{owned, episode}));
@@ -466,15 +473,21 @@ TEST_F(ScriptTest, OnlyAnOwnerChangeDropsTheAvailableList) {
 
 TEST_F(ScriptTest, RandomScriptsComeFromAvailableTemplatesThatAreNotToBeAvoided) {
   auto& scripts = GetScriptCollection();
+  const String failed =
+      u"TScriptCollection.GenerateRandom() - failed. No available template found (avoid-list too big?). "
+      u"Using an "
+      u"unfiltered entry.";
   EXPECT_EQ(scripts.GenerateRandom({}), nullptr) << "no template";
-  EXPECT_EQ(scripts.GenerateRandom({u"tmpl-a"}), nullptr);
   EXPECT_EQ(scripts.GetRandomAvailable({}), nullptr);
+  EXPECT_TRUE(ConsoleLinesWith(failed).empty());
+  AddTemplate(u"tmpl-episode")->scriptLicenceType = Licence::EPISODE;
+  EXPECT_EQ(scripts.GenerateRandom({u"tmpl-episode"}), nullptr) << "every template avoided, none to take";
+  EXPECT_EQ(ConsoleLinesWith(failed).size(), 1u);
   EXPECT_EQ(scripts.GetCount(), 0);
   seams.console->lines.clear();
 
   AddTemplate(u"tmpl-a");
   AddTemplate(u"tmpl-b");
-  AddTemplate(u"tmpl-episode")->scriptLicenceType = Licence::EPISODE;
   AddTemplate(u"tmpl-off")->available = 0;
   std::set<String> made;
   for (int i = 0; i < 30; ++i) {
@@ -485,7 +498,7 @@ TEST_F(ScriptTest, RandomScriptsComeFromAvailableTemplatesThatAreNotToBeAvoided)
     made.insert(script->basedOnScriptTemplateGUID);
   }
   EXPECT_EQ(made, (std::set<String>{u"tmpl-b"}));
-  EXPECT_TRUE(ConsoleLinesWith(u"GenerateRandom").empty());
+  EXPECT_TRUE(ConsoleLinesWith(failed).empty());
 
   made.clear();
   for (int i = 0; i < 30; ++i) made.insert(scripts.GenerateRandom({})->basedOnScriptTemplateGUID);
@@ -493,10 +506,7 @@ TEST_F(ScriptTest, RandomScriptsComeFromAvailableTemplatesThatAreNotToBeAvoided)
 
   auto script = scripts.GenerateRandom({u"tmpl-a", u"tmpl-b"});
   ASSERT_NE(script, nullptr);
-  EXPECT_EQ(ConsoleLinesWith(u"TScriptCollection.GenerateRandom() - failed. No available template found (avoid-list "
-                             u"too big?). Using an unfiltered entry.")
-                .size(),
-            1u);
+  EXPECT_EQ(ConsoleLinesWith(failed).size(), 1u) << "then any template, available or not, is taken";
   EXPECT_NE(script->basedOnScriptTemplateGUID, u"tmpl-episode");
 }
 
@@ -583,7 +593,8 @@ TEST_F(ScriptTest, EveryFieldIsRegistered) {
   EXPECT_EQ(copy->usedInProgrammeGUID, u"licence");
   EXPECT_EQ(copy->usedInProductionsCount, 2);
   EXPECT_EQ(copy->usedInProductionsLimit, 3);
-  EXPECT_EQ(copy->productionBroadcastFlags + copy->productionLicenceFlags + copy->productionBroadcastLimit, 266);
+  EXPECT_EQ(copy->productionBroadcastFlags + copy->productionLicenceFlags + copy->productionBroadcastLimit,
+            266);
   EXPECT_EQ(copy->owner, 2);
 }
 

@@ -10,7 +10,8 @@ using Flag = ZVRScriptFlag;
 
 class ScriptBaseTest : public ScriptTest {
  protected:
-  static ScriptBasePtr Episode(int32_t flagsValue = Flag::TRADEABLE, int32_t productions = 0, int32_t genre = 0) {
+  static ScriptBasePtr Episode(int32_t flagsValue = Flag::TRADEABLE, int32_t productions = 0,
+                               int32_t genre = 0) {
     auto episode = std::make_shared<TScriptBase>();
     episode->scriptLicenceType = ZVRProgrammeLicenceType::EPISODE;
     episode->scriptFlags = flagsValue;
@@ -95,8 +96,9 @@ TEST_F(ScriptBaseTest, AnEmptyLicenceGUIDIsRefusedWithAnError) {
   EXPECT_EQ(script.usedInProductionsCount, 0);
   EXPECT_TRUE(script.usedInProgrammeGUID.empty());
   EXPECT_FALSE(script.IsProduced());
-  EXPECT_EQ(ConsoleLinesWith(u"Cannot set production of script finished, programmeLicenceGUID is empty.").size(),
-            1u);
+  EXPECT_EQ(
+      ConsoleLinesWith(u"Cannot set production of script finished, programmeLicenceGUID is empty.").size(),
+      1u);
 }
 
 TEST_F(ScriptBaseTest, ASeriesIsProducedWhenEveryEpisodeIs) {

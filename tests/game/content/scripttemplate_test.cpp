@@ -34,8 +34,8 @@ TEST_F(ScriptTemplateTest, FractionRangesAreOrderedAndHeldInZeroToOne) {
     float TScriptTemplate::*slope;
   };
   const Setter setters[] = {
-      {"outcome", &TScriptTemplate::SetOutcomeRange, &TScriptTemplate::outcomeMin, &TScriptTemplate::outcomeMax,
-       &TScriptTemplate::outcomeSlope},
+      {"outcome", &TScriptTemplate::SetOutcomeRange, &TScriptTemplate::outcomeMin,
+       &TScriptTemplate::outcomeMax, &TScriptTemplate::outcomeSlope},
       {"review", &TScriptTemplate::SetReviewRange, &TScriptTemplate::reviewMin, &TScriptTemplate::reviewMax,
        &TScriptTemplate::reviewSlope},
       {"speed", &TScriptTemplate::SetSpeedRange, &TScriptTemplate::speedMin, &TScriptTemplate::speedMax,
@@ -227,7 +227,8 @@ TEST_F(ScriptTemplateTest, FinalJobsHoldEveryFixedJobAndASeededFewOptionalOnes) 
     EXPECT_TRUE(hosts.empty() || hosts.begin()->rfind(u"host-", 0) == 0);
     ++sizes[optional];
   }
-  EXPECT_GT(sizes[0] + sizes[1], sizes[4] + sizes[5] + sizes[6]) << "a slope of 0.1 leans to few optional jobs";
+  EXPECT_GT(sizes[0] + sizes[1], sizes[4] + sizes[5] + sizes[6])
+      << "a slope of 0.1 leans to few optional jobs";
   EXPECT_EQ(tmpl.GetJobs(), tmpl.finalJobs) << "kept until reset";
   EXPECT_EQ(tmpl.finalJobsGenerated, 1);
 }
@@ -348,7 +349,8 @@ TEST_F(ScriptTemplateTest, TheFilterTestsEpisodesAvailabilityAndEveryKeyword) {
   auto drawn = [&](int32_t skipNotAvailable, int32_t skipEpisodes, StringView keywords) {
     std::set<String> guids;
     for (int i = 0; i < 60; ++i) {
-      if (auto tmpl = templates.GetRandomByFilter(skipNotAvailable, skipEpisodes, keywords)) guids.insert(tmpl->GUID);
+      if (auto tmpl = templates.GetRandomByFilter(skipNotAvailable, skipEpisodes, keywords))
+        guids.insert(tmpl->GUID);
     }
     return guids;
   };
@@ -399,23 +401,37 @@ TEST_F(ScriptTemplateTest, EveryFieldIsRegistered) {
   EXPECT_EQ(copy->GUID, u"tmpl-full");
   EXPECT_EQ(copy->title, tmpl->title);
   const float TScriptTemplate::*floats[] = {
-      &TScriptTemplate::outcomeMin,   &TScriptTemplate::outcomeMax,     &TScriptTemplate::outcomeSlope,
-      &TScriptTemplate::reviewMin,    &TScriptTemplate::reviewMax,      &TScriptTemplate::reviewSlope,
-      &TScriptTemplate::speedMin,     &TScriptTemplate::speedMax,       &TScriptTemplate::speedSlope,
-      &TScriptTemplate::potentialMin, &TScriptTemplate::potentialMax,   &TScriptTemplate::potentialSlope,
-      &TScriptTemplate::priceSlope,   &TScriptTemplate::blocksSlope,    &TScriptTemplate::episodesSlope,
+      &TScriptTemplate::outcomeMin,     &TScriptTemplate::outcomeMax,   &TScriptTemplate::outcomeSlope,
+      &TScriptTemplate::reviewMin,      &TScriptTemplate::reviewMax,    &TScriptTemplate::reviewSlope,
+      &TScriptTemplate::speedMin,       &TScriptTemplate::speedMax,     &TScriptTemplate::speedSlope,
+      &TScriptTemplate::potentialMin,   &TScriptTemplate::potentialMax, &TScriptTemplate::potentialSlope,
+      &TScriptTemplate::priceSlope,     &TScriptTemplate::blocksSlope,  &TScriptTemplate::episodesSlope,
       &TScriptTemplate::studioSizeSlope};
   for (auto field : floats) EXPECT_EQ((*copy).*field, (*tmpl).*field);
-  const int32_t TScriptTemplate::*ints[] = {
-      &TScriptTemplate::priceMin,      &TScriptTemplate::priceMax,          &TScriptTemplate::blocksMin,
-      &TScriptTemplate::blocksMax,     &TScriptTemplate::episodesMin,       &TScriptTemplate::episodesMax,
-      &TScriptTemplate::available,     &TScriptTemplate::availableYearRangeFrom,
-      &TScriptTemplate::availableYearRangeTo, &TScriptTemplate::finalJobsGenerated,
-      &TScriptTemplate::allowedGuestTypes,    &TScriptTemplate::studioSizeMin,
-      &TScriptTemplate::studioSizeMax, &TScriptTemplate::requireAudience,  &TScriptTemplate::coulisseType1,
-      &TScriptTemplate::coulisseType2, &TScriptTemplate::coulisseType3,    &TScriptTemplate::targetGroup,
-      &TScriptTemplate::productionLimit, &TScriptTemplate::productionTimes, &TScriptTemplate::scriptFlags,
-      &TScriptTemplate::flagsOptional, &TScriptTemplate::liveTime,         &TScriptTemplate::textsEditable};
+  const int32_t TScriptTemplate::*ints[] = {&TScriptTemplate::priceMin,
+                                            &TScriptTemplate::priceMax,
+                                            &TScriptTemplate::blocksMin,
+                                            &TScriptTemplate::blocksMax,
+                                            &TScriptTemplate::episodesMin,
+                                            &TScriptTemplate::episodesMax,
+                                            &TScriptTemplate::available,
+                                            &TScriptTemplate::availableYearRangeFrom,
+                                            &TScriptTemplate::availableYearRangeTo,
+                                            &TScriptTemplate::finalJobsGenerated,
+                                            &TScriptTemplate::allowedGuestTypes,
+                                            &TScriptTemplate::studioSizeMin,
+                                            &TScriptTemplate::studioSizeMax,
+                                            &TScriptTemplate::requireAudience,
+                                            &TScriptTemplate::coulisseType1,
+                                            &TScriptTemplate::coulisseType2,
+                                            &TScriptTemplate::coulisseType3,
+                                            &TScriptTemplate::targetGroup,
+                                            &TScriptTemplate::productionLimit,
+                                            &TScriptTemplate::productionTimes,
+                                            &TScriptTemplate::scriptFlags,
+                                            &TScriptTemplate::flagsOptional,
+                                            &TScriptTemplate::liveTime,
+                                            &TScriptTemplate::textsEditable};
   for (auto field : ints) EXPECT_EQ((*copy).*field, (*tmpl).*field);
   EXPECT_EQ(copy->availableScript, tmpl->availableScript);
   EXPECT_EQ(copy->keywords, u"k");

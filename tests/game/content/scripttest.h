@@ -20,7 +20,9 @@ class ScriptTest : public GameContentTest {
     SeedRand(1234);
   }
 
-  static void SetYear(int32_t year) { GetWorldTime().SetTimeGone(GetWorldTime().MakeTime(year, 2, 12, 0, 0)); }
+  static void SetYear(int32_t year) {
+    GetWorldTime().SetTimeGone(GetWorldTime().MakeTime(year, 2, 12, 0, 0));
+  }
 
   static ProgrammeRolePtr AddRole(StringView guid, int32_t gender, StringView first, StringView last = u"",
                                   StringView country = u"") {
@@ -31,7 +33,8 @@ class ScriptTest : public GameContentTest {
     return role;
   }
 
-  static ScriptJobPtr MakeJob(int32_t job, int32_t gender = 0, StringView role = u"", StringView country = u"") {
+  static ScriptJobPtr MakeJob(int32_t job, int32_t gender = 0, StringView role = u"",
+                              StringView country = u"") {
     auto made = std::make_shared<TProgrammePersonJob>();
     made->Init(u"", job, gender, country, role);
     return made;
