@@ -26,6 +26,10 @@ using State = ZVRProgrammeState;
 
 constexpr int32_t kCastPlaceholders = 6;
 
+struct CastRevision {
+  uint64_t value = 0;
+};
+
 double Now() { return GetWorldTime().GetTimeGone(); }
 int32_t CurrentYear() { return GetWorldTime().GetYear(); }
 
@@ -126,7 +130,8 @@ int32_t PriceBy(TProgrammeData& data, const PriceTable& table) {
   if (maximum >= 0.93f) quality *= table.topicality93;
   const double raw = data.GetQualityRaw();
   const auto rawTerm = static_cast<float>(table.rawLinear * raw + table.rawQuartic * std::pow(raw, 4));
-  const double topicalityTerm = table.topicalityLinear * maximum + table.topicalityQuartic * std::pow(maximum, 4);
+  const double topicalityTerm =
+      table.topicalityLinear * maximum + table.topicalityQuartic * std::pow(maximum, 4);
   auto value = static_cast<float>(topicalityTerm * rawTerm * quality);
   if (data.IsBMovie()) value *= table.bmovie;
   if (data.IsCult()) value *= table.cult;
@@ -144,7 +149,9 @@ int32_t PriceBy(TProgrammeData& data, const PriceTable& table) {
 
 // Texts -------------------------------------------------------------------------------------------
 
-String TProgrammeData::GenerateGUID() const { return u"broadcastmaterialsource-programmedata-" + IntToText(id); }
+String TProgrammeData::GenerateGUID() const {
+  return u"broadcastmaterialsource-programmedata-" + IntToText(id);
+}
 
 String TProgrammeData::GetTitle() {
   if (!title) return String();
@@ -169,7 +176,8 @@ std::shared_ptr<TLocalizedString> TProgrammeData::_ReplacePlaceholdersInLocalize
     const std::shared_ptr<TLocalizedString>& text) {
   auto result = std::make_shared<TLocalizedString>();
   if (!text) return result;
-  for (const auto& [language, value] : text->values) result->Set(_ReplacePlaceholdersInString(value), Value(language));
+  for (const auto& [language, value] : text->values)
+    result->Set(_ReplacePlaceholdersInString(value), Value(language));
   return result;
 }
 
@@ -178,7 +186,8 @@ String TProgrammeData::_ReplacePlaceholdersInString(StringView text) {
   for (const String& placeholder : StringHelper::ExtractPlaceholders(text, u"%", 1)) {
     const std::vector<String> parts = SplitText(placeholder, u'|');
     if (parts.size() < 3 || parts[0] != u"person") continue;
-    result = NameForms::Of(GetProgrammePersonBase(parts[1])).ReplaceIn(result, u"%person|" + parts[1] + u"|", u"%");
+    result = NameForms::Of(GetProgrammePersonBase(parts[1]))
+                 .ReplaceIn(result, u"%person|" + parts[1] + u"|", u"%");
   }
   if (result.find(u'|') == String::npos || result.find(u'[') == String::npos) return result;
   for (int32_t i = 0; i < kCastPlaceholders; ++i) {
@@ -207,17 +216,23 @@ String TProgrammeData::GetFlagsString(StringView delimiter) const {
 
 // Cast --------------------------------------------------------------------------------------------
 
-void TProgrammeData::ClearCast() {
-  cast.clear();
+uint64_t ProgrammeCastRevision() { return SharedState<CastRevision>::Get().value; }
+
+void TProgrammeData::CastChanged() {
   cachedActors.clear();
   cachedDirectors.clear();
+  ++SharedState<CastRevision>::Get().value;
+}
+
+void TProgrammeData::ClearCast() {
+  cast.clear();
+  CastChanged();
 }
 
 bool TProgrammeData::AddCast(const ProgrammePersonJobPtr& job) {
   if (!job || HasCast(job, true)) return false;
   cast.push_back(job);
-  cachedActors.clear();
-  cachedDirectors.clear();
+  CastChanged();
   return true;
 }
 
@@ -226,8 +241,7 @@ bool TProgrammeData::RemoveCast(const ProgrammePersonJobPtr& job) {
   std::erase_if(cast, [&](const ProgrammePersonJobPtr& entry) {
     return entry && entry->personGUID == job->personGUID && entry->job == job->job;
   });
-  cachedActors.clear();
-  cachedDirectors.clear();
+  CastChanged();
   return true;
 }
 
@@ -661,7 +675,8 @@ bool TProgrammeData::isInCinema() const {
 bool TProgrammeData::isInProduction() const {
   if (IsLive() || isReleased()) return false;
   const double now = Now();
-  return static_cast<double>(GetProductionStartTime()) <= now && now < static_cast<double>(GetCinemaReleaseTime());
+  return static_cast<double>(GetProductionStartTime()) <= now &&
+         now < static_cast<double>(GetCinemaReleaseTime());
 }
 
 bool TProgrammeData::IsAvailable() {
@@ -743,7 +758,8 @@ bool TProgrammeData::onFinishProductionForCast(int64_t) {
   const std::vector<ProgrammePersonJobPtr> entries = cast;
   for (const auto& entry : entries) {
     if (!entry) continue;
-    if (const auto person = GetProgrammePersonBase(entry->personGUID)) person->FinishProduction(guid, entry->job);
+    if (const auto person = GetProgrammePersonBase(entry->personGUID))
+      person->FinishProduction(guid, entry->job);
   }
   finishedProductionForCast = 1;
   return false;
@@ -830,7 +846,12 @@ void InitModuleProgrammeData() {
       .Field(u"originalTitle", &D::originalTitle)
       .Field(u"titleProcessed", &D::titleProcessed, kCache)
       .Field(u"descriptionProcessed", &D::descriptionProcessed, kCache)
-      .Field(u"cast", &D::cast)
+      .Field(
+          u"cast", [](const D& data) { return data.cast; },
+          [](D& data, const std::vector<ProgrammePersonJobPtr>& entries) {
+            data.cast = entries;
+            data.CastChanged();
+          })
       .Field(u"country", &D::country)
       .Field(u"targetGroupAttractivityMod", &D::targetGroupAttractivityMod)
       .Field(u"targetGroups", &D::targetGroups)

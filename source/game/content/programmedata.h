@@ -131,7 +131,8 @@ class TProgrammeData : public TBroadcastMaterialSource {
   // topicality is 0.
   virtual float GetPerViewerRevenue();
 
-  // Cast. Entries name persons by GUID; persons the collection does not hold are left out.
+  // Cast. Entries name persons by GUID; persons the collection does not hold are left out. Code
+  // that writes cast directly calls CastChanged afterwards (the registered field does).
   virtual void ClearCast();
   // Refused (false) when an entry has the same person, job and role.
   virtual bool AddCast(const ProgrammePersonJobPtr& job);
@@ -295,6 +296,9 @@ class TProgrammeData : public TBroadcastMaterialSource {
   virtual void Update();
   virtual int32_t doAbortBroadcast(int32_t player, int32_t broadcastType);
 
+  // Empties the cast caches and counts the change (ProgrammeCastRevision).
+  void CastChanged();
+
   // Maximum topicality falls with age and broadcasts: 1 - atan(0.02 s) / atan(2).
   float GetMaxTopicality() override;
   // Every broadcast takes at least 28 % of the topicality.
@@ -315,6 +319,10 @@ class TProgrammeData : public TBroadcastMaterialSource {
   // Sets or clears the player's bit; players outside 1 .. 4 change nothing.
   void SetPlayerBit(int32_t& bits, int32_t player, bool enable);
 };
+
+// The number of cast changes of all programme data so far: indexes of casts compare it to know
+// when to make themselves again.
+uint64_t ProgrammeCastRevision();
 
 // Registers TProgrammeData; InitModuleProgrammeDataCollection runs it too.
 void InitModuleProgrammeData();

@@ -1,6 +1,8 @@
 #include "game/content/programmedatacollection.h"
 
 #include <algorithm>
+#include <functional>
+#include <unordered_map>
 
 #include "Qelt/platform/module.h"
 #include "Qelt/platform/singleton.h"
@@ -68,12 +70,20 @@ bool IsFinishedProduction(const TProgrammeData& data) {
   return !data.IsHeader() && (data.isReleased() || data.isInCinema());
 }
 
-ProgrammeDataListPtr CachedList(ProgrammeDataListPtr& cache, const std::function<ProgrammeDataListPtr()>& build) {
+ProgrammeDataListPtr CachedList(ProgrammeDataListPtr& cache,
+                                const std::function<ProgrammeDataListPtr()>& build) {
   if (!cache) cache = build();
   return cache;
 }
 
 }  // namespace
+
+// Person GUID -> programmes, made from one finished list at one cast revision.
+struct TProgrammeDataCollection::PersonIndex {
+  ProgrammeDataListPtr list;
+  uint64_t castRevision = 0;
+  std::unordered_map<String, ProgrammeDataList> programmes;
+};
 
 std::shared_ptr<TProgrammeDataCollection> TProgrammeDataCollection::GetInstance() {
   return InstanceSlot<TProgrammeDataCollection>::Get();
@@ -118,6 +128,7 @@ void TProgrammeDataCollection::_InvalidateCaches() {
   _unreleasedProgrammeData = nullptr;
   _liveProgrammeData = nullptr;
   _finishedProductionProgrammeData = nullptr;
+  finishedByPerson_ = nullptr;
 }
 
 ProgrammeDataList TProgrammeDataCollection::AllProgrammeData() const {
@@ -148,6 +159,27 @@ ProgrammeDataListPtr TProgrammeDataCollection::GetLiveProgrammeDataList() {
 
 ProgrammeDataListPtr TProgrammeDataCollection::GetFinishedProductionProgrammeDataList() {
   return CachedList(_finishedProductionProgrammeData, [this] { return SortedList(IsFinishedProduction); });
+}
+
+ProgrammeDataList TProgrammeDataCollection::GetFinishedProductionsOfPerson(StringView personGUID) {
+  const ProgrammeDataListPtr finished = GetFinishedProductionProgrammeDataList();
+  const uint64_t revision = ProgrammeCastRevision();
+  if (!finishedByPerson_ || finishedByPerson_->list != finished ||
+      finishedByPerson_->castRevision != revision) {
+    auto index = std::make_shared<PersonIndex>();
+    index->list = finished;
+    index->castRevision = revision;
+    for (const auto& data : *finished) {
+      for (const auto& entry : data->cast) {
+        if (!entry) continue;
+        ProgrammeDataList& programmes = index->programmes[entry->personGUID];
+        if (programmes.empty() || programmes.back() != data) programmes.push_back(data);
+      }
+    }
+    finishedByPerson_ = std::move(index);
+  }
+  const auto found = finishedByPerson_->programmes.find(String(personGUID));
+  return found == finishedByPerson_->programmes.end() ? ProgrammeDataList() : found->second;
 }
 
 float TProgrammeDataCollection::GetGenreRefreshModifier(int32_t genre) const {
@@ -256,7 +288,8 @@ void InitModuleProgrammeDataCollection() {
       .Field(u"trailerRefreshFactor", &C::trailerRefreshFactor)
       .Field(u"_unreleasedProgrammeData", cacheField(&C::_unreleasedProgrammeData),
              setCache(&C::_unreleasedProgrammeData), kCache)
-      .Field(u"_liveProgrammeData", cacheField(&C::_liveProgrammeData), setCache(&C::_liveProgrammeData), kCache)
+      .Field(u"_liveProgrammeData", cacheField(&C::_liveProgrammeData), setCache(&C::_liveProgrammeData),
+             kCache)
       .Field(u"_finishedProductionProgrammeData", cacheField(&C::_finishedProductionProgrammeData),
              setCache(&C::_finishedProductionProgrammeData), kCache)
       .Method(u"Initialize", &C::Initialize)
@@ -272,7 +305,9 @@ void InitModuleProgrammeDataCollection() {
       .Method(u"GetLiveProgrammeDataList",
               [](C& collection) { return ProgrammeDataList(*collection.GetLiveProgrammeDataList()); })
       .Method(u"GetFinishedProductionProgrammeDataList",
-              [](C& collection) { return ProgrammeDataList(*collection.GetFinishedProductionProgrammeDataList()); })
+              [](C& collection) {
+                return ProgrammeDataList(*collection.GetFinishedProductionProgrammeDataList());
+              })
       .Method(u"GetGenreRefreshModifier", &C::GetGenreRefreshModifier)
       .Method(u"GetGenreWearoffModifier", &C::GetGenreWearoffModifier)
       .Method(u"GetFlagsWearoffModifier", &C::GetFlagsWearoffModifier)

@@ -80,8 +80,15 @@ class TProgrammeDataCollection : public TGameObjectCollection {
 
   // GetByGUID as programme data.
   ProgrammeDataPtr GetProgrammeData(StringView guid) const;
+  // The programmes of GetFinishedProductionProgrammeDataList whose cast names the person, in that
+  // list's order: an index kept with the list and made again after any cast change, so that a
+  // person's productions are found without walking every programme.
+  ProgrammeDataList GetFinishedProductionsOfPerson(StringView personGUID);
 
  private:
+  struct PersonIndex;
+  std::shared_ptr<const PersonIndex> finishedByPerson_;
+
   // The programme data of the entries, in key order.
   ProgrammeDataList AllProgrammeData() const;
   // The entries that pass, sorted by release time.

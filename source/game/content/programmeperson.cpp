@@ -109,7 +109,9 @@ int32_t SkinToneFor(const String& countryCode, int32_t r) {
   return r < 10 ? 3 : (r < 50 ? 2 : 1);
 }
 
-ProgrammeDataPtr ProgrammeData(StringView guid) { return GetProgrammeDataCollection().GetProgrammeData(guid); }
+ProgrammeDataPtr ProgrammeData(StringView guid) {
+  return GetProgrammeDataCollection().GetProgrammeData(guid);
+}
 
 void RegisterCelebrityListener() {
   EventManager().registerListenerFunction(u"programmepersonbase.onFinishProduction",
@@ -239,10 +241,12 @@ float TProgrammePerson::GetExperiencePercentage(int32_t job) const {
   return static_cast<float>(GetExperience(job)) / static_cast<float>(MAX_XP);
 }
 
-int32_t TProgrammePerson::GetNextExperienceGain(int32_t job, const std::shared_ptr<TProgrammeData>& programmeData) {
+int32_t TProgrammePerson::GetNextExperienceGain(int32_t job,
+                                                const std::shared_ptr<TProgrammeData>& programmeData) {
   if (!programmeData) return 0;
   const float episode = programmeData->IsEpisode() ? 0.5f : 1.0f;
-  return TruncToInt(2000.0f * programmeData->GetQualityRaw() * episode * ExperienceDamping(GetExperience(job)));
+  return TruncToInt(2000.0f * programmeData->GetQualityRaw() * episode *
+                    ExperienceDamping(GetExperience(job)));
 }
 
 void TProgrammePerson::GainExperienceForProgramme(StringView programmeDataGUID) {
@@ -288,8 +292,9 @@ std::vector<String> TProgrammePerson::GetProducedProgrammes() {
   if (producedProgrammesCached) return producedProgrammes;
   producedProgrammes.clear();
   const String guid = GetGUID();
-  const ProgrammeDataListPtr finished = GetProgrammeDataCollection().GetFinishedProductionProgrammeDataList();
-  for (auto it = finished->rbegin(); it != finished->rend(); ++it) {
+  // The finished productions with the person, newest first.
+  const ProgrammeDataList finished = GetProgrammeDataCollection().GetFinishedProductionsOfPerson(guid);
+  for (auto it = finished.rbegin(); it != finished.rend(); ++it) {
     const TProgrammeData& data = **it;
     if (data.IsPaid() || !data.HasCastPerson(guid, -1)) continue;
     if (data.parentGUID.empty()) {

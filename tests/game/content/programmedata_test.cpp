@@ -70,7 +70,8 @@ TEST_F(ProgrammeDataTest, QualityTopicalityAndPriceGiveTheNumbersOfTheirFormulas
       {"CutTopicality(1.0) keeps 72 %", 0.72, [&] { return atTopicality(1.0f)->CutTopicality(1.0f); }},
       {"CutTopicality(0) keeps nothing", 0.0, [&] { return atTopicality(1.0f)->CutTopicality(0.0f); }},
       {"RefreshTopicality(1.0) from 0", 0.1, [&] { return atTopicality(0.0f)->RefreshTopicality(1.0f); }},
-      {"RefreshTopicality(1.0) from 0.5: 40 %", 0.7, [&] { return atTopicality(0.5f)->RefreshTopicality(1.0f); }},
+      {"RefreshTopicality(1.0) from 0.5: 40 %", 0.7,
+       [&] { return atTopicality(0.5f)->RefreshTopicality(1.0f); }},
       {"first raw quality: the fix-up adds its integer part", 0.24,
        [&] { return tvWithoutOutcome->GetQualityRaw(); }},
       {"the fix-up is stored as outcomeTV", 0.5, [&] { return tvWithoutOutcome->outcomeTV; }},
@@ -126,7 +127,8 @@ TEST_F(ProgrammeDataTest, BadValuesGiveFiniteNumbersAndDefinedConversions) {
   EXPECT_EQ(paid->GetPerViewerRevenue(), 0.0f);
   EXPECT_EQ(Programme(At(1985))->GetPerViewerRevenue(), 0.0f) << "not paid";
   paid->SetModifier(u"topicality::timesBroadcasted", 1.0f);
-  EXPECT_NEAR(paid->GetPerViewerRevenue(), 23 * 0.15f * paid->GetTopicality() / paid->GetMaxTopicality(), 1e-5);
+  EXPECT_NEAR(paid->GetPerViewerRevenue(), 23 * 0.15f * paid->GetTopicality() / paid->GetMaxTopicality(),
+              1e-5);
 
   for (int32_t blocks : {0, -1, INT_MIN, INT_MAX}) {
     auto data = Programme(At(1985));
@@ -152,9 +154,9 @@ TEST_F(ProgrammeDataTest, PlaceholdersNameCastAndPersonsOrTheFallback) {
       {u"%person|" + guid + u"|Full%/%person|" + guid + u"|First%/%person|" + guid + u"|Nick%",
        u"Ada Lovelace/Ada/Countess"},
       {u"%person|nobody|Full%/%person|nobody|First%/%person|nobody|Nick%", u"Robin Miller/Robin/Robin"},
-      {u"%person|" + guid + u"% and %people|" + guid + u"|Last%", u"%person|" + guid + u"% and %people|" + guid +
-                                                                     u"|Last%"},  // too short, not a person
-      {u"Starring [0|Full]", u"Starring Robin Miller"},  // an empty cast
+      {u"%person|" + guid + u"% and %people|" + guid + u"|Last%",
+       u"%person|" + guid + u"% and %people|" + guid + u"|Last%"},  // too short, not a person
+      {u"Starring [0|Full]", u"Starring Robin Miller"},             // an empty cast
       {u"no placeholders", u"no placeholders"},
   };
   for (const Case& c : cases) EXPECT_EQ(Programme()->_ReplacePlaceholdersInString(c.text), c.expected);
@@ -227,7 +229,7 @@ TEST_F(ProgrammeDataTest, CastFameAndPopularityAverageThePersonsThatExist) {
 }
 
 TEST_F(ProgrammeDataTest, ACloneTakesEveryFieldButNoCacheAndFollowsALaterGenre) {
-  Genre(ZVRProgrammeGenre::Drama, 0.0f, 1.0f, 0.0f);  // review counts fully
+  Genre(ZVRProgrammeGenre::Drama, 0.0f, 1.0f, 0.0f);   // review counts fully
   Genre(ZVRProgrammeGenre::Action, 0.0f, 0.0f, 1.0f);  // speed counts fully
   auto actor = Person(u"Ada", u"Lovelace");
   auto director = Person(u"Dan", u"Ritchie");
@@ -320,7 +322,8 @@ TEST_F(ProgrammeDataTest, TextsOfGenreAndFlagsAndTheClassificationTests) {
   auto data = Programme();
   data->setFlag(Flag::LIVE | Flag::PAID | Flag::CULT, true);
   data->genre = ZVRProgrammeGenre::Drama;
-  EXPECT_EQ(data->GetFlagsString(u", "), GetLocale(u"PROGRAMME_FLAG_live") + u", " + GetLocale(u"PROGRAMME_FLAG_paid"));
+  EXPECT_EQ(data->GetFlagsString(u", "),
+            GetLocale(u"PROGRAMME_FLAG_live") + u", " + GetLocale(u"PROGRAMME_FLAG_paid"));
   EXPECT_EQ(data->GetGenreString(), GetLocale(u"PROGRAMME_GENRE_drama"));
   EXPECT_EQ(Programme()->GetFlagsString(u", "), u"");
 

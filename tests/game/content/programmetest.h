@@ -27,8 +27,8 @@ class TRecordingEffect : public TGameModifierBase {
 
   int32_t Update(const std::shared_ptr<TData>& params) override {
     const auto source = params ? params->Get(u"source").As<TGameObject>() : nullptr;
-    log->push_back(label + u" source=" + (source ? source->GetGUID() : String(u"none")) +
-                   u" player=" + IntToText(params ? params->GetInt(u"playerID", 0) : 0));
+    log->push_back(label + u" source=" + (source ? source->GetGUID() : String(u"none")) + u" player=" +
+                   IntToText(params ? params->GetInt(u"playerID", 0) : 0));
     return 1;
   }
 };
@@ -53,7 +53,8 @@ inline String Fingerprint(const Value& value, int depth = 4) {
   if (const auto list = value.As<TList>()) return join(list->ToVector());
   if (const auto map = value.As<TMap>()) {
     String text = u"{";
-    for (const auto& [key, item] : *map) text += Fingerprint(key, 1) + u":" + Fingerprint(item, depth - 1) + u",";
+    for (const auto& [key, item] : *map)
+      text += Fingerprint(key, 1) + u":" + Fingerprint(item, depth - 1) + u",";
     return text + u"}";
   }
   if (const auto data = value.As<TData>()) return u"TData" + data->ToString();
@@ -80,7 +81,8 @@ void ExpectClonedWithoutCaches(const std::shared_ptr<T>& source) {
     const String name = field->Name();
     const String cloned = Fingerprint(field->Get(clone));
     if (!field->MetaData(u"NoClone").empty()) {
-      EXPECT_TRUE(cloned == u"null" || cloned == u"[]" || cloned == u"'0'") << "cache cloned: " << ToUtf8(name);
+      EXPECT_TRUE(cloned == u"null" || cloned == u"[]" || cloned == u"'0'")
+          << "cache cloned: " << ToUtf8(name);
       continue;
     }
     const String original = Fingerprint(field->Get(source));
@@ -145,7 +147,8 @@ class ProgrammeTest : public GameContentTest {
   }
 
   // Files a movie genre definition with these weights under the genre.
-  static std::shared_ptr<TMovieGenreDefinition> Genre(int32_t genre, float outcome, float review, float speed) {
+  static std::shared_ptr<TMovieGenreDefinition> Genre(int32_t genre, float outcome, float review,
+                                                      float speed) {
     auto definition = std::make_shared<TMovieGenreDefinition>();
     definition->InitBasic(genre, nullptr);
     definition->OutcomeMod = outcome;
