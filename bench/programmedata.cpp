@@ -65,8 +65,8 @@ ProgrammeDataPtr AddProgramme(int i, const std::vector<ProgrammePersonPtr>& cast
   data->distributionChannel = 1 + i % 2;
   for (int k = 0; k < kCast; ++k) {
     auto job = std::make_shared<TProgrammePersonJob>();
-    job->Init(cast[static_cast<std::size_t>(k)]->GetGUID(), ZVRProgrammePersonJob::GetAtIndex(1 + k % 3), 0, u"",
-              u"");
+    job->Init(cast[static_cast<std::size_t>(k)]->GetGUID(), ZVRProgrammePersonJob::GetAtIndex(1 + k % 3), 0,
+              u"", u"");
     data->AddCast(job);
   }
   GetProgrammeDataCollection().Add(data);
@@ -87,7 +87,8 @@ void MakeSinglesAndSeries() {
   const auto persons = MakePersons();
   for (int i = 0; i < kProgrammes; ++i) {
     std::vector<ProgrammePersonPtr> cast;
-    for (int k = 0; k < kCast; ++k) cast.push_back(persons[static_cast<std::size_t>((i * 7 + k * 509) % kPersons)]);
+    for (int k = 0; k < kCast; ++k)
+      cast.push_back(persons[static_cast<std::size_t>((i * 7 + k * 509) % kPersons)]);
     auto data = AddProgramme(i, cast);
     if (i % 10 == 0) {
       const String series = u"series-" + IntToText(i / 100);
@@ -131,7 +132,9 @@ void RunUpdateAll(benchmark::State& state, void (*make)()) {
 
 }  // namespace
 
-static void BM_UpdateAllSinglesAndSeries(benchmark::State& state) { RunUpdateAll(state, MakeSinglesAndSeries); }
+static void BM_UpdateAllSinglesAndSeries(benchmark::State& state) {
+  RunUpdateAll(state, MakeSinglesAndSeries);
+}
 BENCHMARK(BM_UpdateAllSinglesAndSeries)->Unit(benchmark::kMillisecond);
 
 static void BM_UpdateAllSeriesOnly(benchmark::State& state) { RunUpdateAll(state, MakeSeriesOnly); }

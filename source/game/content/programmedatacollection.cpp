@@ -91,7 +91,26 @@ std::shared_ptr<TProgrammeDataCollection> TProgrammeDataCollection::GetInstance(
 
 TProgrammeDataCollection& GetProgrammeDataCollection() { return *TProgrammeDataCollection::GetInstance(); }
 
+TProgrammeDataCollection::~TProgrammeDataCollection() { ReleaseEffectSources(); }
+
+void TProgrammeDataCollection::ReleaseEffectSources() const {
+  for (const auto& data : AllProgrammeData()) {
+    if (!data->effects || !data->effects->entries) continue;
+    for (const auto& [trigger, list] : *data->effects->entries) {
+      const auto modifiers = list.As<TList>();
+      if (!modifiers) continue;
+      for (const Value& value : *modifiers) {
+        const auto modifier = value.As<TGameModifierBase>();
+        if (modifier && modifier->passedParams && modifier->passedParams->Get(u"source").Object() == data) {
+          modifier->passedParams = nullptr;
+        }
+      }
+    }
+  }
+}
+
 TProgrammeDataCollection& TProgrammeDataCollection::Initialize() {
+  ReleaseEffectSources();
   TGameObjectCollection::Initialize();
   _InvalidateCaches();
   return *this;

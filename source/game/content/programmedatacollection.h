@@ -27,6 +27,9 @@ using ProgrammeDataListPtr = std::shared_ptr<const ProgrammeDataList>;
 class TProgrammeDataCollection : public TGameObjectCollection {
   ZEVRA_TYPE(TProgrammeDataCollection, TGameObjectCollection)
 
+  // Releases what the programmes' waiting effects keep of them (see Initialize).
+  ~TProgrammeDataCollection() override;
+
   // Factors of the broadcast wear-off and the daily refresh of topicality, and of trailers.
   float wearoffFactor = 1.25f;
   float refreshFactor = 1.4f;
@@ -37,7 +40,9 @@ class TProgrammeDataCollection : public TGameObjectCollection {
   ProgrammeDataListPtr _liveProgrammeData;
   ProgrammeDataListPtr _finishedProductionProgrammeData;
 
-  // Empties the collection and drops the caches.
+  // Empties the collection and drops the caches. The programmes are dropped for good: an effect
+  // still waiting (for its conditions or its time) forgets the run data that names its programme
+  // as "source", which would otherwise keep programme and effect alive in a cycle.
   TProgrammeDataCollection& Initialize() override;
   // The base lookups narrowed to programme data: null for other objects.
   std::shared_ptr<TGameObject> GetByGUID(StringView guid) const override;
@@ -91,6 +96,7 @@ class TProgrammeDataCollection : public TGameObjectCollection {
 
   // The programme data of the entries, in key order.
   ProgrammeDataList AllProgrammeData() const;
+  void ReleaseEffectSources() const;
   // The entries that pass, sorted by release time.
   ProgrammeDataListPtr SortedList(bool (*passes)(const TProgrammeData&)) const;
 };

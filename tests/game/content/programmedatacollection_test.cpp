@@ -153,7 +153,8 @@ TEST_F(ProgrammeDataCollectionTest, ALiveProgrammeTurnsLiveOnTapeFiveMinutesBefo
   EXPECT_EQ(repeated->finishedProductionForCast, 0) << "broadcast twice: the cast is not told";
   EXPECT_TRUE(later->IsLive());
   EXPECT_EQ(ada->jobsDone, 3) << "plain, onAir and alwaysLive told their host";
-  EXPECT_EQ(Listed(collection().GetLiveProgrammeDataList()), (std::vector<ProgrammeDataPtr>{onAir, alwaysLive, later}))
+  EXPECT_EQ(Listed(collection().GetLiveProgrammeDataList()),
+            (std::vector<ProgrammeDataPtr>{onAir, alwaysLive, later}))
       << "the list is made again without the recordings";
 }
 
@@ -182,7 +183,8 @@ TEST_F(ProgrammeDataCollectionTest, ListsAreSortedByReleaseTimeEvenAcrossHugeDif
   auto late = Live(At(2072));
   auto early = Live(-1);
   auto middle = Live(At(1986));
-  EXPECT_EQ(Listed(collection().GetLiveProgrammeDataList()), (std::vector<ProgrammeDataPtr>{early, middle, late}));
+  EXPECT_EQ(Listed(collection().GetLiveProgrammeDataList()),
+            (std::vector<ProgrammeDataPtr>{early, middle, late}));
   EXPECT_EQ(TProgrammeDataCollection::_SortByReleaseTime(Value(early), Value(late)), -1);
   EXPECT_EQ(TProgrammeDataCollection::_SortByReleaseTime(Value(late), Value(early)), 1);
   EXPECT_EQ(TProgrammeDataCollection::_SortByReleaseTime(Value(late), Value(late)), 0);
@@ -214,7 +216,8 @@ TEST_F(ProgrammeDataCollectionTest, ListsSelectTheirProgrammesAndAreMadeAgainAft
 
   const ProgrammeDataListPtr held = collection().GetLiveProgrammeDataList();
   auto live = Live(now);
-  EXPECT_EQ(Listed(collection().GetLiveProgrammeDataList()), std::vector<ProgrammeDataPtr>{live}) << "after Add";
+  EXPECT_EQ(Listed(collection().GetLiveProgrammeDataList()), std::vector<ProgrammeDataPtr>{live})
+      << "after Add";
   EXPECT_TRUE(held->empty()) << "a list handed out stays as it was";
   collection().Remove(live);
   EXPECT_TRUE(collection().GetLiveProgrammeDataList()->empty()) << "after Remove";
@@ -265,4 +268,26 @@ TEST_F(ProgrammeDataCollectionTest, TheFactorsReachACopyMadeThroughTheTypeRecord
   EXPECT_EQ(copy->trailerRefreshFactor, 5);
   ASSERT_NE(copy->_liveProgrammeData, nullptr);
   EXPECT_TRUE(copy->_liveProgrammeData->empty());
+}
+
+TEST_F(ProgrammeDataCollectionTest, ProgrammesDroppedWithTheCollectionAreFreedDespiteWaitingEffects) {
+  // A programme released yesterday whose production-start effect waits for a condition that never
+  // holds: the effect keeps its run data, which names the programme.
+  const auto waitingProgramme = [&] {
+    auto data = Added(clock().GetTimeGone() - kDay);
+    auto never = std::make_shared<TGameModifierCondition>();
+    never->Disable();
+    auto waiting = std::make_shared<TGameModifierBase>();
+    waiting->AddCondition(never);
+    data->effects->AddEntry(u"productionStart", waiting);
+    collection().UpdateAll();
+    EXPECT_NE(waiting->passedParams, nullptr) << "the effect waits with its run data";
+    return std::weak_ptr<TProgrammeData>(data);
+  };
+  const auto emptied = waitingProgramme();
+  collection().Initialize();
+  EXPECT_TRUE(emptied.expired()) << "Initialize drops the programmes for good";
+  const auto dropped = waitingProgramme();
+  InstanceSlot<TProgrammeDataCollection>::ResetForTests();
+  EXPECT_TRUE(dropped.expired()) << "so does the end of the collection";
 }

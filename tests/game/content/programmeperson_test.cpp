@@ -72,7 +72,8 @@ TEST_F(ProgrammePersonTest, FeesFollowJobAttributesBlocksSympathyAndExperience) 
   director->power = 0.5f;
   director->fame = 0.2f;
   const double variable = 54900;
-  EXPECT_EQ(director->GetBaseFee(JobKind::DIRECTOR, 1, -1), TFunctions::RoundToBeautifulValue(14500 + variable));
+  EXPECT_EQ(director->GetBaseFee(JobKind::DIRECTOR, 1, -1),
+            TFunctions::RoundToBeautifulValue(14500 + variable));
   director->SetChannelSympathy(2, 0.4f);
   EXPECT_EQ(director->GetBaseFee(JobKind::DIRECTOR, 1, 2),
             TFunctions::RoundToBeautifulValue(14500 + variable * 0.9f));
@@ -89,8 +90,8 @@ TEST_F(ProgrammePersonTest, DatesAreCompletedAndGiveAgeAndBirth) {
   struct Case {
     const char16_t *given, *stored;
   };
-  const Case cases[] = {{u"1970-5", u"1970-5-01"}, {u"1970", u"1970-01-01"}, {u"", u"0000-00-00"},
-                        {u"1970-5-3", u"1970-5-3"}};
+  const Case cases[] = {
+      {u"1970-5", u"1970-5-01"}, {u"1970", u"1970-01-01"}, {u"", u"0000-00-00"}, {u"1970-5-3", u"1970-5-3"}};
   for (const Case& c : cases) {
     person->SetDayOfBirth(c.given);
     EXPECT_EQ(person->dayOfBirth, c.stored) << ToUtf8(c.given);
@@ -380,9 +381,9 @@ TEST_F(ProgrammePersonTest, FacesComeFromTheCodeOrAreDrawnByCountryAndKeepTheirC
     const char16_t* country;
     int32_t draw, skinTone;
   };
-  const Case cases[] = {{u"JAP", 3, 3}, {u"cn", 50, 1}, {u"br", 50, 2}, {u"de", 3, 2}, {u"de", 7, 1},
-                        {u"de", 50, 3}, {u"us", 60, 3}, {u"usa", 20, 2}, {u"us", 5, 1}, {u"xx", 5, 3},
-                        {u"xx", 20, 2}, {u"", 80, 1}};
+  const Case cases[] = {{u"JAP", 3, 3}, {u"cn", 50, 1}, {u"br", 50, 2}, {u"de", 3, 2},
+                        {u"de", 7, 1},  {u"de", 50, 3}, {u"us", 60, 3}, {u"usa", 20, 2},
+                        {u"us", 5, 1},  {u"xx", 5, 3},  {u"xx", 20, 2}, {u"", 80, 1}};
   for (const Case& c : cases) {
     int32_t draw = c.draw;
     SetPlatformRandom([&draw](int32_t low, int32_t high) { return std::clamp(draw, low, high); });
@@ -437,12 +438,14 @@ TEST_F(ProgrammePersonTest, PopularityIsFoundOrMadeAndMovedByProductionsAndBroad
     float trend;
   };
   const Case cases[] = {
-      {"an actor 15 days ago", data({{u"quality", 1}, {u"job", 2}, {u"time", now - 15 * kDay}}), nullptr, 0.75f},
+      {"an actor 15 days ago", data({{u"quality", 1}, {u"job", 2}, {u"time", now - 15 * kDay}}), nullptr,
+       0.75f},
       {"a guest now", data({{u"quality", 1}, {u"job", 64}}), nullptr, 0.3f},
       {"45 days ago", data({{u"quality", 1}, {u"job", 2}, {u"time", now - 45 * kDay}}), nullptr, 0},
       {"held at 1.5", data({{u"quality", 3}, {u"job", 8}}), nullptr, 1.5f},
       {"a broadcast", nullptr, data({{u"attractionQuality", 2}, {u"audienceWholeMarketQuote", 0.5}}), 1.0f},
-      {"a quote above 1", nullptr, data({{u"attractionQuality", 1.2}, {u"audienceWholeMarketQuote", 3}}), 1.2f},
+      {"a quote above 1", nullptr, data({{u"attractionQuality", 1.2}, {u"audienceWholeMarketQuote", 3}}),
+       1.2f},
       {"no data", nullptr, nullptr, 0},
   };
   for (const Case& c : cases) {
