@@ -27,7 +27,9 @@
 // Installing the skin (the in-game layer, in its module's initialisation; see worldlinks.h):
 //
 //   InstallLink<DatasheetSkinLink>([](DatasheetSkinLink& link) {
-//     link.GetDatasheetSkin = [](StringView name) -> DatasheetSkinPtr { return TDatasheetSkin::GetSkin(name); };
+//     link.GetDatasheetSkin = [](StringView name) -> DatasheetSkinPtr {
+//       return TDatasheetSkin::GetSkin(name);
+//     };
 //   });
 #pragma once
 

@@ -26,7 +26,8 @@ RectanglePtr ContentBorderOf(const SpritePtr& sprite) {
 float HeightOf(const SpritePtr& sprite) { return sprite ? static_cast<float>(sprite->GetHeight()) : 0.0f; }
 
 // The sprite stretched over the rectangle, limited to the clip when one is given.
-void Stretch(const SpritePtr& sprite, float x, float y, float w, float h, const RectanglePtr& clip = nullptr) {
+void Stretch(const SpritePtr& sprite, float x, float y, float w, float h,
+             const RectanglePtr& clip = nullptr) {
   if (sprite) sprite->DrawArea(x, y, w, h, -1, 0, clip);
 }
 
@@ -60,9 +61,7 @@ std::shared_ptr<TDatasheetSkin> TDatasheetSkin::GetSkin(StringView) {
 
 RectanglePtr TDatasheetSkin::GetContentPadding() const { return contentPadding; }
 
-int32_t TDatasheetSkin::GetContentX(float x) const {
-  return TruncToInt(x + contentPadding->GetLeft());
-}
+int32_t TDatasheetSkin::GetContentX(float x) const { return TruncToInt(x + contentPadding->GetLeft()); }
 
 int32_t TDatasheetSkin::GetContentY(float y) const { return TruncToInt(y + contentPadding->GetTop()); }
 
@@ -98,7 +97,9 @@ void TDatasheetSkin::RenderContent(float x, float y, float w, float h, StringVie
   Stretch(Sprite(u"_content_" + String(kind)), x, y, w, h);
 }
 
-void TDatasheetSkin::RenderBorder(float x, float y, float w, float h) { Stretch(Sprite(u"_border"), x, y, w, h); }
+void TDatasheetSkin::RenderBorder(float x, float y, float w, float h) {
+  Stretch(Sprite(u"_border"), x, y, w, h);
+}
 
 std::shared_ptr<TVec2D> TDatasheetSkin::PieceSize(StringView pieceSuffix, float w, float h,
                                                   StringView iconName) const {
@@ -131,12 +132,13 @@ void TDatasheetSkin::RenderPiece(StringView pieceSuffix, float x, float y, float
 void TDatasheetSkin::RenderBox(float x, float y, float w, float h, StringView text, StringView iconName,
                                StringView boxKind, const BitmapFontPtr& font, const AlignPtr& alignment,
                                StringView colorName) {
-  RenderPiece(u"_box_" + String(boxKind), x, y, w, h, text, iconName, font, alignment ? alignment : ALIGN_CENTER,
-              colorName.empty() ? boxKind : colorName);
+  RenderPiece(u"_box_" + String(boxKind), x, y, w, h, text, iconName, font,
+              alignment ? alignment : ALIGN_CENTER, colorName.empty() ? boxKind : colorName);
 }
 
 std::shared_ptr<TVec2D> TDatasheetSkin::GetBoxSize(float w, float h, StringView, StringView iconName,
-                                                   StringView boxKind, const BitmapFontPtr&, const AlignPtr&) {
+                                                   StringView boxKind, const BitmapFontPtr&,
+                                                   const AlignPtr&) {
   return PieceSize(u"_box_" + String(boxKind), w, h, iconName);
 }
 

@@ -38,8 +38,8 @@ class TDatasheetSkin : public TDatasheetSkinBase {
   void RenderBox(float x, float y, float w, float h, StringView text, StringView iconName, StringView boxKind,
                  const BitmapFontPtr& font = nullptr, const AlignPtr& alignment = nullptr,
                  StringView colorName = StringView()) override;
-  std::shared_ptr<TVec2D> GetBoxSize(float w, float h, StringView text, StringView iconName, StringView boxKind,
-                                     const BitmapFontPtr& font = nullptr,
+  std::shared_ptr<TVec2D> GetBoxSize(float w, float h, StringView text, StringView iconName,
+                                     StringView boxKind, const BitmapFontPtr& font = nullptr,
                                      const AlignPtr& alignment = nullptr) override;
   void RenderMessage(float x, float y, float w, float h, StringView text, StringView iconName,
                      StringView messageKind, const BitmapFontPtr& font = nullptr,

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "Qelt/core/registryqueue.h"
 #include "Qelt/platform/console.h"
@@ -148,8 +149,8 @@ ObjectPtr TRegistryColorLoader::LoadFromConfig(const std::shared_ptr<TData>& con
   if (!config) return nullptr;
   // Alpha keeps only its whole part: 0.5 and 0.99 make a transparent colour.
   const float alpha = std::trunc(config->GetFloat(u"a", 1.0f));
-  auto color = TPlayerColor::Create(config->GetInt(u"r", 0), config->GetInt(u"g", 0), config->GetInt(u"b", 0),
-                                    alpha);
+  auto color =
+      TPlayerColor::Create(config->GetInt(u"r", 0), config->GetInt(u"g", 0), config->GetInt(u"b", 0), alpha);
   const String list = config->GetString(u"list");
   if (!list.empty()) RegistryEntry<TList>(list)->AddLast(Value(color));
   const String colorName = config->GetString(u"name");
@@ -182,15 +183,17 @@ std::shared_ptr<TData> TRegistryRoomLoader::GetConfigFromXML(TRegistryLoader& re
   if (const XmlNode hotspotsNode = TXmlHelper::FindChild(node, u"hotspots")) {
     for (const XmlNode& child : TXmlHelper::GetNodeChildElements(hotspotsNode)) {
       if (ElementName(child) != u"hotspot") continue;
-      hotspots->AddLast(Value(TXmlHelper::LoadValuesToData(
-          child, nullptr,
-          {u"name", u"tooltiptext", u"tooltipdescription", u"x", u"y", u"floor", u"width", u"height", u"bottomy"})));
+      hotspots->AddLast(
+          Value(TXmlHelper::LoadValuesToData(child, nullptr,
+                                             {u"name", u"tooltiptext", u"tooltipdescription", u"x", u"y",
+                                              u"floor", u"width", u"height", u"bottomy"})));
     }
   }
   config->Add(u"hotspots", Value(hotspots));
   if (const XmlNode door = TXmlHelper::FindChild(node, u"door")) {
     config->Add(u"door", Value(TXmlHelper::LoadValuesToData(
-                             door, nullptr, {u"x", u"floor", u"doorslot", u"doortype", u"doorwidth", u"doortooltip"})));
+                             door, nullptr,
+                             {u"x", u"floor", u"doorslot", u"doortype", u"doorwidth", u"doortooltip"})));
   }
   return config;
 }
@@ -287,9 +290,10 @@ std::shared_ptr<TData> TRegistryProgrammeDataModsLoader::GetConfigFromXML(TRegis
     QueueChildren(*this, reader, node, element == u"genres" ? u"genre" : u"flag");
     return nullptr;
   }
-  auto config = TXmlHelper::LoadValuesToData(node, nullptr,
-                                              {u"id", u"name", u"outcomeMod|outcome-mod", u"reviewMod|review-mod",
-                                               u"speedMod|speed-mod", u"goodFollower", u"badFollower"});
+  auto config =
+      TXmlHelper::LoadValuesToData(node, nullptr,
+                                   {u"id", u"name", u"outcomeMod|outcome-mod", u"reviewMod|review-mod",
+                                    u"speedMod|speed-mod", u"goodFollower", u"badFollower"});
   config->Add(u"nodeName", element);
   const XmlNode timeModsNode = TXmlHelper::FindChild(node, u"timeMods");
   if (!timeModsNode) return nullptr;
@@ -328,12 +332,16 @@ ObjectPtr TRegistryProgrammeDataModsLoader::LoadFromConfig(const std::shared_ptr
   }
   Put(*definition, u"castAttributes", config->Get(u"castAttributes"));
   Put(*definition, u"focusPointPriorities", config->Get(u"focusPointPriorities"));
-  const String good = config->GetString(u"goodFollower");
-  if (!good.empty()) Put(*definition, u"goodFollower", Value(FollowerIds(good, u"INVALID GOODFOLLOWER GENRE: ")));
-  const String bad = config->GetString(u"badFollower");
-  if (!bad.empty()) Put(*definition, u"badFollower", Value(FollowerIds(bad, u"INVALID BADFOLLOWER GENRE: ")));
+  using Follower = std::pair<const char16_t*, const char16_t*>;  // key, label of an unknown name
+  for (const auto& [key, label] : {Follower{u"goodFollower", u"INVALID GOODFOLLOWER GENRE: "},
+                                   Follower{u"badFollower", u"INVALID BADFOLLOWER GENRE: "}}) {
+    const String followers = config->GetString(key);
+    if (!followers.empty()) Put(*definition, key, Value(FollowerIds(followers, label)));
+  }
   if (const auto timeMods = config->Get(u"timeMods").As<TMap>()) {
-    for (const auto& [hour, value] : *timeMods) Put(*definition, u"timeMod_" + hour.ToString(), value);
+    for (const auto& [hour, value] : *timeMods) {
+      Put(*definition, u"timeMod_" + hour.ToString(), value);
+    }
   }
   CopyEntries(config->Get(u"audienceAttractions"), *definition);
   const String type = ToLowerText(kind);

@@ -157,10 +157,10 @@ TEST_F(DatasheetSkinTest, ColoursByNameAndTheContentArea) {
     const char16_t* name;
     ColorPtr expected;
   };
-  for (const ColorCase& c : {ColorCase{u"Good", skin->textColorGood}, ColorCase{u"neutral", skin->textColorNeutral},
-                             ColorCase{u"BAD", skin->textColorBad}, ColorCase{u"warning", skin->textColorWarning},
-                             ColorCase{u"label", skin->textColorLabel}, ColorCase{u"blue", nullptr},
-                             ColorCase{u"", nullptr}}) {
+  for (const ColorCase& c :
+       {ColorCase{u"Good", skin->textColorGood}, ColorCase{u"neutral", skin->textColorNeutral},
+        ColorCase{u"BAD", skin->textColorBad}, ColorCase{u"warning", skin->textColorWarning},
+        ColorCase{u"label", skin->textColorLabel}, ColorCase{u"blue", nullptr}, ColorCase{u"", nullptr}}) {
     EXPECT_EQ(skin->GetTextColor(c.name), c.expected) << ToUtf8(c.name);
   }
   skin->contentPadding->setTLBR(3, 4, 5, 6);
@@ -221,17 +221,18 @@ TEST_F(DatasheetSkinTest, BoxAndMessageTextsLieInsideTheContentBorder) {
   };
   const Case cases[] = {
       // An open height is the "neutral" box's, whatever the kind; the colour is the kind's.
-      {"box", [&](StringView text) { skin->RenderBox(10, 20, 100, -1, text, u"", u"bad"); }, u"Hello", font, 13,
-       22, 94, 16, ALIGN_CENTER, skin->textColorBad},
-      {"box with a taller icon", [&](StringView text) { skin->RenderBox(10, 20, 100, -1, text, u"tall", u"bad", bold); },
-       u"Hello", bold, 13, 22, 94, 26, ALIGN_CENTER, skin->textColorBad},
+      {"box", [&](StringView text) { skin->RenderBox(10, 20, 100, -1, text, u"", u"bad"); }, u"Hello", font,
+       13, 22, 94, 16, ALIGN_CENTER, skin->textColorBad},
+      {"box with a taller icon",
+       [&](StringView text) { skin->RenderBox(10, 20, 100, -1, text, u"tall", u"bad", bold); }, u"Hello",
+       bold, 13, 22, 94, 26, ALIGN_CENTER, skin->textColorBad},
       {"box with a colour and an alignment",
        [&](StringView text) {
          skin->RenderBox(10, 20, 100, 40, text, u"", u"bad", nullptr, ALIGN_CENTER_RIGHT, u"good");
        },
        u"Hello", font, 13, 22, 94, 36, ALIGN_CENTER_RIGHT, skin->textColorGood},
-      {"message", [&](StringView text) { skin->RenderMessage(10, 20, 100, -1, text, u"", u"warning"); }, u"Hi",
-       font, 12, 21, 96, 18, ALIGN_CENTER_LEFT, skin->textColorWarning},
+      {"message", [&](StringView text) { skin->RenderMessage(10, 20, 100, -1, text, u"", u"warning"); },
+       u"Hi", font, 12, 21, 96, 18, ALIGN_CENTER_LEFT, skin->textColorWarning},
   };
   for (const Case& c : cases) {
     recorder->calls.clear();
@@ -247,7 +248,8 @@ TEST_F(DatasheetSkinTest, BoxAndMessageTextsLieInsideTheContentBorder) {
   skin->RenderBox(10, 20, 100, 40, u"", u"tall", u"bad");
   const auto box = DrawsOf(*recorder, *bad);
   ASSERT_EQ(box.size(), 1u) << "a nine-patch without border widths: its centre";
-  EXPECT_EQ(std::vector<double>(box[0].args.begin(), box[0].args.begin() + 4), (std::vector<double>{10, 20, 100, 40}));
+  EXPECT_EQ(std::vector<double>(box[0].args.begin(), box[0].args.begin() + 4),
+            (std::vector<double>{10, 20, 100, 40}));
   const auto icon = DrawsOf(*recorder, *tall);
   ASSERT_EQ(icon.size(), 1u);
   EXPECT_EQ(icon[0].ToString(), u"DrawSubImageRect 10 20 8 30 0 0 8 30 0 0");
@@ -266,9 +268,9 @@ TEST_F(DatasheetSkinTest, BarsClipTheirFilledStrips) {
     for (const DrawCall& call : recorder->calls) {
       if (call.name != u"DrawSubImageRect") continue;
       const IntRect& v = call.state.viewport;
-      const String run = String(call.image == unfilled->Sheet() ? u"unfilled " : u"filled ") + IntToText(v.x) +
-                         u"," + IntToText(v.y) + u"," + IntToText(v.w) + u"," + IntToText(v.h) + u" a" +
-                         FromUtf8(FormatGeneral(call.state.alpha, 3, false));
+      const String run = String(call.image == unfilled->Sheet() ? u"unfilled " : u"filled ") +
+                         IntToText(v.x) + u"," + IntToText(v.y) + u"," + IntToText(v.w) + u"," +
+                         IntToText(v.h) + u" a" + FromUtf8(FormatGeneral(call.state.alpha, 3, false));
       if (runs.empty() || runs.back() != run) runs.push_back(run);
     }
     return runs;
@@ -279,8 +281,16 @@ TEST_F(DatasheetSkinTest, BarsClipTheirFilledStrips) {
   };
   // The content starts at 12 and is 100 wide.
   const Case cases[] = {
-      {12, 0.5f, 0.8f, 1, {u"unfilled 0,0,800,600 a1", u"filled 62,20,30,12 a0.25", u"filled 12,20,50,12 a1"}},
-      {-1, 0.5f, 0.8f, 0.8f, {u"unfilled 0,0,800,600 a0.8", u"filled 62,20,30,12 a0.2", u"filled 12,20,50,12 a0.8"}},
+      {12,
+       0.5f,
+       0.8f,
+       1,
+       {u"unfilled 0,0,800,600 a1", u"filled 62,20,30,12 a0.25", u"filled 12,20,50,12 a1"}},
+      {-1,
+       0.5f,
+       0.8f,
+       0.8f,
+       {u"unfilled 0,0,800,600 a0.8", u"filled 62,20,30,12 a0.2", u"filled 12,20,50,12 a0.8"}},
       {12, 0.5f, 0.5f, 1, {u"unfilled 0,0,800,600 a1", u"filled 12,20,50,12 a1"}},
       {12, 0.5f, -1, 1, {u"unfilled 0,0,800,600 a1", u"filled 12,20,50,12 a1"}},
       {12, 0, 0, 1, {u"unfilled 0,0,800,600 a1"}},

@@ -14,7 +14,9 @@ namespace {
 String Describe(const Value& value) {
   if (value.IsNull()) return u"null";
   if (value.IsText()) return value.Text();
-  if (const auto number = value.As<TDoubleData>()) return u"#" + FromUtf8(FormatGeneral(number->value, 9, false));
+  if (const auto number = value.As<TDoubleData>()) {
+    return u"#" + FromUtf8(FormatGeneral(number->value, 9, false));
+  }
   if (const auto color = value.As<TPlayerColor>()) return color->SerializeTPlayerColorToString();
   String text;
   const auto join = [&text](const String& part) { text += (text.size() > 1 ? u"|" : u"") + part; };
@@ -79,15 +81,15 @@ TEST_F(GameRegistryLoadersTest, TheModuleRegistersOneLoaderPerKind) {
     const char16_t* kind;
     const char16_t* loader;
   };
-  for (const Case& c : {Case{u"color", u"TRegistryCOLORLoader"}, Case{u"Colors", u"TRegistryCOLORLoader"},
-                        Case{u"room", u"TRegistryROOMLoader"}, Case{u"rooms", u"TRegistryROOMLoader"},
-                        Case{u"newsgenre", u"TRegistryNEWSGENRESLoader"},
-                        Case{u"newsgenres", u"TRegistryNEWSGENRESLoader"},
-                        Case{u"programmedatamods", u"TRegistryPROGRAMMEDATAMODSLoader"},
-                        Case{u"genre", u"TRegistryPROGRAMMEDATAMODSLoader"},
-                        Case{u"genres", u"TRegistryPROGRAMMEDATAMODSLoader"},
-                        Case{u"flag", u"TRegistryPROGRAMMEDATAMODSLoader"},
-                        Case{u"flags", u"TRegistryPROGRAMMEDATAMODSLoader"}}) {
+  for (const Case& c :
+       {Case{u"color", u"TRegistryCOLORLoader"}, Case{u"Colors", u"TRegistryCOLORLoader"},
+        Case{u"room", u"TRegistryROOMLoader"}, Case{u"rooms", u"TRegistryROOMLoader"},
+        Case{u"newsgenre", u"TRegistryNEWSGENRESLoader"}, Case{u"newsgenres", u"TRegistryNEWSGENRESLoader"},
+        Case{u"programmedatamods", u"TRegistryPROGRAMMEDATAMODSLoader"},
+        Case{u"genre", u"TRegistryPROGRAMMEDATAMODSLoader"},
+        Case{u"genres", u"TRegistryPROGRAMMEDATAMODSLoader"},
+        Case{u"flag", u"TRegistryPROGRAMMEDATAMODSLoader"},
+        Case{u"flags", u"TRegistryPROGRAMMEDATAMODSLoader"}}) {
     const auto loader = TRegistryLoader::GetResourceLoader(c.kind);
     ASSERT_NE(loader, nullptr) << ToUtf8(c.kind);
     EXPECT_EQ(loader->ToString(), c.loader) << ToUtf8(c.kind);
@@ -172,7 +174,7 @@ TEST_F(GameRegistryLoadersTest, ProgrammeDataModsFillGenresAndFlags) {
       {"genres/7/reviewMod", u"-1"},
       {"genres/7/speedMod", u"0.2"},
       {"genres/7/goodFollower", u"[3|0]"},     // "nogenre" is no genre: 0
-      {"genres/7/badFollower", u"[ 4 |5]"},    // a number keeps its blanks, "comedy" is genre 5
+      {"genres/7/badFollower", u"[ 4 |5|0]"},  // a number keeps its blanks, "comedy" is genre 5
       {"genres/7/timeMod_20", u"0.2"},
       {"genres/7/timeMod_-1", u"0.1"},
       {"genres/7/children_men", u"0.3"},
@@ -194,7 +196,8 @@ TEST_F(GameRegistryLoadersTest, ProgrammeDataModsFillGenresAndFlags) {
       {"flags/1/name", u"live"},
       {"flags/1/castAttributes", u"{}"},            // children, none of them known
   });
-  EXPECT_EQ(ConsoleLinesWith(u"INVALID"), (std::vector<String>{u"INVALID GOODFOLLOWER GENRE:  nogenre"}));
+  EXPECT_EQ(ConsoleLinesWith(u"INVALID"), (std::vector<String>{u"INVALID GOODFOLLOWER GENRE:  nogenre",
+                                                                u"INVALID BADFOLLOWER GENRE: nothing"}));
 }
 
 TEST_F(GameRegistryLoadersTest, ElementsWithoutValuesTakeTheDefaults) {
@@ -221,10 +224,12 @@ TEST_F(GameRegistryLoadersTest, GroupsQueueTheirChildrenAsDeferredResources) {
   const auto queue = TRegistryUnloadedResourceCollection::GetInstance();
   ASSERT_EQ(LoadFixture("defaults.xml", 0), 1);
   std::vector<String> queued;
-  for (const auto& resource : queue->unloadedResources) queued.push_back(resource->resourceName + u": " + resource->name);
-  EXPECT_EQ(queued, (std::vector<String>{u"color: unknown color", u"room: unknown room",
-                                         u"newsgenre: unknown newsgenre", u"genre: unknown programme genre mod",
-                                         u"flag: unknown programme flag mod"}));
+  for (const auto& resource : queue->unloadedResources) {
+    queued.push_back(resource->resourceName + u": " + resource->name);
+  }
+  EXPECT_EQ(queued, (std::vector<String>{
+                        u"color: unknown color", u"room: unknown room", u"newsgenre: unknown newsgenre",
+                        u"genre: unknown programme genre mod", u"flag: unknown programme flag mod"}));
   EXPECT_EQ(Lookup(u"rooms"), u"absent") << "nothing loads before the queue runs";
   while (!queue->Update()) {
   }
@@ -233,11 +238,12 @@ TEST_F(GameRegistryLoadersTest, GroupsQueueTheirChildrenAsDeferredResources) {
 }
 
 TEST_F(GameRegistryLoadersTest, TheFixturesLoadWithoutAWarning) {
-  for (const char* file : {"colors.xml", "rooms.xml", "newsgenres.xml", "programmedatamods.xml", "defaults.xml"}) {
+  for (const char* file :
+       {"colors.xml", "rooms.xml", "newsgenres.xml", "programmedatamods.xml", "defaults.xml"}) {
     ASSERT_EQ(LoadFixture(file), 1) << file;
   }
   for (const String& line : seams.console->lines) {
-    EXPECT_NE(line.find(u"INVALID GOODFOLLOWER GENRE"), String::npos) << ToUtf8(line);
+    EXPECT_TRUE(StartsWith(line, u"INVALID ")) << "only the unknown followers are printed: " << ToUtf8(line);
   }
 }
 
@@ -266,7 +272,8 @@ TEST_F(GameRegistryLoadersTest, TheGenreDefinitionsReadWhatTheLoaderWrote) {
   EXPECT_EQ(drama->GoodFollower, (std::vector<String>{u"3", u"0"}));
   EXPECT_FLOAT_EQ(drama->OutcomeMod, 0.5f);
   EXPECT_FLOAT_EQ(drama->TimeMods[20], 1.2f);
-  EXPECT_FLOAT_EQ(drama->GetCastAttribute(ZVRProgrammePersonJob::ACTOR, ZVRProgrammePersonAttribute::SKILL), 1.0f);
+  EXPECT_FLOAT_EQ(drama->GetCastAttribute(ZVRProgrammePersonJob::ACTOR, ZVRProgrammePersonAttribute::SKILL),
+                  1.0f);
   EXPECT_FLOAT_EQ(drama->GetFocusPointPriority(ZVRProductionFocus::COULISSE), 2.0f);
   ASSERT_NE(GetMovieGenreDefinitionCollection().GetFlag(1), nullptr);
 }
