@@ -9,6 +9,7 @@
 // ---- TRoomDoorBase ----
 
 TRoomDoorBase::TRoomDoorBase() {
+  GUID.clear();  // made from the door's fields on first use
   DoorTimer->interval = 1;
   DoorTimer->intervalToUse = 1;
   DoorTimer->expire();
