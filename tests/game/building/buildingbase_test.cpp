@@ -1,7 +1,9 @@
 #include "game/building/buildingbase.h"
 
 #include "buildingtest.h"
+#include "game/building/buildingsound.h"
 #include "game/building/buildingtime.h"
+#include "support/fieldcopy.h"
 
 namespace {
 
@@ -102,4 +104,29 @@ TEST_F(BuildingBaseTest, AnIntervalTimerRunsOnTheBuildingClockNotOnTheWorldClock
   }
   EXPECT_TRUE(timer->isExpired());
   EXPECT_LE(steps, 11);
+}
+
+TEST_F(BuildingBaseTest, TheBuildingAndItsSoundSourcesCopyThroughTheirRegisteredFields) {
+  auto building = std::make_shared<TBuildingBase>();
+  building->buildingInner = std::make_shared<TRenderableEntity>();
+  building->area->SetXY(3, -115);
+  const auto copy = CopyByFields(building);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->buildingInner, building->buildingInner);
+  EXPECT_EQ(copy->area->GetY(), -115);
+
+  auto figure = MakeFigure(1);
+  auto steps = TFigureBaseSoundSource::Create(figure);
+  steps->ChannelInitialized = 1;
+  const auto stepsCopy = CopyByFields(steps);
+  EXPECT_EQ(stepsCopy->Figure.lock(), figure);
+  EXPECT_EQ(stepsCopy->ChannelInitialized, 1);
+  const auto elevator = TElevatorSoundSource::GetInstance();
+  EXPECT_EQ(elevator->Movable, 1);
+  EXPECT_EQ(TElevatorSoundSource::GetInstance(), elevator) << "one elevator source";
+  EXPECT_EQ(CopyByFields(TElevatorSoundSource::Create(0))->Movable, 0);
+  // Silent: every call plays nothing and fails on nothing.
+  elevator->PlaySfx(u"elevator_door_open");
+  elevator->PlayOrContinueRandomSfx(u"steps");
+  elevator->Stop(u"elevator_engine");
 }

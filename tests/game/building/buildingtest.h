@@ -33,9 +33,11 @@ class TTestFigure : public TFigureBase {
   float nextVelocityX = std::numeric_limits<float>::quiet_NaN();
   int movements = 0;
   int draws = 0;
+  int gameStarts = 0;
 
   int32_t GetFloor(const std::shared_ptr<TVec2D>& = nullptr) override { return floor; }
   int32_t Draw(StringView = {}) override { return ++draws, 0; }
+  int32_t onGameStart() override { return ++gameStarts, 0; }
   int32_t FigureMovement() override {
     ++movements;
     if (!std::isnan(nextVelocityX)) velocity->SetX(nextVelocityX);

@@ -395,3 +395,29 @@ TEST_F(RoomTest, RoomsAndTheCollectionCopyThroughTheirRegisteredFields) {
     EXPECT_EQ(collectionType->FindField(field)->MetaData(u"nosave"), u"1");
   EXPECT_EQ(collectionType->FindField(u"list")->MetaData(u"nosave"), u"");
 }
+
+TEST_F(RoomTest, NullAndUnknownObjectsGiveEmptyAnswersWithoutALogLine) {
+  TLogger::ResetForTests();
+  EXPECT_EQ(GetRoomBase(12345), nullptr);
+  EXPECT_EQ(GetRoomBaseByGUID(u"roombase-nowhere-1"), nullptr);
+  EXPECT_EQ(GetRoomBaseByLowerStringGUID(nullptr), nullptr);
+  EXPECT_EQ(GetRoomCollection().Add(nullptr), 0);
+  EXPECT_EQ(GetRoomCollection().Remove(nullptr), 0);
+  EXPECT_EQ(GetRoomDoorCollection().Add(nullptr), 0);
+  EXPECT_EQ(GetRoomDoorCollection().Get(12345), nullptr);
+  EXPECT_EQ(GetRoomDoorCollection().GetByGUID(u"roomdoor-1-1-1"), nullptr);
+  EXPECT_EQ(GetRoomDoorCollection().GetFirstByRoomID(12345), nullptr);
+  EXPECT_EQ(TRoomDoor::GetByCoord(-5, -5), nullptr);
+  EXPECT_EQ(GetFigureCollection().Add(nullptr), 0);
+  EXPECT_EQ(GetFigureCollection().Remove(nullptr), 0);
+  EXPECT_EQ(GetFigureCollection().Get(12345), nullptr);
+  EXPECT_EQ(GetFigureCollection().GetByName(u"nobody"), nullptr);
+  auto room = MakeRoom(u"office", 1);
+  EXPECT_FALSE(room->isOccupant(nullptr));
+  EXPECT_EQ(room->addOccupant(nullptr), 1);
+  EXPECT_FALSE(room->HasOccupant());
+  room->KickOccupants(nullptr);
+  EXPECT_EQ(MakeFigure(1)->KickOutOfRoom(nullptr), 0);
+  EXPECT_FALSE(MakeFigure(1)->CanSeeFigure(nullptr, 10));
+  EXPECT_EQ(TLogger::AppLog()->Strings->Count(), 0);
+}
