@@ -124,6 +124,11 @@ struct BroadcastLink {
   LinkCall<ObjectPtr(int32_t playerID)> GetStationMap;
   // The people a station map reaches.
   LinkCall<int32_t(const ObjectPtr& stationMap)> GetReach;
+  // For the achievements: whether an object (an event's sender) is a station map, its owner, and
+  // the share of the map's population it reaches (0 to 1).
+  LinkCall<bool(const ObjectPtr& object)> IsStationMap;
+  LinkCall<int32_t(const ObjectPtr& stationMap)> GetStationMapOwner;
+  LinkCall<float(const ObjectPtr& stationMap)> GetCoverage;
   LinkCall<ObjectPtr(int32_t playerID)> GetPublicImage;
   LinkCall<ObjectPtr(int32_t playerID)> GetProgrammeCollection;
   LinkCall<ObjectPtr(int32_t playerID)> GetProgrammePlan;
