@@ -3,6 +3,7 @@
 #include "Qelt/core/time.h"
 #include "Qelt/gfx/functions.h"
 #include "Qelt/gfx/spritepack.h"
+#include "Qelt/platform/sharedstate.h"
 #include "playertest.h"
 
 namespace {
@@ -433,6 +434,29 @@ TEST_F(RelayTest, ASecondInitializeDeliversEveryEventOnce) {
                                                  u"player.onenterroom>news"}));
   EXPECT_EQ(ai->calls, Expand({u"OnReachRoom(#)", u"OnLeaveRoom(#)", u"OnBeginEnterRoom(#,1)",
                                u"OnEnterRoom(#)", u"OnBeginEnterRoom(#,-4)"}));
+}
+
+TEST_F(RelayTest, TheSharedResetLeavesAPlainCollectionANewGameStateAndNoRelays) {
+  GetGameBase().Initialize();
+  ResetSharedState();
+  FakeWorld again;  // the reset emptied the links
+  EventRecorder heard;
+  heard.Listen(u"player.onReachTarget");
+  EXPECT_EQ(dynamic_cast<TPlayerCollection*>(&GetPlayerBaseCollection()), nullptr);
+  EXPECT_FALSE(GetPlayerCollection().IsPlayer(2));
+  EXPECT_EQ(GetPlayerCollection().playerID, 1);
+  EXPECT_TRUE(GetGameBase().IsGameState(-1));
+
+  const auto reach = [this] {
+    TEventSimple::Create(u"figure.onReachTarget", nullptr, Value(player->Figure), Value(target))->Trigger();
+  };
+  GetPlayerCollection().Set(2, player);
+  reach();
+  EXPECT_EQ(heard.Count(u"player.onReachTarget"), 0) << "the relays went with the bus";
+  GetPlayerCollection().Initialize();
+  GetPlayerCollection().Set(2, player);
+  reach();
+  EXPECT_EQ(heard.Count(u"player.onReachTarget"), 1);
 }
 
 // The player --------------------------------------------------------------------------------------

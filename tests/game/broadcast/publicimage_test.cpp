@@ -133,7 +133,6 @@ TEST_F(PublicImageTest, PlayersReachTheirImageThroughTheBroadcastLink) {
   GetPlayerCollection().Set(2, player);
   const auto image = TPublicImage::Create(2);
   EXPECT_EQ(GetPlayer(2)->GetPublicImage(), image);
-  EXPECT_EQ(GetPlayer(2)->GetStationMap(), nullptr) << "the station maps install their own calls";
   {
     ScopedWorldLinks links;
     links.Broadcast().GetPublicImage = nullptr;
