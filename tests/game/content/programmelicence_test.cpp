@@ -156,11 +156,18 @@ TEST_F(LicenceTest, EpisodeNumbersAndSiblingsComeFromTheParentInTheCollection) {
   last->broadcastFlags = SourceFlag::NOT_AVAILABLE;
   EXPECT_EQ(first->GetNextAvailableSubLicence(), first) << "the walk ends with position 0";
 
+  series->data->targetGroupAttractivityMod = std::make_shared<TAudience>();
+  EXPECT_EQ(first->GetTargetGroupAttractivityMod(), series->data->targetGroupAttractivityMod)
+      << "an episode without a modifier of its own asks its parent";
+  first->data->targetGroupAttractivityMod = std::make_shared<TAudience>();
+  EXPECT_EQ(first->GetTargetGroupAttractivityMod(), first->data->targetGroupAttractivityMod);
+
   auto orphan = Episode();
   orphan->parentLicenceGUID = u"no-such-series";
   EXPECT_EQ(orphan->GetParentLicence(), nullptr);
   EXPECT_EQ(orphan->GetNextSubLicence(), nullptr);
   EXPECT_EQ(orphan->GetEpisodeCount(), 0);
+  EXPECT_EQ(orphan->GetTargetGroupAttractivityMod(), nullptr);
 }
 
 TEST_F(LicenceTest, TheNextSiblingIsCountedAgainstTheFilledPositionsNotTheSlots) {
