@@ -125,7 +125,9 @@ String TAdContract::GetDescription() {
   return base->GetDescription();
 }
 
-bool TAdContract::IsAvailable() { return base && base->IsAvailable() && TBroadcastMaterialSource::IsAvailable(); }
+bool TAdContract::IsAvailable() {
+  return base && base->IsAvailable() && TBroadcastMaterialSource::IsAvailable();
+}
 
 std::shared_ptr<TAdContract> TAdContract::Create(const std::shared_ptr<TAdContractBase>& base) {
   SetBase(base);
@@ -157,7 +159,9 @@ int32_t TAdContract::GetLimitedToTargetGroup() const {
   return base->GetLimitedToTargetGroup();
 }
 
-bool TAdContract::IsLimitedToTargetGroup(int32_t mask) const { return (GetLimitedToTargetGroup() & mask) != 0; }
+bool TAdContract::IsLimitedToTargetGroup(int32_t mask) const {
+  return (GetLimitedToTargetGroup() & mask) != 0;
+}
 
 String TAdContract::GetLimitedToTargetGroupString(int32_t mask) const {
   if (mask < 0) mask = GetLimitedToTargetGroup();
@@ -211,7 +215,9 @@ int32_t TAdContract::GetMinAudienceForPlayer(int32_t playerID, bool invalidate) 
   });
 }
 
-int32_t TAdContract::GetMinAudience(int32_t playerID) { return GetMinAudienceForPlayer(PlayerOrOwner(playerID), false); }
+int32_t TAdContract::GetMinAudience(int32_t playerID) {
+  return GetMinAudienceForPlayer(PlayerOrOwner(playerID), false);
+}
 
 int32_t TAdContract::GetTotalRawMinAudienceForPlayer(int32_t playerID) {
   return GetRawMinAudienceForPlayer(playerID, true);
@@ -258,13 +264,14 @@ int32_t TAdContract::CalculatePricesForPlayer(float baseValue, int32_t playerID,
   if (GetLimitedToTargetGroup() > 0) price *= DevFactor(dev, kTargetGroupMultiplier, 1.0f);
   if (GetLimitedToGenre() > 0) price *= DevFactor(dev, kGenreMultiplier, 1.5f);
   if (GetLimitedToProgrammeFlag() > 0) price *= DevFactor(dev, kFlagMultiplier, 1.25f);
-  if (priceType == PRICETYPE_PROFIT) price *= GetPlayerDifficulty(IntToText(playerID))->advertisementProfitMod;
+  if (priceType == PRICETYPE_PROFIT)
+    price *= GetPlayerDifficulty(IntToText(playerID))->advertisementProfitMod;
   return SaturateToInt(TFunctions::RoundToBeautifulValue(price));
 }
 
 int32_t TAdContract::ScaledPrice(float baseValue, int32_t playerID, int32_t priceType, StringView devKey) {
-  const int64_t price = static_cast<int64_t>(CalculatePricesForPlayer(baseValue, playerID, priceType)) *
-                        GetSpotCount();
+  const int64_t price =
+      static_cast<int64_t>(CalculatePricesForPlayer(baseValue, playerID, priceType)) * GetSpotCount();
   if (!RegistryDevConfig()) return SaturateToInt(price);
   return TruncToInt(static_cast<double>(price) * DevFactor(GameRules().devConfig, devKey));
 }
@@ -275,7 +282,9 @@ int32_t TAdContract::GetProfitForPlayer(int32_t playerID, bool invalidate) {
   });
 }
 
-int32_t TAdContract::GetProfit(int32_t playerID) { return GetProfitForPlayer(PlayerOrOwner(playerID), false); }
+int32_t TAdContract::GetProfit(int32_t playerID) {
+  return GetProfitForPlayer(PlayerOrOwner(playerID), false);
+}
 
 int32_t TAdContract::GetPenaltyForPlayer(int32_t playerID, bool invalidate) {
   return Cached(penalty, playerID, invalidate, [&] {
@@ -283,7 +292,9 @@ int32_t TAdContract::GetPenaltyForPlayer(int32_t playerID, bool invalidate) {
   });
 }
 
-int32_t TAdContract::GetPenalty(int32_t playerID) { return GetPenaltyForPlayer(PlayerOrOwner(playerID), false); }
+int32_t TAdContract::GetPenalty(int32_t playerID) {
+  return GetPenaltyForPlayer(PlayerOrOwner(playerID), false);
+}
 
 int32_t TAdContract::GetInfomercialProfitForPlayer(int32_t playerID, bool invalidate) {
   return Cached(infomercialProfit, playerID, invalidate, [&] {
@@ -331,8 +342,8 @@ float TAdContract::GetRawQuality() { return GetRawQualityForPlayer(owner); }
 
 float TAdContract::GetQualityForPlayer(int32_t playerID) {
   const float topicality = base ? base->GetInfomercialTopicality() : 0.0f;
-  return MathHelper::Clamp(GetRawQualityForPlayer(playerID) * (0.25f + 0.75f * topicality * topicality), 0.01f,
-                           1.0f);
+  return MathHelper::Clamp(GetRawQualityForPlayer(playerID) * (0.25f + 0.75f * topicality * topicality),
+                           0.01f, 1.0f);
 }
 
 float TAdContract::GetQuality() { return GetQualityForPlayer(owner); }

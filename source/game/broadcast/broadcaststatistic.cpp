@@ -32,17 +32,28 @@ using AudienceSort = int32_t (*)(const ObjectPtr&, const ObjectPtr&);
 // The sort of a ranked group: the whole audience, a base group, women or men.
 AudienceSort SortOfGroup(int32_t group) {
   switch (group) {
-    case 0: return &TAudience::AllSort;
-    case ZVRTargetGroup::CHILDREN: return &TAudience::ChildrenSort;
-    case ZVRTargetGroup::TEENAGERS: return &TAudience::TeenagersSort;
-    case ZVRTargetGroup::HOUSEWIVES: return &TAudience::HouseWivesSort;
-    case ZVRTargetGroup::EMPLOYEES: return &TAudience::EmployeesSort;
-    case ZVRTargetGroup::UNEMPLOYED: return &TAudience::UnemployedSort;
-    case ZVRTargetGroup::MANAGER: return &TAudience::ManagerSort;
-    case ZVRTargetGroup::PENSIONERS: return &TAudience::PensionersSort;
-    case ZVRTargetGroup::WOMEN: return &TAudience::WomenSort;
-    case ZVRTargetGroup::MEN: return &TAudience::MenSort;
-    default: Throw(u"unimplemented audiencegroup: " + IntToText(group));
+    case 0:
+      return &TAudience::AllSort;
+    case ZVRTargetGroup::CHILDREN:
+      return &TAudience::ChildrenSort;
+    case ZVRTargetGroup::TEENAGERS:
+      return &TAudience::TeenagersSort;
+    case ZVRTargetGroup::HOUSEWIVES:
+      return &TAudience::HouseWivesSort;
+    case ZVRTargetGroup::EMPLOYEES:
+      return &TAudience::EmployeesSort;
+    case ZVRTargetGroup::UNEMPLOYED:
+      return &TAudience::UnemployedSort;
+    case ZVRTargetGroup::MANAGER:
+      return &TAudience::ManagerSort;
+    case ZVRTargetGroup::PENSIONERS:
+      return &TAudience::PensionersSort;
+    case ZVRTargetGroup::WOMEN:
+      return &TAudience::WomenSort;
+    case ZVRTargetGroup::MEN:
+      return &TAudience::MenSort;
+    default:
+      Throw(u"unimplemented audiencegroup: " + IntToText(group));
   }
 }
 
@@ -68,13 +79,15 @@ AudienceResultPtr& TBroadcastStatistic::Place(AudienceResultTable& table, int32_
   return Grow(PlayerRow(table, playerID), static_cast<std::size_t>(block - 1));
 }
 
-AudienceResultPtr TBroadcastStatistic::StoredOrNew(AudienceResultTable& table, int32_t playerID, int32_t block) {
+AudienceResultPtr TBroadcastStatistic::StoredOrNew(AudienceResultTable& table, int32_t playerID,
+                                                   int32_t block) {
   AudienceResultPtr& stored = Place(table, playerID, block);
   if (!stored) stored = std::make_shared<TAudienceResultBase>();
   return stored;
 }
 
-bool TBroadcastStatistic::SetAudienceResult(int32_t playerID, int32_t block, const AudienceResultPtr& result) {
+bool TBroadcastStatistic::SetAudienceResult(int32_t playerID, int32_t block,
+                                            const AudienceResultPtr& result) {
   if (playerID < 1 || block < 1) return false;
   AudienceResultPtr& best = Place(bestAudienceResult, playerID, block);
   Place(lastAudienceResult, playerID, block) = result;
@@ -141,7 +154,8 @@ AudienceResultPtr TDailyBroadcastStatistic::_GetAudienceResult(int32_t playerID,
                                                                bool createIfMissing, int32_t kind) {
   const auto& table = GetAudienceArrayToUse(kind);
   AudienceResultPtr result;
-  if (playerID >= 1 && static_cast<std::size_t>(playerID) <= table.size() && hour >= 0 && hour < kHoursPerDay) {
+  if (playerID >= 1 && static_cast<std::size_t>(playerID) <= table.size() && hour >= 0 &&
+      hour < kHoursPerDay) {
     const auto& row = table[static_cast<std::size_t>(playerID - 1)];
     if (static_cast<std::size_t>(hour) < row.size()) result = row[static_cast<std::size_t>(hour)];
   }
@@ -162,8 +176,9 @@ bool TDailyBroadcastStatistic::InIntArray(int32_t value, const std::vector<int32
 }
 
 template <class Visit>
-void TDailyBroadcastStatistic::ForTakenResults(int32_t playerID, int32_t kind, const std::vector<int32_t>& hours,
-                                               int32_t hoursMode, Visit visit) {
+void TDailyBroadcastStatistic::ForTakenResults(int32_t playerID, int32_t kind,
+                                               const std::vector<int32_t>& hours, int32_t hoursMode,
+                                               Visit visit) {
   const auto& table = GetAudienceArrayToUse(kind);
   const std::size_t first = playerID >= 1 ? static_cast<std::size_t>(playerID - 1) : 0;
   const std::size_t last = playerID >= 1 ? first + 1 : table.size();
@@ -213,7 +228,8 @@ std::shared_ptr<TAudience> TDailyBroadcastStatistic::_GetBestAudience(int32_t pl
   return std::make_shared<TAudience>();
 }
 
-std::vector<int32_t> TDailyBroadcastStatistic::_GetAudienceRanking(int32_t playerID, int32_t hour, int32_t kind) {
+std::vector<int32_t> TDailyBroadcastStatistic::_GetAudienceRanking(int32_t playerID, int32_t hour,
+                                                                   int32_t kind) {
   const auto players = static_cast<int32_t>(GetAudienceArrayToUse(kind).size());
   std::vector<std::shared_ptr<TAudience>> audiences;
   for (int32_t player = 1; player <= players; ++player) {

@@ -89,7 +89,8 @@ class TDailyBroadcastStatistic : public TObject {
   // The mean audience of the taken results of the player (all four for ids below 1); zeros when
   // none is taken.
   virtual std::shared_ptr<TAudience> _GetAverageAudience(int32_t playerID, int32_t kind,
-                                                         const std::vector<int32_t>& hours, int32_t hoursMode);
+                                                         const std::vector<int32_t>& hours,
+                                                         int32_t hoursMode);
   static bool InIntArray(int32_t value, const std::vector<int32_t>& array);
   // The audience of _GetBestAudienceResult, or a new empty audience.
   virtual std::shared_ptr<TAudience> _GetBestAudience(int32_t playerID, int32_t kind,
@@ -164,6 +165,7 @@ class TDailyBroadcastStatisticCollection : public TObject {
 
 TDailyBroadcastStatisticCollection& GetDailyBroadcastStatisticCollection();
 // GetDailyBroadcastStatisticCollection().Get(day, createIfMissing).
-std::shared_ptr<TDailyBroadcastStatistic> GetDailyBroadcastStatistic(int32_t day, bool createIfMissing = false);
+std::shared_ptr<TDailyBroadcastStatistic> GetDailyBroadcastStatistic(int32_t day,
+                                                                     bool createIfMissing = false);
 
 void InitModuleBroadcastStatistic();

@@ -62,11 +62,11 @@ TEST_F(AdContractTest, ANewContractHasTheDefaultsOfEveryRegisteredField) {
   for (const auto& field : TTypeId::ForObject(Value(contract))->Fields()) {
     fields.push_back(field->Name() + u"=" + field->Get(contract).ToString());
   }
-  EXPECT_EQ(fields, (std::vector<String>{u"base=", u"spotsSent=0", u"spotsPlanned=0", u"daySigned=-1",
-                                         u"profit=-1", u"penalty=-1", u"infomercialProfit=-1",
-                                         u"minAudience=-1", u"totalMinAudience=-1",
-                                         u"attractiveness=-1.00000000", u"adAgencyClassification=0",
-                                         u"stateTime=-1", u"state=0"}));
+  EXPECT_EQ(fields,
+            (std::vector<String>{u"base=", u"spotsSent=0", u"spotsPlanned=0", u"daySigned=-1", u"profit=-1",
+                                 u"penalty=-1", u"infomercialProfit=-1", u"minAudience=-1",
+                                 u"totalMinAudience=-1", u"attractiveness=-1.00000000",
+                                 u"adAgencyClassification=0", u"stateTime=-1", u"state=0"}));
   EXPECT_EQ(contract->owner, 0);
   EXPECT_EQ(contract->GetGUID(), u"broadcastmaterialsource-adcontract-" + IntToText(contract->id));
 }
@@ -85,16 +85,20 @@ TEST_F(AdContractTest, TheMinimumAudienceShareIsClampedAndScaledOnlyByTheRegistr
       {"above 1", 1.5f, -1, [] {}, 1.0f},
       {"the template's", 0.1f, -1, [] {}, 0.1f},
       {"an argument", 0.1f, 0.3f, [] {}, 0.3f},
-      {"registry factor", 0.1f, -1, [] { RegistryDevConfig()->AddNumber(u"DEV_ADCONTRACT_MINAUDIENCEPERCENTAGE_MOD", 2); }, 0.2f},
-      {"negative factor", 0.1f, -1, [] { RegistryDevConfig()->AddNumber(u"DEV_ADCONTRACT_MINAUDIENCEPERCENTAGE_MOD", -1); }, 0.0f},
-      {"rules' record is not read", 0.1f, -1, [] { GameRules().devConfig->AddNumber(u"DEV_ADCONTRACT_MINAUDIENCEPERCENTAGE_MOD", 2); }, 0.1f},
+      {"registry factor", 0.1f, -1,
+       [] { RegistryDevConfig()->AddNumber(u"DEV_ADCONTRACT_MINAUDIENCEPERCENTAGE_MOD", 2); }, 0.2f},
+      {"negative factor", 0.1f, -1,
+       [] { RegistryDevConfig()->AddNumber(u"DEV_ADCONTRACT_MINAUDIENCEPERCENTAGE_MOD", -1); }, 0.0f},
+      {"rules' record is not read", 0.1f, -1,
+       [] { GameRules().devConfig->AddNumber(u"DEV_ADCONTRACT_MINAUDIENCEPERCENTAGE_MOD", 2); }, 0.1f},
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(test.label);
     TRegistry::ResetForTests();
     GameRules().devConfig = TData::Create();
     test.setup();
-    EXPECT_FLOAT_EQ(Contract(Template(test.minAudienceBase))->GetMinAudiencePercentage(test.argument), test.share);
+    EXPECT_FLOAT_EQ(Contract(Template(test.minAudienceBase))->GetMinAudiencePercentage(test.argument),
+                    test.share);
   }
 }
 
@@ -138,7 +142,7 @@ TEST_F(AdContractTest, TheVendorUsesTheAverageReachAndAPlayerWithoutAMapReachesN
   EXPECT_EQ(contract->GetRawMinAudience(-1, true), 200000);  // the owner, the vendor
   EXPECT_EQ(contract->GetMinAudienceForPlayer(4, false), 0);
   EXPECT_EQ(contract->GetMinAudienceForPlayer(9, false), 0);  // beyond the maps
-  EXPECT_EQ(contract->GetProfitForPlayer(4, false), 25);  // the least price: 12 for one thousand
+  EXPECT_EQ(contract->GetProfitForPlayer(4, false), 25);      // the least price: 12 for one thousand
 }
 
 // ---- Prices ----
@@ -149,7 +153,8 @@ TEST_F(AdContractTest, TheCostPerThousandIsDampedAboveTheMaximumByTheInfluence) 
   EXPECT_DOUBLE_EQ(TAdContract::GetCPM(20, 15, 0), 20);  // the damping factor is 0 at influence 0
   const double damping = THelper::LogisticalInfluence_Euler(1, 3, 1);
   EXPECT_DOUBLE_EQ(TAdContract::GetCPM(100, 45, 1), 45 + 55 * (1 - damping));
-  EXPECT_DOUBLE_EQ(TAdContract::GetCPM(100, 45, 40), 45 + 55 * (1 - THelper::LogisticalInfluence_Euler(40, 3, 1)));
+  EXPECT_DOUBLE_EQ(TAdContract::GetCPM(100, 45, 40),
+                   45 + 55 * (1 - THelper::LogisticalInfluence_Euler(40, 3, 1)));
 }
 
 TEST_F(AdContractTest, PricesFollowTheReachTheLimitsTheDeveloperFactorsAndTheDifficulty) {
@@ -165,14 +170,22 @@ TEST_F(AdContractTest, PricesFollowTheReachTheLimitsTheDeveloperFactorsAndTheDif
   hard->advertisementProfitMod = 2;
   const std::vector<Case> cases = {
       {"CPM 12", [](TAdContractBase&) {}, 2000, 2000},  // 1,800 rounded
-      {"CPM 20 above the maximum", [](TAdContractBase& base) { base.profitBase = base.penaltyBase = 20; }, 3000, 3000},
+      {"CPM 20 above the maximum", [](TAdContractBase& base) { base.profitBase = base.penaltyBase = 20; },
+       3000, 3000},
       {"genre", [](TAdContractBase& base) { base.limitedToProgrammeGenre = 3; }, 2750, 2750},  // 2,700
       {"genre 0 counts as none", [](TAdContractBase& base) { base.limitedToProgrammeGenre = 0; }, 2000, 2000},
       {"flag", [](TAdContractBase& base) { base.limitedToProgrammeFlag = 1; }, 2250, 2250},
       {"target group", [](TAdContractBase& base) { base.limitedToTargetGroup = 4; }, 2000, 2000},
-      {"difficulty on the profit only", [&](TAdContractBase&) { GetPlayerDifficultyCollection().AddToPlayer(1, hard); }, 3750, 2000},
+      {"difficulty on the profit only",
+       [&](TAdContractBase&) { GetPlayerDifficultyCollection().AddToPlayer(1, hard); }, 3750, 2000},
       {"three spots", [](TAdContractBase& base) { base.spotCount = 3; }, 6000, 6000},
-      {"fixed price", [](TAdContractBase& base) { base.fixedPrice = 1; base.profitBase = 1000; base.spotCount = 3; }, 9000, 108},
+      {"fixed price",
+       [](TAdContractBase& base) {
+         base.fixedPrice = 1;
+         base.profitBase = 1000;
+         base.spotCount = 3;
+       },
+       9000, 108},
       {"price cap", [](TAdContractBase& base) { base.profitBase = 10000; }, 1000000, 2000},
   };
   for (const Case& test : cases) {
@@ -205,7 +218,7 @@ TEST_F(AdContractTest, TheLoadedCountryMapGivesThePopulation) {
   SetReach(1, 2184000);
   const auto contract = Contract(Template(0.1f));
   EXPECT_EQ(contract->GetTotalMinAudienceForPlayer(1, false), 220000);  // 218,400 rounded
-  EXPECT_EQ(contract->GetProfitForPlayer(1, false), 2750);               // 12 x 220 = 2,640
+  EXPECT_EQ(contract->GetProfitForPlayer(1, false), 2750);              // 12 x 220 = 2,640
   // The whole country: the total minimum audience reaches the population, so the influence is 1
   // and 46 is damped towards 45 (x 22,000 near the price cap).
   SetReach(1, 21840000);
@@ -382,10 +395,10 @@ TEST_F(AdContractTest, SigningStoresTheFiguresWhichOnlyTheOwnerGetsFromTheCache)
   EXPECT_EQ(contract->profit, -1);  // offers compute without storing
 
   ASSERT_TRUE(contract->Sign(1, 10));
-  EXPECT_EQ(std::vector<int32_t>({contract->owner, contract->daySigned, contract->profit, contract->penalty,
-                                  contract->infomercialProfit, contract->minAudience,
-                                  contract->totalMinAudience}),
-            std::vector<int32_t>({1, 10, 2000, 2000, 0, 150000, 150000}));
+  EXPECT_EQ(
+      std::vector<int32_t>({contract->owner, contract->daySigned, contract->profit, contract->penalty,
+                            contract->infomercialProfit, contract->minAudience, contract->totalMinAudience}),
+      std::vector<int32_t>({1, 10, 2000, 2000, 0, 150000, 150000}));
   EXPECT_TRUE(contract->IsSigned());
 
   SetReach(1, 3000000);
@@ -538,15 +551,18 @@ TEST_F(AdContractTest, BroadcastsRunTheTemplatesEffectsWithTheFirstTimeOnesOnceP
   const auto contract = Contract(base);
   const auto run = [&](int32_t type, bool finish) {
     log.clear();
-    const int32_t handled = finish ? contract->doFinishBroadcast(2, type) : contract->doBeginBroadcast(2, type);
+    const int32_t handled =
+        finish ? contract->doFinishBroadcast(2, type) : contract->doBeginBroadcast(2, type);
     if (!handled) log.push_back(u"-");
     return log;
   };
   using Type = ZVRBroadcastMaterialType;
   using Log = std::vector<String>;
-  EXPECT_EQ(run(Type::ADVERTISEMENT, false), (Log{u"broadcastFirstTime:2:contract", u"broadcast:2:contract"}));
+  EXPECT_EQ(run(Type::ADVERTISEMENT, false),
+            (Log{u"broadcastFirstTime:2:contract", u"broadcast:2:contract"}));
   EXPECT_EQ(run(Type::ADVERTISEMENT, false), (Log{u"broadcast:2:contract"}));
-  EXPECT_EQ(run(Type::ADVERTISEMENT, true), (Log{u"broadcastFirstTimeDone:2:source", u"broadcastDone:2:source"}));
+  EXPECT_EQ(run(Type::ADVERTISEMENT, true),
+            (Log{u"broadcastFirstTimeDone:2:source", u"broadcastDone:2:source"}));
   EXPECT_EQ(run(Type::ADVERTISEMENT, true), (Log{u"broadcastDone:2:source"}));
   EXPECT_TRUE(base->hasBroadcastFlag(Flag::BROADCAST_FIRST_TIME | Flag::BROADCAST_FIRST_TIME_DONE));
   EXPECT_FALSE(base->hasBroadcastFlag(Flag::BROADCAST_FIRST_TIME_SPECIAL));
@@ -599,7 +615,7 @@ TEST_F(AdContractTest, TheSpotsToSendTodaySpreadOverTheLastDaysAndTheAcutenessGr
     EXPECT_EQ(contract->SendMinimalBlocksToday(), test.spots);
   }
   EXPECT_FLOAT_EQ(contract->GetAcuteness(), 0.0f);  // overdue
-  SetDay(12);                                      // noon: 2.5 of 4 days gone
+  SetDay(12);                                       // noon: 2.5 of 4 days gone
   EXPECT_FLOAT_EQ(contract->GetAcuteness(), 0.625f * 0.625f * 0.625f * 5);
   EXPECT_FLOAT_EQ(contract->GetCurrentPressure(), static_cast<float>(contract->GetTimeLeft() / 5));
 }

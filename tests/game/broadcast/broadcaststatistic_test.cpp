@@ -31,7 +31,9 @@ class BroadcastStatisticTest : public BroadcastTest {
     result->Audience->InitValue(value, value);
     return result;
   }
-  static float Sum(const std::shared_ptr<TAudience>& audience) { return audience ? audience->GetTotalSum() : -1; }
+  static float Sum(const std::shared_ptr<TAudience>& audience) {
+    return audience ? audience->GetTotalSum() : -1;
+  }
 
   std::shared_ptr<TBroadcastMaterial> material = std::make_shared<PlainMaterial>();
 };
@@ -110,8 +112,9 @@ TEST_F(BroadcastStatisticTest, AnHoursResultLeavesHolesBeforeItAndAMissingOneIsS
   EXPECT_FALSE(day.SetBroadcastResult(material, 1, -1, result));
   EXPECT_TRUE(seams.console->lines.empty());
   EXPECT_TRUE(day.SetNewsBroadcastResult(nullptr, 1, 2, nullptr));
-  EXPECT_EQ(seams.console->lines,
-            (std::vector<String>{u"DailyBroadcastStaticic: _SetBroadcastResult without valid audienceResult."}));
+  EXPECT_EQ(
+      seams.console->lines,
+      (std::vector<String>{u"DailyBroadcastStaticic: _SetBroadcastResult without valid audienceResult."}));
   ASSERT_NE(day.GetNewsAudienceResult(1, 2), nullptr);
   EXPECT_TRUE(day.allAudienceResults[0].empty());  // each kind has its table
 }
@@ -144,7 +147,8 @@ TEST_F(BroadcastStatisticTest, AveragesAndBestsTakeTheHoursTheModeChooses) {
   day.allAudienceResults[3][19] = nullptr;  // player 4 has a hole at 19
   const std::vector<int32_t> evening = {18, 19, 20};
   // Mode 1: 11 results (at most twelve) of 18, 19, 20; mode 0: the other 12; mode 2: all 23.
-  EXPECT_FLOAT_EQ(Sum(day.GetAverageAudienceForHours(-1, evening, 1)), 14.0f * (4 * 18 + 3 * 19 + 4 * 20) / 11);
+  EXPECT_FLOAT_EQ(Sum(day.GetAverageAudienceForHours(-1, evening, 1)),
+                  14.0f * (4 * 18 + 3 * 19 + 4 * 20) / 11);
   EXPECT_FLOAT_EQ(Sum(day.GetAverageAudienceForHours(-1, evening, 0)), 14.0f * (16 + 17 + 21) / 3);
   EXPECT_FLOAT_EQ(Sum(day.GetAverageAudienceForHours(-1, evening, 2)), 14.0f * (4 * 111 - 19) / 23);
   EXPECT_FLOAT_EQ(Sum(day.GetAverageAudienceForHours(4, evening, 1)), 14.0f * 19);
@@ -216,12 +220,14 @@ namespace {
 // A day whose averages and bests are fixed, in a collection that makes only such days.
 class FixedDay : public TDailyBroadcastStatistic {
  public:
-  std::shared_ptr<TAudience> _GetAverageAudience(int32_t, int32_t, const std::vector<int32_t>&, int32_t) override {
+  std::shared_ptr<TAudience> _GetAverageAudience(int32_t, int32_t, const std::vector<int32_t>&,
+                                                 int32_t) override {
     auto audience = std::make_shared<TAudience>();
     audience->InitValue(1, 1);
     return audience;
   }
-  std::shared_ptr<TAudience> _GetBestAudience(int32_t, int32_t, const std::vector<int32_t>&, int32_t) override {
+  std::shared_ptr<TAudience> _GetBestAudience(int32_t, int32_t, const std::vector<int32_t>&,
+                                              int32_t) override {
     auto audience = std::make_shared<TAudience>();
     audience->InitValue(2, 2);
     return audience;
