@@ -172,13 +172,17 @@ std::vector<String> AdvertisementDebugLines(TAdContract& contract, int32_t forPl
   return lines;
 }
 
-}  // namespace
-
-void DrawAdvertisementSheet(TAdContract& contract, int32_t x, int32_t y, int32_t align, int32_t forPlayerID) {
-  auto skin = GetDatasheetSkin(u"advertisement");
+// The card's frame around what draw puts into it; nothing without a skin or a template.
+template <class Draw>
+void DrawCard(TAdContract& contract, StringView skinName, int32_t x, int32_t y, int32_t align, Draw draw) {
+  auto skin = GetDatasheetSkin(skinName);
   if (!skin || !contract.GetBase()) return;
-  if (forPlayerID <= 0) forPlayerID = contract.owner;
   Sheet sheet(std::move(skin), static_cast<float>(x), static_cast<float>(y), align);
+  draw(sheet);
+  sheet.Frame();
+}
+
+void DrawAdvertisement(TAdContract& contract, Sheet& sheet, int32_t forPlayerID) {
   TDatasheetSkinBase& kit = sheet.Skin();
   const float cx = sheet.cx;
   const float cw = sheet.cw;
@@ -231,14 +235,9 @@ void DrawAdvertisementSheet(TAdContract& contract, int32_t x, int32_t y, int32_t
   sheet.ty += boxHeight + kSpacing;
 
   if (debugInfoVisible) sheet.DebugPanel(AdvertisementDebugLines(contract, forPlayerID));
-  sheet.Frame();
 }
 
-void DrawInfomercialSheet(TAdContract& contract, int32_t x, int32_t y, int32_t align, int32_t forPlayerID) {
-  auto skin = GetDatasheetSkin(u"infomercial");
-  if (!skin || !contract.GetBase()) return;
-  if (forPlayerID <= 0) forPlayerID = contract.owner;
-  Sheet sheet(std::move(skin), static_cast<float>(x), static_cast<float>(y), align);
+void DrawInfomercial(TAdContract& contract, Sheet& sheet, int32_t forPlayerID) {
   TDatasheetSkinBase& kit = sheet.Skin();
   const float cx = sheet.cx;
   const float cw = sheet.cw;
@@ -294,7 +293,20 @@ void DrawInfomercialSheet(TAdContract& contract, int32_t x, int32_t y, int32_t a
         u"Qualitaet wahrgenommen: " + Decimals(contract.GetQualityForPlayer(forPlayerID) * 100.0) + u"%",
     });
   }
-  sheet.Frame();
+}
+
+}  // namespace
+
+void DrawAdvertisementSheet(TAdContract& contract, int32_t x, int32_t y, int32_t align, int32_t forPlayerID) {
+  DrawCard(contract, u"advertisement", x, y, align, [&](Sheet& sheet) {
+    DrawAdvertisement(contract, sheet, forPlayerID <= 0 ? contract.owner : forPlayerID);
+  });
+}
+
+void DrawInfomercialSheet(TAdContract& contract, int32_t x, int32_t y, int32_t align, int32_t forPlayerID) {
+  DrawCard(contract, u"infomercial", x, y, align, [&](Sheet& sheet) {
+    DrawInfomercial(contract, sheet, forPlayerID <= 0 ? contract.owner : forPlayerID);
+  });
 }
 
 void InitModuleAdContractSheet() {

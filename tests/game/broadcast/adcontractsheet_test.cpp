@@ -41,14 +41,17 @@ class RecordingSkin : public TDatasheetSkinBase {
   void RenderContent(float x, float y, float w, float h, StringView kind) override {
     calls.push_back(u"content " + Rect(x, y, w, h) + u" " + String(kind));
   }
-  void RenderBorder(float x, float y, float w, float h) override { calls.push_back(u"border " + Rect(x, y, w, h)); }
+  void RenderBorder(float x, float y, float w, float h) override {
+    calls.push_back(u"border " + Rect(x, y, w, h));
+  }
   void RenderBox(float x, float y, float w, float h, StringView text, StringView icon, StringView kind,
                  const BitmapFontPtr& font, const AlignPtr& alignment, StringView colorName) override {
-    calls.push_back(u"box " + Rect(x, y, w, h) + u" [" + String(text) + u"] " + String(icon) + u" " + String(kind) +
-                    u" " + FontName(font) + u" " + Align(alignment) + (colorName.empty() ? u"" : u" " + String(colorName)));
+    calls.push_back(u"box " + Rect(x, y, w, h) + u" [" + String(text) + u"] " + String(icon) + u" " +
+                    String(kind) + u" " + FontName(font) + u" " + Align(alignment) +
+                    (colorName.empty() ? u"" : u" " + String(colorName)));
   }
-  std::shared_ptr<TVec2D> GetBoxSize(float w, float h, StringView, StringView, StringView, const BitmapFontPtr&,
-                                     const AlignPtr&) override {
+  std::shared_ptr<TVec2D> GetBoxSize(float w, float h, StringView, StringView, StringView,
+                                     const BitmapFontPtr&, const AlignPtr&) override {
     return TVec2D::Create(w, h > 0 ? h : 20);
   }
   void RenderMessage(float x, float y, float w, float h, StringView text, StringView icon, StringView kind,
@@ -60,7 +63,8 @@ class RecordingSkin : public TDatasheetSkinBase {
                                          const BitmapFontPtr&, const AlignPtr&) override {
     return TVec2D::Create(w, h > 0 ? h : 16);
   }
-  void RenderBar(float x, float y, float w, float h, float progress, float progressOld, StringView kind) override {
+  void RenderBar(float x, float y, float w, float h, float progress, float progressOld,
+                 StringView kind) override {
     calls.push_back(u"bar " + Rect(x, y, w, h) + u" " + Num(progress) + u" " + Num(progressOld) + u" " +
                     String(kind));
   }
@@ -83,7 +87,10 @@ class RecordingSkin : public TDatasheetSkinBase {
   }
   String FontName(const BitmapFontPtr& font) const {
     if (!font) return u"-";
-    return font == fontBold ? u"bold" : font == fontSemiBold ? u"semibold" : font == fontNormal ? u"normal" : u"?";
+    return font == fontBold       ? u"bold"
+           : font == fontSemiBold ? u"semibold"
+           : font == fontNormal   ? u"normal"
+                                  : u"?";
   }
   static String Align(const AlignPtr& alignment) {
     return alignment ? u"@" + Num(alignment->x) + u"," + Num(alignment->y) : u"@-";
@@ -186,18 +193,17 @@ TEST_F(AdContractSheetTest, AnOfferWithoutLimitsShowsTwoBoxRowsAndNoPlannedSpots
   const auto offer = Offer();
   offer->ShowAdvertisementSheet(100, 50, 0, 0);
   // The column: x + the top padding (10), width 320 - 7 - 7; the bottom area: two rows of 20 + 8.
-  EXPECT_EQ(skin->calls,
-            (std::vector<String>{
-                u"content 110,60 306x18 1_top",
-                u"content 110,78 306x70 2",
-                u"content 110,148 306x48 1_bottom",
-                u"box 115,152 96x-1 [3 DAYS] runningTime neutral bold @-",
-                u"box 215,152 92x-1 [0/3] spotsAired neutral bold @-",
-                u"box 115,172 96x-1 [" + Money(150000) + u"] minAudience neutral bold @-",
-                u"box 215,172 92x-1 [" + Money(6000) + u"] money bad bold @1,0.5",
-                u"box 311,172 93x-1 [" + Money(6000) + u"] money good bold @1,0.5",
-                u"border 100,50 320x158",
-            }));
+  EXPECT_EQ(skin->calls, (std::vector<String>{
+                             u"content 110,60 306x18 1_top",
+                             u"content 110,78 306x70 2",
+                             u"content 110,148 306x48 1_bottom",
+                             u"box 115,152 96x-1 [3 DAYS] runningTime neutral bold @-",
+                             u"box 215,152 92x-1 [0/3] spotsAired neutral bold @-",
+                             u"box 115,172 96x-1 [" + Money(150000) + u"] minAudience neutral bold @-",
+                             u"box 215,172 92x-1 [" + Money(6000) + u"] money bad bold @1,0.5",
+                             u"box 311,172 93x-1 [" + Money(6000) + u"] money good bold @1,0.5",
+                             u"border 100,50 320x158",
+                         }));
   EXPECT_EQ(asked, (std::vector<String>{u"advertisement"}));
   const auto caption = GetBitmapFont(u"default", 13, FONT_BOLD);
   EXPECT_EQ(TextsOf(caption, 9), (std::vector<String>{u"Soap"}));
@@ -254,8 +260,9 @@ TEST_F(AdContractSheetTest, TheRunningTimeAndTheDeadlineMessageFollowTheDaysLeft
 }
 
 TEST_F(AdContractSheetTest, LimitsAndALowImageAreWarnedInTheirOrder) {
-  UseTexts(u"AD_TARGETGROUP = Group\nAD_PLEASE_GENRE_X = Genre %GENRE%\nAD_PLEASE_FLAG = Flag %FLAG%\n"
-           u"AD_CHANNEL_IMAGE_TO_LOW = Image %IMAGE% > %CHANNELIMAGE%\nTARGETGROUP_housewives = Housewives\n");
+  UseTexts(
+      u"AD_TARGETGROUP = Group\nAD_PLEASE_GENRE_X = Genre %GENRE%\nAD_PLEASE_FLAG = Flag %FLAG%\n"
+      u"AD_CHANNEL_IMAGE_TO_LOW = Image %IMAGE% > %CHANNELIMAGE%\nTARGETGROUP_housewives = Housewives\n");
   const auto offer = Offer(3, 1);
   auto& base = *offer->GetBase();
   base.limitedToTargetGroup = ZVRTargetGroup::HOUSEWIVES;
@@ -299,7 +306,8 @@ TEST_F(AdContractSheetTest, AlignedRightTheCardEndsAtX) {
 }
 
 TEST_F(AdContractSheetTest, TheInfomercialCardShowsBarsAndForAPlayerTheRevenuePerThousand) {
-  UseTexts(u"MOVIE_CALLINSHOW = Earns %PROFIT% per thousand\nAD_QUALITY = Quality\nMOVIE_TOPICALITY = Topical\n");
+  UseTexts(
+      u"MOVIE_CALLINSHOW = Earns %PROFIT% per thousand\nAD_QUALITY = Quality\nMOVIE_TOPICALITY = Topical\n");
   const auto offer = Offer();
   offer->GetBase()->infomercialTopicality = 0.5f;
   offer->ShowInfomercialSheet(0, 0, 0, 0);
@@ -315,7 +323,8 @@ TEST_F(AdContractSheetTest, TheInfomercialCardShowsBarsAndForAPlayerTheRevenuePe
                          }));
   EXPECT_EQ(asked, (std::vector<String>{u"infomercial"}));
   EXPECT_EQ(TextOf(skin->fontSemiBold, 9), (std::vector<String>{u"220,118 Quality", u"220,133 Topical"}));
-  EXPECT_EQ(TextsOf(skin->fontNormal, 7), (std::vector<String>{u"PROGRAMME_PRODUCT_INFOMERCIAL", u"AD_INFOMERCIAL"}));
+  EXPECT_EQ(TextsOf(skin->fontNormal, 7),
+            (std::vector<String>{u"PROGRAMME_PRODUCT_INFOMERCIAL", u"AD_INFOMERCIAL"}));
 
   skin->calls.clear();
   offer->ShowInfomercialSheet(0, 0, 0, 3);  // 2,000 x 0.001 x 0.55 per viewer: 1,100 per thousand
@@ -368,8 +377,8 @@ TEST_F(AdContractSheetTest, TheDeveloperSwitchLaysTheRawFiguresOverTheCard) {
   offer->ShowAdvertisementSheet(0, 0, 0, 0);
   const auto signedLines = TextsOf(skin->fontNormal, 7);
   ASSERT_GE(signedLines.size(), 2u);
-  EXPECT_EQ(signedLines[signedLines.size() - 2], u"Tage bis Vertragsende: 3 (Sekunden: " +
-                                                     IntToText(offer->GetTimeLeft()) + u")");
+  EXPECT_EQ(signedLines[signedLines.size() - 2],
+            u"Tage bis Vertragsende: 3 (Sekunden: " + IntToText(offer->GetTimeLeft()) + u")");
   EXPECT_EQ(signedLines.back(), u"Unterschrieben: 1");
 
   recorder->calls.clear();
@@ -392,8 +401,9 @@ TEST_F(AdContractSheetTest, TheAltKeysTurnTheChosenSheetIntoTheOther) {
     std::vector<String> sheets;
   };
   const std::vector<Case> cases = {
-      {0, false, {u"advertisement"}}, {4, false, {u"advertisement"}}, {2, false, {u"infomercial"}},
-      {3, false, {}},                 {0, true, {u"infomercial"}},    {4, true, {u"infomercial"}},
+      {0, false, {u"advertisement"}}, {4, false, {u"advertisement"}},
+      {2, false, {u"infomercial"}},   {3, false, {}},
+      {0, true, {u"infomercial"}},    {4, true, {u"infomercial"}},
       {2, true, {u"advertisement"}},  {3, true, {u"infomercial"}},
   };
   for (const int key : {164, 165}) {
