@@ -20,7 +20,8 @@ struct Borders {
 };
 
 // A nine-patch sprite of the skin: filled, outlined, with its stretch and content borders.
-void SkinSprite(StringView part, int w, int h, uint32_t fill, uint32_t line, Borders stretch, Borders content) {
+void SkinSprite(StringView part, int w, int h, uint32_t fill, uint32_t line, Borders stretch,
+                Borders content) {
   auto pixmap = TPixmap::Create(w + 2, h + 2, PF_RGBA8888);
   pixmap->ClearPixels(0);
   for (int y = 1; y <= h; ++y) {
@@ -46,7 +47,8 @@ void Icon(StringView name, uint32_t fill) {
   auto pixmap = TPixmap::Create(16, 16, PF_RGBA8888);
   pixmap->ClearPixels(0);
   for (int y = 2; y < 14; ++y) {
-    for (int x = 2; x < 14; ++x) pixmap->WritePixel(x, y, (x == 2 || y == 2 || x == 13 || y == 13) ? 0xFF303030u : fill);
+    for (int x = 2; x < 14; ++x)
+      pixmap->WritePixel(x, y, (x == 2 || y == 2 || x == 13 || y == 13) ? 0xFF303030u : fill);
   }
   auto sprite = std::make_shared<TSprite>();
   const String full = u"gfx_datasheet_icon_" + String(name);
@@ -95,7 +97,8 @@ class AdContractSheetPictureTest : public InGameTest {
         u"AD_CHANNEL_IMAGE_TO_LOW = Image %IMAGE% % needed, your channel has %CHANNELIMAGE% %\n"
         u"PROGRAMME_PRODUCT_INFOMERCIAL = Infomercial\n"
         u"AD_INFOMERCIAL = The advertiser pays for every viewer who calls in during the broadcast.\n"
-        u"AD_QUALITY = Quality\nMOVIE_TOPICALITY = Topicality\nMOVIE_CALLINSHOW = %PROFIT% per 1000 viewers\n");
+        u"AD_QUALITY = Quality\nMOVIE_TOPICALITY = Topicality\nMOVIE_CALLINSHOW = %PROFIT% per 1000 "
+        u"viewers\n");
     TLocalization::AddLanguage(english);
     TLocalization::SetCurrentLanguage(u"en");
 
@@ -133,7 +136,8 @@ TEST_F(AdContractSheetPictureTest, AnOfferAnInfomercialAndTheDeveloperPanel) {
   GetDrawingLayer().SetClsColor(70, 80, 90);
   GetDrawingLayer().Cls();
 
-  const auto offer = Contract(u"Sparkle Washing Powder", u"Whiter than white: the family's favourite powder.");
+  const auto offer =
+      Contract(u"Sparkle Washing Powder", u"Whiter than white: the family's favourite powder.");
   offer->GetBase()->limitedToTargetGroup = ZVRTargetGroup::HOUSEWIVES;
   offer->GetBase()->minImage = 0.15f;
   offer->ShowAdvertisementSheet(20, 20, 0, 1);
