@@ -255,6 +255,23 @@ int32_t TProgrammeLicence::GetEpisodeCount() {
   return parent ? parent->GetSubLicenceCount() : 0;
 }
 
+// Broadcast statistics ------------------------------------------------------------------------------
+
+std::shared_ptr<TBroadcastStatistic> TProgrammeLicence::GetBroadcastStatistic(int32_t index) {
+  if (index < 0) index = std::max(0, owner);
+  const auto at = static_cast<std::size_t>(index);
+  if (broadcastStatistics.size() <= at) broadcastStatistics.resize(at + 1);
+  if (!broadcastStatistics[at]) broadcastStatistics[at] = std::make_shared<TBroadcastStatistic>();
+  return broadcastStatistics[at];
+}
+
+bool TProgrammeLicence::SetBroadcastStatistic(const std::shared_ptr<TBroadcastStatistic>& statistic) {
+  const auto at = static_cast<std::size_t>(std::max(0, owner));
+  if (broadcastStatistics.size() <= at) broadcastStatistics.resize(at + 1);
+  broadcastStatistics[at] = statistic;
+  return true;
+}
+
 // Kinds and content tests ---------------------------------------------------------------------------
 
 bool TProgrammeLicence::isProgrammeType(int32_t type) const { return data && data->isType(type); }
@@ -731,6 +748,7 @@ void InitModuleProgrammeLicence() {
   InitModuleBroadcastMaterialSource();
   InitModuleProgrammeDataCollection();
   InitModulePlayerBase();
+  InitModuleBroadcastStatistic();
   InitModuleDatasheetSkinBase();
   InitModuleEventManager();
   InitModuleLocalization();
@@ -751,6 +769,7 @@ void InitModuleProgrammeLicence() {
       .Field(u"parentLicenceGUID", &L::parentLicenceGUID)
       .Field(u"subLicences", &L::subLicences)
       .Field(u"episodeNumber", &L::episodeNumber)
+      .Field(u"broadcastStatistics", &L::broadcastStatistics)
       .Field(u"licenceFlags", &L::licenceFlags)
       .Field(u"extra", &L::extra)
       .Method(u"GetReferenceID", &L::GetReferenceID, kScript)
@@ -769,6 +788,8 @@ void InitModuleProgrammeLicence() {
       .Method(u"GetSubLicences", &L::GetSubLicences, kScript)
       .Method(u"GetSubLicenceAtIndex", &L::GetSubLicenceAtIndex, kScript)
       .Method(u"AddSubLicence", &L::AddSubLicence)
+      .Method(u"GetBroadcastStatistic", &L::GetBroadcastStatistic)
+      .Method(u"SetBroadcastStatistic", &L::SetBroadcastStatistic)
       .Method(u"GiveBackToLicencePool", &L::GiveBackToLicencePool)
       .Method(u"isProgrammeType", &L::isProgrammeType, kScript)
       .Method(u"isLive", &L::isLive, kScript)

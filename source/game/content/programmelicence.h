@@ -1,8 +1,8 @@
 // Programme licences: the tradeable right to broadcast one programme. A licence wraps a programme
 // data object and adds what belongs to the right: its kind (single, episode, series, collection,
 // franchise), the tree of sub-licences of a series or collection, licence flags for trading and
-// the return to the pool, broadcast limits and time slots, the owner, planning marks and the price
-// for a player.
+// the return to the pool, broadcast limits and time slots, the owner, planning marks, broadcast
+// statistics per owner and the price for a player.
 //
 //   auto series = std::make_shared<TProgrammeLicence>();
 //   series->licenceType = ZVRProgrammeLicenceType::SERIES;
@@ -35,6 +35,7 @@
 #include "game/base/gameconstants.h"
 #include "game/broadcast/audience.h"
 #include "game/broadcast/broadcastmaterialsource.h"
+#include "game/broadcast/broadcaststatistic.h"
 #include "game/content/programmedata.h"
 
 class TProgrammeLicence;
@@ -63,6 +64,8 @@ class TProgrammeLicence : public TBroadcastMaterialSource {
   ProgrammeLicenceList subLicences;
   // Explicit episode number; 0 or less: derived from the position in the parent.
   int32_t episodeNumber = -1;
+  // One statistic per owner number, made on demand.
+  std::vector<std::shared_ptr<TBroadcastStatistic>> broadcastStatistics;
   // ZVRProgrammeLicenceFlag bits.
   int32_t licenceFlags = ZVRProgrammeLicenceFlag::TRADEABLE;
   // Free additional values; null when none.
@@ -104,6 +107,10 @@ class TProgrammeLicence : public TBroadcastMaterialSource {
   // occupied one (or one beyond the end, after empty positions up to it) is inserted at, moving
   // the later positions back. False only for a null licence.
   virtual bool AddSubLicence(const ProgrammeLicencePtr& licence, int32_t index = -1);
+  // The statistic of the owner number (below 0: the current owner, at least 0); made when missing.
+  virtual std::shared_ptr<TBroadcastStatistic> GetBroadcastStatistic(int32_t index = -1);
+  // Stores the statistic under the current owner (0 for nobody); true.
+  virtual bool SetBroadcastStatistic(const std::shared_ptr<TBroadcastStatistic>& statistic);
   // Back to the pool (owner -1) with the pool flags applied: LICENCEPOOL_REMOVES_TRADEABILITY
   // clears TRADEABLE; a used-up limit is refilled with LICENCEPOOL_REFILLS_BROADCASTLIMITS, else
   // TRADEABLE is cleared; LICENCEPOOL_REFILLS_TOPICALITY restores the data's topicality. Then every

@@ -291,6 +291,25 @@ TEST_F(LicenceTest, AThreeLevelTreeFreesItselfWhenDropped) {
   EXPECT_TRUE(episodeLeft.expired());
 }
 
+TEST_F(LicenceTest, BroadcastStatisticsAreKeptPerOwnerAndMadeOnDemand) {
+  auto licence = Single();
+  const auto pool = licence->GetBroadcastStatistic(-1);
+  ASSERT_NE(pool, nullptr) << "nobody's: index 0";
+  EXPECT_EQ(licence->GetBroadcastStatistic(0), pool);
+  licence->owner = 3;
+  const auto third = licence->GetBroadcastStatistic(-1);
+  EXPECT_NE(third, pool);
+  EXPECT_EQ(licence->broadcastStatistics.size(), 4u);
+  EXPECT_EQ(licence->broadcastStatistics[1], nullptr) << "only what was asked for is made";
+
+  auto replacement = std::make_shared<TBroadcastStatistic>();
+  EXPECT_TRUE(licence->SetBroadcastStatistic(replacement));
+  EXPECT_EQ(licence->GetBroadcastStatistic(3), replacement);
+  licence->owner = 6;
+  licence->SetBroadcastStatistic(replacement);
+  EXPECT_EQ(licence->broadcastStatistics.size(), 7u);
+}
+
 TEST_F(LicenceTest, ACloneCarriesEveryRegisteredField) {
   auto licence = Licence(LicenceType::SINGLE, Programme(At(1980)));
   licence->SetGUID(u"licence-original");
@@ -316,6 +335,7 @@ TEST_F(LicenceTest, ACloneCarriesEveryRegisteredField) {
   licence->parentLicenceGUID = u"parent";
   licence->AddSubLicence(Licence(LicenceType::EPISODE, Programme(At(1981))), 1);
   licence->episodeNumber = 4;
+  licence->GetBroadcastStatistic(1);
   licence->licenceFlags = LicenceFlag::LICENCEPOOL_REFILLS_TOPICALITY;
   licence->extra = TData::Create();
   licence->extra->AddString(u"key", u"value");
