@@ -111,12 +111,14 @@ int32_t TFigure::EnterLocation(const ObjectPtr& location, bool forceEnter) {
   return 0;
 }
 
-bool TFigure::EnterRoom(const std::shared_ptr<TRoomDoorBase>& door, const RoomBasePtr& room, bool forceEnter) {
+bool TFigure::EnterRoom(const std::shared_ptr<TRoomDoorBase>& door, const RoomBasePtr& room,
+                        bool forceEnter) {
   if (IsChangingRoom()) return true;
   RoomBasePtr targetRoom = room;
   std::shared_ptr<TRoomDoorBase> targetDoor = door;
   if (!targetRoom && targetDoor) targetRoom = RoomOfDoor(targetDoor);
-  if (!targetDoor && targetRoom) targetDoor = GetRoomDoorBaseCollection().GetFirstByRoomID(targetRoom->GetID());
+  if (!targetDoor && targetRoom)
+    targetDoor = GetRoomDoorBaseCollection().GetFirstByRoomID(targetRoom->GetID());
   if (!targetRoom || !targetDoor) return false;
   if (targetRoom->isOccupant(Self<TFigure>()) || GetInRoomField() == targetRoom) return true;
   auto data = DoorData(targetDoor);
@@ -127,10 +129,12 @@ bool TFigure::EnterRoom(const std::shared_ptr<TRoomDoorBase>& door, const RoomBa
   return true;
 }
 
-bool TFigure::TryEnterRoom(const std::shared_ptr<TRoomDoorBase>& door, const RoomBasePtr& room, bool forceEnter) {
+bool TFigure::TryEnterRoom(const std::shared_ptr<TRoomDoorBase>& door, const RoomBasePtr& room,
+                           bool forceEnter) {
   if (!room) return false;
   if (room->IsBlocked()) return FailEnterRoom(room, door, REASON_BLOCKED);
-  if (CanEnterRoom(room) || forceEnter) return !AnnounceToRoom(u"figure.onTryEnterRoom", DoorData(door), room)->isVeto();
+  if (CanEnterRoom(room) || forceEnter)
+    return !AnnounceToRoom(u"figure.onTryEnterRoom", DoorData(door), room)->isVeto();
   return FailEnterRoom(room, door, HasKeyForRoom(room) ? REASON_INUSE : REASON_LOCKED);
 }
 
@@ -183,7 +187,8 @@ bool TFigure::FinishEnterRoom() {
   return true;
 }
 
-bool TFigure::FailEnterRoom(const RoomBasePtr& room, const std::shared_ptr<TRoomDoorBase>& door, StringView reason) {
+bool TFigure::FailEnterRoom(const RoomBasePtr& room, const std::shared_ptr<TRoomDoorBase>& door,
+                            StringView reason) {
   auto data = DoorData(door);
   data->AddString(Value(u"reason"), String(reason));
   AnnounceToRoom(u"figure.onFailEnterRoom", data, room);
@@ -197,7 +202,8 @@ bool TFigure::FailEnterRoom(const RoomBasePtr& room, const std::shared_ptr<TRoom
 }
 
 bool TFigure::CanEnterRoom(const RoomBasePtr& room) const {
-  return room && HasKeyForRoom(room) && room->CanEntityEnter(std::const_pointer_cast<TFigure>(Self<TFigure>()));
+  return room && HasKeyForRoom(room) &&
+         room->CanEntityEnter(std::const_pointer_cast<TFigure>(Self<TFigure>()));
 }
 
 bool TFigure::LeaveRoom(bool forceLeave) {

@@ -90,7 +90,8 @@ class TFigure : public TFigureBase {
   int32_t EnterLocation(const ObjectPtr& location, bool forceEnter) override;
   // True while already changing rooms or already in the room; false when neither room nor door can
   // be found, or the entry is refused or vetoed.
-  virtual bool EnterRoom(const std::shared_ptr<TRoomDoorBase>& door, const RoomBasePtr& room, bool forceEnter);
+  virtual bool EnterRoom(const std::shared_ptr<TRoomDoorBase>& door, const RoomBasePtr& room,
+                         bool forceEnter);
   virtual bool TryEnterRoom(const std::shared_ptr<TRoomDoorBase>& door, const RoomBasePtr& room,
                             bool forceEnter);
   // Starts the timed entry; the owner's entry kicks other players' figures out first.

@@ -49,11 +49,11 @@ class FigureRoomTest : public BuildingTest {
   }
   void ListenToAll() {
     for (const char16_t* trigger :
-         {u"figure.onEnterRoom", u"figure.onTryEnterRoom", u"figure.onFailEnterRoom", u"figure.onBeginEnterRoom",
-          u"figure.onFinishEnterRoom", u"figure.onLeaveRoom", u"figure.onTryLeaveRoom",
-          u"figure.onForcefullyLeaveRoom", u"figure.onBeginLeaveRoom", u"figure.onFinishLeaveRoom",
-          u"figure.SetInRoom", u"room.kickFigure", u"room.onBeginEnter", u"room.onFinishEnter",
-          u"room.onBeginLeave", u"room.onFinishLeave"})
+         {u"figure.onEnterRoom", u"figure.onTryEnterRoom", u"figure.onFailEnterRoom",
+          u"figure.onBeginEnterRoom", u"figure.onFinishEnterRoom", u"figure.onLeaveRoom",
+          u"figure.onTryLeaveRoom", u"figure.onForcefullyLeaveRoom", u"figure.onBeginLeaveRoom",
+          u"figure.onFinishLeaveRoom", u"figure.SetInRoom", u"room.kickFigure", u"room.onBeginEnter",
+          u"room.onFinishEnter", u"room.onBeginLeave", u"room.onFinishLeave"})
       events.Listen(trigger);
   }
 
