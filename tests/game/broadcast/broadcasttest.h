@@ -15,9 +15,11 @@
 #include "game/broadcast/adcontractbasefilter.h"
 #include "game/broadcast/adcontractcollection.h"
 #include "game/broadcast/audience.h"
+#include "game/broadcast/audienceattraction.h"
 #include "game/broadcast/audiencemanager.h"
 #include "game/broadcast/audienceresult.h"
 #include "game/broadcast/broadcast.h"
+#include "game/broadcast/broadcastmanager.h"
 #include "game/broadcast/broadcastmaterial.h"
 #include "game/broadcast/broadcastmaterialsource.h"
 #include "game/broadcast/genredefinition.h"
@@ -35,6 +37,7 @@ inline void ResetBroadcastState() {
   InstanceSlot<TPopularityManager>::ResetForTests();
   InstanceSlot<TAdContractBaseCollection>::ResetForTests();
   InstanceSlot<TAdContractCollection>::ResetForTests();
+  InstanceSlot<TBroadcastManager>::ResetForTests();
 }
 
 // The game's way of resolving names in conditions and texts, in small: a table of names, each
@@ -74,6 +77,7 @@ class BroadcastTest : public GameBaseTest {
     InitModuleGenreDefinition();
     InitModuleAdContractBase();
     InitModuleAdContractCollection();
+    InitModuleBroadcastManager();
     ResetBroadcastState();
     TLogger::ResetForTests();
   }
