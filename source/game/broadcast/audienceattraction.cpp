@@ -16,13 +16,22 @@ using A = TAudienceAttraction;
 
 // The float factors and the audience factors: AddAttraction and MultiplyAttrFactor walk these.
 constexpr float A::*kFloatFactors[] = {
-    &A::Quality, &A::GenreTimeMod, &A::GenreMod, &A::GenrePopularityMod, &A::CastMod,
-    &A::FlagsMod, &A::FlagsPopularityMod, &A::QualityOverTimeEffectMod,
+    &A::Quality, &A::GenreTimeMod, &A::GenreMod,           &A::GenrePopularityMod,
+    &A::CastMod, &A::FlagsMod,     &A::FlagsPopularityMod, &A::QualityOverTimeEffectMod,
 };
 constexpr AudiencePtr A::*kAudienceFactors[] = {
-    &A::TrailerMod,         &A::GenreTargetGroupMod, &A::FlagsTargetGroupMod, &A::targetGroupAttractivityMod,
-    &A::PublicImageMod,     &A::MiscMod,             &A::LuckMod,             &A::TargetGroupAttractivity,
-    &A::AudienceFlowBonus,  &A::SequenceEffect,      &A::BaseAttraction,      &A::FinalAttraction,
+    &A::TrailerMod,
+    &A::GenreTargetGroupMod,
+    &A::FlagsTargetGroupMod,
+    &A::targetGroupAttractivityMod,
+    &A::PublicImageMod,
+    &A::MiscMod,
+    &A::LuckMod,
+    &A::TargetGroupAttractivity,
+    &A::AudienceFlowBonus,
+    &A::SequenceEffect,
+    &A::BaseAttraction,
+    &A::FinalAttraction,
     &A::PublicImageAttraction,
 };
 
@@ -74,8 +83,9 @@ AudienceAttractionSettingsState& AudienceAttractionSettings() {
 
 // ---- TAudienceAttraction ----
 
-TAudienceAttraction& TAudienceAttraction::Init(int32_t gender, float children, float teenagers, float houseWives,
-                                               float employees, float unemployed, float manager, float pensioners) {
+TAudienceAttraction& TAudienceAttraction::Init(int32_t gender, float children, float teenagers,
+                                               float houseWives, float employees, float unemployed,
+                                               float manager, float pensioners) {
   TAudience::Init(gender, children, teenagers, houseWives, employees, unemployed, manager, pensioners);
   return *this;
 }
@@ -219,7 +229,8 @@ void TAudienceAttraction::CopyDynamicBaseAttractionFrom(const std::shared_ptr<TA
 
 // ---- TSequenceCalculation ----
 
-AudiencePtr TSequenceCalculation::GetSequenceDefault(const AudiencePtr& riseMod, const AudiencePtr& shrinkMod) {
+AudiencePtr TSequenceCalculation::GetSequenceDefault(const AudiencePtr& riseMod,
+                                                     const AudiencePtr& shrinkMod) {
   const AudiencePtr rise = CopyOf(riseMod);
   if (rise) rise->CutBordersFloat(0.8f, 1.25f);
   const AudiencePtr shrink = CopyOf(shrinkMod);
@@ -246,8 +257,8 @@ AudiencePtr TSequenceCalculation::GetSequenceDefault(const AudiencePtr& riseMod,
   return result;
 }
 
-float TSequenceCalculation::CalcSequenceCase(float predecessor, float successor, float riseMod, float shrinkMod,
-                                             float riseShare, float shrinkShare) {
+float TSequenceCalculation::CalcSequenceCase(float predecessor, float successor, float riseMod,
+                                             float shrinkMod, float riseShare, float shrinkShare) {
   if (predecessor >= successor) {
     return shrinkMod * ((predecessor * shrinkShare + successor * (1 - shrinkShare)) - successor);
   }
@@ -319,6 +330,6 @@ void InitModuleAudienceAttraction() {
       .Field(u"PredecessorShareOnShrink", &S::PredecessorShareOnShrink)
       .Method(u"GetSequenceDefault", &S::GetSequenceDefault)
       .Method(u"CalcSequenceCase", &S::CalcSequenceCase);
-  RegisterType<TBroadcastMaterial>().Method(u"GetAudienceAttraction", &TBroadcastMaterial::GetAudienceAttraction,
-                                            kScript);
+  RegisterType<TBroadcastMaterial>().Method(u"GetAudienceAttraction",
+                                            &TBroadcastMaterial::GetAudienceAttraction, kScript);
 }

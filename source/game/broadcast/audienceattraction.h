@@ -82,8 +82,8 @@ class TAudienceAttraction : public TAudience {
   int32_t Malfunction = 0;
 
   // As TAudience's, returning the attraction.
-  TAudienceAttraction& Init(int32_t gender, float children, float teenagers, float houseWives, float employees,
-                            float unemployed, float manager, float pensioners) override;
+  TAudienceAttraction& Init(int32_t gender, float children, float teenagers, float houseWives,
+                            float employees, float unemployed, float manager, float pensioners) override;
   TAudienceAttraction& InitValue(float maleValue, float femaleValue) override;
   // The men's side takes male, the women's female, in every group.
   virtual TAudienceAttraction& InitGenderValue(float maleValue, float femaleValue);

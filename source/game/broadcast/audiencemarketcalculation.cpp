@@ -50,7 +50,8 @@ void TAudienceMarketCalculation::SetPlayersProgrammeAttraction(
   if (index >= 0) audienceAttractions[index] = attraction;
 }
 
-std::shared_ptr<TAudienceResult> TAudienceMarketCalculation::GetAudienceResultOfPlayer(int32_t playerID) const {
+std::shared_ptr<TAudienceResult> TAudienceMarketCalculation::GetAudienceResultOfPlayer(
+    int32_t playerID) const {
   const int32_t index = GetPlayerIndex(playerID);
   return index >= 0 ? audienceResults[index] : nullptr;
 }
@@ -115,7 +116,8 @@ std::shared_ptr<TAudience> TAudienceMarketCalculation::GetCompetitionAttractionM
     sum->Add(attraction);
     ForEachGroupAndGender([&](int32_t group, int32_t gender) {
       const float reached = reach->GetGenderValue(group, gender);
-      reach->SetGenderValue(group, reached + attraction->GetGenderValue(group, gender) * (1 - reached), gender);
+      reach->SetGenderValue(group, reached + attraction->GetGenderValue(group, gender) * (1 - reached),
+                            gender);
     });
   }
   if (!sum) return nullptr;

@@ -46,7 +46,8 @@ class TAudienceMarketCalculation : public TObject {
   // -1 for a player not in the market.
   virtual int32_t GetPlayerIndex(int32_t playerID) const;
   // Ignored for a player not in the market.
-  virtual void SetPlayersProgrammeAttraction(int32_t playerID, const std::shared_ptr<TAudienceAttraction>& attraction);
+  virtual void SetPlayersProgrammeAttraction(int32_t playerID,
+                                             const std::shared_ptr<TAudienceAttraction>& attraction);
   // None for a player not in the market.
   virtual std::shared_ptr<TAudienceResult> GetAudienceResultOfPlayer(int32_t playerID) const;
   // A new result per player from the surfers at time (0 or less: now) and the competition

@@ -15,7 +15,8 @@ void TBroadcastAudiencePrediction::SetAttraction(int32_t playerID,
   attractions[playerID - 1] = attraction;
 }
 
-void TBroadcastAudiencePrediction::SetBaseAttraction(int32_t playerID, const std::shared_ptr<TAudience>& audience) {
+void TBroadcastAudiencePrediction::SetBaseAttraction(int32_t playerID,
+                                                     const std::shared_ptr<TAudience>& audience) {
   auto attraction = std::make_shared<TAudienceAttraction>();
   attraction->InitValue(0, 0);
   attraction->SetValuesFrom(audience);

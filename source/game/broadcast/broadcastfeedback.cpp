@@ -119,15 +119,15 @@ void TBroadcastFeedback::CalculateAudienceInterest(const std::shared_ptr<TBroadc
   const double time = bc ? bc->Time : -1.0;
   const InterestRow& row = *kRowOfHour[BroadcastDayHour(time)];
   auto allowed = std::make_shared<TAudience>();
-  allowed->Init(-1, row.allowed[0], row.allowed[1], row.allowed[2], row.allowed[3], row.allowed[4], row.allowed[5],
-                row.allowed[6]);
+  allowed->Init(-1, row.allowed[0], row.allowed[1], row.allowed[2], row.allowed[3], row.allowed[4],
+                row.allowed[5], row.allowed[6]);
   CalculateAudienceInterestForAllowed(attraction, TBroadcast::GetPotentialAudienceModifier(time), allowed,
                                       row.threshold);
 }
 
-void TBroadcastFeedback::CalculateAudienceInterestForAllowed(const std::shared_ptr<TAudienceAttraction>& attraction,
-                                                             const std::shared_ptr<TAudience>& modifier,
-                                                             std::shared_ptr<TAudience> allowed, float threshold) {
+void TBroadcastFeedback::CalculateAudienceInterestForAllowed(
+    const std::shared_ptr<TAudienceAttraction>& attraction, const std::shared_ptr<TAudience>& modifier,
+    std::shared_ptr<TAudience> allowed, float threshold) {
   if (!AudienceInterest) AudienceInterest = Filled(0);
   if (!attraction || !allowed) return;
   const float average = attraction->GetTotalAverage();
@@ -140,7 +140,8 @@ void TBroadcastFeedback::CalculateAudienceInterestForAllowed(const std::shared_p
     const auto first = GetFirstAllowed(ranking, DefaultAllowedFeedbackAudience());
     if (first && first->Value >= 0.9f) {
       auto everyone = Filled(1);
-      everyone->SetTotalValue(ZVRTargetGroup::CHILDREN, allowed->GetTotalValue(ZVRTargetGroup::CHILDREN), 0.5f);
+      everyone->SetTotalValue(ZVRTargetGroup::CHILDREN, allowed->GetTotalValue(ZVRTargetGroup::CHILDREN),
+                              0.5f);
       allowed = everyone;
     }
   }
@@ -160,9 +161,9 @@ void TBroadcastFeedback::CalculateAudienceInterestForAllowed(const std::shared_p
     if (group == 0) continue;
     const float allowedTotal = allowed->GetTotalValue(group);
     if (allowedTotal >= 1) {
-      const int32_t level =
-          AttractionToInterest(attraction->GetTotalValue(group), modifier ? modifier->GetTotalValue(group) : 0.0f,
-                               TruncToInt(allowedTotal - 1));
+      const int32_t level = AttractionToInterest(attraction->GetTotalValue(group),
+                                                 modifier ? modifier->GetTotalValue(group) : 0.0f,
+                                                 TruncToInt(allowedTotal - 1));
       AudienceInterest->SetTotalValue(group, static_cast<float>(level), 0.5f);
       if (level > 0) --counter;
     }
@@ -170,8 +171,8 @@ void TBroadcastFeedback::CalculateAudienceInterestForAllowed(const std::shared_p
   }
 }
 
-std::shared_ptr<TKeyValueNumber> TBroadcastFeedback::GetFirstAllowed(const std::shared_ptr<TNumberSortMap>& ranking,
-                                                                     const std::shared_ptr<TAudience>& allowed) {
+std::shared_ptr<TKeyValueNumber> TBroadcastFeedback::GetFirstAllowed(
+    const std::shared_ptr<TNumberSortMap>& ranking, const std::shared_ptr<TAudience>& allowed) {
   if (!ranking || !allowed) return nullptr;
   for (const Value& item : *ranking->Content) {
     const auto entry = item.As<TKeyValueNumber>();
@@ -201,7 +202,8 @@ std::shared_ptr<TBroadcastFeedbackStatement> TBroadcastFeedback::GetNextAudience
   return nullptr;
 }
 
-int32_t TBroadcastFeedback::AttractionToInterest(float attractionTotal, float modifierTotal, int32_t defaultLevel) {
+int32_t TBroadcastFeedback::AttractionToInterest(float attractionTotal, float modifierTotal,
+                                                 int32_t defaultLevel) {
   // Only the top level has a rule: a group that can watch at all and is drawn strongly. Finer
   // levels from the attraction and the share watching are not defined, so they keep the level
   // the hour allows.

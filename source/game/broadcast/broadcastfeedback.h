@@ -49,7 +49,8 @@ class TBroadcastFeedback : public TObject {
   std::vector<std::shared_ptr<TBroadcastFeedbackStatement>> FeedbackStatements;
 
   // A new feedback of the player, calculated from bc.
-  static std::shared_ptr<TBroadcastFeedback> CreateFeedback(const std::shared_ptr<TBroadcast>& bc, int32_t playerID);
+  static std::shared_ptr<TBroadcastFeedback> CreateFeedback(const std::shared_ptr<TBroadcast>& bc,
+                                                            int32_t playerID);
   // The interests from the attraction of the player's result, then (without an outage) the
   // quality statement and, for a material with a genre, the popularity statement. Without a
   // result or attraction the interests are all 0 and there are no statements.

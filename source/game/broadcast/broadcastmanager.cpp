@@ -38,7 +38,8 @@ bool StoreEntry(std::vector<std::shared_ptr<T>>& entries, int32_t playerID, cons
 }
 
 // The first four materials, padded with empty slots.
-std::vector<std::shared_ptr<TBroadcastMaterial>> FirstFour(const std::vector<std::shared_ptr<TBroadcastMaterial>>& list) {
+std::vector<std::shared_ptr<TBroadcastMaterial>> FirstFour(
+    const std::vector<std::shared_ptr<TBroadcastMaterial>>& list) {
   std::vector<std::shared_ptr<TBroadcastMaterial>> four(TBroadcast::kPlayers);
   std::copy_n(list.begin(), std::min(list.size(), four.size()), four.begin());
   return four;
@@ -94,7 +95,7 @@ std::shared_ptr<TBroadcast> TBroadcastSequence::GetBeforeNewsShowBroadcast() con
 
 std::shared_ptr<TBroadcast> TBroadcastSequence::GetFirst(int32_t broadcastType, bool withCurrent) const {
   for (const auto& bc : sequence) {
-    if (!withCurrent && bc == Current) continue;
+    if (!bc || (!withCurrent && bc == Current)) continue;
     if (bc->BroadcastType == broadcastType) return bc;
   }
   return nullptr;
@@ -102,7 +103,9 @@ std::shared_ptr<TBroadcast> TBroadcastSequence::GetFirst(int32_t broadcastType, 
 
 // ---- TBroadcastManager ----
 
-std::shared_ptr<TBroadcastManager> TBroadcastManager::GetInstance() { return InstanceSlot<TBroadcastManager>::Get(); }
+std::shared_ptr<TBroadcastManager> TBroadcastManager::GetInstance() {
+  return InstanceSlot<TBroadcastManager>::Get();
+}
 
 TBroadcastManager& GetBroadcastManager() { return *TBroadcastManager::GetInstance(); }
 
@@ -118,7 +121,9 @@ void TBroadcastManager::Initialize() {
   initialized = 1;
 }
 
-std::shared_ptr<TBroadcast> TBroadcastManager::GetCurrentBroadcast() const { return Sequence->GetCurrentBroadcast(); }
+std::shared_ptr<TBroadcast> TBroadcastManager::GetCurrentBroadcast() const {
+  return Sequence->GetCurrentBroadcast();
+}
 
 std::shared_ptr<TBroadcast> TBroadcastManager::BroadcastProgramme(int32_t day, int32_t hour, bool recompute,
                                                                   const std::shared_ptr<TBroadcast>& bc) {
@@ -136,7 +141,8 @@ std::shared_ptr<TNewsGenreDefinition> TBroadcastManager::GetNewsGenreDefinition(
   return newsGenreDefinitions[index];
 }
 
-TBroadcastManager::MaterialPtr TBroadcastManager::GetCurrentProgrammeBroadcastMaterial(int32_t playerID) const {
+TBroadcastManager::MaterialPtr TBroadcastManager::GetCurrentProgrammeBroadcastMaterial(
+    int32_t playerID) const {
   return EntryOf(currentProgrammeBroadcastMaterial, playerID);
 }
 
@@ -144,7 +150,8 @@ bool TBroadcastManager::SetCurrentProgrammeBroadcastMaterial(int32_t playerID, c
   return StoreEntry(currentProgrammeBroadcastMaterial, playerID, material);
 }
 
-TBroadcastManager::MaterialPtr TBroadcastManager::GetCurrentNewsShowBroadcastMaterial(int32_t playerID) const {
+TBroadcastManager::MaterialPtr TBroadcastManager::GetCurrentNewsShowBroadcastMaterial(
+    int32_t playerID) const {
   return EntryOf(currentNewsShowBroadcastMaterial, playerID);
 }
 
@@ -152,11 +159,13 @@ bool TBroadcastManager::SetCurrentNewsShowBroadcastMaterial(int32_t playerID, co
   return StoreEntry(currentNewsShowBroadcastMaterial, playerID, material);
 }
 
-TBroadcastManager::MaterialPtr TBroadcastManager::GetCurrentAdvertisementBroadcastMaterial(int32_t playerID) const {
+TBroadcastManager::MaterialPtr TBroadcastManager::GetCurrentAdvertisementBroadcastMaterial(
+    int32_t playerID) const {
   return EntryOf(currentAdvertisementBroadcastMaterial, playerID);
 }
 
-bool TBroadcastManager::SetCurrentAdvertisementBroadcastMaterial(int32_t playerID, const MaterialPtr& material) {
+bool TBroadcastManager::SetCurrentAdvertisementBroadcastMaterial(int32_t playerID,
+                                                                 const MaterialPtr& material) {
   return StoreEntry(currentAdvertisementBroadcastMaterial, playerID, material);
 }
 
@@ -216,8 +225,9 @@ void TBroadcastManager::SetAudienceResult(int32_t playerID, const ResultPtr& res
   StoreEntry(audienceResults, playerID, result);
 }
 
-std::shared_ptr<TBroadcast> TBroadcastManager::BroadcastCommon(int32_t day, int32_t hour, int32_t broadcastType,
-                                                               bool recompute, std::shared_ptr<TBroadcast> bc) {
+std::shared_ptr<TBroadcast> TBroadcastManager::BroadcastCommon(int32_t day, int32_t hour,
+                                                               int32_t broadcastType, bool recompute,
+                                                               std::shared_ptr<TBroadcast> bc) {
   if (!bc) bc = std::make_shared<TBroadcast>();
   bc->BroadcastType = broadcastType;
   if (day < 0) day = GetWorldTime().GetDay();
@@ -234,17 +244,19 @@ std::shared_ptr<TBroadcast> TBroadcastManager::BroadcastCommon(int32_t day, int3
   // The broadcast is in the sequence already, so "before" means the newest other one.
   std::vector<TBroadcast::AttractionPtr> attractions;
   for (int32_t player = 1; player <= players; ++player) {
-    attractions.push_back(
-        bc->ComputeAttraction(player, Sequence->GetBeforeProgrammeBroadcast(), Sequence->GetBeforeNewsShowBroadcast()));
+    attractions.push_back(bc->ComputeAttraction(player, Sequence->GetBeforeProgrammeBroadcast(),
+                                                Sequence->GetBeforeNewsShowBroadcast()));
   }
   bc->ComputeAudience(attractions);
-  for (int32_t player = 1; player <= players; ++player) SetAudienceResult(player, bc->GetAudienceResult(player));
+  for (int32_t player = 1; player <= players; ++player)
+    SetAudienceResult(player, bc->GetAudienceResult(player));
   bc->FindTopValues();
   ChangeImageCauseOfBroadcast(bc, broadcastType);
   return bc;
 }
 
-void TBroadcastManager::ChangeImageCauseOfBroadcast(const std::shared_ptr<TBroadcast>& bc, int32_t broadcastType) {
+void TBroadcastManager::ChangeImageCauseOfBroadcast(const std::shared_ptr<TBroadcast>& bc,
+                                                    int32_t broadcastType) {
   if (!bc || bc->GetTopAudience() <= 1000) return;
   const auto modifier = TBroadcast::GetPotentialAudienceModifier(bc->Time);
   const auto players = static_cast<int32_t>(TBroadcast::kPlayers);

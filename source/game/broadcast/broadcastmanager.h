@@ -95,7 +95,8 @@ class TBroadcastManager : public TObject {
   // The current materials of the type: news shows (NEWSSHOW), advertisements (ADVERTISEMENT), else
   // programmes.
   virtual MaterialList GetCurrentBroadcastMaterial(int32_t broadcastType) const;
-  virtual void SetCurrentBroadcastMaterial(int32_t playerID, const MaterialPtr& material, int32_t broadcastType);
+  virtual void SetCurrentBroadcastMaterial(int32_t playerID, const MaterialPtr& material,
+                                           int32_t broadcastType);
   // The player's current material of the type (-1: programme) fails during the broadcast: it is
   // dropped, the player's audience is computed again as an outage and flagged.
   virtual void SetBroadcastMalfunction(int32_t playerID, int32_t broadcastType);

@@ -52,7 +52,9 @@ AudiencePtr TBroadcastMaterialDefaultImpl::_DownsizeNegativeAttraction(const Aud
   return audience;
 }
 
-float TBroadcastMaterialDefaultImpl::GetGenrePopularityMod(const GenrePtr& genre) { return PopularityMod(genre); }
+float TBroadcastMaterialDefaultImpl::GetGenrePopularityMod(const GenrePtr& genre) {
+  return PopularityMod(genre);
+}
 
 float TBroadcastMaterialDefaultImpl::GetGenreMod() { return 1.0f; }
 
@@ -67,7 +69,9 @@ AudiencePtr TBroadcastMaterialDefaultImpl::GetGenreTargetGroupMod(const GenrePtr
   return TargetGroupMod(genre);
 }
 
-float TBroadcastMaterialDefaultImpl::GetFlagPopularityMod(const GenrePtr& flag) { return PopularityMod(flag); }
+float TBroadcastMaterialDefaultImpl::GetFlagPopularityMod(const GenrePtr& flag) {
+  return PopularityMod(flag);
+}
 
 AudiencePtr TBroadcastMaterialDefaultImpl::GetFlagTargetGroupMod(const GenrePtr& flag) {
   return TargetGroupMod(flag);
@@ -84,7 +88,8 @@ AudiencePtr TBroadcastMaterialDefaultImpl::GetMiscMod(int32_t) { return Filled(1
 AudiencePtr TBroadcastMaterialDefaultImpl::GetPublicImageMod() {
   const auto image = GetPublicImageCollection().Get(owner);
   if (!image) {
-    Throw(TNullObjectExceptionExt::Create(u"The programme '" + GetTitle() + u"' has an owner without publicimage."));
+    Throw(TNullObjectExceptionExt::Create(u"The programme '" + GetTitle() +
+                                          u"' has an owner without publicimage."));
   }
   auto mod = image->GetAttractionMods();
   mod->MultiplyFloat(0.35f).SubtractFloat(0.35f).CutBordersFloat(-0.35f, 0.35f);
@@ -164,7 +169,8 @@ bool TBroadcastMaterialDefaultImpl::OwnBaseFactors(int32_t block, const Attracti
 }
 
 void TBroadcastMaterialDefaultImpl::AssignStaticAudienceAttraction(const AttractionPtr& a, int32_t hour,
-                                                                   int32_t block, const AttractionPtr& lastMovie,
+                                                                   int32_t block,
+                                                                   const AttractionPtr& lastMovie,
                                                                    const AttractionPtr&, bool, bool) {
   AssignBasics(*a, block);
   if (OwnBaseFactors(block, lastMovie)) {
@@ -178,7 +184,8 @@ void TBroadcastMaterialDefaultImpl::AssignStaticAudienceAttraction(const Attract
 }
 
 void TBroadcastMaterialDefaultImpl::AssignDynamicAudienceAttraction(const AttractionPtr& a, int32_t hour,
-                                                                    int32_t block, const AttractionPtr& lastMovie,
+                                                                    int32_t block,
+                                                                    const AttractionPtr& lastMovie,
                                                                     const AttractionPtr&, bool,
                                                                     bool withLuckEffect) {
   AssignBasics(*a, block);
@@ -199,7 +206,8 @@ void TBroadcastMaterialDefaultImpl::AssignDynamicAudienceAttraction(const Attrac
 }
 
 void TBroadcastMaterialDefaultImpl::AssignSequentialAudienceAttraction(const AttractionPtr& a, int32_t,
-                                                                       int32_t block, const AttractionPtr& lastMovie,
+                                                                       int32_t block,
+                                                                       const AttractionPtr& lastMovie,
                                                                        const AttractionPtr& lastNews,
                                                                        bool withSequenceEffect, bool) {
   a->Recalculate();
@@ -221,15 +229,18 @@ AttractionPtr TBroadcastMaterialDefaultImpl::GetStaticAudienceAttraction(int32_t
 AttractionPtr TBroadcastMaterialDefaultImpl::GetAudienceAttraction(int32_t hour, int32_t block,
                                                                    const AttractionPtr& lastMovie,
                                                                    const AttractionPtr& lastNews,
-                                                                   bool withSequenceEffect, bool withLuckEffect) {
+                                                                   bool withSequenceEffect,
+                                                                   bool withLuckEffect) {
   return Compute(true, hour, block, lastMovie, lastNews, withSequenceEffect, withLuckEffect);
 }
 
 AttractionPtr TBroadcastMaterialDefaultImpl::Compute(bool withDynamic, int32_t hour, int32_t block,
-                                                     const AttractionPtr& lastMovie, const AttractionPtr& lastNews,
-                                                     bool withSequenceEffect, bool withLuckEffect) {
+                                                     const AttractionPtr& lastMovie,
+                                                     const AttractionPtr& lastNews, bool withSequenceEffect,
+                                                     bool withLuckEffect) {
   auto attraction = std::make_shared<TAudienceAttraction>();
-  AssignStaticAudienceAttraction(attraction, hour, block, lastMovie, lastNews, withSequenceEffect, withLuckEffect);
+  AssignStaticAudienceAttraction(attraction, hour, block, lastMovie, lastNews, withSequenceEffect,
+                                 withLuckEffect);
   if (withDynamic) {
     AssignDynamicAudienceAttraction(attraction, hour, block, lastMovie, lastNews, withSequenceEffect,
                                     withLuckEffect);

@@ -77,14 +77,16 @@ class TBroadcastMaterialDefaultImpl : public TBroadcastMaterial {
   virtual float GetFlagsMod();
   // The carry-over from predecessor to successor (TSequenceCalculation), held within bounds from
   // the genre's liking, or within the module's 0.15 / -0.15 without a genre.
-  virtual AudiencePtr GetSequenceEffect(int32_t block, const GenrePtr& genre, const AttractionPtr& predecessor,
-                                        const AttractionPtr& successor, const AttractionPtr& lastMovieBlockAttraction);
+  virtual AudiencePtr GetSequenceEffect(int32_t block, const GenrePtr& genre,
+                                        const AttractionPtr& predecessor, const AttractionPtr& successor,
+                                        const AttractionPtr& lastMovieBlockAttraction);
   // The predecessor's share: 0.3 on shrink right after a movie's first block, else 0.4; 0.2 on
   // rise.
-  virtual void SetSequenceCalculationPredecessorShare(const std::shared_ptr<TSequenceCalculation>& calculation,
-                                                      bool firstBlockAfterMovie);
+  virtual void SetSequenceCalculationPredecessorShare(
+      const std::shared_ptr<TSequenceCalculation>& calculation, bool firstBlockAfterMovie);
   // GetAudienceAttraction without the dynamic step.
-  virtual AttractionPtr GetStaticAudienceAttraction(int32_t hour, int32_t block, const AttractionPtr& lastMovie,
+  virtual AttractionPtr GetStaticAudienceAttraction(int32_t hour, int32_t block,
+                                                    const AttractionPtr& lastMovie,
                                                     const AttractionPtr& lastNews, bool withSequenceEffect,
                                                     bool withLuckEffect);
   // The three steps of the header comment; each raises as described there.
@@ -94,11 +96,13 @@ class TBroadcastMaterialDefaultImpl : public TBroadcastMaterial {
   virtual void AssignDynamicAudienceAttraction(const AttractionPtr& attraction, int32_t hour, int32_t block,
                                                const AttractionPtr& lastMovie, const AttractionPtr& lastNews,
                                                bool withSequenceEffect, bool withLuckEffect);
-  virtual void AssignSequentialAudienceAttraction(const AttractionPtr& attraction, int32_t hour, int32_t block,
-                                                  const AttractionPtr& lastMovie, const AttractionPtr& lastNews,
-                                                  bool withSequenceEffect, bool withLuckEffect);
+  virtual void AssignSequentialAudienceAttraction(const AttractionPtr& attraction, int32_t hour,
+                                                  int32_t block, const AttractionPtr& lastMovie,
+                                                  const AttractionPtr& lastNews, bool withSequenceEffect,
+                                                  bool withLuckEffect);
   // A new attraction through the three steps, recalculated.
-  AttractionPtr GetAudienceAttraction(int32_t hour, int32_t block, const AttractionPtr& lastMovieBlockAttraction,
+  AttractionPtr GetAudienceAttraction(int32_t hour, int32_t block,
+                                      const AttractionPtr& lastMovieBlockAttraction,
                                       const AttractionPtr& lastNewsBlockAttraction, bool withSequenceEffect,
                                       bool withLuckEffect) override;
 

@@ -11,7 +11,8 @@ std::shared_ptr<TGameModifierBase> TGameModifierAudience::CreateNewInstance() co
 
 std::shared_ptr<TGameModifierBase> TGameModifierAudience::Copy() const {
   auto copy = TGameModifierBase::Copy();
-  if (const auto audience = std::dynamic_pointer_cast<TGameModifierAudience>(copy)) audience->audienceMod = audienceMod;
+  if (const auto audience = std::dynamic_pointer_cast<TGameModifierAudience>(copy))
+    audience->audienceMod = audienceMod;
   return copy;
 }
 

@@ -42,7 +42,8 @@ TEST_F(AudienceAttractionTest, RecalculateCombinesTheFactorsStepByStep) {
       {"image 0.2: x 1.2", 0.5f, 1.0f, 1, nullptr, Filled(0.2f), nullptr, nullptr, nullptr, 0.6f},
       {"luck and flow are added before the hour factor", 0.5f, 0.5f, 1, nullptr, nullptr, Filled(0.05f),
        Filled(0.1f), nullptr, 0.325f},
-      {"the sequence effect after it", 0.4f, 1.0f, 1, nullptr, nullptr, nullptr, nullptr, Filled(-0.1f), 0.3f},
+      {"the sequence effect after it", 0.4f, 1.0f, 1, nullptr, nullptr, nullptr, nullptr, Filled(-0.1f),
+       0.3f},
       {"clamped to 1", 0.9f, 2.0f, 1, nullptr, nullptr, nullptr, nullptr, nullptr, 1.0f},
       {"clamped to 0", 0.1f, 1.0f, 1, nullptr, nullptr, nullptr, nullptr, Filled(-0.5f), 0.0f},
   };

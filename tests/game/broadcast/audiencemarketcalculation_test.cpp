@@ -121,7 +121,8 @@ TEST_F(AudienceMarketTest, IdsMembersAndText) {
   small->AddPlayer(3);
   small->maxAudience = std::make_shared<TAudience>();
   small->maxAudience->InitValue(1.5f, 2);
-  EXPECT_EQ(small->ToString(), u"TAudienceMarketCalculation: players=[1 3], population: m=10.5000000 w=14.0000000");
+  EXPECT_EQ(small->ToString(),
+            u"TAudienceMarketCalculation: players=[1 3], population: m=10.5000000 w=14.0000000");
 }
 
 TEST_F(AudienceMarketTest, FlowBonusesBarelyMoveTheSurfers) {

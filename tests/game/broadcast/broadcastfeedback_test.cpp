@@ -12,7 +12,8 @@ using G = ZVRTargetGroup;
 class BroadcastFeedbackTest : public BroadcastHourTest {
  protected:
   // Player 1's broadcast at the hour, with the attraction and a material of that genre.
-  static std::shared_ptr<TBroadcast> Broadcast(int32_t hour, const std::shared_ptr<TAudienceAttraction>& attraction,
+  static std::shared_ptr<TBroadcast> Broadcast(int32_t hour,
+                                               const std::shared_ptr<TAudienceAttraction>& attraction,
                                                const std::shared_ptr<TGenreDefinitionBase>& genre = nullptr) {
     auto bc = std::make_shared<TBroadcast>();
     bc->Time = GetWorldTime().MakeTime(1985, 2, hour, 30, 0);
@@ -24,8 +25,8 @@ class BroadcastFeedbackTest : public BroadcastHourTest {
   }
 
   // An attraction of base per gender, with other values for some groups.
-  static std::shared_ptr<TAudienceAttraction> Attraction(float quality, float base,
-                                                         std::initializer_list<std::pair<int32_t, float>> groups) {
+  static std::shared_ptr<TAudienceAttraction> Attraction(
+      float quality, float base, std::initializer_list<std::pair<int32_t, float>> groups) {
     auto attraction = BroadcastHourTest::Attraction(base);
     attraction->Quality = quality;
     for (const auto& [group, value] : groups) attraction->SetGenderValue(group, value, -1);
@@ -59,8 +60,8 @@ TEST_F(BroadcastFeedbackTest, InterestsFollowTheHourAndTheAttraction) {
   };
   // Distinct values: the ranking orders equal values by chance.
   const std::initializer_list<std::pair<int32_t, float>> spread = {
-      {G::CHILDREN, 0.31f}, {G::HOUSEWIVES, 0.32f}, {G::EMPLOYEES, 0.33f}, {G::UNEMPLOYED, 0.34f},
-      {G::MANAGER, 0.35f},  {G::TEENAGERS, 0.31f}};
+      {G::CHILDREN, 0.31f},   {G::HOUSEWIVES, 0.32f}, {G::EMPLOYEES, 0.33f},
+      {G::UNEMPLOYED, 0.34f}, {G::MANAGER, 0.35f},    {G::TEENAGERS, 0.31f}};
   const auto night = [&](float quality) {
     auto attraction = Attraction(quality, 0, spread);
     attraction->SetGenderValue(G::CHILDREN, 1.0f, -1);
@@ -69,12 +70,19 @@ TEST_F(BroadcastFeedbackTest, InterestsFollowTheHourAndTheAttraction) {
   };
   const Case cases[] = {
       {"3:00: children never, the best allowed groups by the counter", 3, night(0.5f), {0, 0, 0, 0, 3, 0, 3}},
-      {"3:00, very good: every adult group allowed, children still not", 3, night(0.9f), {0, 0, 0, 0, 1, 1, 3}},
-      {"20:00, weak: only the best group, from twice the threshold", 20,
-       Attraction(0.5f, 0, {{G::PENSIONERS, 0.1f}}), {0, 0, 0, 0, 0, 0, 1}},
+      {"3:00, very good: every adult group allowed, children still not",
+       3,
+       night(0.9f),
+       {0, 0, 0, 0, 1, 1, 3}},
+      {"20:00, weak: only the best group, from twice the threshold",
+       20,
+       Attraction(0.5f, 0, {{G::PENSIONERS, 0.1f}}),
+       {0, 0, 0, 0, 0, 0, 1}},
       {"20:00, too weak for any", 20, Attraction(0.5f, 0, {{G::PENSIONERS, 0.04f}}), {0, 0, 0, 0, 0, 0, 0}},
-      {"20:00, a counter of 0 looks at the best group only", 20,
-       Attraction(0.5f, 0.03f, {{G::PENSIONERS, 0.2f}}), {0, 0, 0, 0, 0, 0, 3}},
+      {"20:00, a counter of 0 looks at the best group only",
+       20,
+       Attraction(0.5f, 0.03f, {{G::PENSIONERS, 0.2f}}),
+       {0, 0, 0, 0, 0, 0, 3}},
   };
   for (const Case& c : cases) {
     const auto feedback = TBroadcastFeedback::CreateFeedback(Broadcast(c.hour, c.attraction), 1);
@@ -108,7 +116,8 @@ TEST_F(BroadcastFeedbackTest, StatementsOnQualityAndPopularity) {
        }) {
     auto genre = Genre(1, 0.5f);
     genre->GetPopularity()->Popularity = c.popularity;
-    const auto feedback = TBroadcastFeedback::CreateFeedback(Broadcast(20, Attraction(c.quality, 0.3f, {}), genre), 1);
+    const auto feedback =
+        TBroadcastFeedback::CreateFeedback(Broadcast(20, Attraction(c.quality, 0.3f, {}), genre), 1);
     EXPECT_EQ(Statements(*feedback), c.statements) << c.quality;
   }
   // Without a genre only the quality; an outage gets interests but no statements.

@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
-#include <algorithm>
-
+#include "Qelt/core/persist.h"
 #include "broadcasthourtest.h"
 #include "game/base/player.h"
 #include "game/base/worldlinks.h"
@@ -140,7 +140,8 @@ TEST_F(BroadcastManagerTest, TheAttractionUsesTheClocksHourAndTheSurfersTheBroad
 
 TEST_F(BroadcastManagerTest, ImagesChangeAfterMoreThanAThousandViewers) {
   CreateImages();
-  for (int32_t player = 1; player <= 2; ++player) GetPublicImageOfPlayer(player)->ImageValues->InitValue(50, 50);
+  for (int32_t player = 1; player <= 2; ++player)
+    GetPublicImageOfPlayer(player)->ImageValues->InitValue(50, 50);
   const float children = TBroadcast::GetPotentialAudienceModifier(GetWorldTime().MakeTime(1985, 2, 20, 0, 0))
                              ->GetGenderValue(G::CHILDREN, 1);
   struct Case {
@@ -154,7 +155,8 @@ TEST_F(BroadcastManagerTest, ImagesChangeAfterMoreThanAThousandViewers) {
            Case{"1001 viewers", 1001, Type::PROGRAMME, 0.375f * children, -0.1f * children},
            Case{"a news show counts half", 1001, Type::NEWSSHOW, 0.1875f * children, -0.05f * children},
        }) {
-    for (int32_t player = 1; player <= 2; ++player) GetPublicImageOfPlayer(player)->ImageValues->InitValue(50, 50);
+    for (int32_t player = 1; player <= 2; ++player)
+      GetPublicImageOfPlayer(player)->ImageValues->InitValue(50, 50);
     TBroadcastManager::ChangeImageCauseOfBroadcast(BroadcastWithChildren({c.top, 400}), c.type);
     EXPECT_NEAR(GetPublicImageOfPlayer(1)->ImageValues->GetGenderValue(G::CHILDREN, 2), 50 + c.first, 1e-4)
         << c.what;
@@ -187,9 +189,11 @@ TEST_F(BroadcastManagerTest, OutagesCarryTwoPercentOfTheLastAttraction) {
     EXPECT_NEAR(Uniform(bc->Attractions[0]), expected, expected * 1e-3) << outage;
     EXPECT_EQ(bc->GetAudienceResult(2)->broadcastOutage, 0);
     const auto entries = LogEntries();
-    EXPECT_NE(std::find(entries.begin(), entries.end(),
-                        u"DBG      | TBROADCAST.COMPUTEANDSETPLAYERSPROGRAMMEATTRACTION(): Player '1': Malfunction!"),
-              entries.end());
+    EXPECT_NE(
+        std::find(
+            entries.begin(), entries.end(),
+            u"DBG      | TBROADCAST.COMPUTEANDSETPLAYERSPROGRAMMEATTRACTION(): Player '1': Malfunction!"),
+        entries.end());
   }
   // Without any history an outage is worth nothing.
   EXPECT_FLOAT_EQ(TBroadcast::CalculateMalfunction(nullptr)->GetTotalSum(), 0);
@@ -276,7 +280,8 @@ TEST_F(BroadcastManagerTest, MaterialSlotsPerPlayer) {
   manager.SetCurrentBroadcastMaterial(1, clip, Type::ADVERTISEMENT);
   manager.SetCurrentBroadcastMaterial(2, clip, Type::NEWS);  // anything else: programmes
   manager.SetCurrentBroadcastMaterial(0, clip, Type::PROGRAMME);
-  EXPECT_EQ(manager.GetCurrentBroadcastMaterial(Type::ADVERTISEMENT), std::vector<TBroadcastManager::MaterialPtr>{clip});
+  EXPECT_EQ(manager.GetCurrentBroadcastMaterial(Type::ADVERTISEMENT),
+            std::vector<TBroadcastManager::MaterialPtr>{clip});
   EXPECT_EQ(manager.GetCurrentBroadcastMaterial(Type::PROGRAMME),
             (std::vector<TBroadcastManager::MaterialPtr>{nullptr, clip}));
   EXPECT_EQ(manager.GetCurrentBroadcastMaterial(Type::NEWSSHOW).size(), 3u);
@@ -312,7 +317,8 @@ TEST_F(BroadcastManagerTest, PredictionsRunWithoutMaterials) {
   const auto surfers = prediction->bc->AudienceMarkets[0]->GetPotentialChannelSurfer(prediction->bc->Time);
   EXPECT_NEAR(prediction->GetAudience(1)->GetTotalSum(), surfers->GetTotalSum() * 0.3f, 8);
   EXPECT_EQ(prediction->GetAudienceTotalSum(2), 0);
-  EXPECT_EQ(prediction->GetAudienceTotalSum(1), static_cast<int32_t>(prediction->GetAudience(1)->GetTotalSum()));
+  EXPECT_EQ(prediction->GetAudienceTotalSum(1),
+            static_cast<int32_t>(prediction->GetAudience(1)->GetTotalSum()));
 }
 
 TEST_F(BroadcastManagerTest, TheAudienceModifierScalesAnAudience) {
@@ -339,8 +345,8 @@ TEST_F(BroadcastManagerTest, TheAudienceModifierScalesAnAudience) {
   EXPECT_EQ(weather->ModifierFunc(params), 1);
   EXPECT_FLOAT_EQ(audience->GetTotalSum(), 70);
   for (const auto& [kind, message] :
-       {std::pair<std::shared_ptr<TGameModifierBase>, String>{modifier,
-                                                              u"ModifierAudience failed. Param misses 'audience'."},
+       {std::pair<std::shared_ptr<TGameModifierBase>, String>{
+            modifier, u"ModifierAudience failed. Param misses 'audience'."},
         {weather, u"ModifierAudience:Weather failed. Param misses 'audience'."}}) {
     try {
       kind->ModifierFunc(TData::Create());
@@ -350,4 +356,38 @@ TEST_F(BroadcastManagerTest, TheAudienceModifierScalesAnAudience) {
     }
   }
   EXPECT_EQ(TGameModifierManager::Create(u"modifyaudience")->Type().Name(), u"TGameModifierAudience");
+}
+
+TEST_F(BroadcastManagerTest, SavedBroadcastsKeepMarketsResultsAndFeedback) {
+  InitModulePersist();
+  AntennasAtOnePoint({1, 2});
+  auto prediction = std::make_shared<TBroadcastAudiencePrediction>();
+  prediction->SetAverageValueAttraction(1, 0.3f);
+  prediction->SetAverageValueAttraction(2, 0.2f);
+  prediction->RunPrediction(-1, 20);
+  const auto bc = prediction->bc;
+  bc->GetFeedback(1)->AddFeedbackStatement(3, TBroadcastFeedback::QUALITY, 1);
+  bc->FindTopValues();
+
+  const auto read =
+      TPersist::DeSerialize(Value(TPersist::Serialize(Value(prediction)))).As<TBroadcastAudiencePrediction>();
+  ASSERT_NE(read, nullptr);
+  ASSERT_NE(read->bc, nullptr);
+  EXPECT_DOUBLE_EQ(read->bc->Time, bc->Time);
+  EXPECT_EQ(MarketIds(*read->bc), MarketIds(*bc));
+  EXPECT_EQ(read->bc->AudienceMarkets[0]->playerIDs, (std::vector<int32_t>{1, 2}));
+  EXPECT_EQ(Sides(read->bc->AudienceMarkets[0]->maxAudience), Sides(bc->AudienceMarkets[0]->maxAudience));
+  for (int32_t player = 1; player <= 2; ++player) {
+    const auto result = read->bc->GetAudienceResult(player);
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(Sides(result->Audience), Sides(bc->GetAudienceResult(player)->Audience));
+    ASSERT_NE(result->AudienceAttraction, nullptr);
+    EXPECT_EQ(Sides(result->AudienceAttraction), Sides(bc->Attractions[player - 1]));
+    EXPECT_EQ(Sides(result->competitionAttractionModifier),
+              Sides(bc->GetAudienceResult(player)->competitionAttractionModifier));
+  }
+  EXPECT_EQ(read->bc->Feedback[0]->FeedbackStatements.back()->ToString(), u"Statement: 3 / QUALITY = 1");
+  EXPECT_EQ(read->bc->_TopAudience, -1);  // not saved: found again on request
+  EXPECT_EQ(read->bc->GetTopAudience(), bc->GetTopAudience());
+  EXPECT_EQ(read->attractions.size(), 4u);
 }

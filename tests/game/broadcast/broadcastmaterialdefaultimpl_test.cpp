@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-
 #include <optional>
 
 #include "broadcasthourtest.h"
@@ -63,7 +62,8 @@ TEST_F(MaterialAttractionTest, DefaultFactors) {
        }) {
     EXPECT_NEAR(c.got, c.expected, 1e-6) << c.what;
   }
-  EXPECT_FLOAT_EQ(clip->GetCastMod() * clip->GetGenreMod() * clip->GetFlagsMod() * clip->GetFlagsPopularityMod(), 1);
+  EXPECT_FLOAT_EQ(
+      clip->GetCastMod() * clip->GetGenreMod() * clip->GetFlagsMod() * clip->GetFlagsPopularityMod(), 1);
 }
 
 TEST_F(MaterialAttractionTest, QualityOverTimeAndNegativeDownsizing) {
@@ -192,7 +192,8 @@ TEST_F(MaterialAttractionTest, SequenceEffectBounds) {
   };
   for (const Case& c : {
            Case{"shrink 0.4: 0.16, held at 0.15 without a genre", std::nullopt, 0.6f, 0.2f, false, 0.15f},
-           Case{"rise without a genre (modifier 1): -0.08 within -0.15", std::nullopt, 0.1f, 0.5f, false, -0.08f},
+           Case{"rise without a genre (modifier 1): -0.08 within -0.15", std::nullopt, 0.1f, 0.5f, false,
+                -0.08f},
            Case{"right after a movie block shrink 0.3", std::nullopt, 0.3f, 0.2f, true, 0.03f},
            Case{"liking 0.8: shrink x 1.25, held at 0.18", 0.8f, 0.6f, 0.2f, false, 0.18f},
            Case{"liking 0.8: rise held at -0.12", 0.8f, 0.0f, 1.0f, false, -0.12f},
@@ -203,7 +204,8 @@ TEST_F(MaterialAttractionTest, SequenceEffectBounds) {
     auto successor = Attraction(0);
     successor->BaseAttraction = Filled(c.successor);
     const auto genre = c.liking ? Genre(1, *c.liking) : nullptr;
-    const auto effect = clip->GetSequenceEffect(1, genre, predecessor, successor, c.afterMovie ? Attraction(0) : nullptr);
+    const auto effect =
+        clip->GetSequenceEffect(1, genre, predecessor, successor, c.afterMovie ? Attraction(0) : nullptr);
     for (const auto& side : Sides(effect)) {
       for (float value : side) EXPECT_NEAR(value, c.expected, 1e-5) << c.what;
     }
