@@ -142,8 +142,18 @@ struct BroadcastLink {
   // Moves the licences of a programme collection's suitcase back into the collection.
   LinkCall<void(const ObjectPtr& programmeCollection)> ReaddProgrammeLicencesFromSuitcase;
 
-  // For the achievements: the audience of the player's current broadcast over all target groups;
-  // absent without a result or without its audience.
+  // The achievement part (with the station map calls above): what the achievement tasks read of
+  // the news shows whose events they watch and of the broadcast manager.
+  LinkCall<bool(const ObjectPtr& object)> IsNewsShow;
+  LinkCall<int32_t(const ObjectPtr& newsShow)> GetNewsShowOwner;
+  // The news in slot 1 to 3 of the show; null for an empty slot.
+  LinkCall<ObjectPtr(const ObjectPtr& newsShow, int32_t slot)> GetNewsShowNews;
+  LinkCall<int32_t(const ObjectPtr& news)> GetNewsGenre;
+  LinkCall<float(const ObjectPtr& news)> GetNewsQuality;
+  // Whether the news's news event answers the keyword.
+  LinkCall<bool(const ObjectPtr& news, StringView keyword)> NewsHasKeyword;
+  // The audience of the player's current broadcast over all target groups; absent without a
+  // result or without its audience.
   LinkCall<std::optional<AudienceFigures>(int32_t playerID)> GetAudienceResult;
 };
 
