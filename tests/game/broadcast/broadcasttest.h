@@ -22,6 +22,7 @@
 #include "game/broadcast/broadcastmanager.h"
 #include "game/broadcast/broadcastmaterial.h"
 #include "game/broadcast/broadcastmaterialsource.h"
+#include "game/broadcast/broadcaststatistic.h"
 #include "game/broadcast/genredefinition.h"
 #include "game/broadcast/numbersortmap.h"
 #include "game/broadcast/popularity.h"
@@ -38,6 +39,7 @@ inline void ResetBroadcastState() {
   InstanceSlot<TAdContractBaseCollection>::ResetForTests();
   InstanceSlot<TAdContractCollection>::ResetForTests();
   InstanceSlot<TBroadcastManager>::ResetForTests();
+  InstanceSlot<TDailyBroadcastStatisticCollection>::ResetForTests();
 }
 
 // The game's way of resolving names in conditions and texts, in small: a table of names, each
