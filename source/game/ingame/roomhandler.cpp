@@ -65,9 +65,9 @@ int TRoomHandler::onForcefullyLeaveRoom(TEventBase& event) {
   return 1;
 }
 
-std::vector<TEventListenerLinkPtr> TRoomHandler::_RegisterScreenHandler(TEventListenerRunFunction::Function update,
-                                                                        TEventListenerRunFunction::Function draw,
-                                                                        const std::shared_ptr<TScreen>& screen) {
+std::vector<TEventListenerLinkPtr> TRoomHandler::_RegisterScreenHandler(
+    TEventListenerRunFunction::Function update, TEventListenerRunFunction::Function draw,
+    const std::shared_ptr<TScreen>& screen) {
   if (!screen) return {};
   auto& bus = EventManager();
   return {bus.registerListenerFunction(u"room.onScreenUpdate", std::move(update), Value(screen)),
@@ -163,7 +163,8 @@ void TRoomHandlerCollection::Initialize() {
   };
   // clang-format on
   links.clear();
-  for (const auto& [trigger, function] : listeners) links.push_back(bus.registerListenerFunction(trigger, function));
+  for (const auto& [trigger, function] : listeners)
+    links.push_back(bus.registerListenerFunction(trigger, function));
 }
 
 int TRoomHandlerCollection::onHandleRoom(TEventBase& event) {
@@ -214,7 +215,8 @@ int TRoomHandlerCollection::onSaveGameBeginLoad(TEventBase& event) {
 }
 
 int TRoomHandlerCollection::onSaveGameLoad(TEventBase& event) {
-  TLogger::Log(u"TRoomHandlerCollection", u"Savegame loaded - reassigning handlers", LOG_SAVELOAD | LOG_DEBUG);
+  TLogger::Log(u"TRoomHandlerCollection", u"Savegame loaded - reassigning handlers",
+               LOG_SAVELOAD | LOG_DEBUG);
   auto& collection = GetRoomHandlerCollection();
   const auto distinct = collection.DistinctHandlers();
   collection.handlers->Clear();

@@ -5,9 +5,9 @@
 // when the event arrives, so a handler stored after Initialize still hears its room.
 //
 //   class TShelfRoom : public TRoomHandler {
-//     void RegisterHandler() override { GetRoomHandlerCollection().SetHandler(u"shelves", Self<TShelfRoom>()); }
-//     void Initialize() override { RegisterHandler(); }
-//     int onUpdateRoom(TEventBase& event) override;           // sender: the room
+//     void RegisterHandler() override { GetRoomHandlerCollection().SetHandler(u"shelves",
+//     Self<TShelfRoom>()); } void Initialize() override { RegisterHandler(); } int onUpdateRoom(TEventBase&
+//     event) override;           // sender: the room
 //   };
 //   GetRoomHandlerCollection().Initialize();                   // every stored handler, then the listeners
 //

@@ -135,10 +135,11 @@ TEST_F(RoomHandlerTest, EventsWithoutARoomAreReportedAndDropped) {
   Raise(u"room.onUpdate", Value(u"adagency"));
   Raise(u"figure.onForcefullyLeaveRoom", Value(room), Value(handler));
   EXPECT_EQ(TRoomHandlerCollection::onHandleRoom(Raise(u"room.onDraw", Value())), 0);
-  const std::vector<String> expected{u"onHandleRoom: room stored elsewhere: room.onupdate",
-                                     u"onHandleFigureInRoom: room stored elsewhere: figure.onforcefullyleaveroom",
-                                     u"onHandleRoom: room stored elsewhere: room.ondraw",
-                                     u"onHandleRoom: room stored elsewhere: room.ondraw"};
+  const std::vector<String> expected{
+      u"onHandleRoom: room stored elsewhere: room.onupdate",
+      u"onHandleFigureInRoom: room stored elsewhere: figure.onforcefullyleaveroom",
+      u"onHandleRoom: room stored elsewhere: room.ondraw",
+      u"onHandleRoom: room stored elsewhere: room.ondraw"};
   EXPECT_EQ(seams.console->lines, expected);
   EXPECT_TRUE(handler->calls.empty());
 }
@@ -176,7 +177,9 @@ TEST_F(RoomHandlerTest, FigureEventsGoToTheReceiverRoomsHandlerWhichMayVeto) {
 
   // The default forced-leave hook aborts the screen actions for the player's figure only.
   struct TPlain : TCountingHandler {
-    int onForcefullyLeaveRoom(TEventBase& event) override { return TRoomHandler::onForcefullyLeaveRoom(event); }
+    int onForcefullyLeaveRoom(TEventBase& event) override {
+      return TRoomHandler::onForcefullyLeaveRoom(event);
+    }
   };
   auto plain = std::make_shared<TPlain>();
   EXPECT_EQ(plain->onForcefullyLeaveRoom(Raise(u"x", Value(figure))), 1);
@@ -208,8 +211,10 @@ TEST_F(RoomHandlerTest, OwnershipTestsAndTheirErrors) {
   const auto room = MakeRoom(u"office", 2, 5);
   EXPECT_EQ(RaisedText([] { TRoomHandler::IsRoomOwner(MakeRoomFigure(2), nullptr); }),
             u"IsRoomOwner: room-object is null.");
-  EXPECT_EQ(RaisedText([&] { TRoomHandler::IsRoomOwner(nullptr, room); }), u"IsRoomOwner: figure-object is null.");
-  EXPECT_EQ(RaisedText([] { TRoomHandler::IsRoomOwner(nullptr, nullptr); }), u"IsRoomOwner: room-object is null.");
+  EXPECT_EQ(RaisedText([&] { TRoomHandler::IsRoomOwner(nullptr, room); }),
+            u"IsRoomOwner: figure-object is null.");
+  EXPECT_EQ(RaisedText([] { TRoomHandler::IsRoomOwner(nullptr, nullptr); }),
+            u"IsRoomOwner: room-object is null.");
   EXPECT_TRUE(TRoomHandler::IsRoomOwner(MakeRoomFigure(2), room));
   EXPECT_FALSE(TRoomHandler::IsRoomOwner(MakeRoomFigure(1), room));
   EXPECT_FALSE(TRoomHandler::IsRoomOwner(MakeRoomFigure(0), MakeRoom(u"vendor", 0, 6)));
