@@ -47,8 +47,8 @@ RoomBasePtr RoomOfWatchedFigure(const TEventBase& event) {
 }
 
 void RegisterScreensListener() {
-  EventManager().registerListenerFunction(u"RegistryLoader.onLoadResourceFromXML", &onLoadScreensFromXML, Value(),
-                                          Value(u"SCREENS"));
+  EventManager().registerListenerFunction(u"RegistryLoader.onLoadResourceFromXML", &onLoadScreensFromXML,
+                                          Value(), Value(u"SCREENS"));
 }
 
 }  // namespace
@@ -60,7 +60,8 @@ TGameScreen& TGameScreen::Create(StringView newName) {
   SetGroup(u"Game");
   auto& bus = EventManager();
   if (languageLink_) bus.unregisterListenerByLink(languageLink_);
-  languageLink_ = bus.registerListenerMethod(u"Language.onSetLanguage", Self<TGameScreen>(), u"onSetLanguage");
+  languageLink_ =
+      bus.registerListenerMethod(u"Language.onSetLanguage", Self<TGameScreen>(), u"onSetLanguage");
   return *this;
 }
 
@@ -103,9 +104,7 @@ TInGameScreen& TInGameScreen::Create(StringView newName) {
 
 SpritePtr TInGameScreen::GetBackground() const { return RegistrySprite(backgroundSpriteName); }
 
-bool TInGameScreen::IsPlayerFigure(const ObjectPtr& figure) {
-  return figure && figure == PlayerFigure();
-}
+bool TInGameScreen::IsPlayerFigure(const ObjectPtr& figure) { return figure && figure == PlayerFigure(); }
 
 bool TInGameScreen::IsObservedOrPlayerFigure(const ObjectPtr& figure) {
   if (!figure) return false;
@@ -230,9 +229,9 @@ String TInGameScreen_Room::ToString() const {
 
 // TScreenHandler -----------------------------------------------------------------------------------
 
-std::vector<TEventListenerLinkPtr> TScreenHandler::_RegisterScreenHandler(TEventListenerRunFunction::Function update,
-                                                                          TEventListenerRunFunction::Function draw,
-                                                                          const std::shared_ptr<TScreen>& screen) {
+std::vector<TEventListenerLinkPtr> TScreenHandler::_RegisterScreenHandler(
+    TEventListenerRunFunction::Function update, TEventListenerRunFunction::Function draw,
+    const std::shared_ptr<TScreen>& screen) {
   return TRoomHandler::_RegisterScreenHandler(std::move(update), std::move(draw), screen);
 }
 
@@ -253,7 +252,8 @@ int onLoadScreensFromXML(TEventBase& event) {
     screen->backgroundSpriteName = image;
     screens.Add(screen);
     if (parentName.empty()) continue;
-    if (const auto parent = screens.screens->ValueForKey(Value(parentName)).As<TScreen>()) parent->AddSubScreen(screen);
+    if (const auto parent = screens.screens->ValueForKey(Value(parentName)).As<TScreen>())
+      parent->AddSubScreen(screen);
   }
   return 0;
 }

@@ -90,8 +90,8 @@ class TInGameScreen : public TScreen {
 
  private:
   // Sets the effect for a change with the other screen (see the header); false when there is one.
-  bool ChooseChangeEffect(const std::shared_ptr<TScreen>& otherScreen, std::shared_ptr<TScreenChangeEffect>& effect,
-                          int direction) const;
+  bool ChooseChangeEffect(const std::shared_ptr<TScreen>& otherScreen,
+                          std::shared_ptr<TScreenChangeEffect>& effect, int direction) const;
 };
 
 class TInGameScreen_Room : public TInGameScreen {

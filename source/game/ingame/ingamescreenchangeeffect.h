@@ -19,8 +19,8 @@ class TIngameScreenChangeEffect_SimpleFader : public TScreenChangeEffect_SimpleF
   // Application milliseconds (plus the duration) at the last reset.
   int64_t _timeStartRealTime = 0;
 
-  static std::shared_ptr<TIngameScreenChangeEffect_SimpleFader> Create(int direction,
-                                                                       const std::shared_ptr<TRectangle>& area);
+  static std::shared_ptr<TIngameScreenChangeEffect_SimpleFader> Create(
+      int direction, const std::shared_ptr<TRectangle>& area);
   // The building clock's milliseconds.
   int64_t GetCurrentTime() const override;
   void Reset() override;
@@ -33,8 +33,8 @@ class TIngameScreenChangeEffect_ClosingRects : public TScreenChangeEffect_Closin
   // Application milliseconds at the last reset.
   int64_t _timeStartRealTime = 0;
 
-  static std::shared_ptr<TIngameScreenChangeEffect_ClosingRects> Create(int direction,
-                                                                        const std::shared_ptr<TRectangle>& area);
+  static std::shared_ptr<TIngameScreenChangeEffect_ClosingRects> Create(
+      int direction, const std::shared_ptr<TRectangle>& area);
   // The building clock's milliseconds.
   int64_t GetCurrentTime() const override;
   void Reset() override;

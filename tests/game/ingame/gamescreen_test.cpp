@@ -59,6 +59,7 @@ std::shared_ptr<TInGameScreen_Room> Stored(StringView name) {
 
 TEST_F(GameScreenTest, ScreenDefinitionsCreateRoomScreensInLowerCase) {
   EXPECT_EQ(LoadFixture("screens.xml"), 1);
+  EXPECT_TRUE(seams.console->lines.empty());          // no warning line
   EXPECT_EQ(ScreenCollection().screens->Count(), 4);  // the nameless child makes none
   const auto building = Stored(u"screen_building");
   const auto agency = Stored(u"screen_adagency");
@@ -192,12 +193,14 @@ TEST_F(GameScreenTest, TheScreenBackgroundIsDrawnOnlyUnderARoomWithoutOne) {
   const auto room = MakeRoom(u"adagency", 0, 7, u"screen_adagency");
   AddPlayer(1, u"Ann", u"Ann TV", MakeRoomFigure(1, room));
   int draws = 0, updates = 0;
-  auto drawLink = EventManager().registerListenerFunction(u"room.onDraw", [&](TEventBase&) { return ++draws, 0; });
+  auto drawLink =
+      EventManager().registerListenerFunction(u"room.onDraw", [&](TEventBase&) { return ++draws, 0; });
   auto updateLink =
       EventManager().registerListenerFunction(u"room.onUpdate", [&](TEventBase&) { return ++updates, 0; });
   auto drawsOf = [&](const SpritePtr& sprite) {
     int count = 0;
-    for (const DrawCall& call : CallsNamed(*recorder, u"DrawSubImageRect")) count += call.image == sprite->Sheet();
+    for (const DrawCall& call : CallsNamed(*recorder, u"DrawSubImageRect"))
+      count += call.image == sprite->Sheet();
     return count;
   };
 
@@ -262,8 +265,8 @@ TEST_F(GameScreenTest, EveryRoomScreenSharesOneRegistrationOfTheRoomEvents) {
   const auto player = MakeRoomFigure(1);
   AddPlayer(1, u"Ann", u"Ann TV", player);
   int changes = 0;
-  auto link =
-      EventManager().registerListenerFunction(u"screen.onBeginEnter", [&](TEventBase&) { return ++changes, 0; });
+  auto link = EventManager().registerListenerFunction(u"screen.onBeginEnter",
+                                                      [&](TEventBase&) { return ++changes, 0; });
   Raise(u"room.onBeginEnter", nullptr, Value(MakeRoom(u"c", 1, 3, u"screen_c")), Value(player));
   EXPECT_EQ(changes, 1);
   EXPECT_EQ(ScreenCollection().GetCurrentScreen(), target);

@@ -39,7 +39,8 @@ TEST_F(IngameEffectTest, ClosingRectanglesRunOnTheBuildingClockRealTimeOrNotAtAl
   };
   for (const Case& c : cases) {
     Building(c.factor, 1000);
-    const auto effect = TIngameScreenChangeEffect_ClosingRects::Create(TScreenChangeEffect::DIRECTION_OPEN, nullptr);
+    const auto effect =
+        TIngameScreenChangeEffect_ClosingRects::Create(TScreenChangeEffect::DIRECTION_OPEN, nullptr);
     EXPECT_EQ(effect->_timeStart, 1000) << c.label;
     EXPECT_EQ(effect->_timeStartRealTime, Time::GetAppTimeGone()) << c.label;
     GetBuildingTime().SetTimeGone(static_cast<double>(1000 + c.buildingMs) / 1000.0);
