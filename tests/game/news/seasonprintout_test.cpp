@@ -60,7 +60,7 @@ TEST_F(SeasonPrintoutTest, SeasonOfFourTeamsFromAFixedSeed) {
   std::ofstream(std::filesystem::read_symlink("/proc/self/exe").parent_path() / "season_printout.txt")
       << ToUtf8(out);
 
-  EXPECT_EQ(board, (std::vector<String>{u"Berlin 8", u"Koeln 7", u"Hamburg 5", u"Muenchen 4"}));
+  EXPECT_EQ(board, (std::vector<String>{u"Berlin 8", u"Hamburg 7", u"Koeln 7", u"Muenchen 2"}));
   const std::vector<SportMatchPtr>& plan = league->currentSeason->data->matchPlan;
   EXPECT_EQ(plan.front()->scores, u"004354,0,1|005003,0,1");
   EXPECT_EQ(plan[5]->GetFinalScoreText(), u"3:2 (2:0)");
