@@ -427,7 +427,12 @@ void InitModuleLocalization() {
   RegisterType<TLocalizationLanguage>();
   RegisterType<TLocalization>();
   // Persistence stores a localized text as its string form.
+  // The texts are no registered field, so a deep clone takes them over through this hook.
+  const auto cloneTexts = [](TLocalizedString& clone, const ObjectPtr& source) {
+    if (const auto texts = std::dynamic_pointer_cast<TLocalizedString>(source)) clone.values = texts->values;
+  };
   RegisterType<TLocalizedString>()
+      .Method(u"CloneObject", cloneTexts)
       .Method(u"ToString", &TLocalizedString::ToString)
       .Method(u"SerializeTLocalizedStringToString", &TLocalizedString::SerializeTLocalizedStringToString)
       .Method(u"DeSerializeTLocalizedStringFromString",

@@ -42,6 +42,25 @@ void TPopularity::InitValues(StringView guid, float popularity, float longTermPo
   SetLongTermPopularity(longTermPopularity);
 }
 
+void TPopularity::SetSharedBounds() {
+  LongTermPopularityLowerBound = -50;
+  LongTermPopularityUpperBound = 50;
+  SurfeitLowerBoundAdd = -30;
+  SurfeitUpperBoundAdd = 35;
+  SurfeitTrendMalus = 5;
+  SurfeitCounterUpperBoundAdd = 3;
+  TrendLowerBound = -10;
+  TrendUpperBound = 10;
+  TrendAdjustDivider = 5;
+  TrendRandRangLower = -15;
+  TrendRandRangUpper = 15;
+  ChanceToChangeCompletely = 2;
+  ChanceToChange = 15;
+  ChanceToAdjustLongTermPopularity = 25;
+  ChangeLowerBound = -35;
+  ChangeUpperBound = 35;
+}
+
 void TPopularity::UpdatePopularity() {
   Popularity += Trend;
   const auto upper = static_cast<float>(LongTermPopularityUpperBound);
@@ -137,22 +156,7 @@ void TPopularity::ChangeTrend(float change, float longTermAdd) {
 std::shared_ptr<TGenrePopularity> TGenrePopularity::Create(StringView guid, float popularity,
                                                            float longTermPopularity) {
   auto created = std::make_shared<TGenrePopularity>();
-  created->LongTermPopularityLowerBound = -50;
-  created->LongTermPopularityUpperBound = 50;
-  created->SurfeitLowerBoundAdd = -30;
-  created->SurfeitUpperBoundAdd = 35;
-  created->SurfeitTrendMalus = 5;
-  created->SurfeitCounterUpperBoundAdd = 3;
-  created->TrendLowerBound = -10;
-  created->TrendUpperBound = 10;
-  created->TrendAdjustDivider = 5;
-  created->TrendRandRangLower = -15;
-  created->TrendRandRangUpper = 15;
-  created->ChanceToChangeCompletely = 2;
-  created->ChanceToChange = 15;
-  created->ChanceToAdjustLongTermPopularity = 25;
-  created->ChangeLowerBound = -35;
-  created->ChangeUpperBound = 35;
+  created->SetSharedBounds();
   created->InitValues(guid, popularity, longTermPopularity);
   return created;
 }

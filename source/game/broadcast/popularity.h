@@ -82,14 +82,16 @@ class TPopularity : public TObject {
  protected:
   // Takes the GUID and the two values; the bounds are set before, by the kind.
   void InitValues(StringView guid, float popularity, float longTermPopularity);
+  // The bounds that genres and persons share: long-term -50 .. 50, surfeit adds -30 / 35, malus 5,
+  // counter limit 3, trend -10 .. 10, divider 5, noise -15 .. 15, chances 2 / 15 / 25 %, changes
+  // -35 .. 35.
+  void SetSharedBounds();
 };
 
 class TGenrePopularity : public TPopularity {
   ZEVRA_TYPE(TGenrePopularity, TPopularity)
 
-  // A popularity with the bounds of a genre: long-term -50 .. 50, surfeit adds -30 / 35, malus 5,
-  // counter limit 3, trend -10 .. 10, divider 5, noise -15 .. 15, chances 2 / 15 / 25 %, changes
-  // -35 .. 35.
+  // A popularity with the shared bounds (SetSharedBounds).
   static std::shared_ptr<TGenrePopularity> Create(StringView guid, float popularity,
                                                   float longTermPopularity);
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <random>
 
+#include "Qelt/core/localization.h"
 #include "Qelt/core/random.h"
 #include "Qelt/gfx/inputmanager.h"
 #include "Qelt/platform/array.h"
@@ -194,6 +195,14 @@ TEST_F(THelperTest, CloneOfTextsArraysContainersAndCustomHooks) {
 
   auto custom = std::make_shared<TCustom>();
   EXPECT_EQ(THelper::CloneObject(Value(custom)).As<TCustom>()->copied, 42);
+
+  InitModuleLocalization();
+  auto text = std::make_shared<TLocalizedString>();
+  text->Set(u"Hello", Value(u"en")).Set(u"Hallo", Value(u"de"));
+  auto textClone = THelper::CloneObject(Value(text)).As<TLocalizedString>();
+  ASSERT_TRUE(textClone);
+  EXPECT_NE(textClone, text);
+  EXPECT_EQ(textClone->values, text->values);  // through the localized string's own hook
 }
 
 // Each object of a graph is cloned once: a cycle closes on the clones instead of recursing forever.
