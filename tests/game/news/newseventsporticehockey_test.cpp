@@ -83,8 +83,9 @@ TEST_F(IceHockeyTest, ASeasonHasNoDrawsAndThreePointsAMatch) {
   league->Init(u"1. Liga", u"1. L", MakeSportTeams(4));
   hockey->AddLeague(league);
   league->StartSeason(static_cast<int64_t>(GetWorldTime().MakeRealTime(1990, 9, 1, 0, 0, 0)));
-  EXPECT_EQ(league->GetFirstMatchTime(), league->GetNextMatchStartTime(
-                                             static_cast<int64_t>(GetWorldTime().MakeRealTime(1990, 9, 16, 0, 0, 0)), 0));
+  EXPECT_EQ(league->GetFirstMatchTime(),
+            league->GetNextMatchStartTime(
+                static_cast<int64_t>(GetWorldTime().MakeRealTime(1990, 9, 16, 0, 0, 0)), 0));
   while (league->GetNextMatch()) league->RunMatch(league->GetNextMatch(), -1);
   std::set<int32_t> kinds;
   for (const SportMatchPtr& played : league->currentSeason->data->matchPlan) {
@@ -182,7 +183,8 @@ TEST_F(IceHockeyTest, LowerLeaguesSkipTheirWeekdayZeroSlotsAndNobodyRestsInWinte
   // with a winter break moves it past the winter.
   const int64_t december = static_cast<int64_t>(GetWorldTime().MakeTime(1988, 11, 17, 0, 0));
   EXPECT_EQ(GetWorldTime().GetDayOfMonth(static_cast<double>(december)), 22);
-  EXPECT_EQ(lower.GetNextMatchStartTime(december, 0), static_cast<int64_t>(GetWorldTime().MakeTime(1988, 11, 18, 5, 0)));
+  EXPECT_EQ(lower.GetNextMatchStartTime(december, 0),
+            static_cast<int64_t>(GetWorldTime().MakeTime(1988, 11, 18, 5, 0)));
   TNewsEventSportLeague withBreak;
   withBreak.timeSlots = lower.timeSlots;
   EXPECT_NE(GetWorldTime().GetMonth(static_cast<double>(withBreak.GetNextMatchStartTime(december, 0))), 12);
@@ -218,7 +220,8 @@ TEST_F(IceHockeyTest, LeaguesOfFourClubsWithTenPersonsFromSeptemberOn) {
 
 TEST_F(IceHockeyTest, ADrawScorePlaceholderLeavesTheReportUsable) {
   UseSportTexts(
-      u"SPORT_TEAMREPORT_MATCHRESULT = %TEAM1CITY% gewinnt %FINALSCORE%, ein Remis gaebe %MATCHSCOREDRAWGAMETEXT%\n"
+      u"SPORT_TEAMREPORT_MATCHRESULT = %TEAM1CITY% gewinnt %FINALSCORE%, ein Remis gaebe "
+      u"%MATCHSCOREDRAWGAMETEXT%\n"
       u"SCORE_POINTS = Punkte\n");
   match->points = {3, 1};
   match->matchState = TNewsEventSportMatch::STATE_RUN;

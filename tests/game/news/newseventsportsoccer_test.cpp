@@ -44,7 +44,8 @@ TEST_F(SoccerTest, WithoutMapDataFourLeaguesOfDistinctGeneratedClubs) {
   soccer->CreateDefaultLeagues();
   ASSERT_EQ(soccer->leagues.size(), 4u);
   std::set<String> names;
-  std::set<String> prefixes(TNewsEventSport_Soccer::kClubPrefixes.begin(), TNewsEventSport_Soccer::kClubPrefixes.end());
+  std::set<String> prefixes(TNewsEventSport_Soccer::kClubPrefixes.begin(),
+                            TNewsEventSport_Soccer::kClubPrefixes.end());
   const std::vector<String>& codes = GetPersonGenerator()->GetCountryCodes();
   int foreign = 0;
   for (std::size_t i = 0; i < 4; ++i) {
@@ -69,7 +70,8 @@ TEST_F(SoccerTest, WithoutMapDataFourLeaguesOfDistinctGeneratedClubs) {
         EXPECT_EQ(member->GetGUID().rfind(u"sportsman-", 0), 0u);
         EXPECT_EQ(member->fictional, 1);
         EXPECT_EQ(member->gender, TPersonGenerator::GENDER_MALE);
-        EXPECT_TRUE(member->countryCode == u"de" || std::find(codes.begin(), codes.end(), member->countryCode) != codes.end());
+        EXPECT_TRUE(member->countryCode == u"de" ||
+                    std::find(codes.begin(), codes.end(), member->countryCode) != codes.end());
         foreign += member->countryCode != u"de" ? 1 : 0;
       }
     }
@@ -113,7 +115,8 @@ TEST_F(SoccerTest, AnEmptyPrefixIsDrawnFromTheClubTable) {
     drawn.insert(index);
     SeedRand(seed);
     const SportTeamPtr team = soccer->CreateTeam(u"", u"Au", u"", u"");
-    const std::vector<String> parts = SplitText(TNewsEventSport_Soccer::kClubPrefixes[static_cast<std::size_t>(index)], u'|');
+    const std::vector<String> parts =
+        SplitText(TNewsEventSport_Soccer::kClubPrefixes[static_cast<std::size_t>(index)], u'|');
     EXPECT_EQ(team->clubName, parts[0]) << seed;
     EXPECT_EQ(team->clubNameInitials, parts[1]) << seed;
   }
@@ -129,11 +132,11 @@ TEST_F(SoccerTest, TopLeaguePlaysTwoHoursLaterAndFromMidAugust) {
   soccer->CreateLeagues(2);
   const int64_t sunday = static_cast<int64_t>(GetWorldTime().MakeTime(0, 7000, 0, 0, 0));  // a weekday 0
   EXPECT_EQ(WeekOfStarts(*soccer->leagues[0], sunday),
-            (std::vector<String>{u"0 16:05", u"0 20:05", u"2 16:05", u"2 20:05", u"4 16:05", u"4 20:05", u"5 16:05",
-                                 u"5 20:05"}));
+            (std::vector<String>{u"0 16:05", u"0 20:05", u"2 16:05", u"2 20:05", u"4 16:05", u"4 20:05",
+                                 u"5 16:05", u"5 20:05"}));
   EXPECT_EQ(WeekOfStarts(*soccer->leagues[1], sunday),
-            (std::vector<String>{u"0 14:05", u"0 18:05", u"2 14:05", u"2 18:05", u"4 14:05", u"4 18:05", u"5 14:05",
-                                 u"5 18:05"}));
+            (std::vector<String>{u"0 14:05", u"0 18:05", u"2 14:05", u"2 18:05", u"4 14:05", u"4 18:05",
+                                 u"5 14:05", u"5 18:05"}));
   EXPECT_EQ(soccer->leagues[0]->name, u"1. SOCCER_LEAGUE") << "provisional until the default names";
 
   // A season started on 1 July: the top league from 14 August on, the others from 29 July on.
@@ -142,7 +145,8 @@ TEST_F(SoccerTest, TopLeaguePlaysTwoHoursLaterAndFromMidAugust) {
   soccer->StartSeason(july);
   for (std::size_t i = 0; i < 2; ++i) {
     const SportLeaguePtr& league = soccer->leagues[i];
-    const auto from = static_cast<int64_t>(clock.MakeRealTime(1990, i == 0 ? 8 : 7, i == 0 ? 14 : 29, 0, 0, 0));
+    const auto from =
+        static_cast<int64_t>(clock.MakeRealTime(1990, i == 0 ? 8 : 7, i == 0 ? 14 : 29, 0, 0, 0));
     EXPECT_EQ(league->GetFirstMatchTime(), league->GetNextMatchStartTime(from, 1)) << i;
     EXPECT_EQ(league->GetUpcomingMatchesCount(), 12);
     const std::vector<SportMatchPtr> firstSlot = league->GetUpcomingMatches(0, league->GetFirstMatchTime());
@@ -201,10 +205,13 @@ TEST_F(SoccerTest, MissingOrBrokenSportsRecordsGiveTheDefaults) {
   };
   const Case cases[] = {
       {"no sports block", u"", {u"1. Liga", u"2. Liga", u"3. Liga", u"4. Liga"}},
-      {"empty soccer record", u"<sports><soccer /></sports>", {u"1. Liga", u"2. Liga", u"3. Liga", u"4. Liga"}},
+      {"empty soccer record",
+       u"<sports><soccer /></sports>",
+       {u"1. Liga", u"2. Liga", u"3. Liga", u"4. Liga"}},
       {"no leagues", u"<sports><soccer leagueCount=\"0\" /></sports>", {}},
       {"negative count", u"<sports><soccer leagueCount=\"-2\" /></sports>", {}},
-      {"empty names", u"<sports><soccer leagueCount=\"1\"><league1 name=\"\" nameShort=\"\" /></soccer></sports>",
+      {"empty names",
+       u"<sports><soccer leagueCount=\"1\"><league1 name=\"\" nameShort=\"\" /></soccer></sports>",
        {u"1. Liga"}},
   };
   for (const Case& c : cases) {
