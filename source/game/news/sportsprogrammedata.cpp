@@ -113,8 +113,8 @@ String TSportsProgrammeData::ProcessedDescription() {
   if (!description) return String();
   if (!descriptionProcessed) {
     if (dynamicTexts) {
-      const String head =
-          GetLocale(leagueGUID.empty() ? u"SPORT_PROGRAMME_PLAYOFF_MATCH" : u"SPORT_PROGRAMME_MATCH_OF_LEAGUEX");
+      const String head = GetLocale(leagueGUID.empty() ? u"SPORT_PROGRAMME_PLAYOFF_MATCH"
+                                                       : u"SPORT_PROGRAMME_MATCH_OF_LEAGUEX");
       description->Set(head + u"\n" + GetRandomLocale(u"SPORT_PROGRAMME_MATCH_DESCRIPTION"),
                        Value(CurrentLanguage()));
     }
@@ -170,7 +170,9 @@ String TSportsProgrammeData::_ReplacePlaceholdersInString(StringView source) {
 String TSportsProgrammeData::_replaceSportInformation(StringView source, const SportPtr& sport,
                                                       StringView language) {
   String text(source);
-  if (sport) ReplacePlaceholderWhenPresent(text, u"%SPORTNAME%", [&] { return TextIn(u"SPORT_" + sport->name, language); });
+  if (sport)
+    ReplacePlaceholderWhenPresent(text, u"%SPORTNAME%",
+                                  [&] { return TextIn(u"SPORT_" + sport->name, language); });
   return text;
 }
 
@@ -186,7 +188,8 @@ String TSportsProgrammeData::_replaceLeagueInformation(StringView source, const 
   ReplacePlaceholderWhenPresent(text, u"%MATCHCOUNT%", [&] {
     return IntToText(static_cast<int64_t>(league->GetUpcomingMatches(Now(), -1).size()));
   });
-  ReplacePlaceholderWhenPresent(text, u"%MATCHTIMES%", [&] { return SlotsText(league->timeSlots, language); });
+  ReplacePlaceholderWhenPresent(text, u"%MATCHTIMES%",
+                                [&] { return SlotsText(league->timeSlots, language); });
   return text;
 }
 
@@ -206,8 +209,8 @@ String TSportsProgrammeData::_replaceMatchInformation(StringView source, const S
   return text;
 }
 
-String TSportsProgrammeData::_replaceTeamInformation(StringView source, const SportTeamPtr& team, int32_t index,
-                                                     StringView) {
+String TSportsProgrammeData::_replaceTeamInformation(StringView source, const SportTeamPtr& team,
+                                                     int32_t index, StringView) {
   String text(source);
   if (!team) return text;
   const String number = IntToText(index);
@@ -276,7 +279,8 @@ String TSportsHeaderProgrammeData::GenerateGUID() const {
 }
 
 String TSportsHeaderProgrammeData::GetDescription() {
-  if (IsLive() && descriptionAirTimeHint) return SportsDescription() + u"\n\n" + descriptionAirTimeHint->Get();
+  if (IsLive() && descriptionAirTimeHint)
+    return SportsDescription() + u"\n\n" + descriptionAirTimeHint->Get();
   if (!IsLive() && descriptionAiredHint) return SportsDescription() + u"\n\n" + descriptionAiredHint->Get();
   if (IsLive()) return SportsDescription();
   return u"|i|(" + GetLocale(u"LIVE_ON_TAPE") + u", " + GetLocale(u"ALL_MATCHES_FINISHED") + u"|/i|)\n" +

@@ -149,7 +149,8 @@ TEST_F(SportsProgrammeTest, PlaceholdersNameLeagueSportMatchAndSides) {
       u"%LEAGUENAME% (%LEAGUENAMESHORT%) %SEASONYEARSTART%, %MATCHCOUNT% Spiele, %SPORTNAME%: %MATCHTIMES% | "
       u"%MATCHNAMESHORT% | %TEAM1RANK%. %TEAM1CITY% | %TEAM2NAMESHORT%");
   EXPECT_EQ(text,
-            u"1. Liga (1. L) 1990, 12 Spiele, Fussball: |b|Mo|/b| 14:00, 20:00 / |b|Mi|/b| 14:00, 20:00 / |b|Fr|/b| "
+            u"1. Liga (1. L) 1990, 12 Spiele, Fussball: |b|Mo|/b| 14:00, 20:00 / |b|Mi|/b| 14:00, 20:00 / "
+            u"|b|Fr|/b| "
             u"14:00, 20:00 / |b|Sa|/b| 14:00, 20:00 | SV Berlin - SV Muenchen | 1. Berlin | SV Muenchen");
 
   auto lost = std::make_shared<TSportsProgrammeData>();
@@ -221,7 +222,8 @@ TEST_F(SportsProgrammeTest, TopicalityFallsInTheDaysAfterTheMatch) {
     int32_t days;
     float share;
   };
-  for (const Case& c : {Case{0, 1.0f}, Case{1, 0.8f}, Case{2, 0.65f}, Case{3, 0.55f}, Case{4, 0.5f}, Case{9, 0.5f}}) {
+  for (const Case& c :
+       {Case{0, 1.0f}, Case{1, 0.8f}, Case{2, 0.65f}, Case{3, 0.55f}, Case{4, 0.5f}, Case{9, 0.5f}}) {
     SetNow(static_cast<int64_t>(Clock().MakeTime(0, endDay + c.days, 23, 0, 0)));
     EXPECT_EQ(programme->IsMatchFinished(), 1);
     EXPECT_FLOAT_EQ(programme->GetMaxTopicality(), base() * c.share) << c.days << " days";
