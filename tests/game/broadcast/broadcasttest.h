@@ -20,6 +20,7 @@
 #include "game/broadcast/broadcast.h"
 #include "game/broadcast/broadcastmaterial.h"
 #include "game/broadcast/broadcastmaterialsource.h"
+#include "game/broadcast/broadcaststatistic.h"
 #include "game/broadcast/genredefinition.h"
 #include "game/broadcast/numbersortmap.h"
 #include "game/broadcast/popularity.h"
@@ -35,6 +36,7 @@ inline void ResetBroadcastState() {
   InstanceSlot<TPopularityManager>::ResetForTests();
   InstanceSlot<TAdContractBaseCollection>::ResetForTests();
   InstanceSlot<TAdContractCollection>::ResetForTests();
+  InstanceSlot<TDailyBroadcastStatisticCollection>::ResetForTests();
 }
 
 // The game's way of resolving names in conditions and texts, in small: a table of names, each
