@@ -94,7 +94,8 @@ TEST_F(ToastMessageTest, MessagesStackFromTheEdgeTheirSpawnPointIsAlignedTo) {
   for (const Case& c : cases) {
     ResetSharedState();
     auto& collection = *GetToastMessageCollection();
-    collection.AddNewSpawnPoint(TRectangle::Create(100, 200, 300, 50), TVec2D::Create(c.alignX, c.alignY), u"P");
+    collection.AddNewSpawnPoint(TRectangle::Create(100, 200, 300, 50), TVec2D::Create(c.alignX, c.alignY),
+                                u"P");
     const auto a = Message(200, 50), b = Message(180, 30);
     collection.AddMessage(a, u"P");
     collection.AddMessage(b, u"P");
@@ -120,7 +121,8 @@ TEST_F(ToastMessageTest, AMessageOpensLivesItsTimeClosesAndLeavesItsSpawnPoint) 
   const auto message = Message();
   PayloadLog opened(u"toastmessage.onOpen"), closed(u"toastmessage.onClose");
   int closeCalls = 0;
-  message->SetOnCloseFunction([&](const ToastMessagePtr& which) { closeCalls += which == message ? 1 : 100; });
+  message->SetOnCloseFunction(
+      [&](const ToastMessagePtr& which) { closeCalls += which == message ? 1 : 100; });
   ASSERT_TRUE(toasts.AddMessage(message, u"TOPLEFT"));
   EXPECT_TRUE(message->HasStatus(TToastMessage::STATUS_CLOSED | TToastMessage::STATUS_CHANGING));
   EXPECT_EQ(message->IsClosed(), 0) << "opening at once";
@@ -136,7 +138,8 @@ TEST_F(ToastMessageTest, AMessageOpensLivesItsTimeClosesAndLeavesItsSpawnPoint) 
   EXPECT_EQ(message->IsOpen(), 1) << "2.875 s";
   EXPECT_FLOAT_EQ(message->GetLifeTimeProgress(), 0.125f / 3);
   Step();
-  EXPECT_EQ(message->HasStatus(TToastMessage::STATUS_OPEN | TToastMessage::STATUS_CHANGING), 1) << "closing at 3 s";
+  EXPECT_EQ(message->HasStatus(TToastMessage::STATUS_OPEN | TToastMessage::STATUS_CHANGING), 1)
+      << "closing at 3 s";
   Step();
   EXPECT_TRUE(toasts.ContainsMessage(message)) << "3.125 s";
   Step();
