@@ -108,7 +108,8 @@ TEST_F(GameToastMessageTest, TheClosingLineNamesTheTimeAndTheDayWhenItIsNotToday
   EXPECT_EQ(toast->GetCloseAtWorldTimeLine(),
             u"closing at " + clock.GetFormattedDay(clock.GetDaysRun(tomorrow) + 1) + u" 09:05");
   toast->SetCloseAtWorldTimeText(u"%D%, %H%:%I%:%S% in %Y%, season %SEASON%");
-  EXPECT_EQ(toast->GetCloseAtWorldTimeLine(), IntToText(clock.GetOnDay(tomorrow)) + u", 9:5:7 in 1985, season " +
+  EXPECT_EQ(toast->GetCloseAtWorldTimeLine(), IntToText(clock.GetOnDay(tomorrow)) +
+                                                  u", 9:5:7 in 1985, season " +
                                                   IntToText(clock.GetSeason(tomorrow)));
   toast->SetCloseAtWorldTimeText(u"");
   EXPECT_EQ(toast->GetCloseAtWorldTimeLine(), u"") << "no text, no line";
@@ -157,7 +158,8 @@ TEST_F(GameToastMessageTest, TheLifeBarShowsThePriorityInColourAndStrength) {
     toast->RenderForeground(0, 0);
     const auto rects = Rects(*recorder);
     ASSERT_EQ(rects.size(), 1u) << c.priority;
-    EXPECT_EQ(rects[0].ToString(), u"DrawRect 10 " + IntToText(20 + Height(*toast) - 3) + u" 62 3") << c.priority;
+    EXPECT_EQ(rects[0].ToString(), u"DrawRect 10 " + IntToText(20 + Height(*toast) - 3) + u" 62 3")
+        << c.priority;
     EXPECT_EQ((std::vector<int>{rects[0].state.colorR, rects[0].state.colorG, rects[0].state.colorB}),
               (std::vector<int>{c.r, c.g, c.b}))
         << c.priority;

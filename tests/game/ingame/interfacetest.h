@@ -79,6 +79,7 @@ class InterfaceTest : public WindowTest {
     Layer().SetGraphicsDriver(recorder);
     EXPECT_TRUE(Layer().OpenGraphics(1000, 650));
     SetVirtualGraphics(1000, 650, 0);
+    recorder->calls.clear();
     return recorder;
   }
   // The recorded filled rectangles, as "DrawRect x y w h".
