@@ -19,9 +19,11 @@ class DialogueTest : public InterfaceTest {
     return text;
   }
   static String RectText(const std::shared_ptr<TRectangle>& rect) {
-    return rect ? FromUtf8(FormatGeneral(rect->GetX(), 6, false) + " " + FormatGeneral(rect->GetY(), 6, false) +
-                           " " + FormatGeneral(rect->GetW(), 6, false) + " " + FormatGeneral(rect->GetH(), 6, false))
-                : String(u"none");
+    return rect
+               ? FromUtf8(FormatGeneral(rect->GetX(), 6, false) + " " +
+                          FormatGeneral(rect->GetY(), 6, false) + " " +
+                          FormatGeneral(rect->GetW(), 6, false) + " " + FormatGeneral(rect->GetH(), 6, false))
+               : String(u"none");
   }
 };
 
@@ -98,7 +100,8 @@ TEST_F(DialogueTest, ABalloonIsDrawnAtLeastFortyHighWithItsPointerByStartType) {
     TDialogue::DrawDialog(u"default", 100, 50, 200, 30, c.startType, 5, u"", 0, nullptr);
     const auto balloonDraws = DrawsOf(*recorder, balloon);
     ASSERT_EQ(balloonDraws.size(), 1u) << ToUtf8(c.startType);
-    EXPECT_EQ(balloonDraws[0].ToString().substr(0, 30), u"DrawSubImageRect 100 50 200 40") << ToUtf8(c.startType);
+    EXPECT_EQ(balloonDraws[0].ToString().substr(0, 30), u"DrawSubImageRect 100 50 200 40")
+        << ToUtf8(c.startType);
     const auto pointerDraws = DrawsOf(*recorder, pointer);
     ASSERT_EQ(pointerDraws.size(), 1u) << ToUtf8(c.startType);
     EXPECT_EQ(pointerDraws[0].args[0], c.pointerX) << ToUtf8(c.startType);
@@ -106,7 +109,8 @@ TEST_F(DialogueTest, ABalloonIsDrawnAtLeastFortyHighWithItsPointerByStartType) {
   }
   // Without the sprites nothing is drawn; a text goes inside the balloon.
   recorder->calls.clear();
-  TDialogue::DrawDialog(u"missing", 100, 50, 200, 30, u"StartNowhere", 0, u"Hi", 0, GetBitmapFont(u"Default", 14));
+  TDialogue::DrawDialog(u"missing", 100, 50, 200, 30, u"StartNowhere", 0, u"Hi", 0,
+                        GetBitmapFont(u"Default", 14));
   ASSERT_FALSE(recorder->calls.empty());
   for (const DrawCall& call : recorder->calls) {
     EXPECT_NE(call.image, balloon->Sheet()) << "no balloon of another style";
