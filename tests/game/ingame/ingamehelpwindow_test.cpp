@@ -34,8 +34,8 @@ class IngameHelpWindowTest : public InterfaceTest {
   // A click on the check box itself (not its caption).
   void ClickOnBox(TGUICheckBox& box) {
     const auto size = box.GetCheckboxDimension();
-    ClickWith(static_cast<int>(box.GetScreenX() + size->x / 2), static_cast<int>(box.GetScreenY() + size->y / 2),
-              update);
+    ClickWith(static_cast<int>(box.GetScreenX() + size->x / 2),
+              static_cast<int>(box.GetScreenY() + size->y / 2), update);
     Ticks(3, update, 100);  // so that the next click starts a click series of its own
   }
   // Frames until the closing window has closed (the modal window takes 650 ms).
@@ -76,7 +76,8 @@ TEST_F(IngameHelpWindowTest, AShownWindowIsBuiltInItsAreaAndShowingItAgainDoesNo
   EXPECT_EQ(tip->checkboxHideThis->GetValue(), u"DO_NOT_SHOW_AGAIN");
   EXPECT_EQ(tip->checkboxHideThis->rect->GetY(), 190);
   EXPECT_EQ(tip->checkboxHideAll->GetValue(), u"DO_NOT_SHOW_ANY_TIPS");
-  EXPECT_EQ(tip->checkboxHideAll->rect->GetX(), static_cast<int>(tip->checkboxHideThis->GetScreenWidth() + 20));
+  EXPECT_EQ(tip->checkboxHideAll->rect->GetX(),
+            static_cast<int>(tip->checkboxHideThis->GetScreenWidth() + 20));
   EXPECT_EQ(tip->_eventListeners.size(), 2u);
 
   EXPECT_EQ(collection->ShowByHelpGUID(u"newsSTUDIO"), 0);
@@ -223,8 +224,9 @@ TEST_F(IngameHelpWindowTest, ThePlayersChoicesAndShowCountsAreRegisteredFields) 
   tip->showHideOption = 0;
   const auto window = CopyByFields(tip);
   ASSERT_NE(window, nullptr);
-  EXPECT_EQ((std::vector<int>{window->shownTimes, window->showLimit, window->hideFlag, window->showHideOption}),
-            (std::vector<int>{4, 5, 1, 0}));
+  EXPECT_EQ(
+      (std::vector<int>{window->shownTimes, window->showLimit, window->hideFlag, window->showHideOption}),
+      (std::vector<int>{4, 5, 1, 0}));
   EXPECT_EQ(window->helpGUID, u"newsstudio");
   EXPECT_EQ(window->title, u"The news studio");
   EXPECT_EQ(window->content, u"Buy the news of the day here.");
