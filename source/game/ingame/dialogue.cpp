@@ -119,11 +119,13 @@ int TDialogueTexts::AddAnswer(const std::shared_ptr<TDialogueAnswer>& answer) {
 
 int32_t TDialogueTexts::GetAnswersHeight() const {
   int32_t sum = 0;
-  for (const auto& answer : _answers) sum = TruncToInt(static_cast<float>(sum) + answer->Height()) + kAnswerGap;
+  for (const auto& answer : _answers)
+    sum = TruncToInt(static_cast<float>(sum) + answer->Height()) + kAnswerGap;
   return sum - kAnswerGap;
 }
 
-int32_t TDialogueTexts::Update(const std::shared_ptr<TRectangle>&, const std::shared_ptr<TRectangle>& answerRect) {
+int32_t TDialogueTexts::Update(const std::shared_ptr<TRectangle>&,
+                               const std::shared_ptr<TRectangle>& answerRect) {
   int32_t y = 0;
   for (const auto& answer : _answers) {
     answer->_pos->SetXY(0, static_cast<float>(y));
@@ -201,7 +203,8 @@ std::shared_ptr<TRectangle> TDialogue::LayOutBalloon(const TRectangle& raw, int3
 std::shared_ptr<TRectangle> TDialogue::Inside(const TRectangle& balloon) const {
   const TRectangle& pad = *_contentPadding;
   return TRectangle::Create(balloon.GetX() + pad.GetX(), balloon.GetY() + pad.GetY(),
-                            balloon.GetW() - pad.GetX() - pad.GetW(), balloon.GetH() - pad.GetY() - pad.GetH());
+                            balloon.GetW() - pad.GetX() - pad.GetW(),
+                            balloon.GetH() - pad.GetY() - pad.GetH());
 }
 
 std::shared_ptr<TRectangle> TDialogue::GetBalloonRect() {
@@ -219,8 +222,9 @@ std::shared_ptr<TRectangle> TDialogue::GetBalloonRect() {
 std::shared_ptr<TRectangle> TDialogue::GetAnswerBalloonRect() {
   if (_answerBalloonRect) return _answerBalloonRect;
   const auto text = GetDialogueText(_currentTextIndex);
-  _answerBalloonRect = text ? LayOutBalloon(*_rawAnswerBalloonRect, _answerBalloonGrow, text->GetAnswersHeight())
-                            : _rawAnswerBalloonRect->Copy();
+  _answerBalloonRect =
+      text ? LayOutBalloon(*_rawAnswerBalloonRect, _answerBalloonGrow, text->GetAnswersHeight())
+           : _rawAnswerBalloonRect->Copy();
   return _answerBalloonRect;
 }
 
@@ -280,7 +284,8 @@ void TDialogue::DrawDialog(StringView dialogueType, int32_t x, int32_t y, int32_
   }
   if (!text.empty() && font) {
     font->drawBlock(text, static_cast<float>(x + 10), static_cast<float>(y + 10),
-                    static_cast<float>(textWidth - 25), static_cast<float>(height - 16), nullptr, TColor::black);
+                    static_cast<float>(textWidth - 25), static_cast<float>(height - 16), nullptr,
+                    TColor::black);
   }
 }
 

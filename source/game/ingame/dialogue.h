@@ -7,9 +7,9 @@
 //   greeting->AddAnswer(TDialogueAnswer::Create(u"Goodbye.", -2, leaveEvent));
 //   auto dialogue = std::make_shared<TDialogue>();
 //   dialogue->AddTexts({greeting, creditTalk});
-//   dialogue->SetArea(TRectangle::Create(140, 40, 340, 100)).SetAnswerArea(TRectangle::Create(400, 210, 250, 60));
-//   dialogue->SetGrow(1, 1);                       // both balloons grow downwards to fit
-//   if (dialogue->Update() == 0) EndTalk();         // every logic update: 0 in the frame it ends
+//   dialogue->SetArea(TRectangle::Create(140, 40, 340, 100)).SetAnswerArea(TRectangle::Create(400, 210, 250,
+//   60)); dialogue->SetGrow(1, 1);                       // both balloons grow downwards to fit if
+//   (dialogue->Update() == 0) EndTalk();         // every logic update: 0 in the frame it ends
 //   dialogue->Draw();                               // every frame
 //
 // Layout is lazy: the balloons and their insides are computed on first use and kept until the
@@ -82,7 +82,8 @@ class TDialogueTexts : public TObject {
   virtual int SetText(StringView text);
   // The measured height, measured in the rectangle's size when unknown.
   virtual int32_t GetUsedHeight(const std::shared_ptr<TRectangle>& rect);
-  virtual void Draw(const std::shared_ptr<TRectangle>& contentRect, const std::shared_ptr<TRectangle>& answerRect);
+  virtual void Draw(const std::shared_ptr<TRectangle>& contentRect,
+                    const std::shared_ptr<TRectangle>& answerRect);
 };
 
 class TDialogue : public TObject {

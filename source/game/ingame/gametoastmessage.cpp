@@ -158,7 +158,8 @@ int TGameToastMessage::Remove() {
 }
 
 void TGameToastMessage::Update() {
-  if (_closeAtWorldTime >= 0 && !HasStatus(STATUS_CHANGING) && GetWorldTime().GetTimeGone() > _closeAtWorldTime) {
+  if (_closeAtWorldTime >= 0 && !HasStatus(STATUS_CHANGING) &&
+      GetWorldTime().GetTimeGone() > _closeAtWorldTime) {
     Close();
   }
   TToastMessage::Update();
@@ -182,7 +183,8 @@ void TGameToastMessage::RenderForeground(float x, float y) {
   const auto border = ContentBorder();
   const auto left = static_cast<float>(TruncToInt(screen->GetX()) + TruncToInt(border->GetLeft()));
   const auto top = static_cast<float>(TruncToInt(screen->GetY()) + TruncToInt(border->GetTop()));
-  const auto width = static_cast<float>(TruncToInt(screen->GetW()) - TruncToInt(border->GetLeft() + border->GetRight()));
+  const auto width =
+      static_cast<float>(TruncToInt(screen->GetW()) - TruncToInt(border->GetLeft() + border->GetRight()));
   const auto bottom = static_cast<float>(TruncToInt(screen->GetY()) + TruncToInt(screen->GetH()) -
                                          TruncToInt(border->GetBottom()));
   const auto contentWidth = static_cast<float>(GetContentWidth());
@@ -196,8 +198,9 @@ void TGameToastMessage::RenderForeground(float x, float y) {
   }
   if (ShowsClosingLine()) {
     if (const BitmapFontPtr font = ClosingLineFont()) {
-      font->drawBlock(GetCloseAtWorldTimeLine(), left, bottom - static_cast<float>(MaxCharHeight(CaptionFont())),
-                      width, -1, nullptr, TColor::CreateGrey(40, 1.0f));
+      font->drawBlock(GetCloseAtWorldTimeLine(), left,
+                      bottom - static_cast<float>(MaxCharHeight(CaptionFont())), width, -1, nullptr,
+                      TColor::CreateGrey(40, 1.0f));
     }
   }
   if (_lifeTime > 0) RenderLifeBar(left, bottom, width);
@@ -206,8 +209,8 @@ void TGameToastMessage::RenderForeground(float x, float y) {
 void TGameToastMessage::RenderLifeBar(float x, float bottom, float w) {
   const SavedDrawingColor saved;
   LifeBarColor(priority, saved.Alpha())->setRGBA();
-  GetDrawingLayer().DrawRect(x, bottom - kLifeBarHeight, static_cast<float>(TruncToInt(w * GetLifeTimeProgress())),
-                             kLifeBarHeight);
+  GetDrawingLayer().DrawRect(x, bottom - kLifeBarHeight,
+                             static_cast<float>(TruncToInt(w * GetLifeTimeProgress())), kLifeBarHeight);
 }
 
 void InitModuleGameToastMessage() {

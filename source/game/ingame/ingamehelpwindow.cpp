@@ -36,7 +36,8 @@ bool SameGUID(StringView a, StringView b) { return ToLowerText(a) == ToLowerText
 
 // A check box of the window's state at the position with the localized caption.
 std::shared_ptr<TGUICheckBox> NewCheckbox(float x, const TLowerString& state, const String& captionKey) {
-  auto box = NewWidget<TGUICheckBox>(TVec2D::Create(x, kCheckboxTop), TVec2D::Create(-1, -1), u"", state.orig);
+  auto box =
+      NewWidget<TGUICheckBox>(TVec2D::Create(x, kCheckboxTop), TVec2D::Create(-1, -1), u"", state.orig);
   box->SetFont(GetBitmapFont(u"default", 12));
   const String caption = GetLocale(captionKey);
   box->SetCaptionValues(caption, caption);
@@ -70,7 +71,8 @@ int TIngameHelpWindow::Show(int force) {
   modalDialogue->_defaultValueColor = TColor::black->Copy();
   WindowDefaultCaptionColor() = TColor::white->Copy();
   modalDialogue->SetCaptionArea(TRectangle::Create(-1, 10, -1, 25));
-  if (modalDialogue->guiCaptionTextBox) modalDialogue->guiCaptionTextBox->SetValueAlignment(TVec2D::Create(0.5f, 0));
+  if (modalDialogue->guiCaptionTextBox)
+    modalDialogue->guiCaptionTextBox->SetValueAlignment(TVec2D::Create(0.5f, 0));
   modalDialogue->SetDialogueType(1);
   if (!modalDialogue->buttons.empty()) {
     const auto& ok = modalDialogue->buttons.front();
@@ -87,8 +89,8 @@ int TIngameHelpWindow::Show(int force) {
   _eventListeners.push_back(EventManager().registerListenerMethod(u"guiCheckBox.onSetChecked", self,
                                                                   u"OnSetCheckbox", Value(checkboxHideAll)));
   if (checkboxHideThis) {
-    _eventListeners.push_back(EventManager().registerListenerMethod(u"guiCheckBox.onSetChecked", self,
-                                                                    u"OnSetCheckbox", Value(checkboxHideThis)));
+    _eventListeners.push_back(EventManager().registerListenerMethod(
+        u"guiCheckBox.onSetChecked", self, u"OnSetCheckbox", Value(checkboxHideThis)));
   }
   return 1;
 }
@@ -204,7 +206,9 @@ std::shared_ptr<TIngameHelpWindow> TIngameHelpWindowCollection::Get(StringView h
   return found == windows.end() ? nullptr : found->second;
 }
 
-int TIngameHelpWindowCollection::SetCurrentByHelpGUID(StringView helpGUID) { return SetCurrent(Get(helpGUID)); }
+int TIngameHelpWindowCollection::SetCurrentByHelpGUID(StringView helpGUID) {
+  return SetCurrent(Get(helpGUID));
+}
 
 int TIngameHelpWindowCollection::SetCurrent(const std::shared_ptr<TIngameHelpWindow>& window) {
   if (window == currentIngameHelpWindow || State().locked != 0) return 0;
@@ -245,7 +249,8 @@ int TIngameHelpWindowCollection::EnableHelpGUID(StringView helpGUID, int enable)
   return 1;
 }
 
-void TIngameHelpWindowCollection::Announce(StringView trigger, const std::shared_ptr<TIngameHelpWindow>& window) {
+void TIngameHelpWindowCollection::Announce(StringView trigger,
+                                           const std::shared_ptr<TIngameHelpWindow>& window) {
   auto data = TData::Create();
   data->Add(u"window", Value(window));
   TEventSimple::Create(trigger, data, Value(Self()))->Trigger();

@@ -300,7 +300,8 @@ std::shared_ptr<TToastMessageCollection> GetToastMessageCollection() {
 bool TToastMessageCollection::RegisterEvents() {
   if (State().eventsRegistered) return false;
   State().eventsRegistered = true;
-  EventManager().registerListenerFunction(u"toastmessage.onClose", &TToastMessageCollection::onCloseToastMessage);
+  EventManager().registerListenerFunction(u"toastmessage.onClose",
+                                          &TToastMessageCollection::onCloseToastMessage);
   return true;
 }
 

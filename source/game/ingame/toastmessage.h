@@ -163,8 +163,8 @@ class TToastMessageCollection : public TRenderableEntity {
   // Stored under the upper-case name (replacing one of that name); the collection is its parent.
   virtual int AddSpawnPoint(const ToastSpawnPointPtr& spawnPoint);
   // A spawn point over the rectangle's values with a copy of the alignment.
-  virtual int AddNewSpawnPoint(const std::shared_ptr<TRectangle>& area, const std::shared_ptr<TVec2D>& alignment,
-                               StringView name);
+  virtual int AddNewSpawnPoint(const std::shared_ptr<TRectangle>& area,
+                               const std::shared_ptr<TVec2D>& alignment, StringView name);
   // False when onlyIfNew and some spawn point holds it, or when no spawn point has the name.
   virtual int AddMessage(const ToastMessagePtr& message, StringView spawnPointName, int onlyIfNew = 1);
   virtual int AddMessageFirst(const ToastMessagePtr& message, StringView spawnPointName, int onlyIfNew = 1);
