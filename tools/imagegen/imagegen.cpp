@@ -8,7 +8,10 @@
 //   res/gfx/world.png            one sheet with the sky behind the building: the sky gradient, sun,
 //                                sun rays, the moon's 8 phases, three seamless rain layers, lightning
 //                                bolts, snowflakes and clouds
-//   config/building.xml          the sprite pack of world.png
+//   res/gfx/building_doors.png   one sheet with the room doors (five closed kinds and the open
+//                                door), the owners' signs, the bomb's explosion and the blocked-door
+//                                sign
+//   config/building.xml          the sprite packs of world.png and building_doors.png
 //
 // The look is flat: filled and outlined shapes given as signed distances, with one pixel of
 // smoothing at the edges. Everything is computed from the tables below, so the output is the same
@@ -453,12 +456,19 @@ std::string SpriteXml(const std::string& name, int x, int y, int w, int h, const
          "\" w=\"" + std::to_string(w) + "\" h=\"" + std::to_string(h) + "\"" + more + " />\n";
 }
 
-// A resource file of one sprite pack; comment is the file's opening comment without its markers.
-std::string PackXml(const std::string& comment, const std::string& pack, const std::string& url,
-                    const std::string& sprites) {
-  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!-- " + comment +
-         " -->\n<resources>\n\t<spritepack name=\"" + pack + "\" url=\"" + url + "\">\n\t\t<children>\n" +
-         sprites + "\t\t</children>\n\t</spritepack>\n</resources>\n";
+// One sprite pack of a resource file: its name, the sheet and its sprites' elements.
+struct PackOfXml {
+  std::string name, url, sprites;
+};
+
+// A resource file of sprite packs; comment is the file's opening comment without its markers.
+std::string PackXml(const std::string& comment, const std::vector<PackOfXml>& packs) {
+  std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!-- " + comment + " -->\n<resources>\n";
+  for (const PackOfXml& pack : packs) {
+    xml += "\t<spritepack name=\"" + pack.name + "\" url=\"" + pack.url + "\">\n\t\t<children>\n" +
+           pack.sprites + "\t\t</children>\n\t</spritepack>\n";
+  }
+  return xml + "</resources>\n";
 }
 
 std::string GuiXml(const std::vector<Placed>& placed) {
@@ -469,7 +479,7 @@ std::string GuiXml(const std::vector<Placed>& placed) {
   return PackXml(
       "The framework's GUI sprites, cut from res/gfx/gui.png. Written by tools/imagegen together\n"
       "     with the sheet: change the generator and run it again rather than editing this file.",
-      "gfx_gui_pack", "res/gfx/gui.png", sprites);
+      {{"gfx_gui_pack", "res/gfx/gui.png", sprites}});
 }
 
 // The single pictures ------------------------------------------------------------------------------
@@ -662,25 +672,138 @@ std::vector<WorldSprite> WorldSprites() {
   };
 }
 
-constexpr int kWorldSheetWidth = 640;
+// The building's sprites ---------------------------------------------------------------------------
+
+constexpr int kDoorWidth = 19, kDoorHeight = 52, kDoorFrames = 6;
+constexpr Rgba kDoorFrame{70, 62, 56};
+constexpr Rgba kDoorDark{24, 22, 26};
+constexpr Rgba kDoorHandle{214, 190, 120};
+constexpr Rgba kGlass{176, 206, 222};
+constexpr Rgba kPlank{150, 104, 62};
+constexpr Rgba kPlankDark{96, 64, 38};
+constexpr Rgba kBlockRed{200, 36, 36};
+
+// The five closed kinds (door leaf, panel line) in frames 0 to 4.
+const Rgba kDoorKinds[5][2] = {{{150, 98, 58}, {120, 76, 44}},       // wood
+                               {{120, 138, 158}, {96, 112, 130}},    // grey metal
+                               {{70, 120, 84}, {52, 94, 64}},        // green
+                               {{140, 58, 62}, {110, 42, 46}},       // maroon
+                               {{206, 196, 172}, {172, 160, 136}}};  // light, with a glass pane
+
+// One door of the sheet at x: its frame, and a closed leaf of the kind or (kind 5) the open door.
+void Door(Canvas& c, double x, int kind) {
+  const double w = kDoorWidth, h = kDoorHeight;
+  c.Paint(RoundBox(x, 0, x + w, h, 0), kDoorFrame);
+  if (kind == 5) {
+    // The dark room behind, the opened leaf seen edge-on along the left post.
+    c.Paint(RoundBox(x + 2, 2, x + w - 2, h, 0), kDoorDark);
+    c.Paint(RoundBox(x + 2, 2, x + 5, h, 0), Rgba{150, 98, 58});
+    return;
+  }
+  const Rgba& leaf = kDoorKinds[kind][0];
+  const Rgba& line = kDoorKinds[kind][1];
+  c.Paint(RoundBox(x + 2, 2, x + w - 2, h, 0), leaf);
+  if (kind == 4) {
+    c.Paint(RoundBox(x + 4, 5, x + w - 4, 30, 0), kGlass);
+  } else {
+    c.Paint(Inset(RoundBox(x + 4, 5, x + w - 4, 24, 1), -0.5), line);
+    c.Paint(RoundBox(x + 5, 6, x + w - 5, 23, 1), leaf);
+    c.Paint(Inset(RoundBox(x + 4, 28, x + w - 4, h - 4, 1), -0.5), line);
+    c.Paint(RoundBox(x + 5, 29, x + w - 5, h - 5, 1), leaf);
+  }
+  c.Paint(Circle(x + w - 5, 30, 1.4), kDoorHandle);
+}
+
+void Doors(Canvas& c) {
+  for (int kind = 0; kind < kDoorFrames; ++kind) Door(c, kind * kDoorWidth, kind);
+}
+
+// The owners' colours: the vendor, then players 1 to 4.
+constexpr Rgba kSignColors[5] = {
+    {196, 196, 188}, {214, 54, 44}, {44, 98, 210}, {52, 158, 64}, {238, 172, 24}};
+
+// A plate in the owner's colour with two lines of lettering.
+std::function<void(Canvas&)> Sign(int owner) {
+  return [owner](Canvas& c) {
+    const double w = c.Width(), h = c.Height();
+    c.Outlined(RoundBox(0, 0, w, h, 2), kInk, kSignColors[owner]);
+    const Rgba letters{255, 255, 255, 0.85};
+    c.Paint(RoundBox(3, 3, w - 4, 5, 0.5), letters);
+    c.Paint(RoundBox(3, 7, w - 8, 9, 0.5), letters);
+  };
+}
+
+// A burst of sixteen spikes: orange outside, yellow within, a white core.
+void Explosion(Canvas& c) {
+  const double m = c.Width() / 2.0, pi = 3.14159265358979323846;
+  const auto burst = [&](double inner, double outer) {
+    Shape shape = Circle(m, m, inner);
+    for (int i = 0; i < 16; ++i) {
+      const double a = i * pi / 8, spread = pi / 16, r = i % 2 ? outer * 0.75 : outer;
+      const auto at = [&](double angle, double radius) {
+        return std::make_pair(m + radius * std::cos(angle), m + radius * std::sin(angle));
+      };
+      shape = Union(shape, Polygon({at(a - spread, inner), at(a, r), at(a + spread, inner)}));
+    }
+    return shape;
+  };
+  c.Paint(burst(18, m - 1), Rgba{232, 96, 28});
+  c.Paint(burst(12, m - 10), Rgba{252, 200, 48});
+  c.Paint(Circle(m, m, 8), Rgba{255, 250, 230});
+}
+
+// Two planks nailed across the door and a red no-entry disc over them.
+void BlockedDoorSign(Canvas& c) {
+  const double w = c.Width(), h = c.Height();
+  for (const auto& plank : {std::vector<std::pair<double, double>>{{2, 8}, {w - 2, h - 10}},
+                            std::vector<std::pair<double, double>>{{w - 2, 8}, {2, h - 10}}}) {
+    c.Paint(Stroke(plank, 2.6), kPlankDark);
+    c.Paint(Stroke(plank, 1.8), kPlank);
+  }
+  const double cx = w / 2, cy = h / 2 - 2;
+  c.Outlined(Circle(cx, cy, 7), Rgba{255, 255, 255}, kBlockRed, 1.2);
+  c.Paint(RoundBox(cx - 4.5, cy - 1.2, cx + 4.5, cy + 1.2, 0.4), Rgba{255, 255, 255});
+}
+
+std::vector<WorldSprite> BuildingSprites() {
+  std::vector<WorldSprite> sprites = {
+      {"gfx_building_Tueren", kDoorWidth * kDoorFrames, kDoorHeight, kDoorFrames, Doors}};
+  static const char* const kSignNames[5] = {"gfx_building_sign_0", "gfx_building_sign_1",
+                                            "gfx_building_sign_2", "gfx_building_sign_3",
+                                            "gfx_building_sign_4"};
+  for (int owner = 0; owner < 5; ++owner) sprites.push_back({kSignNames[owner], 22, 12, 0, Sign(owner)});
+  sprites.push_back({"gfx_building_explosion", 64, 64, 0, Explosion});
+  sprites.push_back({"gfx_building_blockeddoorsign", 21, 52, 0, BlockedDoorSign});
+  return sprites;
+}
+
+// The sheets of the world and the building ---------------------------------------------------------
 
 struct PlacedWorld {
   const WorldSprite* sprite;
   int x, y;
 };
 
-std::vector<PlacedWorld> WorldLayout(const std::vector<WorldSprite>& sprites, int& sheetHeight) {
-  std::vector<std::pair<int, int>> sizes;
-  for (const WorldSprite& sprite : sprites) sizes.emplace_back(sprite.width, sprite.height);
-  const std::vector<Cell> cells = PackRows(sizes, kWorldSheetWidth, sheetHeight);
+// The sprites of one sheet, placed in rows.
+struct WorldSheet {
+  std::vector<WorldSprite> sprites;
+  int width = 0, height = 0;
   std::vector<PlacedWorld> placed;
-  for (std::size_t i = 0; i < sprites.size(); ++i) placed.push_back({&sprites[i], cells[i].x, cells[i].y});
-  return placed;
+};
+
+WorldSheet LayOut(std::vector<WorldSprite> sprites, int width) {
+  WorldSheet sheet{std::move(sprites), width, 0, {}};
+  std::vector<std::pair<int, int>> sizes;
+  for (const WorldSprite& sprite : sheet.sprites) sizes.emplace_back(sprite.width, sprite.height);
+  const std::vector<Cell> cells = PackRows(sizes, width, sheet.height);
+  for (std::size_t i = 0; i < sheet.sprites.size(); ++i)
+    sheet.placed.push_back({&sheet.sprites[i], cells[i].x, cells[i].y});
+  return sheet;
 }
 
-PixmapPtr DrawWorldSheet(const std::vector<PlacedWorld>& placed, int height) {
-  auto sheet = TPixmap::Create(kWorldSheetWidth, height, PF_RGBA8888);
-  for (const PlacedWorld& p : placed) {
+PixmapPtr DrawWorldSheet(const WorldSheet& layout) {
+  auto sheet = TPixmap::Create(layout.width, layout.height, PF_RGBA8888);
+  for (const PlacedWorld& p : layout.placed) {
     Canvas canvas(p.sprite->width, p.sprite->height);
     p.sprite->draw(canvas);
     canvas.CopyTo(*sheet, p.x, p.y);
@@ -688,18 +811,23 @@ PixmapPtr DrawWorldSheet(const std::vector<PlacedWorld>& placed, int height) {
   return sheet;
 }
 
-std::string BuildingXml(const std::vector<PlacedWorld>& placed) {
+std::string SpritesXml(const WorldSheet& layout) {
   std::string sprites;
-  for (const PlacedWorld& p : placed) {
+  for (const PlacedWorld& p : layout.placed) {
     const WorldSprite& s = *p.sprite;
     sprites += SpriteXml(s.name, p.x, p.y, s.width, s.height,
                          s.frames > 0 ? " frames=\"" + std::to_string(s.frames) + "\"" : "");
   }
+  return sprites;
+}
+
+std::string BuildingXml(const WorldSheet& world, const WorldSheet& building) {
   return PackXml(
-      "The sprites of the building and the world outside, cut from res/gfx/world.png. Written by\n"
-      "     tools/imagegen together with the sheet: change the generator and run it again rather than\n"
-      "     editing this file.",
-      "gfx_world_pack", "res/gfx/world.png", sprites);
+      "The sprites of the building and the world outside, cut from res/gfx/world.png and\n"
+      "     res/gfx/building_doors.png. Written by tools/imagegen together with the sheets: change the\n"
+      "     generator and run it again rather than editing this file.",
+      {{"gfx_world_pack", "res/gfx/world.png", SpritesXml(world)},
+       {"gfx_building_pack", "res/gfx/building_doors.png", SpritesXml(building)}});
 }
 
 // Writing and checking -----------------------------------------------------------------------------
@@ -714,15 +842,15 @@ std::vector<Output> Outputs() {
   const std::vector<GuiSprite> sprites = GuiSprites();
   int height = 0;
   const std::vector<Placed> placed = Layout(sprites, height);
-  const std::vector<WorldSprite> worldSprites = WorldSprites();
-  int worldHeight = 0;
-  const std::vector<PlacedWorld> world = WorldLayout(worldSprites, worldHeight);
+  const WorldSheet world = LayOut(WorldSprites(), 640);
+  const WorldSheet building = LayOut(BuildingSprites(), 160);
   return {{u"res/gfx/gui.png", DrawSheet(placed, height), {}},
           {u"res/gfx/mousecursor.png", MouseCursor(), {}},
           {u"res/gfx/movie_undefined.png", MovieUndefined(), {}},
           {u"config/gui.xml", nullptr, GuiXml(placed)},
-          {u"res/gfx/world.png", DrawWorldSheet(world, worldHeight), {}},
-          {u"config/building.xml", nullptr, BuildingXml(world)}};
+          {u"res/gfx/world.png", DrawWorldSheet(world), {}},
+          {u"res/gfx/building_doors.png", DrawWorldSheet(building), {}},
+          {u"config/building.xml", nullptr, BuildingXml(world, building)}};
 }
 
 bool SamePixels(const TPixmap& a, const TPixmap& b) {

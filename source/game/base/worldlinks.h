@@ -41,6 +41,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -78,6 +79,12 @@ class LinkCall<R(Args...)> {
 
 using FigurePtr = std::shared_ptr<TSpriteEntity>;
 using RoomPtr = std::shared_ptr<TGameObject>;
+
+// A broadcast's audience: its total over all target groups and its quote (0 to 1).
+struct AudienceFigures {
+  float total = 0;
+  float quote = 0;
+};
 
 // The building (figures, rooms, doors, figure targets, the building's tooltips).
 struct BuildingLink {
@@ -134,6 +141,20 @@ struct BroadcastLink {
   LinkCall<ObjectPtr(int32_t playerID)> GetProgrammePlan;
   // Moves the licences of a programme collection's suitcase back into the collection.
   LinkCall<void(const ObjectPtr& programmeCollection)> ReaddProgrammeLicencesFromSuitcase;
+
+  // The achievement part (with the station map calls above): what the achievement tasks read of
+  // the news shows whose events they watch and of the broadcast manager.
+  LinkCall<bool(const ObjectPtr& object)> IsNewsShow;
+  LinkCall<int32_t(const ObjectPtr& newsShow)> GetNewsShowOwner;
+  // The news in slot 1 to 3 of the show; null for an empty slot.
+  LinkCall<ObjectPtr(const ObjectPtr& newsShow, int32_t slot)> GetNewsShowNews;
+  LinkCall<int32_t(const ObjectPtr& news)> GetNewsGenre;
+  LinkCall<float(const ObjectPtr& news)> GetNewsQuality;
+  // Whether the news's news event answers the keyword.
+  LinkCall<bool(const ObjectPtr& news, StringView keyword)> NewsHasKeyword;
+  // The audience of the player's current broadcast over all target groups; absent without a
+  // result or without its audience.
+  LinkCall<std::optional<AudienceFigures>(int32_t playerID)> GetAudienceResult;
 };
 
 // The player's boss (the in-game layer).

@@ -62,7 +62,15 @@ const char16_t* const kPictures[] = {u"gfx_gui_icon_arrowUp",
                                      u"gfx_gui_flag_dk",
                                      u"gfx_gui_flag_ru",
                                      u"gfx_movie_undefined",
-                                     u"gfx_mousecursor"};
+                                     u"gfx_mousecursor",
+                                     u"gfx_building_Tueren",
+                                     u"gfx_building_sign_0",
+                                     u"gfx_building_sign_1",
+                                     u"gfx_building_sign_2",
+                                     u"gfx_building_sign_3",
+                                     u"gfx_building_sign_4",
+                                     u"gfx_building_explosion",
+                                     u"gfx_building_blockeddoorsign"};
 
 class DataFolderTest : public testing::Test {
  protected:

@@ -1,7 +1,24 @@
 // The one reset of the building folder's shared state, so that tests do not share it: the world
-// (with its weather, lighting and effects) and the world's type-wide configuration.
+// (with its weather, lighting and effects) and the world's type-wide configuration; the building's
+// geometry and clock; the room, door and figure collections with the listeners their first
+// instances register; the elevator's sound source.
 #pragma once
 
+#include "Qelt/platform/singleton.h"
+#include "game/building/buildingbase.h"
+#include "game/building/buildingsound.h"
+#include "game/building/buildingtime.h"
+#include "game/building/figurebase.h"
+#include "game/building/roombase.h"
+#include "game/building/roomdoorbase.h"
 #include "game/building/world.h"
 
-inline void ResetBuildingStateForTests() { TWorld::ResetForTests(); }
+inline void ResetBuildingStateForTests() {
+  TWorld::ResetForTests();
+  InstanceSlot<TBuildingBase>::ResetForTests();
+  InstanceSlot<TBuildingTime>::ResetForTests();
+  TRoomBaseCollection::ResetForTests();
+  InstanceSlot<TRoomDoorBaseCollection>::ResetForTests();
+  TFigureBaseCollection::ResetForTests();
+  InstanceSlot<TElevatorSoundSource>::ResetForTests();
+}

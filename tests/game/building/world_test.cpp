@@ -101,29 +101,6 @@ class WorldPictureTest : public WorldTest {
   std::shared_ptr<SoftwareRenderer> software;
 };
 
-// The lines a font drew, read back from its glyph draws: glyphs grouped by line and placed by the
-// pen position (the fake font advances 7 pixels a character, so gaps are spaces).
-std::vector<String> DrawnLines(const RecordingRenderer& recorder, const TBitmapFont& font, float left) {
-  std::map<double, String> lines;
-  for (const DrawCall& call : recorder.calls) {
-    if (call.name != u"DrawSubImageRect" || call.image != font.spriteSet->image.get()) continue;
-    char16_t code = u'?';
-    for (int c = 33; c < 127; ++c) {
-      const auto& sprite = font.charsSprites.at(static_cast<std::size_t>(c));
-      if (sprite && sprite->area->GetX() == call.args[4] && sprite->area->GetY() == call.args[5]) {
-        code = static_cast<char16_t>(c);
-        break;
-      }
-    }
-    String& line = lines[call.args[1]];
-    line.resize(static_cast<std::size_t>(std::lround((call.args[0] - left) / 7)), u' ');
-    line.push_back(code);
-  }
-  std::vector<String> result;
-  for (const auto& [y, line] : lines) result.push_back(line);
-  return result;
-}
-
 }  // namespace
 
 TEST_F(WorldTest, InitializeSetsUpAreaWeatherLightingAndStars) {
