@@ -96,7 +96,8 @@ class InterfacePictureTest : public InterfaceTest {
   }
   static void Fill(int x, int y, int w, int h, int r, int g, int b) {
     Layer().SetColor(r, g, b);
-    Layer().DrawRect(static_cast<float>(x), static_cast<float>(y), static_cast<float>(w), static_cast<float>(h));
+    Layer().DrawRect(static_cast<float>(x), static_cast<float>(y), static_cast<float>(w),
+                     static_cast<float>(h));
     Layer().SetColor(255, 255, 255);
   }
   bool Shows(uint32_t rgb, int x, int y, int w, int h) { return BoundsOf(rgb, x, y, w, h) != nullptr; }
@@ -122,7 +123,8 @@ TEST_F(InterfacePictureTest, ToastsADialogueAHelpWindowAndAnErrorBoxOnTheSoftwar
     double closeAt;
   };
   const Toast shown[] = {
-      {TGameToastMessage::TYPE_INFO, 0, u"News arrived", u"Three new reports wait in the news studio.", u"", 20, -1},
+      {TGameToastMessage::TYPE_INFO, 0, u"News arrived", u"Three new reports wait in the news studio.", u"",
+       20, -1},
       {TGameToastMessage::TYPE_ATTENTION, 4, u"Broadcast soon", u"The evening film starts in ten minutes.",
        u" Click to open the programme plan.", 0, clock.MakeTime(1985, 2, 17, 0, 0)},
       {TGameToastMessage::TYPE_POSITIVE, 0, u"Award won", u"Your channel won the culture award.", u"", 0,
@@ -168,7 +170,8 @@ TEST_F(InterfacePictureTest, ToastsADialogueAHelpWindowAndAnErrorBoxOnTheSoftwar
   tip->area = TRectangle::Create(50, 395, 600, 350);
   IngameHelpWindowCollection()->Add(tip);
   ASSERT_EQ(IngameHelpWindowCollection()->ShowByHelpGUID(u"newsstudio"), 1);
-  tip->modalDialogue->DarkenedArea = TRectangle::Create(0, 385, 700, 375);  // the picture's other parts stay clear
+  tip->modalDialogue->DarkenedArea =
+      TRectangle::Create(0, 385, 700, 375);  // the picture's other parts stay clear
   const auto error = TError::Create(u"Not enough money", u"The account does not cover this purchase.", 0);
   const auto errorRegion = TRectangle::Create(700, 385, 700, 375);
   error->window->DarkenedArea = errorRegion->Copy();
@@ -193,7 +196,8 @@ TEST_F(InterfacePictureTest, ToastsADialogueAHelpWindowAndAnErrorBoxOnTheSoftwar
   draw();
   Ticks(4, update, 125);
   draw();
-  MoveMouse(320, static_cast<int>(dialogue.GetAnswerContentRect()->GetY() + question->_answers[1]->_pos->y + 5));
+  MoveMouse(320,
+            static_cast<int>(dialogue.GetAnswerContentRect()->GetY() + question->_answers[1]->_pos->y + 5));
   Ticks(2, update);
   error->window->Update();
   draw();
