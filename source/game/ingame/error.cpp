@@ -9,6 +9,7 @@
 #include "Qelt/platform/sharedstate.h"
 #include "Qelt/platform/typebuilder.h"
 #include "game/base/gamebase.h"
+#include "game/ingame/gamescreen.h"
 
 namespace {
 
@@ -136,6 +137,9 @@ void InitModuleError() {
   InitModuleHelper();
   InitModuleInput();
   InitModuleGameBase();
+  InitModuleGameScreen();
+  // The game screens draw the open boxes in their overlay step.
+  SetGameScreenErrorDrawing([] { TError::DrawErrors(); });
   using E = TError;
   RegisterType<E>()
       .Field(u"window", &E::window)

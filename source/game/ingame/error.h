@@ -8,6 +8,9 @@
 //   TError::DrawErrors();                       // every frame: oldest first, the newest on top
 //   if (TError::hasActiveError()) ...           // until the last closing box has gone
 //
+// The module installs DrawErrors as the game screens' error drawing (gamescreen.h), so every
+// in-game screen draws the open boxes in its overlay step.
+//
 // A box's window is a game modal window (400 x 120, GUI state "SYSTEM") that the GUI manager neither
 // updates nor draws. A left click inside a box starts its closing and is consumed; while a box is
 // open the right click and the long left click reach nothing else. A closed box leaves both lists

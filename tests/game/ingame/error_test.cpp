@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "game/ingame/gamescreen.h"
 #include "interfacetest.h"
 
 namespace {
@@ -67,18 +68,25 @@ TEST_F(ErrorTest, ABoxIsAnUnmanagedGameWindowCentredInTheBuildingView) {
   EXPECT_EQ(seams.console->lines.back(), u"clicked gui");
 }
 
-TEST_F(ErrorTest, TheOldestBoxIsDrawnFirstAndTheNormalCursorShown) {
+TEST_F(ErrorTest, TheOldestBoxIsDrawnFirstAlsoByTheGameScreensAndTheNormalCursorShown) {
   TError::Create(u"Older", u"Darkens the building view.", 0);
   TError::Create(u"Newer", u"Darkens the whole screen.", 1);
   GetGameBase().cursorstate = 2;
   const auto recorder = Record();
+  const auto darkenings = [&] {
+    std::vector<String> found;
+    for (const DrawCall& call : Rects(*recorder)) {
+      if (call.args[0] == 0 && call.args[1] == 0) found.push_back(call.ToString());
+    }
+    recorder->calls.clear();
+    return found;
+  };
+  const std::vector<String> oldestFirst{u"DrawRect 0 0 800 385", u"DrawRect 0 0 1000 650"};
   TError::DrawErrors();
-  std::vector<String> darkenings;
-  for (const DrawCall& call : Rects(*recorder)) {
-    if (call.args[0] == 0 && call.args[1] == 0) darkenings.push_back(call.ToString());
-  }
-  EXPECT_EQ(darkenings, (std::vector<String>{u"DrawRect 0 0 800 385", u"DrawRect 0 0 1000 650"}));
+  EXPECT_EQ(darkenings(), oldestFirst);
   EXPECT_EQ(GetGameBase().cursorstate, 0);
+  std::make_shared<TGameScreen>()->DrawOverlay(0);
+  EXPECT_EQ(darkenings(), oldestFirst) << "every game screen draws them in its overlay step";
 }
 
 TEST_F(ErrorTest, AClickClosesTheNewestBoxUnderItAndOpenBoxesSwallowOtherClicks) {
