@@ -313,6 +313,15 @@ std::vector<String> SplitText(StringView text, char16_t separator) {
   return parts;
 }
 
+String JoinText(const std::vector<String>& parts, StringView glue) {
+  String joined;
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    if (i) joined += glue;
+    joined += parts[i];
+  }
+  return joined;
+}
+
 String TrimText(StringView text) {
   std::size_t first = 0, last = text.size();
   while (first < last && text[first] <= 32) ++first;

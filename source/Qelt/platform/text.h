@@ -68,6 +68,8 @@ using UpperTextBuffer = CaseMappedText<true>;
 String ReplaceAll(StringView text, StringView from, StringView to);
 // The parts between the separators, empty ones included: "a||b" gives "a", "", "b".
 std::vector<String> SplitText(StringView text, char16_t separator);
+// The parts with glue between each two: {"a", "", "b"} and "," give "a,,b".
+String JoinText(const std::vector<String>& parts, StringView glue);
 // The text without leading and trailing units up to 32 (blanks and control characters).
 String TrimText(StringView text);
 

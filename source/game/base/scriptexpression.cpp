@@ -16,15 +16,6 @@ int CodeAt(int32_t index) {
 
 String Quoted(StringView text) { return u"\"" + String(text) + u"\""; }
 
-String Join(const std::vector<String>& parts, StringView separator) {
-  String joined;
-  for (std::size_t i = 0; i < parts.size(); ++i) {
-    if (i) joined += separator;
-    joined += parts[i];
-  }
-  return joined;
-}
-
 // The messages the database loader logs.
 String IncorrectOperator(StringView op) {
   return u"Incorrect operator " + Quoted(op) + u". Valid are \"&&\" and \"||\".";
@@ -40,7 +31,7 @@ String CannotHandleVariable(StringView name) {
   return u"Cannot handle variable " + Quoted(name) + u". Defaulting to 0.\n";
 }
 String CannotHandleFunction(StringView name, const std::vector<String>& params) {
-  return u"Cannot handle function " + Quoted(name) + u" with params " + Quoted(Join(params, u",")) +
+  return u"Cannot handle function " + Quoted(name) + u" with params " + Quoted(JoinText(params, u",")) +
          u". Defaulting to 0.\n";
 }
 

@@ -4,6 +4,7 @@
 #include "Qelt/platform/numeric.h"
 #include "Qelt/platform/typebuilder.h"
 #include "game/base/gameconstants.h"
+#include "game/broadcast/audienceattraction.h"
 
 namespace {
 
@@ -167,6 +168,7 @@ void InitModuleAudienceResult() {
   ZEVRA_INIT_ONCE();
   InitModuleGameObject();
   InitModuleAudience();
+  InitModuleAudienceAttraction();
   constexpr StringView kScript = u"_exposeToLua";
   using B = TAudienceResultBase;
   RegisterType<B>()

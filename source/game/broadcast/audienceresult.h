@@ -19,6 +19,8 @@
 #include "game/base/gameobject.h"
 #include "game/broadcast/audience.h"
 
+class TAudienceAttraction;
+
 class TAudienceResultBase : public TObject {
   ZEVRA_TYPE(TAudienceResultBase, TObject)
 
@@ -77,7 +79,7 @@ class TAudienceResult : public TAudienceResultBase {
   ZEVRA_TYPE(TAudienceResult, TAudienceResultBase)
 
   // The attraction the audience was computed from; absent when new.
-  std::shared_ptr<TAudience> AudienceAttraction;
+  std::shared_ptr<TAudienceAttraction> AudienceAttraction;
   std::shared_ptr<TAudience> competitionAttractionModifier;
 
   void Reset() override;

@@ -11,6 +11,7 @@
 #include "Qelt/platform/typebuilder.h"
 #include "game/base/worldlinks.h"
 #include "game/building/buildingtime.h"
+#include "game/building/hotspot.h"
 #include "game/building/runlisteners.h"
 
 namespace {
@@ -110,6 +111,10 @@ std::shared_ptr<TVec2D> TFigureTarget::GetTargetMoveToPosition(const ObjectPtr& 
   if (auto door = std::dynamic_pointer_cast<TRoomDoorBase>(targetObject)) {
     const TRectangle& area = *door->area;
     return TVec2D::Create(area.GetX() + area.GetW() / 2, area.GetY());
+  }
+  if (auto hotspot = std::dynamic_pointer_cast<THotspot>(targetObject)) {
+    const TRectangle& area = *hotspot->area;
+    return TVec2D::Create(area.GetX() + area.GetW() / 2, area.GetY() + area.GetH());
   }
   return nullptr;
 }
@@ -380,6 +385,7 @@ void InitModuleFigureBase() {
   InitModuleBuildingTime();
   InitModuleRoomBase();
   InitModuleRoomDoorBase();
+  InitModuleHotspot();
   using T = TFigureTargetBase;
   RegisterType<T>()
       .Constant(u"CONDITION_MUST_BE_IN_BUILDING", T::CONDITION_MUST_BE_IN_BUILDING)

@@ -80,8 +80,8 @@ using FigureTargetPtr = std::shared_ptr<TFigureTargetBase>;
 class TFigureTarget : public TFigureTargetBase {
   ZEVRA_TYPE(TFigureTarget, TFigureTargetBase)
 
-  // A point: the point itself; a door: a new point at the middle of its lower edge; any other
-  // object: null.
+  // A point: the point itself; a door: a new point at the middle of its lower edge (its y is the
+  // lower edge); a hotspot: the middle of its lower edge; any other object: null.
   static std::shared_ptr<TVec2D> GetTargetMoveToPosition(const ObjectPtr& targetObject);
   std::shared_ptr<TVec2D> GetMoveToPosition() const override;
 };

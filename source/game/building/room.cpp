@@ -24,6 +24,25 @@ void TRoom::KickOccupants(const std::shared_ptr<TEntity>& kicker) {
   }
 }
 
+bool TRoom::HasOccupantDisallowingEnteringEntity(const std::shared_ptr<TEntity>& entity) {
+  const auto room = Self<TRoom>();
+  for (const Value& occupant : occupants->ToVector()) {
+    const auto figure = occupant.As<TFigureBase>();
+    if (figure && !figure->IsAcceptingEntityInSameRoom(entity, room)) return true;
+  }
+  return false;
+}
+
+bool TRoom::HasEnteringEntityDisallowingOccupants(const std::shared_ptr<TEntity>& entity) {
+  const auto figure = std::dynamic_pointer_cast<TFigureBase>(entity);
+  if (!figure) return true;
+  const auto room = Self<TRoom>();
+  for (const Value& occupant : occupants->ToVector()) {
+    if (!figure->IsAcceptingEntityInSameRoom(occupant.As<TEntity>(), room)) return true;
+  }
+  return false;
+}
+
 void TRoom::Draw() {
   AnnounceToScreen(u"room.onScreenDraw");
   TRoomBase::Draw();
@@ -105,6 +124,8 @@ void InitModuleRoom() {
   RegisterType<R>()
       .Meta(u"_exposeToLua=\"selected\"")
       .Method(u"KickOccupants", &R::KickOccupants)
+      .Method(u"HasOccupantDisallowingEnteringEntity", &R::HasOccupantDisallowingEnteringEntity)
+      .Method(u"HasEnteringEntityDisallowingOccupants", &R::HasEnteringEntityDisallowingOccupants)
       .Method(u"Draw", &R::Draw)
       .Method(u"Update", &R::Update)
       .Method(u"GetDescriptionLocalized", &R::GetDescriptionLocalized)

@@ -25,6 +25,10 @@ class TRoom : public TRoomBase {
 
   // The figures inside leave the room (KickOutOfRoom); other occupants stay.
   void KickOccupants(const std::shared_ptr<TEntity>& kicker) override;
+  // An occupying figure that does not accept the entity as company.
+  bool HasOccupantDisallowingEnteringEntity(const std::shared_ptr<TEntity>& entity) override;
+  // Any entity that is no figure; a figure that does not accept an occupant as company.
+  bool HasEnteringEntityDisallowingOccupants(const std::shared_ptr<TEntity>& entity) override;
   // "room.onScreenDraw", then the room's draw events.
   void Draw() override;
   // "room.onScreenUpdate", then the room's update events.

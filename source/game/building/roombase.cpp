@@ -240,6 +240,154 @@ String TRoomBase::GetDescription(int32_t line, bool raw) {
   return GetLocale(description[static_cast<std::size_t>(line - 1)]);
 }
 
+// ---- entering and leaving ----
+
+std::vector<std::shared_ptr<TEnterLeaveAction>>* TRoomBase::Stack(int32_t kind) {
+  if (kind == STACK_ENTERING) return &enteringStack;
+  if (kind == STACK_LEAVING) return &leavingStack;
+  return nullptr;
+}
+
+const std::vector<std::shared_ptr<TEnterLeaveAction>>* TRoomBase::Stack(int32_t kind) const {
+  return const_cast<TRoomBase*>(this)->Stack(kind);
+}
+
+int32_t TRoomBase::_AddEnterLeaveEntity(int32_t kind, const std::shared_ptr<TEntity>& entity,
+                                        const std::shared_ptr<TRoomDoorBase>& door, int64_t finishTime) {
+  if (!Stack(kind)) return 0;
+  _RemoveEnterLeaveEntity(kind, entity);
+  auto action = std::make_shared<TEnterLeaveAction>();
+  action->entity = entity;
+  action->door = door;
+  action->finishTime = finishTime;
+  std::vector<std::shared_ptr<TEnterLeaveAction>>& stack = *Stack(kind);
+  std::vector<std::shared_ptr<TEnterLeaveAction>> grown(stack);
+  grown.push_back(std::move(action));
+  stack = std::move(grown);
+  return 1;
+}
+
+int32_t TRoomBase::_RemoveEnterLeaveEntity(int32_t kind, const std::shared_ptr<TEntity>& entity) {
+  if (!_HasEnterLeaveEntity(kind, entity)) return 0;
+  std::vector<std::shared_ptr<TEnterLeaveAction>>& stack = *Stack(kind);
+  std::vector<std::shared_ptr<TEnterLeaveAction>> kept;
+  for (const auto& action : stack) {
+    if (action && action->entity != entity) kept.push_back(action);
+  }
+  stack = std::move(kept);
+  return 1;
+}
+
+bool TRoomBase::_HasEnterLeaveEntity(int32_t kind, const std::shared_ptr<TEntity>& entity) const {
+  const auto* stack = Stack(kind);
+  if (!stack) return false;
+  return std::any_of(stack->begin(), stack->end(),
+                     [&](const auto& action) { return action && action->entity == entity; });
+}
+
+int32_t TRoomBase::AddEnteringEntity(const std::shared_ptr<TEntity>& entity,
+                                     const std::shared_ptr<TRoomDoorBase>& door, int64_t finishTime) {
+  return _AddEnterLeaveEntity(STACK_ENTERING, entity, door, finishTime);
+}
+
+int32_t TRoomBase::RemoveEnteringEntity(const std::shared_ptr<TEntity>& entity) {
+  return _RemoveEnterLeaveEntity(STACK_ENTERING, entity);
+}
+
+bool TRoomBase::HasEnteringEntity(const std::shared_ptr<TEntity>& entity) const {
+  return _HasEnterLeaveEntity(STACK_ENTERING, entity);
+}
+
+int32_t TRoomBase::AddLeavingEntity(const std::shared_ptr<TEntity>& entity,
+                                    const std::shared_ptr<TRoomDoorBase>& door, int64_t finishTime) {
+  return _AddEnterLeaveEntity(STACK_LEAVING, entity, door, finishTime);
+}
+
+int32_t TRoomBase::RemoveLeavingEntity(const std::shared_ptr<TEntity>& entity) {
+  return _RemoveEnterLeaveEntity(STACK_LEAVING, entity);
+}
+
+bool TRoomBase::HasLeavingEntity(const std::shared_ptr<TEntity>& entity) const {
+  return _HasEnterLeaveEntity(STACK_LEAVING, entity);
+}
+
+int32_t TRoomBase::BeginEnter(const std::shared_ptr<TRoomDoorBase>& door,
+                              const std::shared_ptr<TEntity>& entity, int32_t duration) {
+  if (door && entity) door->Open(entity);
+  addOccupant(entity);
+  AddEnteringEntity(entity, door, GetBuildingTime().GetMillisecondsGone() + duration);
+  TEventSimple::Create(u"room.onBeginEnter", nullptr, Value(Self<TRoomBase>()), Value(entity))->Trigger();
+  return 0;
+}
+
+std::shared_ptr<TRoomDoorBase> TRoomBase::CloseDoorsOfStack(int32_t kind,
+                                                            const std::shared_ptr<TEntity>& entity) {
+  std::shared_ptr<TRoomDoorBase> door;
+  // A copy: closing a door may reach code that changes the stack.
+  const std::vector<std::shared_ptr<TEnterLeaveAction>> stack = *Stack(kind);
+  const String guid = entity->GetGUID();
+  for (const auto& action : stack) {
+    if (!action) continue;
+    if (!door) door = action->door;
+    const auto& actionDoor = action->door;
+    if (!actionDoor || actionDoor->doorType < 0) continue;
+    if (actionDoor->openedByEntityGUID.empty() || actionDoor->openedByEntityGUID == guid) {
+      actionDoor->Close(entity);
+      door = actionDoor;
+    }
+  }
+  return door;
+}
+
+void TRoomBase::AnnounceFinish(StringView trigger, const std::shared_ptr<TEntity>& entity,
+                               const std::shared_ptr<TRoomDoorBase>& door) {
+  auto data = TData::Create();
+  data->Add(Value(u"door"), Value(door));
+  TEventSimple::Create(trigger, data, Value(Self<TRoomBase>()), Value(entity))->Trigger();
+}
+
+int32_t TRoomBase::FinishEnter(const std::shared_ptr<TEntity>& entity) {
+  if (!entity) {
+    TLogger::Log(u"TRoomBase.FinishEnter", u"Called without an entity entering", LOG_ERROR);
+    return 0;
+  }
+  const auto door = CloseDoorsOfStack(STACK_ENTERING, entity);
+  RemoveEnteringEntity(entity);
+  AnnounceFinish(u"room.onFinishEnter", entity, door);
+  return 0;
+}
+
+int32_t TRoomBase::BeginLeave(const std::shared_ptr<TRoomDoorBase>& door,
+                              const std::shared_ptr<TEntity>& entity, int32_t duration) {
+  const auto usedDoor = door ? door : GetRoomDoorBaseCollection().GetMainDoorToRoom(id);
+  if (usedDoor && usedDoor->doorType >= 0) usedDoor->Open(entity);
+  if (!isOccupant(entity)) return 1;
+  AddLeavingEntity(entity, usedDoor, GetBuildingTime().GetMillisecondsGone() + 2 * int64_t{duration});
+  TEventSimple::Create(u"room.onBeginLeave", nullptr, Value(Self<TRoomBase>()), Value(entity))->Trigger();
+  return 0;
+}
+
+int32_t TRoomBase::FinishLeave(const std::shared_ptr<TEntity>& entity) {
+  if (!entity) {
+    TLogger::Log(u"TRoomBase.FinishLeave", u"Called without an entity leaving", LOG_ERROR);
+    return 0;
+  }
+  auto door = CloseDoorsOfStack(STACK_LEAVING, entity);
+  if (!door) door = GetRoomDoorBaseCollection().GetMainDoorToRoom(id);
+  removeOccupant(entity);
+  RemoveLeavingEntity(entity);
+  AnnounceFinish(u"room.onFinishLeave", entity, door);
+  return 0;
+}
+
+bool TRoomBase::CanEntityEnter(const std::shared_ptr<TEntity>& entity) {
+  if (IsBlocked()) return false;
+  if (isOccupant(entity) || !HasOccupant()) return true;
+  if (HasFlag(ZVRRoomFlag::RESTRICT_TO_SINGLE_OCCUPANT)) return false;
+  if (HasOccupantDisallowingEnteringEntity(entity)) return false;
+  return !HasEnteringEntityDisallowingOccupants(entity);
+}
+
 void TRoomBase::Announce(StringView trigger, const std::shared_ptr<TData>& data) {
   TEventSimple::Create(trigger, data, Value(Self<TRoomBase>()))->Trigger();
 }
@@ -321,6 +469,25 @@ std::vector<RoomBasePtr> TRoomBaseCollection::GetAllByDetails(StringView roomNam
 RoomBasePtr TRoomBaseCollection::GetFirstByDetails(StringView roomName, int32_t roomOwner) {
   std::vector<RoomBasePtr> found = GetAllByDetails(roomName, roomOwner, 1);
   return found.empty() ? nullptr : found.front();
+}
+
+void TRoomBaseCollection::UpdateEnteringAndLeavingStates() {
+  TBuildingTime& clock = GetBuildingTime();
+  // Finishes the due actions of a snapshot of the stack: finishing changes the room's stack.
+  const auto finishDue = [&clock](const std::vector<std::shared_ptr<TEnterLeaveAction>>& stack,
+                                  const auto& finish) {
+    for (const auto& action : stack) {
+      if (!action) continue;
+      if (action->finishTime <= clock.GetMillisecondsGone() || clock.GetTimeFactor() < 0.25f)
+        finish(action->entity);
+    }
+  };
+  for (const RoomBasePtr& room : Rooms()) {
+    const auto entering = room->enteringStack;
+    finishDue(entering, [&room](const std::shared_ptr<TEntity>& entity) { room->FinishEnter(entity); });
+    const auto leaving = room->leavingStack;
+    finishDue(leaving, [&room](const std::shared_ptr<TEntity>& entity) { room->FinishLeave(entity); });
+  }
 }
 
 int TRoomBaseCollection::onSaveGameBeginLoad(TEventBase&) {
@@ -461,6 +628,23 @@ void InitModuleRoomBase() {
       .Method(u"addOccupant", &R::addOccupant)
       .Method(u"removeOccupant", &R::removeOccupant)
       .Method(u"HasOccupant", &R::HasOccupant, kScript)
+      .Method(u"HasOccupantDisallowingEnteringEntity", &R::HasOccupantDisallowingEnteringEntity)
+      .Method(u"HasEnteringEntityDisallowingOccupants", &R::HasEnteringEntityDisallowingOccupants)
+      .Method(u"_AddEnterLeaveEntity", &R::_AddEnterLeaveEntity)
+      .Method(u"_RemoveEnterLeaveEntity", &R::_RemoveEnterLeaveEntity)
+      .Method(u"_HasEnterLeaveEntity", &R::_HasEnterLeaveEntity)
+      .Method(u"AddEnteringEntity", &R::AddEnteringEntity)
+      .Method(u"RemoveEnteringEntity", &R::RemoveEnteringEntity)
+      .Method(u"HasEnteringEntity", &R::HasEnteringEntity)
+      .Method(u"AddLeavingEntity", &R::AddLeavingEntity)
+      .Method(u"RemoveLeavingEntity", &R::RemoveLeavingEntity)
+      .Method(u"HasLeavingEntity", &R::HasLeavingEntity)
+      .Method(u"BeginEnter", &R::BeginEnter)
+      .Method(u"FinishEnter", &R::FinishEnter)
+      .Method(u"BeginLeave", &R::BeginLeave)
+      .Method(u"FinishLeave", &R::FinishLeave)
+      .Method(u"CanEntityEnter", &R::CanEntityEnter)
+      .Method(u"CanEntityLeave", &R::CanEntityLeave)
       .Method(u"KickOccupants", &R::KickOccupants)
       .Method(u"ShowsOccupants", &R::ShowsOccupants)
       .Method(u"Draw", &R::Draw)
@@ -488,6 +672,7 @@ void InitModuleRoomBase() {
       .Method(u"BeginRoomRental", &C::BeginRoomRental)
       .Method(u"CancelRoomRentalsOfPlayer", &C::CancelRoomRentalsOfPlayer)
       .Method(u"CancelRoomRental", &C::CancelRoomRental)
+      .Method(u"UpdateEnteringAndLeavingStates", &C::UpdateEnteringAndLeavingStates)
       .Function(u"onSaveGameBeginLoad", &C::onSaveGameBeginLoad)
       .Function(u"onSaveGameLoad", &C::onSaveGameLoad);
   InstallLink<BuildingLink>([](BuildingLink& link) {

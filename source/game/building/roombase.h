@@ -168,6 +168,51 @@ class TRoomBase : public TOwnedGameObject {
   // 0 when absent, else 1.
   virtual int32_t removeOccupant(const std::shared_ptr<TEntity>& entity);
   virtual bool HasOccupant() const { return !occupants->IsEmpty(); }
+  // Whether an occupant refuses the entity as company; the base room: never.
+  virtual bool HasOccupantDisallowingEnteringEntity(const std::shared_ptr<TEntity>& /*entity*/) {
+    return false;
+  }
+  // Whether the entity refuses the occupants as company; the base room: never.
+  virtual bool HasEnteringEntityDisallowingOccupants(const std::shared_ptr<TEntity>& /*entity*/) {
+    return false;
+  }
+
+  // The two stacks of pending moves: STACK_ENTERING, STACK_LEAVING (any other kind is no stack).
+  // Every change makes a new array, so a walk over the old one is not disturbed.
+  static constexpr int32_t STACK_ENTERING = 1;
+  static constexpr int32_t STACK_LEAVING = 2;
+  // Replaces the entity's action on the stack by a new one at the end; 1 (0 for no stack).
+  virtual int32_t _AddEnterLeaveEntity(int32_t kind, const std::shared_ptr<TEntity>& entity,
+                                       const std::shared_ptr<TRoomDoorBase>& door, int64_t finishTime);
+  // 0 when the entity has no action on the stack; else 1.
+  virtual int32_t _RemoveEnterLeaveEntity(int32_t kind, const std::shared_ptr<TEntity>& entity);
+  virtual bool _HasEnterLeaveEntity(int32_t kind, const std::shared_ptr<TEntity>& entity) const;
+  virtual int32_t AddEnteringEntity(const std::shared_ptr<TEntity>& entity,
+                                    const std::shared_ptr<TRoomDoorBase>& door, int64_t finishTime);
+  virtual int32_t RemoveEnteringEntity(const std::shared_ptr<TEntity>& entity);
+  virtual bool HasEnteringEntity(const std::shared_ptr<TEntity>& entity) const;
+  virtual int32_t AddLeavingEntity(const std::shared_ptr<TEntity>& entity,
+                                   const std::shared_ptr<TRoomDoorBase>& door, int64_t finishTime);
+  virtual int32_t RemoveLeavingEntity(const std::shared_ptr<TEntity>& entity);
+  virtual bool HasLeavingEntity(const std::shared_ptr<TEntity>& entity) const;
+  // Opens the door for the entity, takes it in at once and finishes the entry after duration
+  // building-clock milliseconds ("room.onBeginEnter", receiver the entity). 0.
+  virtual int32_t BeginEnter(const std::shared_ptr<TRoomDoorBase>& door,
+                             const std::shared_ptr<TEntity>& entity, int32_t duration);
+  // Closes the door of the pending entries that the entity opened or nobody in particular did and
+  // ends the entity's entry ("room.onFinishEnter" with the door, also without a pending entry). 0.
+  virtual int32_t FinishEnter(const std::shared_ptr<TEntity>& entity);
+  // Opens the door (null: the main door); an entity that is not inside is not recorded (1). The
+  // leave takes twice the duration ("room.onBeginLeave"). 0.
+  virtual int32_t BeginLeave(const std::shared_ptr<TRoomDoorBase>& door,
+                             const std::shared_ptr<TEntity>& entity, int32_t duration);
+  // As FinishEnter over the pending exits, the main door when none is found; the entity is no
+  // longer an occupant ("room.onFinishLeave"). 0.
+  virtual int32_t FinishLeave(const std::shared_ptr<TEntity>& entity);
+  // Not while blocked; an occupant or an empty room always; a single-occupant room nobody else;
+  // else when neither side refuses the other.
+  virtual bool CanEntityEnter(const std::shared_ptr<TEntity>& entity);
+  virtual bool CanEntityLeave(const std::shared_ptr<TEntity>& /*entity*/) { return true; }
   // Empties the occupants; TRoom sends its figures out instead.
   virtual void KickOccupants(const std::shared_ptr<TEntity>& kicker);
   // A fake room shows its occupants.
@@ -185,6 +230,17 @@ class TRoomBase : public TOwnedGameObject {
   void Announce(StringView trigger, const std::shared_ptr<TData>& data = nullptr);
   // The duration of a block of the kind for this room.
   int32_t BlockDuration(int32_t state) const;
+
+ private:
+  // The stack of the kind; null for any other kind.
+  std::vector<std::shared_ptr<TEnterLeaveAction>>* Stack(int32_t kind);
+  const std::vector<std::shared_ptr<TEnterLeaveAction>>* Stack(int32_t kind) const;
+  // The door of the pending moves on the stack that FinishEnter and FinishLeave report, closing
+  // the ones the entity (or nobody in particular) opened.
+  std::shared_ptr<TRoomDoorBase> CloseDoorsOfStack(int32_t kind, const std::shared_ptr<TEntity>& entity);
+  // A finishing event with the door, receiver the entity.
+  void AnnounceFinish(StringView trigger, const std::shared_ptr<TEntity>& entity,
+                      const std::shared_ptr<TRoomDoorBase>& door);
 };
 
 using RoomBasePtr = std::shared_ptr<TRoomBase>;
@@ -226,6 +282,9 @@ class TRoomBaseCollection : public TObject {
   virtual int32_t BeginRoomRental(const RoomBasePtr& /*room*/, int32_t /*owner*/) { return 0; }
   virtual int32_t CancelRoomRentalsOfPlayer(int32_t /*playerID*/) { return 0; }
   virtual int32_t CancelRoomRental(const RoomBasePtr& /*room*/, int32_t /*playerID*/) { return 0; }
+  // Once per frame: finishes every pending move whose time has come on the building clock, or all
+  // of them while that clock (nearly) stands.
+  virtual void UpdateEnteringAndLeavingStates();
   // Empties every room's occupants: a saved game brings its own.
   static int onSaveGameBeginLoad(TEventBase& event);
   static int onSaveGameLoad(TEventBase& event);

@@ -37,20 +37,11 @@ bool IsPlayer(int32_t player) { return player >= 1 && player <= TProgrammeData::
 
 void SetBits(int32_t& bits, int32_t bit, bool enable) { bits = enable ? (bits | bit) : (bits & ~bit); }
 
-String Join(const std::vector<String>& parts, StringView glue) {
-  String joined;
-  for (std::size_t i = 0; i < parts.size(); ++i) {
-    if (i) joined += glue;
-    joined += parts[i];
-  }
-  return joined;
-}
-
 String FullNames(const std::vector<ProgrammePersonPtr>& persons) {
   std::vector<String> names;
   names.reserve(persons.size());
   for (const auto& person : persons) names.push_back(person->GetFullName());
-  return Join(names, u", ");
+  return JoinText(names, u", ");
 }
 
 // The four name forms a placeholder asks for; a missing person gives the fallback name.
@@ -211,7 +202,7 @@ String TProgrammeData::GetFlagsString(StringView delimiter) const {
   for (int32_t flag : {Flag::LIVE, Flag::PAID}) {
     if (hasFlag(flag)) texts.push_back(GetLocale(u"PROGRAMME_FLAG_" + Flag::GetAsString(flag)));
   }
-  return Join(texts, delimiter);
+  return JoinText(texts, delimiter);
 }
 
 // Cast --------------------------------------------------------------------------------------------

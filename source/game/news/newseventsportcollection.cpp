@@ -5,38 +5,10 @@
 #include "Qelt/core/data.h"
 #include "Qelt/core/eventmanager.h"
 #include "Qelt/platform/module.h"
+#include "Qelt/platform/numeric.h"
 #include "Qelt/platform/singleton.h"
 #include "Qelt/platform/typebuilder.h"
-
-String TNewsEventSport::GenerateGUID() const { return u"NewsEventSport-" + IntToText(id); }
-
-TNewsEventSport& TNewsEventSport::AddLeague(const SportLeaguePtr& league) {
-  if (!league) return *this;
-  leagues.push_back(league);
-  league->sportGUID = GetGUID();
-  league->_leaguesIndex = static_cast<int32_t>(leagues.size()) - 1;
-  GetNewsEventSportCollection().AddLeague(league);
-  auto data = std::make_shared<TData>();
-  data->Add(u"league", Value(league));
-  TEventSimple::Create(u"Sport.AddLeague", data, Value(weak_from_this().lock()))->Trigger();
-  return *this;
-}
-
-int32_t TNewsEventSport::ContainsLeague(const SportLeaguePtr& league) const {
-  return league && std::find(leagues.begin(), leagues.end(), league) != leagues.end() ? 1 : 0;
-}
-
-SportLeaguePtr TNewsEventSport::GetLeagueAtIndex(int32_t index) const {
-  if (index < 0 || index >= static_cast<int32_t>(leagues.size())) return nullptr;
-  return leagues[static_cast<std::size_t>(index)];
-}
-
-SportLeaguePtr TNewsEventSport::GetLeagueByGUID(StringView guid) const {
-  for (const SportLeaguePtr& league : leagues) {
-    if (league && league->GetGUID() == guid) return league;
-  }
-  return nullptr;
-}
+#include "game/base/worldtime.h"
 
 TNewsEventSportCollection& TNewsEventSportCollection::Initialize() {
   TGameObjectCollection::Initialize();
@@ -75,6 +47,31 @@ SportMatchPtr TNewsEventSportCollection::GetMatchByGUID(StringView guid) const {
   return matches->ValueForKey(Value(guid)).As<TNewsEventSportMatch>();
 }
 
+std::vector<SportPtr> TNewsEventSportCollection::Sports() const {
+  std::vector<SportPtr> sports;
+  for (const auto& [guid, value] : *entries) {
+    if (SportPtr sport = value.As<TNewsEventSport>()) sports.push_back(sport);
+  }
+  return sports;
+}
+
+void TNewsEventSportCollection::InitializeAll() {
+  for (const SportPtr& sport : Sports()) sport->Initialize();
+}
+
+void TNewsEventSportCollection::CreateAllLeagues() {
+  for (const SportPtr& sport : Sports()) sport->CreateDefaultLeagues();
+}
+
+void TNewsEventSportCollection::UpdateAll() {
+  for (const SportPtr& sport : Sports()) sport->Update();
+}
+
+void TNewsEventSportCollection::StartAll(int64_t time) {
+  if (time == -1) time = TruncToLong(GetWorldTime().GetTimeGone());
+  for (const SportPtr& sport : Sports()) sport->StartSeason(time);
+}
+
 TNewsEventSportCollection& GetNewsEventSportCollection() { return *TNewsEventSportCollection::GetInstance(); }
 
 void InitModuleNewsEventSportCollection() {
@@ -83,16 +80,7 @@ void InitModuleNewsEventSportCollection() {
   InitModuleGameObject();
   InitModuleData();
   InitModuleEventManager();
-  InitModuleNewsEventSportLeague();
-  using S = TNewsEventSport;
-  RegisterType<S>()
-      .Field(u"leagues", &S::leagues)
-      .Field(u"name", &S::name)
-      .Method(u"GenerateGUID", &S::GenerateGUID)
-      .Method(u"AddLeague", &S::AddLeague)
-      .Method(u"ContainsLeague", &S::ContainsLeague)
-      .Method(u"GetLeagueAtIndex", &S::GetLeagueAtIndex)
-      .Method(u"GetLeagueByGUID", &S::GetLeagueByGUID);
+  InitModuleNewsEventSport();
   using C = TNewsEventSportCollection;
   RegisterType<C>()
       .Field(u"leagues", &C::leagues)
@@ -103,5 +91,9 @@ void InitModuleNewsEventSportCollection() {
       .Method(u"AddLeague", &C::AddLeague)
       .Method(u"GetLeagueByGUID", &C::GetLeagueByGUID)
       .Method(u"AddMatch", &C::AddMatch)
-      .Method(u"GetMatchByGUID", &C::GetMatchByGUID);
+      .Method(u"GetMatchByGUID", &C::GetMatchByGUID)
+      .Method(u"InitializeAll", &C::InitializeAll)
+      .Method(u"CreateAllLeagues", &C::CreateAllLeagues)
+      .Method(u"UpdateAll", &C::UpdateAll)
+      .Method(u"StartAll", &C::StartAll);
 }

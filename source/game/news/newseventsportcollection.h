@@ -1,12 +1,18 @@
 // Every simulated sport, with an index of every league and every match by GUID, so that teams,
-// leagues, news and programmes find them from the GUIDs they keep. A sport (TNewsEventSport) owns
-// its leagues in order, index 0 the top league; adding a league gives it the sport's GUID and its
-// position and files it in the collection.
+// leagues, news and programmes find them from the GUIDs they keep. A sport (TNewsEventSport,
+// newseventsport.h) owns its leagues in order, index 0 the top league; adding a league gives it the
+// sport's GUID and its position and files it in the collection.
 //
 //   auto sport = std::make_shared<TNewsEventSport>();
 //   GetNewsEventSportCollection().Add(sport);
 //   sport->AddLeague(league);                   // "Sport.AddLeague" {"league"}, sender the sport
 //   GetNewsEventSportCollection().GetLeagueByGUID(league->GetGUID());
+//
+// A driver runs the sports through four entry points, each visiting the sports in key order:
+// InitializeAll and CreateAllLeagues once, then StartAll once, then UpdateAll on every step of the
+// game clock. StartAll lets a league's "next season teams missing" through to the driver. Nothing
+// in the game calls them: the news only adds the sports, so no season is played while the tool
+// runs.
 //
 // The collection is one instance (InstanceSlot<TNewsEventSportCollection>), made on first use.
 #pragma once
@@ -16,29 +22,7 @@
 
 #include "Qelt/platform/containers.h"
 #include "game/base/gameobject.h"
-#include "game/news/newseventsportleague.h"
-
-class TNewsEventSport : public TGameObject {
-  ZEVRA_TYPE(TNewsEventSport, TGameObject)
-
-  // Index 0 is the top league; each league also knows its position (_leaguesIndex).
-  std::vector<SportLeaguePtr> leagues;
-  // The sport's key in text keys: "unknown" here, the kinds name themselves.
-  String name = u"unknown";
-
-  // "NewsEventSport-" + id.
-  String GenerateGUID() const override;
-
-  // Appends the league, gives it this sport's GUID and its position, files it in the collection
-  // and triggers "Sport.AddLeague"; null adds nothing. Returns the sport.
-  virtual TNewsEventSport& AddLeague(const SportLeaguePtr& league);
-  virtual int32_t ContainsLeague(const SportLeaguePtr& league) const;
-  // Null outside 0 to count - 1.
-  virtual SportLeaguePtr GetLeagueAtIndex(int32_t index) const;
-  virtual SportLeaguePtr GetLeagueByGUID(StringView guid) const;
-};
-
-using SportPtr = std::shared_ptr<TNewsEventSport>;
+#include "game/news/newseventsport.h"
 
 class TNewsEventSportCollection : public TGameObjectCollection {
   ZEVRA_TYPE(TNewsEventSportCollection, TGameObjectCollection)
@@ -58,6 +42,16 @@ class TNewsEventSportCollection : public TGameObjectCollection {
   virtual SportLeaguePtr GetLeagueByGUID(StringView guid) const;
   virtual void AddMatch(const SportMatchPtr& match);
   virtual SportMatchPtr GetMatchByGUID(StringView guid) const;
+  // Initialize, CreateDefaultLeagues, Update of every sport.
+  virtual void InitializeAll();
+  virtual void CreateAllLeagues();
+  virtual void UpdateAll();
+  // StartSeason of every sport from the time; -1 is now.
+  virtual void StartAll(int64_t time);
+
+ private:
+  // The sports as they are when the walk begins.
+  std::vector<SportPtr> Sports() const;
 };
 
 TNewsEventSportCollection& GetNewsEventSportCollection();

@@ -3,8 +3,10 @@
 #include <algorithm>
 
 #include "Qelt/core/localization.h"
+#include "Qelt/core/logger.h"
 #include "Qelt/core/random.h"
 #include "Qelt/core/stringhelper.h"
+#include "Qelt/platform/exception.h"
 #include "Qelt/platform/module.h"
 #include "Qelt/platform/numeric.h"
 #include "Qelt/platform/typebuilder.h"
@@ -203,11 +205,20 @@ String TNewsEventSportMatch::ReplacePlaceholders(StringView source) {
     ReplacePlaceholderWhenPresent(text, withText, [&] { return IntToText(score) + u" " + PointWord(score); });
     ReplacePlaceholderWhenPresent(text, plain, [&] { return IntToText(score); });
   }
-  // The draw score is asked only where a text names it: some sports have no draws and raise.
+  // The draw score is asked only where a text names it: some sports have no draws and raise. A
+  // text of the data that names it anyway keeps its placeholders, so that a language file cannot
+  // end the program.
   const auto replaceScore = [&](StringView name, int32_t (TNewsEventSportMatch::*score)()) {
     const String plain = u"%" + String(name) + u"%", withText = u"%" + String(name) + u"TEXT%";
     if (text.find(plain) == String::npos && text.find(withText) == String::npos) return;
-    const int32_t value = (this->*score)();
+    int32_t value = 0;
+    try {
+      value = (this->*score)();
+    } catch (const Exception& error) {
+      TLogger::Log(u"TNewsEventSportMatch.ReplacePlaceholders()",
+                   u"\"%" + String(name) + u"%\" left in the text: " + error.Message(), LOG_WARNING);
+      return;
+    }
     ReplacePlaceholderWhenPresent(text, plain, [&] { return IntToText(value); });
     ReplacePlaceholderWhenPresent(text, withText, [&] { return IntToText(value) + u" " + PointWord(value); });
   };
@@ -257,6 +268,7 @@ void InitModuleNewsEventSportMatch() {
   InitModuleNewsEventSportTeam();
   InitModuleWorldTime();
   InitModuleStringHelper();
+  InitModuleLogger();
   using M = TNewsEventSportMatch;
   RegisterType<M>()
       .Constant(u"STATE_NORMAL", M::STATE_NORMAL)

@@ -357,7 +357,7 @@ TEST_F(AudienceTest, SavedResultsKeepTheirAudiencesUnderAGermanLocale) {
   auto result = std::make_shared<TAudienceResult>();
   result->Audience->Init(1, 0.25f, 1.5f, 0, 0, 0, 0, 1e-3f).Init(2, 7, 0, 0, 0, 0, 0, 0.1f);
   result->Audience->Id = 2;
-  result->AudienceAttraction = result->Audience;
+  result->competitionAttractionModifier = result->Audience;
   result->WholeMarket = nullptr;
   const String document = TPersist::Serialize(Value(result));
   EXPECT_NE(document.find(u"2::ab=0.250000000,1.50000000,0,0,0,0,0.00100000005::ab=7,0,0,0,0,0,0.100000001"),
@@ -366,7 +366,7 @@ TEST_F(AudienceTest, SavedResultsKeepTheirAudiencesUnderAGermanLocale) {
   const auto read = TPersist::DeSerialize(Value(document)).As<TAudienceResult>();
   ASSERT_NE(read, nullptr);
   EXPECT_EQ(read->Audience->SerializeTAudienceToString(), result->Audience->SerializeTAudienceToString());
-  EXPECT_EQ(read->AudienceAttraction, read->Audience);
+  EXPECT_EQ(read->competitionAttractionModifier, read->Audience);
   EXPECT_EQ(read->WholeMarket, nullptr);
   // An empty part reads as a side of zeros.
   EXPECT_EQ(read->PotentialMaxAudience->SerializeTAudienceToString(),

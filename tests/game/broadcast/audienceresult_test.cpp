@@ -163,7 +163,8 @@ TEST_F(AudienceResultTest, CopiesShareTheAudienceObjects) {
   EXPECT_EQ(base->broadcastOutage, 0);
 
   auto other = Result(1, 1, 1);
-  other->AudienceAttraction = Audience(0.5f, 0.5f);
+  other->AudienceAttraction = std::make_shared<TAudienceAttraction>();
+  other->AudienceAttraction->InitValue(0.5f, 0.5f);
   source->AddResult(other).AddResult(nullptr);
   EXPECT_FLOAT_EQ(source->Audience->GetTotalSum(), 35 + 21);
   EXPECT_FLOAT_EQ(source->WholeMarket->GetTotalSum(), 1414);

@@ -15,11 +15,14 @@
 #include "game/broadcast/adcontractbasefilter.h"
 #include "game/broadcast/adcontractcollection.h"
 #include "game/broadcast/audience.h"
+#include "game/broadcast/audienceattraction.h"
 #include "game/broadcast/audiencemanager.h"
 #include "game/broadcast/audienceresult.h"
 #include "game/broadcast/broadcast.h"
+#include "game/broadcast/broadcastmanager.h"
 #include "game/broadcast/broadcastmaterial.h"
 #include "game/broadcast/broadcastmaterialsource.h"
+#include "game/broadcast/broadcaststatistic.h"
 #include "game/broadcast/genredefinition.h"
 #include "game/broadcast/numbersortmap.h"
 #include "game/broadcast/popularity.h"
@@ -35,6 +38,8 @@ inline void ResetBroadcastState() {
   InstanceSlot<TPopularityManager>::ResetForTests();
   InstanceSlot<TAdContractBaseCollection>::ResetForTests();
   InstanceSlot<TAdContractCollection>::ResetForTests();
+  InstanceSlot<TBroadcastManager>::ResetForTests();
+  InstanceSlot<TDailyBroadcastStatisticCollection>::ResetForTests();
 }
 
 // The game's way of resolving names in conditions and texts, in small: a table of names, each
@@ -74,6 +79,7 @@ class BroadcastTest : public GameBaseTest {
     InitModuleGenreDefinition();
     InitModuleAdContractBase();
     InitModuleAdContractCollection();
+    InitModuleBroadcastManager();
     ResetBroadcastState();
     TLogger::ResetForTests();
   }

@@ -1,7 +1,7 @@
 // The one reset of the building folder's shared state, so that tests do not share it: the world
 // (with its weather, lighting and effects) and the world's type-wide configuration; the building's
 // geometry and clock; the room, door and figure collections with the listeners their first
-// instances register; the elevator's sound source.
+// instances register; the elevator's sound source; the hotspots.
 #pragma once
 
 #include "Qelt/platform/singleton.h"
@@ -9,6 +9,7 @@
 #include "game/building/buildingsound.h"
 #include "game/building/buildingtime.h"
 #include "game/building/figurebase.h"
+#include "game/building/hotspot.h"
 #include "game/building/roombase.h"
 #include "game/building/roomdoorbase.h"
 #include "game/building/world.h"
@@ -21,4 +22,5 @@ inline void ResetBuildingStateForTests() {
   InstanceSlot<TRoomDoorBaseCollection>::ResetForTests();
   TFigureBaseCollection::ResetForTests();
   InstanceSlot<TElevatorSoundSource>::ResetForTests();
+  THotspot::ResetForTests();
 }

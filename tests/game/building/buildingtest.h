@@ -21,6 +21,7 @@
 #include "game/base/gamebasetest.h"
 #include "game/base/player.h"
 #include "game/building/buildingbase.h"
+#include "game/building/figure.h"
 #include "game/building/roomdoor.h"
 
 // A figure outside the building's geometry: its floor is fixed, its movement sets the velocity a
@@ -65,6 +66,7 @@ class BuildingTest : public GameBaseTest {
     InitModuleWorld();
     InitModuleBuildingBase();
     InitModuleRoomDoor();
+    InitModuleFigure();
     InitModuleBuildingTestTypes();
     ResetBuildingStateForTests();
     InstanceSlot<DrawingLayer>::ResetForTests();

@@ -135,6 +135,11 @@ TEST_F(FigureTest, TargetsKnowWhereTheyAreApproachedAndWhetherTheyCanBeEntered) 
   EXPECT_EQ(atDoor->GetY(), 500);
   EXPECT_EQ(TargetOf<TFigureTarget>(room)->GetMoveToPosition(), nullptr);
   EXPECT_EQ(TFigureTarget::GetTargetMoveToPosition(nullptr), nullptr);
+  const auto atHotspot =
+      TargetOf<TFigureTarget>(THotspot::Create(u"plan", 10, 20, 60, 80))->GetMoveToPosition();
+  ASSERT_NE(atHotspot, nullptr);
+  EXPECT_EQ(atHotspot->GetX(), 40) << "the middle of its lower edge";
+  EXPECT_EQ(atHotspot->GetY(), 100);
 
   auto figure = MakeFigure(1);
   EXPECT_FALSE(TargetOf(point)->CanGoTo(nullptr));

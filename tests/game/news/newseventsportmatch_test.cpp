@@ -240,7 +240,13 @@ TEST_F(SportMatchTest, DrawScoreIsAskedOnlyWhereTheTextNamesIt) {
   hockey->points = {3, 2};
   hockey->matchState = TNewsEventSportMatch::STATE_RUN;
   EXPECT_EQ(hockey->ReplacePlaceholders(u"%MATCHSCORE1% %MATCHSCOREMAX%"), u"2 2");
-  EXPECT_THROW(hockey->ReplacePlaceholders(u"%MATCHSCOREDRAWGAME%"), Exception);
+  EXPECT_THROW(hockey->GetDrawGameScore(), Exception);
+  // A text that names the draw score anyway keeps it, with one warning per text.
+  const String text = u"%MATCHSCOREDRAWGAME% oder %MATCHSCOREDRAWGAMETEXT%, %MATCHSCOREDRAWGAME%";
+  EXPECT_EQ(hockey->ReplacePlaceholders(text), text);
+  const std::vector<String> warnings = ConsoleLinesWith(u"left in the text: no draws");
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_NE(warnings[0].find(u"WRN"), String::npos);
 }
 
 TEST_F(SportMatchTest, EveryFieldReachesACopyMadeThroughTheTypeRecord) {

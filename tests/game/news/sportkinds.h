@@ -1,6 +1,7 @@
 // The small sport kinds that the sports tests and the sports benchmark play with: a league kind
-// that fills its plan with a double round robin, starts on its calendar date and shares each slot
-// among matchesPerTimeSlot matches, and a match kind with the shared report lines.
+// that fills its plan with the sports' round robin, starts on its calendar date (or, for tests of
+// the base calendar, at the time itself) and shares each slot among matchesPerTimeSlot matches, and
+// a match kind with the shared report lines and no sport name.
 #pragma once
 
 #include <memory>
@@ -21,24 +22,13 @@ class TTestSportMatch : public TNewsEventSportMatch {
   String GetFinalScoreText() override { return KindFinalScoreText(); }
 };
 
-// A league kind: every team meets every other one twice, the second half of the plan mirroring the
-// first (team n - 1 fixed, the others rotating; an odd line-up leaves the filler's entries empty).
+// A league kind with the sports' round robin of test matches.
 class TTestSportLeague : public TNewsEventSportLeague {
  public:
   void Custom_CreateUpcomingMatches() override {
-    const std::vector<SportTeamPtr>& teams = currentSeason->data->teams;
-    std::vector<SportMatchPtr>& plan = currentSeason->data->matchPlan;
-    const int n = static_cast<int>(teams.size()), even = n + n % 2, half = even * (even - 1) / 2;
-    int entry = 0;
-    for (int day = 0; day < even - 1; ++day) {
-      for (int k = 0; k < even / 2; ++k, ++entry) {
-        const int home = (day + k) % (even - 1);
-        const int away = k == 0 ? even - 1 : (day - k + even - 1) % (even - 1);
-        if (home >= n || away >= n) continue;
-        plan[entry] = MakeMatch(entry, teams[home], teams[away]);
-        plan[entry + half] = MakeMatch(entry + half, teams[away], teams[home]);
-      }
-    }
+    TNewsEventSport::CreateMatchSets(currentSeason->GetMatchCount(-1), currentSeason->data->teams,
+                                     currentSeason->data->matchPlan,
+                                     [] { return std::make_shared<TTestSportMatch>(); });
   }
   int64_t GetSeasonStartTime(int64_t time) override { return startOnDate ? SeasonStartDate(time) : time; }
   void AssignMatchTimes(const SportSeasonPtr& season, int64_t time, int32_t onePerSlot) override {
@@ -46,14 +36,6 @@ class TTestSportLeague : public TNewsEventSportLeague {
   }
 
   bool startOnDate = true;
-
- private:
-  static SportMatchPtr MakeMatch(int number, const SportTeamPtr& home, const SportTeamPtr& away) {
-    auto match = std::make_shared<TTestSportMatch>();
-    match->matchNumber = number;
-    match->AddTeams({home, away});
-    return match;
-  }
 };
 
 // A club named "<prefix> <city>" with initials, a trainer and three players.
