@@ -1,7 +1,51 @@
-// Key/value record lookups as widgets and events do them every frame.
+// Key/value record lookups as widgets and events do them every frame; a lookup by name in a record
+// of 64 keys is set against a hash lookup of a key lower-cased beforehand.
 #include "Qelt/core/data.h"
 
 #include <benchmark/benchmark.h>
+
+#include <unordered_map>
+#include <vector>
+
+namespace {
+
+constexpr int kNamedKeys = 64;
+
+// The names as a caller spells them, not as they were added.
+std::vector<Value> UpperCaseNames() {
+  std::vector<Value> names;
+  for (int i = 0; i < kNamedKeys; ++i) names.emplace_back(u"FIELD_" + IntToText(i * 7));
+  return names;
+}
+
+}  // namespace
+
+static void BM_DataGetByName(benchmark::State& state) {
+  auto data = TData::Create();
+  for (int i = 0; i < kNamedKeys; ++i) data->AddString(u"field_" + IntToText(i * 7), u"value");
+  const std::vector<Value> names = UpperCaseNames();
+  std::size_t next = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(data->Get(names[next]));
+    next = next + 1 == names.size() ? 0 : next + 1;
+  }
+}
+BENCHMARK(BM_DataGetByName);
+
+// The reference: the same keys lower-cased into a hash map, the name lower-cased before the loop.
+static void BM_HashLookupOfPreLoweredKey(benchmark::State& state) {
+  std::unordered_map<String, Value> map;
+  for (int i = 0; i < kNamedKeys; ++i) map[u"field_" + IntToText(i * 7)] = Value(u"value");
+  std::vector<String> keys;
+  for (const Value& name : UpperCaseNames()) keys.push_back(ToLowerText(name.Text()));
+  std::size_t next = 0;
+  for (auto _ : state) {
+    const auto it = map.find(keys[next]);
+    benchmark::DoNotOptimize(it == map.end() ? Value() : it->second);
+    next = next + 1 == keys.size() ? 0 : next + 1;
+  }
+}
+BENCHMARK(BM_HashLookupOfPreLoweredKey);
 
 static void BM_DataGetStringByText(benchmark::State& state) {
   auto data = TData::Create();

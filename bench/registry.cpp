@@ -1,6 +1,8 @@
-// Reading a resource file of sprite-like elements, and registry lookups by name as widgets make them
-// on every draw.
+// Reading a resource file of sprite-like elements (set against libxml2's own parse of the same
+// bytes), and registry lookups by name as widgets make them on every draw (set against a hash
+// lookup of a key upper-cased beforehand).
 #include <benchmark/benchmark.h>
+#include <libxml/parser.h>
 
 #include <unordered_map>
 
@@ -78,6 +80,20 @@ static void BM_RegistryReadSpriteFile(benchmark::State& state) {
 }
 BENCHMARK(BM_RegistryReadSpriteFile)->Unit(benchmark::kMicrosecond);
 
+// The reference: parsing the same bytes with libxml2 and freeing the document.
+static void BM_XmlReadMemoryOfSpriteFile(benchmark::State& state) {
+  Setup();
+  const std::string xml = SpriteFile(300);
+  for (auto _ : state) {
+    xmlDocPtr doc =
+        xmlReadMemory(xml.data(), static_cast<int>(xml.size()), nullptr, nullptr, XML_PARSE_NONET);
+    benchmark::DoNotOptimize(doc);
+    xmlFreeDoc(doc);
+  }
+  state.SetItemsProcessed(state.iterations() * 300);
+}
+BENCHMARK(BM_XmlReadMemoryOfSpriteFile)->Unit(benchmark::kMicrosecond);
+
 static void BM_RegistryGetByName(benchmark::State& state) {
   Setup();
   const auto registry = GetRegistry();
@@ -91,7 +107,22 @@ static void BM_RegistryGetByName(benchmark::State& state) {
 }
 BENCHMARK(BM_RegistryGetByName);
 
-// The reference: one hash lookup of a key lower-cased beforehand plus one case mapping of the name.
+// The reference of the lookup: one hash lookup of a key upper-cased beforehand.
+static void BM_HashLookupOfPreCasedKey(benchmark::State& state) {
+  std::unordered_map<String, Value> map;
+  for (int i = 0; i < 300; ++i) map[u"GFX_GUI_SPRITE_" + IntToText(i)] = Value(TData::Create());
+  std::vector<String> keys;
+  for (const String& name : MixedCaseNames(300)) keys.push_back(ToUpperText(name));
+  std::size_t next = 0;
+  for (auto _ : state) {
+    const auto it = map.find(keys[next]);
+    benchmark::DoNotOptimize(it == map.end() ? Value() : it->second);
+    next = next + 1 == keys.size() ? 0 : next + 1;
+  }
+}
+BENCHMARK(BM_HashLookupOfPreCasedKey);
+
+// One hash lookup of a key lower-cased beforehand plus one case mapping of the name.
 static void BM_HashLookupWithCaseMapping(benchmark::State& state) {
   std::unordered_map<String, Value> map;
   for (int i = 0; i < 300; ++i) map[u"gfx_gui_sprite_" + IntToText(i)] = Value(TData::Create());

@@ -1,5 +1,7 @@
 #include "Qelt/core/data.h"
 
+#include <utility>
+
 #include "Qelt/core/stringbuffer.h"
 #include "Qelt/platform/module.h"
 #include "Qelt/platform/numeric.h"
@@ -11,14 +13,42 @@ std::shared_ptr<TDoubleData> TDoubleData::Create(double value) {
   return result;
 }
 
-TData::Key TData::ConvertKey(const Value& key) {
-  if (auto lower = key.As<TLowerString>()) return lower;
-  return TLowerString::Create(key.IsText() ? StringView(key.Text()) : StringView());
+namespace {
+
+std::size_t HashOf(StringView lower) { return std::hash<StringView>{}(lower); }
+
+}  // namespace
+
+TData::Map::const_iterator TData::FindLower(StringView lower) const {
+  if (data_.size() < kIndexedFrom) return data_.find(LowerText{lower});
+  if (!index_.byHash) {
+    index_.byHash = std::make_unique<std::unordered_multimap<std::size_t, Map::iterator>>();
+    auto& entries = const_cast<Map&>(data_);  // the index hands out changeable entries to Add
+    for (auto it = entries.begin(); it != entries.end(); ++it)
+      index_.byHash->emplace(HashOf(it->first->Lower()), it);
+  }
+  // Entries of one hash follow each other.
+  const std::size_t hash = HashOf(lower);
+  for (auto at = index_.byHash->find(hash); at != index_.byHash->end() && at->first == hash; ++at) {
+    if (at->second->first->Lower() == lower) return at->second;
+  }
+  return data_.end();
+}
+
+TData::Map::const_iterator TData::Find(const Value& key) const {
+  if (auto lower = key.As<TLowerString>()) return FindLower(lower->Lower());
+  return FindLower(LowerTextBuffer(key.IsText() ? StringView(key.Text()) : StringView()).View());
+}
+
+TData::Map::iterator TData::Find(const Value& key) {
+  const auto found = std::as_const(*this).Find(key);
+  return data_.erase(found, found);  // the same entry, changeable
 }
 
 TData& TData::Init(const std::shared_ptr<TMap>& map) {
   if (!map) return *this;
   data_.clear();
+  index_.byHash.reset();
   for (const auto& [key, value] : *map) Add(key, value);
   return *this;
 }
@@ -102,13 +132,20 @@ std::shared_ptr<TData> TData::GetDifferenceTo(const std::shared_ptr<TData>& othe
 }
 
 TData& TData::Add(const Value& key, Value value) {
-  Key stored = ConvertKey(key);
-  auto it = data_.find(stored);
-  if (it != data_.end()) {
-    it->second = std::move(value);
-  } else {
-    data_.emplace(std::move(stored), std::move(value));
+  // One walk finds the entry or the place of a new one; a key object is made only for a new entry,
+  // and an entry keeps the spelling first added.
+  const auto lowerKey = key.As<TLowerString>();
+  const StringView text = !lowerKey && key.IsText() ? StringView(key.Text()) : StringView();
+  const LowerTextBuffer lowered(text);
+  const StringView lower = lowerKey ? lowerKey->Lower() : lowered.View();
+  const auto at = data_.lower_bound(LowerText{lower});
+  if (at != data_.end() && at->first->Lower() == lower) {
+    at->second = std::move(value);
+    return *this;
   }
+  const auto added =
+      data_.emplace_hint(at, lowerKey ? lowerKey : TLowerString::Create(text), std::move(value));
+  if (index_.byHash) index_.byHash->emplace(HashOf(added->first->Lower()), added);
   return *this;
 }
 
@@ -126,19 +163,27 @@ TData& TData::AddBool(const Value& key, int flag) { return Add(key, Value(flag ?
 
 Value TData::Remove(const Value& key) {
   Value removed = Get(key);
-  data_.erase(ConvertKey(key));
+  const auto it = Find(key);
+  if (it == data_.end()) return removed;
+  if (index_.byHash) {
+    const std::size_t hash = HashOf(it->first->Lower());
+    for (auto at = index_.byHash->find(hash); at != index_.byHash->end() && at->first == hash; ++at) {
+      if (at->second == it) {
+        index_.byHash->erase(at);
+        break;
+      }
+    }
+  }
+  data_.erase(it);
   return removed;
 }
 
-int TData::Has(const Value& key) const { return data_.count(ConvertKey(key)) ? 1 : 0; }
+int TData::Has(const Value& key) const { return Find(key) != data_.end() ? 1 : 0; }
 
 Value TData::FlatGet(const Value& key, const Value& defaultValue) const {
-  Map::const_iterator it = data_.end();
-  if (auto lower = key.As<TLowerString>()) {
-    it = data_.find(lower);
-  } else if (key.IsText() && !key.Text().empty()) {
-    it = data_.find(StringView(key.Text()));
-  }
+  // An empty text or an object other than a lower string finds nothing here.
+  if (!key.As<TLowerString>() && !(key.IsText() && !key.Text().empty())) return defaultValue;
+  const auto it = Find(key);
   return it == data_.end() ? defaultValue : it->second;
 }
 

@@ -5,6 +5,7 @@
 
 #include <map>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "Qelt/core/lowerstring.h"
@@ -24,12 +25,16 @@ class TData : public TObject {
   ZEVRA_TYPE(TData, TObject)
 
   using Key = std::shared_ptr<TLowerString>;
-  // Orders stored keys case-insensitively; texts are probed without making a key object.
+  // A text already in lower case, to look an entry up without making a key object.
+  struct LowerText {
+    StringView text;
+  };
+  // Orders stored keys case-insensitively, by the lower-case form each key keeps.
   struct KeyOrder {
     using is_transparent = void;
-    bool operator()(const Key& a, const Key& b) const { return a->CompareLower(*b) < 0; }
-    bool operator()(const Key& a, StringView b) const { return a->CompareText(b) < 0; }
-    bool operator()(StringView a, const Key& b) const { return b->CompareText(a) > 0; }
+    bool operator()(const Key& a, const Key& b) const { return a->Lower() < b->Lower(); }
+    bool operator()(const Key& a, LowerText b) const { return a->Lower() < b.text; }
+    bool operator()(LowerText a, const Key& b) const { return a.text < b->Lower(); }
   };
   using Map = std::map<Key, Value, KeyOrder>;
 
@@ -72,12 +77,30 @@ class TData : public TObject {
   int Count() const { return static_cast<int>(data_.size()); }
 
  private:
-  static Key ConvertKey(const Value& key);
+  // The entry of the key: a lower string by its lower-case form, any other value by its text (an
+  // object's is empty) lower-cased, without making a key object.
+  Map::const_iterator Find(const Value& key) const;
+  Map::iterator Find(const Value& key);
+  Map::const_iterator FindLower(StringView lower) const;
   static void JoinInto(const TData& source, TData& target);
   static std::shared_ptr<TData> DifferenceOf(const TData& oldRecord, const TData& newRecord);
   Value FlatGet(const Value& key, const Value& defaultValue) const;
 
   Map data_;
+
+  // Records of many entries are looked up by a hash of the lower-case key beside the ordered map:
+  // made on the first lookup, kept by Add and Remove, dropped by Init; a copy makes its own.
+  static constexpr std::size_t kIndexedFrom = 16;
+  struct Index {
+    Index() = default;
+    Index(const Index&) {}
+    Index& operator=(const Index&) {
+      byHash.reset();
+      return *this;
+    }
+    std::unique_ptr<std::unordered_multimap<std::size_t, Map::iterator>> byHash;
+  };
+  mutable Index index_;
 };
 
 void InitModuleData();

@@ -9,7 +9,7 @@
 #include "Qelt/platform/singleton.h"
 #include "Qelt/platform/typebuilder.h"
 
-TEventManager& EventManager() { return *InstanceSlot<TEventManager>::Get(); }
+TEventManager& EventManager() { return InstanceSlot<TEventManager>::Ref(); }
 
 namespace {
 

@@ -13,18 +13,19 @@ std::shared_ptr<TLowerString> TLowerString::Create(StringView text) {
 
 int TLowerString::DeSerializeTLowerStringFromString(StringView text) {
   orig = String(text);
-  data_ = std::make_unique<LowerRecord>();
-  data_->chars = orig;
+  data_ = LowerRecord();
+  data_.made = true;
+  data_.chars = orig;
   return 1;
 }
 
 TLowerString::LowerRecord& TLowerString::Record() const {
   // An instance constructed empty gets its record on first use instead of failing.
-  if (!data_) {
-    data_ = std::make_unique<LowerRecord>();
-    data_->chars = orig;
+  if (!data_.made) {
+    data_.made = true;
+    data_.chars = orig;
   }
-  return *data_;
+  return data_;
 }
 
 char16_t TLowerString::LowerAt(std::size_t index) const {
@@ -39,6 +40,11 @@ char16_t TLowerString::LowerAt(std::size_t index) const {
 
 void TLowerString::ConvertAll() const {
   if (!orig.empty()) LowerAt(orig.size() - 1);
+}
+
+StringView TLowerString::ConvertedLower() const {
+  ConvertAll();
+  return Record().chars;
 }
 
 int TLowerString::CompareLower(const TLowerString& other) const {

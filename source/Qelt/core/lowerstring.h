@@ -23,6 +23,13 @@ class TLowerString : public TObject {
   int CompareLower(const TLowerString& other) const;
   int CompareText(StringView text) const;
 
+  // The whole text in lower case (converted on first use); inline, as ordered maps of keys call
+  // it on every step.
+  StringView Lower() const {
+    if (data_.made && data_.converted == orig.size()) return data_.chars;
+    return ConvertedLower();
+  }
+
   int EqualsLower(StringView text) const;
   int HasSplitFieldInSplitText(StringView separator, StringView text, StringView textSeparator) const;
   int Find(StringView needle, int start) const;
@@ -34,8 +41,10 @@ class TLowerString : public TObject {
   int Length() const { return static_cast<int>(orig.size()); }
 
  private:
-  // The lower-case record: chars[0 .. converted-1] are lower case, the rest still as given.
+  // The lower-case record: chars[0 .. converted-1] are lower case, the rest still as given; made
+  // from orig on first use. Kept in the object: every key of every record has one.
   struct LowerRecord {
+    bool made = false;
     String chars;
     std::size_t converted = 0;
     bool split = false;
@@ -44,11 +53,12 @@ class TLowerString : public TObject {
   };
 
   LowerRecord& Record() const;
+  StringView ConvertedLower() const;
   char16_t LowerAt(std::size_t index) const;
   void ConvertAll() const;
   bool FieldMatches(StringView text, std::size_t start, std::size_t length) const;
 
-  mutable std::unique_ptr<LowerRecord> data_;
+  mutable LowerRecord data_;
 };
 
 void InitModuleLowerString();

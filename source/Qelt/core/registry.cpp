@@ -8,7 +8,6 @@
 #include "Qelt/platform/sharedstate.h"
 #include "Qelt/platform/singleton.h"
 #include "Qelt/platform/typebuilder.h"
-#include "Qelt/platform/unicase.h"
 
 std::shared_ptr<TRegistry> TRegistry::GetInstance() { return InstanceSlot<TRegistry>::Get(); }
 
@@ -25,12 +24,8 @@ void TRegistry::SetDefault(StringView kind, Value resource) {
   defaults[ToUpperText(kind)] = std::move(resource);
 }
 
-const Value* TRegistry::Find(const std::unordered_map<String, Value>& map, StringView name) {
-  // One reused key buffer: a lookup upper-cases the name without allocating.
-  thread_local String key;
-  key.assign(name);
-  for (char16_t& unit : key) unit = UpperCaseUnit(unit);
-  const auto it = map.find(key);
+const Value* TRegistry::Find(const Entries& map, StringView name) {
+  const auto it = map.find(UpperTextBuffer(name).View());
   return it == map.end() ? nullptr : &it->second;
 }
 

@@ -29,16 +29,23 @@ class TRegistry : public TObject {
   // "TRegistry: " + number of named entries + " data elements."
   String ToString() const override;
 
+  // Hashes texts and views alike, so that a name is looked up without making a String.
+  struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(StringView text) const { return std::hash<StringView>{}(text); }
+  };
+  using Entries = std::unordered_map<String, Value, TextHash, std::equal_to<>>;
+
   // Named resources and per-kind defaults, keyed by the upper-case name.
-  std::unordered_map<String, Value> data;
-  std::unordered_map<String, Value> defaults;
+  Entries data;
+  Entries defaults;
 
   // An empty registry and queue, and the next reader makes the loaders' defaults again (registered
   // loaders stay); the shared reset of tests runs it, tests may call it between steps.
   static void ResetForTests();
 
  private:
-  static const Value* Find(const std::unordered_map<String, Value>& map, StringView name);
+  static const Value* Find(const Entries& map, StringView name);
 };
 
 std::shared_ptr<TRegistry> GetRegistry();

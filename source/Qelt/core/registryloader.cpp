@@ -172,9 +172,12 @@ void TRegistryLoader::LoadSingleResourceFromXML(const XmlNode& node, int forceDi
       }
     }
   }
+  // The keys of the event's record are made once: the event comes for every element read.
+  static const TData::Key kindKey = TLowerString::Create(u"resourceName");
+  static const TData::Key nodeKey = TLowerString::Create(u"xmlNode");
   auto data = TData::Create();
-  data->Add(u"resourceName", kind);
-  data->Add(u"xmlNode", node);
+  data->Add(Value(kindKey), kind);
+  data->Add(Value(nodeKey), node);
   RaiseRegistryEvent(u"RegistryLoader.onLoadResourceFromXML", data, weak_from_this().lock(),
                      ToUpperText(kind));
 }

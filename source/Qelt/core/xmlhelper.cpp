@@ -114,35 +114,173 @@ xmlNodePtr FindInSubtree(xmlNodePtr start, StringView lowerName) {
   return nullptr;
 }
 
-std::vector<String> LowerAlternatives(StringView fieldName) {
-  return SplitText(ToLowerText(fieldName), u'|');
-}
-
-bool DescendsInto(xmlNodePtr child, const NameList& searchIn) {
-  if (searchIn.empty()) return false;
-  return searchIn.front() == u"*" || StringHelper::InArray(FromXmlText(child->name), searchIn, 0);
-}
-
-// The value search shared by FindValue and HasValue: a found value, or nothing. The first child
-// that qualifies for descent decides the result.
-std::optional<String> SearchValue(xmlNodePtr node, const std::vector<String>& alternatives,
-                                  const NameList& searchIn) {
-  for (const String& alternative : alternatives) {
-    if (xmlAttrPtr attr = FindAttr(node, alternative)) return AttrValue(attr);
-    for (xmlNodePtr child = FirstChildElement(node); child; child = xmlNextElementSibling(child)) {
-      if (XmlNameMatches(child->name, alternative)) return NodeContent(child);
-      if (XmlNameMatches(child->name, u"data")) {
-        if (xmlAttrPtr attr = FindAttr(child, alternative)) return AttrValue(attr);
-      }
-      if (DescendsInto(child, searchIn)) return SearchValue(child, alternatives, searchIn);
+// The child elements a value search descends into: all ("*" first), or those named (any case) in
+// the list, lower-cased once per search.
+class Descent {
+ public:
+  explicit Descent(const NameList& searchIn) : all_(!searchIn.empty() && searchIn.front() == u"*") {
+    if (!all_) {
+      for (const String& name : searchIn) names_.push_back(ToLowerText(name));
     }
   }
-  return std::nullopt;
+  bool Into(xmlNodePtr child) const {
+    if (all_) return true;
+    for (const String& name : names_) {
+      if (XmlNameMatches(child->name, name)) return true;
+    }
+    return false;
+  }
+
+ private:
+  bool all_;
+  std::vector<String> names_;
+};
+
+// The value search shared by FindValue, HasValue and LoadValuesToData: a found value, or nothing.
+// The alternatives of the field name ("a|b": "a", then "b"; empty ones included) are tried in
+// turn, each on the element's attributes, then on its children: a child of that name gives its
+// content, a "data" child its attribute of that name, and the first child that qualifies for
+// descent decides the result. Element reads the names: ElementAsItIs on the way, ElementNames
+// lower-cased beforehand for many searches.
+template <class Element>
+std::optional<String> SearchIn(const Element& element, StringView lowerField, const Descent& descent);
+
+// An element whose names are compared as the search reaches them.
+class ElementAsItIs {
+ public:
+  using Child = xmlNodePtr;
+  ElementAsItIs(xmlNodePtr node, const Descent& descent) : node_(node), descent_(descent) {}
+  xmlAttrPtr Attribute(StringView lowerName) const { return FindAttr(node_, lowerName); }
+  Child First() const { return FirstChildElement(node_); }
+  Child Next(Child child) const { return xmlNextElementSibling(child); }
+  bool Named(Child child, StringView lowerName) const { return XmlNameMatches(child->name, lowerName); }
+  xmlAttrPtr DataAttribute(Child child, StringView lowerName) const {
+    return XmlNameMatches(child->name, u"data") ? FindAttr(child, lowerName) : nullptr;
+  }
+  bool Descends(Child child) const { return descent_.Into(child); }
+  xmlNodePtr Node(Child child) const { return child; }
+
+ private:
+  xmlNodePtr node_;
+  const Descent& descent_;
+};
+
+// An element whose attribute and child names are lower-cased once, for the many values that
+// LoadValuesToData searches in it. Children after the first one searched into are never reached.
+class ElementNames {
+ public:
+  struct Entry;
+  using Child = const Entry*;
+
+  ElementNames(xmlNodePtr node, const Descent& descent) {
+    names_.reserve(128);
+    attributes_.reserve(16);
+    AddAttributes(node);
+    ownAttributes_ = attributes_.size();
+    for (xmlNodePtr child = FirstChildElement(node); child; child = xmlNextElementSibling(child)) {
+      const Name name = Add(child->name);
+      const std::size_t begin = attributes_.size();
+      if (Of(name) == u"data") AddAttributes(child);
+      children_.push_back({child, name, begin, attributes_.size(), descent.Into(child)});
+      if (children_.back().descends) break;
+    }
+  }
+
+  xmlAttrPtr Attribute(StringView lowerName) const { return FindAttribute(0, ownAttributes_, lowerName); }
+  Child First() const { return children_.empty() ? nullptr : children_.data(); }
+  Child Next(Child child) const {
+    return child + 1 < children_.data() + children_.size() ? child + 1 : nullptr;
+  }
+  bool Named(Child child, StringView lowerName) const { return Of(child->name) == lowerName; }
+  xmlAttrPtr DataAttribute(Child child, StringView lowerName) const {
+    return FindAttribute(child->attributesBegin, child->attributesEnd, lowerName);
+  }
+  bool Descends(Child child) const { return child->descends; }
+  xmlNodePtr Node(Child child) const { return child->node; }
+
+  struct Name {
+    std::size_t start, length;
+  };
+  struct Entry {
+    xmlNodePtr node;
+    Name name;
+    std::size_t attributesBegin, attributesEnd;  // those of a "data" child
+    bool descends;
+  };
+
+ private:
+  struct NamedAttribute {
+    xmlAttrPtr attr;
+    Name name;
+  };
+
+  // Lower-cased as XmlNameMatches compares: ASCII byte by byte, anything else as a whole.
+  Name Add(const xmlChar* name) {
+    const std::size_t start = names_.size();
+    for (const xmlChar* p = name; *p; ++p) {
+      if (*p >= 0x80) {
+        names_.resize(start);
+        names_ += ToLowerText(FromXmlText(name));
+        break;
+      }
+      names_ += static_cast<char16_t>(*p >= 'A' && *p <= 'Z' ? *p + 32 : *p);
+    }
+    return {start, names_.size() - start};
+  }
+  void AddAttributes(xmlNodePtr element) {
+    for (xmlAttrPtr attr = element->properties; attr; attr = attr->next) {
+      attributes_.push_back({attr, Add(attr->name)});
+    }
+  }
+  StringView Of(Name name) const { return StringView(names_).substr(name.start, name.length); }
+  xmlAttrPtr FindAttribute(std::size_t begin, std::size_t end, StringView lowerName) const {
+    for (std::size_t i = begin; i < end; ++i) {
+      if (Of(attributes_[i].name) == lowerName) return attributes_[i].attr;
+    }
+    return nullptr;
+  }
+
+  String names_;  // all names, one after another
+  std::vector<NamedAttribute> attributes_;
+  std::size_t ownAttributes_ = 0;
+  std::vector<Entry> children_;
+};
+
+template <class Element>
+std::optional<String> SearchIn(const Element& element, StringView lowerField, const Descent& descent) {
+  for (std::size_t start = 0;;) {
+    const std::size_t end = std::min(lowerField.find(u'|', start), lowerField.size());
+    const StringView alternative = lowerField.substr(start, end - start);
+    if (xmlAttrPtr attr = element.Attribute(alternative)) return AttrValue(attr);
+    for (auto child = element.First(); child; child = element.Next(child)) {
+      if (element.Named(child, alternative)) return NodeContent(element.Node(child));
+      if (xmlAttrPtr attr = element.DataAttribute(child, alternative)) return AttrValue(attr);
+      if (element.Descends(child))
+        return SearchIn(ElementAsItIs(element.Node(child), descent), lowerField, descent);
+    }
+    if (end == lowerField.size()) return std::nullopt;
+    start = end + 1;
+  }
 }
 
 std::optional<String> SearchValue(const XmlNode& node, StringView fieldName, const NameList& searchIn) {
   if (!node) return std::nullopt;
-  return SearchValue(node->Raw(), LowerAlternatives(fieldName), searchIn);
+  const Descent descent(searchIn);
+  return SearchIn(ElementAsItIs(node->Raw(), descent), LowerTextBuffer(fieldName).View(), descent);
+}
+
+// The record key of the field at index of a field list, spelled as given: the keys of the last
+// list read are kept, so that the records read with one list (the elements of a file) share them
+// instead of each making its own.
+std::shared_ptr<TLowerString> FieldKey(std::size_t index, StringView spelling) {
+  thread_local std::vector<std::pair<String, std::shared_ptr<TLowerString>>> keys;
+  if (index >= keys.size()) keys.resize(index + 1);
+  auto& [kept, key] = keys[index];
+  if (!key || kept != spelling) {
+    kept = String(spelling);
+    key = TLowerString::Create(spelling);
+  }
+  return key;
 }
 
 // Ancestors (the document counting as one) minus 1: the root element has depth 0.
@@ -327,9 +465,12 @@ std::shared_ptr<TData> TXmlHelper::LoadValuesToData(const XmlNode& node, std::sh
                                                     const NameList& searchInChildNodeNames) {
   if (!data) data = TData::Create();
   if (!node) return data;
-  for (const String& fieldName : fieldNames) {
-    if (auto found = SearchValue(node, fieldName, searchInChildNodeNames)) {
-      data->Add(fieldName.substr(0, fieldName.find(u'|')), std::move(*found));
+  const Descent descent(searchInChildNodeNames);
+  const ElementNames names(node->Raw(), descent);
+  for (std::size_t i = 0; i < fieldNames.size(); ++i) {
+    const String& fieldName = fieldNames[i];
+    if (auto found = SearchIn(names, LowerTextBuffer(fieldName).View(), descent)) {
+      data->Add(Value(FieldKey(i, StringView(fieldName).substr(0, fieldName.find(u'|')))), std::move(*found));
     }
   }
   return data;

@@ -2,8 +2,6 @@
 
 #include <libxml/tree.h>
 
-#include "Qelt/platform/unicase.h"
-
 String FromXmlText(const unsigned char* text) {
   return text ? FromUtf8(reinterpret_cast<const char*>(text)) : String();
 }
@@ -19,7 +17,8 @@ bool XmlNameMatches(const unsigned char* name, StringView lowerName) {
   std::size_t i = 0;
   for (const unsigned char* p = name; *p; ++p, ++i) {
     if (*p >= 0x80) return ToLowerText(FromXmlText(name)) == lowerName;
-    if (i >= lowerName.size() || LowerCaseUnit(*p) != lowerName[i]) return false;
+    const auto lower = static_cast<char16_t>(*p >= 'A' && *p <= 'Z' ? *p + 32 : *p);
+    if (i >= lowerName.size() || lower != lowerName[i]) return false;
   }
   return i == lowerName.size();
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
 
 #include "Qelt/core/logger.h"
@@ -27,6 +28,14 @@ struct RenderTargetState {
 };
 
 PixmapPtr& RenderTargetSlot() { return SharedState<RenderTargetState>::Get().target; }
+
+// Counts the glyph changes of all fonts (never reset, so that a layout made before a test's reset
+// cannot match a new font): a text layout is valid while it stays the same. The style commands of
+// a text reach other fonts, so one font's change outdates every layout.
+uint64_t& GlyphsVersion() {
+  static uint64_t version = 0;
+  return version;
+}
 
 // The size a glyph table grows to so that code fits: a third more than before.
 template <class T>
@@ -95,7 +104,8 @@ void AdvancePen(TextPen& pen, char16_t c, float advance, float width, int rotati
 // right after a backslash is drawn and that backslash is not; everything else is drawn. A command
 // left open swallows the rest of the text. The reader hears every character as it is read (Read),
 // the start of each line (LineStart, with whether it is the first), each character to draw (Glyph),
-// each finished command (Command) and the end of each line (LineEnd, with whether another follows).
+// each finished command (Command) and the end of each line (LineEnd, with whether another follows);
+// once it says it has Stopped, the scan ends before the next character.
 template <class Reader>
 void ScanStyledText(StringView text, Reader& reader) {
   bool inCommand = false;
@@ -106,6 +116,7 @@ void ScanStyledText(StringView text, Reader& reader) {
     const StringView line = text.substr(lineStart, lineEnd - lineStart);
     reader.LineStart(lineStart == 0);
     for (std::size_t k = 0; k < line.size(); ++k) {
+      if (reader.Stopped()) return;
       const char16_t c = line[k];
       reader.Read(c);
       const char16_t before = previous;
@@ -158,6 +169,73 @@ std::size_t BreakPoint(StringView candidate) {
   return point;
 }
 
+// How long a candidate line of length stays after the cuts of the wrapping: cut to its break point
+// while breaking is allowed and it has one, else by two characters, as long as it is overflow
+// characters long or longer (every such length is too wide, every shorter one fits). A paragraph's
+// break marks are found once, so that a line costs its own length and not that of the paragraph.
+class LineCuts {
+ public:
+  LineCuts(StringView paragraph, bool mayBreak) : paragraph_(paragraph), mayBreak_(mayBreak) {}
+
+  std::size_t Fitting(std::size_t start, std::size_t length, std::size_t overflow) {
+    std::size_t from = length;  // where the cuts by two begin
+    if (mayBreak_) {
+      // The cuts visit the break points below the length one by one, from the last down; the first
+      // below overflow is where they end. Without one there, the two-character cuts begin at the
+      // first break point (or at the length when there is none at all).
+      if (overflow >= 2) {
+        if (const std::size_t mark = LastMark(start, overflow - 2); mark != kNone) return mark + 1;
+      }
+      if (length >= 2) {
+        if (const std::size_t mark = FirstMark(start, overflow - 1, length - 2); mark != kNone)
+          from = mark + 1;
+      }
+    }
+    const std::size_t cuts = (from - overflow) / 2 + 1;
+    return from >= 2 * cuts ? from - 2 * cuts : 0;
+  }
+
+ private:
+  static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+
+  bool IsMark(std::size_t index) const {
+    const char16_t c = paragraph_[index];
+    return c == u'-' || (c == kSpace && (index == 0 || paragraph_[index - 1] != kSpace));
+  }
+  const std::vector<std::size_t>& Marks() {
+    if (!found_) {
+      for (std::size_t i = 0; i < paragraph_.size(); ++i) {
+        if (IsMark(i)) marks_.push_back(i);
+      }
+      found_ = true;
+    }
+    return marks_;
+  }
+  // A line's first character is a mark also when it is a space after a space.
+  bool StartsWithMark(std::size_t start) const {
+    return paragraph_[start] == kSpace || paragraph_[start] == u'-';
+  }
+  // The last mark of the line starting at start at an index (within the line) up to last.
+  std::size_t LastMark(std::size_t start, std::size_t last) {
+    const std::vector<std::size_t>& marks = Marks();
+    const auto after = std::upper_bound(marks.begin(), marks.end(), start + last);
+    if (after != marks.begin() && *std::prev(after) > start) return *std::prev(after) - start;
+    return StartsWithMark(start) ? 0 : kNone;
+  }
+  // The first mark of the line at an index from first to last.
+  std::size_t FirstMark(std::size_t start, std::size_t first, std::size_t last) {
+    if (first > last) return kNone;
+    if (first == 0 && StartsWithMark(start)) return 0;
+    const std::vector<std::size_t>& marks = Marks();
+    const auto at = std::lower_bound(marks.begin(), marks.end(), start + std::max<std::size_t>(first, 1));
+    return at != marks.end() && *at <= start + last ? *at - start : kNone;
+  }
+
+  StringView paragraph_;
+  bool mayBreak_;
+  bool found_ = false;
+  std::vector<std::size_t> marks_;
+};
 }  // namespace
 
 TBitmapFontChar& TBitmapFontChar::Init(ImagePtr image, int x, int y, int w, int h, float advance) {
@@ -231,7 +309,7 @@ void TBitmapFont::ApplyCharsEffect(const std::shared_ptr<TData>& config) {
       chars[code] = _charsEffectFunc[j](*this, static_cast<int>(code), chars[code], own ? own : config);
     }
   }
-  metrics_.clear();  // the effects may have changed glyphs in place
+  GlyphsChanged();  // the effects may have changed glyphs in place
 }
 
 std::shared_ptr<TBitmapFont> TBitmapFont::GetVariant(int size, int style) {
@@ -291,7 +369,7 @@ std::shared_ptr<TSpriteAtlas> TBitmapFont::CreateCharmap(int spacing) {
 }
 
 void TBitmapFont::CreateCharmapImage(const std::shared_ptr<TSpriteAtlas>& atlas) {
-  metrics_.clear();
+  GlyphsChanged();
   PixmapPtr sheet = TPixmap::Create(atlas->w, atlas->h, _pixmapFormat, 4);
   if (!sheet) {
     TLogger::Log(u"TBitmapFont.CreateCharmapImage()",
@@ -435,109 +513,133 @@ void TBitmapFont::LoadExtendedCharactersFor(int code) {
   }
 }
 
+// What the scanner reads goes to the pen: commands change the style, glyphs are drawn where the
+// pen stands and move it on; lines stack downwards, each as high as its highest glyph.
+class TBitmapFont::TextDrawing {
+ public:
+  TextDrawing(TBitmapFont& font, float x, float y, const ConstColorPtr& color, int doDraw,
+              TBitmapFontStyle* styles)
+      : font_(font), x_(x), y_(y), color_(color), doDraw_(doDraw), styles_(styles) {
+    DrawingLayer& layer = GetDrawingLayer();
+    if (doDraw) {
+      saved_.emplace();
+      textColor_ = color ? color->Copy() : saved_->Color();
+      if (color) textColor_->a *= saved_->Alpha();
+      textColor_->setRGBA();
+    }
+    rotation_ = TruncToInt(layer.GetRotation());
+    state_ = font.gfx ? font.gfx.get() : layer.State().get();
+    styleFont_ = styles ? styles->GetFont()
+                        : GetBitmapFont(font.FName, font.FSize, font.FStyle & (FONT_BOLD | FONT_ITALIC));
+    if (styles) styles->PushColor(textColor_);
+  }
+  TextSize Finish() {
+    if (styles_) styles_->PopColor();
+    size_.y = pen_.y;
+    return size_;
+  }
+
+  // Measuring one line up to the first glyph that takes the pen beyond limit: the scan stops there
+  // and OverflowAt tells how many characters it read, that glyph's included (0: none did).
+  void StopBeyond(float limit) { limit_ = limit; }
+  bool Stopped() const { return overflowAt_ != 0; }
+  std::size_t OverflowAt() const { return overflowAt_; }
+  // Whether the pen can only move right (or not at all), so that a longer line is never narrower:
+  // no mirrored transform, no negative space width, tab stops ahead; glyph advances are never
+  // negative (MovedLeft tells when one was).
+  bool PenMovesRightOnly() const {
+    if (font_.tabWidth <= 0) return false;
+    if (rotation_ == 90 || rotation_ == -90) return true;
+    if (rotation_ == 180) return state_->ix <= 0;
+    return state_->ix >= 0 && font_.spaceWidthModifier >= 0;
+  }
+  bool MovedLeft() const { return movedLeft_; }
+
+  void Read(char16_t c) {
+    ++read_;
+    if (c <= 256) return;
+    font_.LoadExtendedCharactersFor(c);
+    if (styleFont_.get() != &font_) styleFont_->LoadExtendedCharactersFor(c);
+  }
+  void LineStart(bool first) {
+    if (!first) pen_.y += LineSpacing(styleFont_->lineHeightModifier, pen_.lineHeight);
+    pen_.x = 0;
+  }
+  void LineEnd(bool another) {
+    size_.x = std::max(size_.x, pen_.x);
+    pen_.y += static_cast<float>(pen_.lineHeight);
+    if (another) pen_.y += LineSpacing(font_.lineHeightModifier, pen_.lineHeight);
+  }
+  void Command(StringView name, StringView value) {
+    // Without a stack of its own the call makes one on the first command, holding what it would
+    // have held from the start: a text without commands does not pay for it.
+    if (!styles_) {
+      fresh_.emplace().Push(font_.FName, font_.FSize, font_.FStyle, color_);
+      fresh_->PushColor(textColor_);
+      styles_ = &*fresh_;
+    }
+    font_.ProcessCommand(name, value, *styles_);
+    if (doDraw_) {
+      textColor_ = styles_->GetColor()->Copy();
+      textColor_->setRGBA();
+    }
+    styleFont_ = styles_->GetFont();
+  }
+  void Glyph(char16_t c) {
+    std::size_t used = 0;
+    const GlyphMetrics* glyph = styleFont_->MetricsFor(c, used);
+    if (!glyph) {
+      if (c == kTab) pen_.x = NextTabStop(pen_.x, font_.tabWidth);
+      return;
+    }
+    if (c > 32) {
+      pen_.lineHeight = std::max(pen_.lineHeight, glyph->h);
+      if (doDraw_) DrawGlyph(*glyph, used);
+    }
+    const float before = pen_.x;
+    AdvancePen(pen_, c, glyph->advance, glyph->w, rotation_, state_->ix, font_.spaceWidthModifier,
+               font_.tabWidth);
+    if (pen_.x < before) movedLeft_ = true;
+    if (pen_.x > limit_ && overflowAt_ == 0) overflowAt_ = read_;
+  }
+
+ private:
+  void DrawGlyph(const GlyphMetrics& glyph, std::size_t used) const {
+    TSprite* sprite = used < styleFont_->charsSprites.size() ? styleFont_->charsSprites[used].get() : nullptr;
+    if (!sprite) return;
+    const DrawState& state = *state_;
+    const int drawX = TruncToInt(x_ + pen_.x + glyph.x * state.ix + glyph.y * state.iy);
+    const int drawY =
+        TruncToInt(y_ + pen_.y + glyph.x * state.jx + glyph.y * state.jy - styleFont_->displaceY);
+    if (const PixmapPtr& target = RenderTarget()) {
+      sprite->DrawOnImage(target, drawX, drawY, -1, nullptr, textColor_);
+    } else {
+      sprite->Draw(static_cast<float>(drawX), static_cast<float>(drawY), -1, nullptr, 1.0f, 0);
+    }
+  }
+
+  TBitmapFont& font_;
+  const float x_, y_;
+  const ConstColorPtr& color_;
+  const int doDraw_;
+  TBitmapFontStyle* styles_;
+  std::optional<SavedDrawingColor> saved_;  // puts the drawing colour back at the end
+  std::shared_ptr<TColor> textColor_;
+  int rotation_ = 0;
+  const DrawState* state_ = nullptr;
+  BitmapFontPtr styleFont_;
+  std::optional<TBitmapFontStyle> fresh_;
+  TextPen pen_;
+  TextSize size_;
+  float limit_ = std::numeric_limits<float>::infinity();
+  std::size_t read_ = 0;
+  std::size_t overflowAt_ = 0;
+  bool movedLeft_ = false;
+};
+
 TextSize TBitmapFont::DrawTextWithStyles(StringView text, float x, float y, const ConstColorPtr& color,
                                          int doDraw, TBitmapFontStyle* styles) {
-  // What the scanner reads goes to the pen: commands change the style, glyphs are drawn where the
-  // pen stands and move it on; lines stack downwards, each as high as its highest glyph.
-  class Drawing {
-   public:
-    Drawing(TBitmapFont& font, float x, float y, const ConstColorPtr& color, int doDraw,
-            TBitmapFontStyle* styles)
-        : font_(font), x_(x), y_(y), color_(color), doDraw_(doDraw), styles_(styles) {
-      DrawingLayer& layer = GetDrawingLayer();
-      if (doDraw) {
-        saved_.emplace();
-        textColor_ = color ? color->Copy() : saved_->Color();
-        if (color) textColor_->a *= saved_->Alpha();
-        textColor_->setRGBA();
-      }
-      rotation_ = TruncToInt(layer.GetRotation());
-      state_ = font.gfx ? font.gfx.get() : layer.State().get();
-      styleFont_ = styles ? styles->GetFont()
-                          : GetBitmapFont(font.FName, font.FSize, font.FStyle & (FONT_BOLD | FONT_ITALIC));
-      if (styles) styles->PushColor(textColor_);
-    }
-    TextSize Finish() {
-      if (styles_) styles_->PopColor();
-      size_.y = pen_.y;
-      return size_;
-    }
-
-    void Read(char16_t c) {
-      if (c <= 256) return;
-      font_.LoadExtendedCharactersFor(c);
-      if (styleFont_.get() != &font_) styleFont_->LoadExtendedCharactersFor(c);
-    }
-    void LineStart(bool first) {
-      if (!first) pen_.y += LineSpacing(styleFont_->lineHeightModifier, pen_.lineHeight);
-      pen_.x = 0;
-    }
-    void LineEnd(bool another) {
-      size_.x = std::max(size_.x, pen_.x);
-      pen_.y += static_cast<float>(pen_.lineHeight);
-      if (another) pen_.y += LineSpacing(font_.lineHeightModifier, pen_.lineHeight);
-    }
-    void Command(StringView name, StringView value) {
-      // Without a stack of its own the call makes one on the first command, holding what it would
-      // have held from the start: a text without commands does not pay for it.
-      if (!styles_) {
-        fresh_.emplace().Push(font_.FName, font_.FSize, font_.FStyle, color_);
-        fresh_->PushColor(textColor_);
-        styles_ = &*fresh_;
-      }
-      font_.ProcessCommand(name, value, *styles_);
-      if (doDraw_) {
-        textColor_ = styles_->GetColor()->Copy();
-        textColor_->setRGBA();
-      }
-      styleFont_ = styles_->GetFont();
-    }
-    void Glyph(char16_t c) {
-      std::size_t used = 0;
-      const GlyphMetrics* glyph = styleFont_->MetricsFor(c, used);
-      if (!glyph) {
-        if (c == kTab) pen_.x = NextTabStop(pen_.x, font_.tabWidth);
-        return;
-      }
-      if (c > 32) {
-        pen_.lineHeight = std::max(pen_.lineHeight, glyph->h);
-        if (doDraw_) DrawGlyph(*glyph, used);
-      }
-      AdvancePen(pen_, c, glyph->advance, glyph->w, rotation_, state_->ix, font_.spaceWidthModifier,
-                 font_.tabWidth);
-    }
-
-   private:
-    void DrawGlyph(const GlyphMetrics& glyph, std::size_t used) const {
-      TSprite* sprite =
-          used < styleFont_->charsSprites.size() ? styleFont_->charsSprites[used].get() : nullptr;
-      if (!sprite) return;
-      const DrawState& state = *state_;
-      const int drawX = TruncToInt(x_ + pen_.x + glyph.x * state.ix + glyph.y * state.iy);
-      const int drawY =
-          TruncToInt(y_ + pen_.y + glyph.x * state.jx + glyph.y * state.jy - styleFont_->displaceY);
-      if (const PixmapPtr& target = RenderTarget()) {
-        sprite->DrawOnImage(target, drawX, drawY, -1, nullptr, textColor_);
-      } else {
-        sprite->Draw(static_cast<float>(drawX), static_cast<float>(drawY), -1, nullptr, 1.0f, 0);
-      }
-    }
-
-    TBitmapFont& font_;
-    const float x_, y_;
-    const ConstColorPtr& color_;
-    const int doDraw_;
-    TBitmapFontStyle* styles_;
-    std::optional<SavedDrawingColor> saved_;  // puts the drawing colour back at the end
-    std::shared_ptr<TColor> textColor_;
-    int rotation_ = 0;
-    const DrawState* state_ = nullptr;
-    BitmapFontPtr styleFont_;
-    std::optional<TBitmapFontStyle> fresh_;
-    TextPen pen_;
-    TextSize size_;
-  };
-  Drawing drawing(*this, x, y, color, doDraw, styles);
+  TextDrawing drawing(*this, x, y, color, doDraw, styles);
   ScanStyledText(text, drawing);
   return drawing.Finish();
 }
@@ -637,6 +739,17 @@ std::shared_ptr<TVec2D> TBitmapFont::drawWithBG(StringView text, int x, int y, f
 
 // Wrapping and blocks.
 
+std::size_t TBitmapFont::OverflowLength(StringView line, float w, bool& exact) {
+  const ConstColorPtr noColor;
+  TextDrawing measure(*this, 0, 0, noColor, 0, nullptr);
+  exact = measure.PenMovesRightOnly();
+  if (!exact) return 0;
+  measure.StopBeyond(w);
+  ScanStyledText(line, measure);
+  exact = !measure.MovedLeft();
+  return measure.OverflowAt();
+}
+
 std::vector<String> TBitmapFont::TextToMultiLine(StringView text, float w, float h, float lineHeight,
                                                  int nicelyTruncateLastLine) {
   std::vector<String> result;
@@ -646,21 +759,40 @@ std::vector<String> TBitmapFont::TextToMultiLine(StringView text, float w, float
   const std::vector<StringView> paragraphs = SplitLines(text);
   for (std::size_t i = 0; i < paragraphs.size() && !outOfHeight(); ++i) {
     const bool mayBreak = i + 1 < paragraphs.size() || nicelyTruncateLastLine;
-    StringView rest = paragraphs[i];
-    do {
-      StringView candidate = rest;
-      while (w > 0 && !candidate.empty() && GetWidth(candidate) > w) {
+    const StringView paragraph = paragraphs[i];
+    // The candidate is measured again after every cut: what the cuts keep of a line.
+    const auto cutByMeasuring = [&](StringView candidate) {
+      while (!candidate.empty() && GetWidth(candidate) > w) {
         const std::size_t point = mayBreak ? BreakPoint(candidate) : 0;
         candidate =
             candidate.substr(0, point > 0 ? point : (candidate.size() > 2 ? candidate.size() - 2 : 0));
       }
+      return candidate.size();
+    };
+    // The same from one measurement of the line up to where it overflows. A backslash before a bar
+    // is not drawn, but a candidate ending in it draws it: such paragraphs take the measured cuts.
+    const bool measureEachCut = paragraph.find(u"\\|") != StringView::npos;
+    LineCuts cuts(paragraph, mayBreak);
+    std::size_t start = 0;
+    do {
+      const StringView rest = paragraph.substr(start);
+      std::size_t length = rest.size();
+      if (w > 0 && !rest.empty()) {
+        bool exact = false;
+        const std::size_t overflow = measureEachCut ? 0 : OverflowLength(rest, w, exact);
+        if (!exact) {
+          length = cutByMeasuring(rest);
+        } else if (overflow > 0) {
+          length = cuts.Fitting(start, rest.size(), overflow);
+        }
+      }
       // Even a character wider than the whole width makes a line of its own, so the rest shrinks.
-      if (candidate.empty() && !rest.empty()) candidate = rest.substr(0, 1);
-      result.emplace_back(candidate);
+      if (length == 0 && !rest.empty()) length = 1;
+      result.emplace_back(rest.substr(0, length));
       heightLeft -= lineHeight;
-      rest.remove_prefix(candidate.size());
-    } while (!rest.empty() && !outOfHeight());
-    if (!rest.empty()) {
+      start += length;
+    } while (start < paragraph.size() && !outOfHeight());
+    if (start < paragraph.size()) {
       String& last = result.back();
       const String ellipsis = GetEllipsis();
       if (w > 0 && GetWidth(last + ellipsis) > w) last.resize(last.size() > 3 ? last.size() - 3 : 0);
@@ -670,9 +802,10 @@ std::vector<String> TBitmapFont::TextToMultiLine(StringView text, float w, float
   return result;
 }
 
-TextSize TBitmapFont::DrawLines(const std::vector<String>& lines, float x, float y, float w, float h,
-                                const AlignPtr& alignment, const ConstColorPtr& color, int effect, int doDraw,
-                                float strength, int centerSingleLineOnBaseline, int fixedLineHeight) {
+TextSize TBitmapFont::DrawLines(const std::vector<String>& lines, std::vector<float>* widths, float x,
+                                float y, float w, float h, const AlignPtr& alignment,
+                                const ConstColorPtr& color, int effect, int doDraw, float strength,
+                                int centerSingleLineOnBaseline, int fixedLineHeight) {
   const std::size_t count = lines.size();
   float lineHeight = static_cast<float>(GetMaxCharHeight(1));
   if (fixedLineHeight > 0) {
@@ -690,7 +823,10 @@ TextSize TBitmapFont::DrawLines(const std::vector<String>& lines, float x, float
   const float startY = y;
   float blockWidth = 0;
   for (std::size_t k = 0; k < count; ++k) {
-    const float lineWidth = GetWidth(lines[k]);
+    // Measured in turn with the drawing, as the drawing of a line may load glyphs the next one needs.
+    const bool known = widths && k < widths->size();
+    const float lineWidth = known ? (*widths)[k] : GetWidth(lines[k]);
+    if (widths && !known) widths->push_back(lineWidth);
     blockWidth = std::max(blockWidth, lineWidth);
     float lineX = x;
     if (doDraw && alignment && alignment->x != 0 && w > 0) lineX += alignment->x * (w - lineWidth);
@@ -710,7 +846,7 @@ std::shared_ptr<TVec2D> TBitmapFont::drawLinesBlock(const std::vector<String>& l
                                                     const ConstColorPtr& color, int effect, int doDraw,
                                                     float strength, int /*nicelyTruncateLastLine*/,
                                                     int centerSingleLineOnBaseline, int fixedLineHeight) {
-  return ToVec(DrawLines(lines, x, y, w, h, alignment, color, effect, doDraw, strength,
+  return ToVec(DrawLines(lines, nullptr, x, y, w, h, alignment, color, effect, doDraw, strength,
                          centerSingleLineOnBaseline, fixedLineHeight));
 }
 
@@ -721,8 +857,60 @@ std::shared_ptr<TVec2D> TBitmapFont::drawBlock(StringView text, float x, float y
                                                int fixedLineHeight) {
   const auto lines =
       TextToMultiLine(text, w, h, static_cast<float>(GetMaxCharHeight(1)), nicelyTruncateLastLine);
-  return ToVec(DrawLines(lines, x, y, w, h, alignment, color, effect, doDraw, strength,
+  return ToVec(DrawLines(lines, nullptr, x, y, w, h, alignment, color, effect, doDraw, strength,
                          centerSingleLineOnBaseline, fixedLineHeight));
+}
+
+void TBitmapFont::GlyphsChanged() {
+  metrics_.clear();
+  ++GlyphsVersion();
+}
+
+bool TBitmapFont::LayoutHolds(TextBlockLayout& layout, StringView text, float w, float h, float lineHeight,
+                              int nicely) {
+  // What measuring reads: the glyphs, the fonts the style commands reach (by name, size and style),
+  // the space and tab widths, the turn and the horizontal scale of the drawing.
+  const DrawState& state = gfx ? *gfx : *GetDrawingLayer().State();
+  const int rotation = TruncToInt(GetDrawingLayer().GetRotation());
+  TextBlockLayout& l = layout;
+  if (l.font_ == this && l.glyphsVersion_ == GlyphsVersion() && l.fontSize_ == FSize &&
+      l.fontStyle_ == FStyle && l.tabWidth_ == tabWidth && l.rotation_ == rotation && l.nicely_ == nicely &&
+      l.spaceWidthModifier_ == spaceWidthModifier && l.ix_ == state.ix && l.w_ == w && l.h_ == h &&
+      l.lineHeight_ == lineHeight && l.fontName_ == FName && l.text_ == text) {
+    return true;
+  }
+  l.font_ = this;
+  l.glyphsVersion_ = GlyphsVersion();
+  l.fontName_ = FName;
+  l.fontSize_ = FSize;
+  l.fontStyle_ = FStyle;
+  l.tabWidth_ = tabWidth;
+  l.rotation_ = rotation;
+  l.nicely_ = nicely;
+  l.spaceWidthModifier_ = spaceWidthModifier;
+  l.ix_ = state.ix;
+  l.w_ = w;
+  l.h_ = h;
+  l.lineHeight_ = lineHeight;
+  l.text_ = String(text);
+  return false;
+}
+
+std::shared_ptr<TVec2D> TBitmapFont::drawBlock(TextBlockLayout& layout, StringView text, float x, float y,
+                                               float w, float h, const AlignPtr& alignment,
+                                               const ConstColorPtr& color, int effect, int doDraw,
+                                               float strength, int nicelyTruncateLastLine,
+                                               int centerSingleLineOnBaseline, int fixedLineHeight) {
+  const auto lineHeight = static_cast<float>(GetMaxCharHeight(1));
+  if (!LayoutHolds(layout, text, w, h, lineHeight, nicelyTruncateLastLine)) {
+    layout.lines_ = TextToMultiLine(text, w, h, lineHeight, nicelyTruncateLastLine);
+    layout.widths_.clear();  // measured by the drawing
+  }
+  const TextSize size = DrawLines(layout.lines_, &layout.widths_, x, y, w, h, alignment, color, effect,
+                                  doDraw, strength, centerSingleLineOnBaseline, fixedLineHeight);
+  // Glyphs loaded on the way outdate what was laid out with the glyphs before.
+  if (layout.glyphsVersion_ != GlyphsVersion()) layout.Clear();
+  return ToVec(size);
 }
 
 std::shared_ptr<TBitmapFontManager> TBitmapFontManager::GetInstance() {
@@ -781,6 +969,11 @@ std::shared_ptr<TBitmapFontManager> GetBitmapFontManager() { return TBitmapFontM
 BitmapFontPtr GetBitmapFont(StringView name, int size, int style) {
   return GetBitmapFontManager()->Get(name, size, style);
 }
+
+// drawBlock as the reflection sees it (not the overload with a kept layout).
+using DrawBlock = std::shared_ptr<TVec2D> (TBitmapFont::*)(StringView, float, float, float, float,
+                                                           const AlignPtr&, const ConstColorPtr&, int, int,
+                                                           float, int, int, int);
 
 void InitModuleBitmapFont() {
   ZEVRA_INIT_ONCE();
@@ -845,7 +1038,7 @@ void InitModuleBitmapFont() {
       .Function(u"SetRenderTarget", &TBitmapFont::SetRenderTarget)
       .Method(u"TextToMultiLine", &TBitmapFont::TextToMultiLine)
       .Method(u"drawLinesBlock", &TBitmapFont::drawLinesBlock)
-      .Method(u"drawBlock", &TBitmapFont::drawBlock)
+      .Method(u"drawBlock", static_cast<DrawBlock>(&TBitmapFont::drawBlock))
       .Method(u"drawWithBG", &TBitmapFont::drawWithBG)
       .Method(u"ProcessCommand", &TBitmapFont::ProcessCommand)
       .Method(u"draw", &TBitmapFont::draw)

@@ -21,6 +21,7 @@
 #include "Qelt/gfx/spriteatlas.h"
 #include "Qelt/platform/graphicsdriver.h"
 
+class TBitmapFont;
 class TBitmapFontStyle;
 
 // One glyph: area x, y is the offset of the image from the pen position (y downwards from the top
@@ -42,6 +43,26 @@ using BitmapFontCharPtr = std::shared_ptr<TBitmapFontChar>;
 struct TextSize {
   float x = 0;
   float y = 0;
+};
+
+// A text laid out for drawBlock and kept for the next drawing: the wrapped lines and their widths,
+// laid out again only when the text, the box, the font (or any font's glyphs) or the drawing
+// transform changed. A widget that draws the same text every frame keeps one beside the text.
+class TextBlockLayout {
+ public:
+  // Forgets the lines: the next drawing lays the text out again.
+  void Clear() { font_ = nullptr; }
+
+ private:
+  friend class TBitmapFont;
+  const TBitmapFont* font_ = nullptr;
+  uint64_t glyphsVersion_ = 0;
+  String fontName_;
+  int fontSize_ = 0, fontStyle_ = 0, tabWidth_ = 0, rotation_ = 0, nicely_ = 0;
+  float spaceWidthModifier_ = 0, ix_ = 0, w_ = 0, h_ = 0, lineHeight_ = 0;
+  String text_;
+  std::vector<String> lines_;
+  std::vector<float> widths_;
 };
 
 class TBitmapFont : public TObject {
@@ -143,6 +164,12 @@ class TBitmapFont : public TObject {
                                     int effect = STYLE_NONE, int doDraw = 1, float strength = 1.0f,
                                     int nicelyTruncateLastLine = 1, int centerSingleLineOnBaseline = 0,
                                     int fixedLineHeight = -1);
+  // drawBlock with the lines and widths kept in layout while what they depend on stays the same.
+  std::shared_ptr<TVec2D> drawBlock(TextBlockLayout& layout, StringView text, float x, float y, float w,
+                                    float h, const AlignPtr& alignment = nullptr,
+                                    const ConstColorPtr& color = nullptr, int effect = STYLE_NONE,
+                                    int doDraw = 1, float strength = 1.0f, int nicelyTruncateLastLine = 1,
+                                    int centerSingleLineOnBaseline = 0, int fixedLineHeight = -1);
   std::shared_ptr<TVec2D> drawWithBG(StringView text, int x, int y, float backgroundAlpha = 0.3f,
                                      int backgroundGrey = 0, int effect = STYLE_NONE);
   void ProcessCommand(StringView command, StringView value, TBitmapFontStyle& styles);
@@ -172,6 +199,11 @@ class TBitmapFont : public TObject {
   std::vector<GlyphMetrics> metrics_;
   // Loads all glyphs when the code needs them (once).
   void LoadExtendedCharactersFor(int code);
+  // The reader of a text that draws or measures it (bitmapfont.cpp).
+  class TextDrawing;
+  // How many characters of the line are read up to and with the first glyph that makes it wider
+  // than w (0: it fits); exact is false when the line has to be measured at every length instead.
+  std::size_t OverflowLength(StringView line, float w, bool& exact);
   // The drawing operations with a plain size for the result (no allocation on the measuring path).
   TextSize DrawText(StringView text, float x, float y, const ConstColorPtr& color, int doDraw);
   TextSize DrawStyledText(StringView text, float x, float y, const ConstColorPtr& color, int effect,
@@ -181,9 +213,15 @@ class TBitmapFont : public TObject {
                               TBitmapFontStyle* styles);
   TextSize DrawStyledTextWithStyles(StringView text, float x, float y, const ConstColorPtr& color, int effect,
                                     int doDraw, float strength, TBitmapFontStyle& styles);
-  TextSize DrawLines(const std::vector<String>& lines, float x, float y, float w, float h,
-                     const AlignPtr& alignment, const ConstColorPtr& color, int effect, int doDraw,
+  // widths: the lines' widths as far as known; those missing are measured and appended.
+  TextSize DrawLines(const std::vector<String>& lines, std::vector<float>* widths, float x, float y, float w,
+                     float h, const AlignPtr& alignment, const ConstColorPtr& color, int effect, int doDraw,
                      float strength, int centerSingleLineOnBaseline, int fixedLineHeight);
+  // Whether layout holds the lines of the text for this font and the drawing state as it is; if not,
+  // it takes what they depend on.
+  bool LayoutHolds(TextBlockLayout& layout, StringView text, float w, float h, float lineHeight, int nicely);
+  // The metrics cache emptied and every font's layouts outdated: the glyphs changed.
+  void GlyphsChanged();
 };
 
 using BitmapFontPtr = std::shared_ptr<TBitmapFont>;

@@ -238,8 +238,9 @@ int TGUIDropDownItem::DrawBackground() {
 int TGUIDropDownItem::DrawValue() {
   const BitmapFontPtr font = GetFont();
   if (!font) return 0;
-  font->drawBlock(value, GetScreenX() + 2, GetScreenY(), GetScreenWidth() - 4, GetScreenHeight(),
-                  ALIGN_CENTER_LEFT, valueColor, TBitmapFont::STYLE_NONE, 1, 1.0f, 1, 0, -1);
+  font->drawBlock(_valueLayout, value, GetScreenX() + 2, GetScreenY(), GetScreenWidth() - 4,
+                  GetScreenHeight(), ALIGN_CENTER_LEFT, valueColor, TBitmapFont::STYLE_NONE, 1, 1.0f, 1, 0,
+                  -1);
   return 0;
 }
 

@@ -140,8 +140,8 @@ int TGUILabel::Resize(float w, float h) {
 TGUIobject::VecPtr TGUILabel::DrawValue(float x, float y, float w, float h) {
   const BitmapFontPtr font = GetFont();
   if (!font) return TVec2D::Create(0, 0);
-  return font->drawBlock(value, x, y, w, h, contentPosition, color, valueEffectType, 1, valueEffectSpecial, 1,
-                         0, -1);
+  return font->drawBlock(_valueLayout, value, x, y, w, h, contentPosition, color, valueEffectType, 1,
+                         valueEffectSpecial, 1, 0, -1);
 }
 
 int TGUILabel::DrawContent() {

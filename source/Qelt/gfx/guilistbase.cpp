@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 #include "Qelt/gfx/guilistitem.h"
 #include "Qelt/gfx/guimanager.h"
@@ -45,6 +46,11 @@ TGUIListBase& TGUIListBase::Create(const VecPtr& position, const VecPtr& dimensi
                                      TVec2D::Create(rect->GetW() - guiScrollerV->GetScreenWidth(),
                                                     rect->GetH() - guiScrollerH->GetScreenHeight()),
                                      u"");
+  guiEntriesPanel->_customDrawChildren =
+      [list = std::weak_ptr<TGUIListBase>(Self<TGUIListBase>())](TGUIobject& panel) {
+        const auto owner = list.lock();
+        return owner ? owner->DrawEntriesInView(panel) : panel.DrawChildren();
+      };
   AddChild(guiEntriesPanel);
   AddChild(guiScrollerH);
   AddChild(guiScrollerV);
@@ -428,6 +434,35 @@ void TGUIListBase::LayoutScrollers(int hOn, int vOn) {
 }
 
 // Drops and scrolling.
+
+int TGUIListBase::DrawEntriesInView(TGUIobject& panel) {
+  // A list item draws clipped to its list's screen rectangle (TGUIListItem::Draw), so one whose
+  // rectangle lies outside it draws nothing there and is left out before its text is laid out;
+  // not so one with a tooltip, which may show elsewhere.
+  const auto area = GetScreenRect();
+  if (&panel != guiEntriesPanel.get() || !area || !(area->GetW() > 0 && area->GetH() > 0)) {
+    return panel.DrawChildren();
+  }
+  const auto left = static_cast<float>(TruncToInt(area->GetX()));
+  const auto top = static_cast<float>(TruncToInt(area->GetY()));
+  const float right = left + static_cast<float>(TruncToInt(area->GetW()));
+  const float bottom = top + static_cast<float>(TruncToInt(area->GetH()));
+  const float screenX = panel.GetScreenX(), screenY = panel.GetScreenY();
+  const float contentX = panel.GetContentScreenX(), contentY = panel.GetContentScreenY();
+  return panel.DrawChildrenExcept([&](const TGUIobject& child) {
+    if (child._tooltip ||
+        (typeid(child) != typeid(TGUIListItem) && !dynamic_cast<const TGUIListItem*>(&child))) {
+      return false;
+    }
+    const float w = child.GetScreenWidth(), h = child.GetScreenHeight();
+    if (!(w > 0 && h > 0)) return false;  // such a rectangle does not tell where the item draws
+    const float x =
+        child.PlacedScreenPosition(false, [&](bool padded) { return padded ? contentX : screenX; });
+    const float y =
+        child.PlacedScreenPosition(true, [&](bool padded) { return padded ? contentY : screenY; });
+    return x >= right || y >= bottom || x + w <= left || y + h <= top;
+  });
+}
 
 std::shared_ptr<TGUIListBase> TGUIListBase::FindGUIListBaseParent(const GUIObjectPtr& widget) {
   for (GUIObjectPtr current = widget; current; current = current->GetParentObject()) {

@@ -137,6 +137,9 @@ class TGUIListBase : public TGUIobject {
   virtual int ScrollToLastItem();
   // The panel area, the list's rectangle and a frame with the id per list item.
   virtual int DrawDebug();
+  // The entries panel's children, without the list items lying outside the list (the panel draws
+  // its children with it).
+  int DrawEntriesInView(TGUIobject& panel);
 
   int Remove() override;
   // Accepts any drop onto the list itself.

@@ -44,7 +44,7 @@ int TGUIListItem::DrawValue() {
   const GUIObjectPtr parent = GetParentObject();
   const int maxWidth = TruncToInt(parent ? parent->GetContentScreenWidth() - rect->GetX() : GetScreenWidth());
   const float height = rect->GetH();
-  font->drawBlock(value + u" [" + IntToText(_id) + u"]", GetScreenX() + 5,
+  font->drawBlock(_valueLayout, value + u" [" + IntToText(_id) + u"]", GetScreenX() + 5,
                   GetScreenY() + 2 + 0.5f * (height - font->GetHeight(value)),
                   static_cast<float>(maxWidth - 2), height, nullptr, valueColor, TBitmapFont::STYLE_NONE, 1,
                   1.0f, 1, 0, -1);

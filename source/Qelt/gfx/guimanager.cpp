@@ -38,33 +38,87 @@ void TriggerNow(StringView trigger, const std::shared_ptr<TData>& data, const Va
 
 }  // namespace
 
+namespace {
+
+// What the drawing order reads of a widget: a sort reads it once per widget, not per comparison.
+struct OrderKey {
+  const TGUIobject* widget = nullptr;
+  bool dragged = false;
+  bool focused = false;
+  int32_t timeDragged = 0;
+  int z = 0;
+
+  static OrderKey Of(const TGUIobject* widget) {
+    if (!widget) return {};
+    return {widget, widget->isDragged() != 0, widget->hasFocus() != 0, widget->_timeDragged,
+            widget->GetZIndex()};
+  }
+};
+
+// Children of one parent (or two widgets without parent) are never each other's ancestors, which
+// spares the walks up the parent chains for the siblings a child list compares.
+bool SameParent(const TGUIobject& a, const TGUIobject& b) {
+  return !a._parent.owner_before(b._parent) && !b._parent.owner_before(a._parent);
+}
+
+int CompareOrderKeys(const OrderKey& a, const OrderKey& b) {
+  if (!b.widget) return a.widget ? 1 : 0;
+  if (!a.widget) return -1;
+  if (!SameParent(*a.widget, *b.widget)) {
+    if (a.widget->HasParent(b.widget)) return 1;
+    if (b.widget->HasParent(a.widget)) return -1;
+  }
+  if (a.dragged && b.dragged) {
+    // The earlier drag lies on top.
+    if (a.timeDragged < b.timeDragged) return 1;
+    if (a.timeDragged > b.timeDragged) return -1;
+    return 0;
+  }
+  if (a.dragged) return 1;
+  if (b.dragged) return -1;
+  if (a.focused) return 1;
+  if (b.focused) return -1;
+  return a.z > b.z ? 1 : a.z < b.z ? -1 : 0;
+}
+
+}  // namespace
+
 void StableListSort(std::vector<GUIObjectPtr>& list, bool ascending) {
-  if (list.size() < 2) return;
-  std::vector<GUIObjectPtr> buffer(list.size());
+  const std::size_t count = list.size();
+  if (count < 2) return;
+  std::vector<OrderKey> keys;
+  keys.reserve(count);
+  for (const GUIObjectPtr& widget : list) keys.push_back(OrderKey::Of(widget.get()));
+  std::vector<std::size_t> order(count), buffer(count);
+  for (std::size_t i = 0; i < count; ++i) order[i] = i;
   // Bottom-up merges of runs of width 1, 2, 4, ...; of two entries the right one goes first only
   // when the ordering puts it before the left one, which keeps equal entries in their order.
-  for (std::size_t width = 1; width < list.size(); width *= 2) {
-    for (std::size_t left = 0; left < list.size(); left += 2 * width) {
-      const std::size_t mid = std::min(left + width, list.size());
-      const std::size_t end = std::min(left + 2 * width, list.size());
+  for (std::size_t width = 1; width < count; width *= 2) {
+    for (std::size_t left = 0; left < count; left += 2 * width) {
+      const std::size_t mid = std::min(left + width, count);
+      const std::size_t end = std::min(left + 2 * width, count);
       std::size_t i = left, j = mid, out = left;
       while (i < mid && j < end) {
-        const int order = TGUIManager::SortObjects(list[i].get(), list[j].get());
-        const bool rightFirst = ascending ? order > 0 : order < 0;
-        buffer[out++] = std::move(rightFirst ? list[j++] : list[i++]);
+        const int compared = CompareOrderKeys(keys[order[i]], keys[order[j]]);
+        const bool rightFirst = ascending ? compared > 0 : compared < 0;
+        buffer[out++] = rightFirst ? order[j++] : order[i++];
       }
-      while (i < mid) buffer[out++] = std::move(list[i++]);
-      while (j < end) buffer[out++] = std::move(list[j++]);
+      while (i < mid) buffer[out++] = order[i++];
+      while (j < end) buffer[out++] = order[j++];
     }
-    list.swap(buffer);
+    order.swap(buffer);
   }
+  std::vector<GUIObjectPtr> sorted;
+  sorted.reserve(count);
+  for (std::size_t index : order) sorted.push_back(std::move(list[index]));
+  list.swap(sorted);
 }
 
 TGUIManager::TGUIManager() { Init(); }
 
 std::shared_ptr<TGUIManager> TGUIManager::GetInstance() { return InstanceSlot<TGUIManager>::Get(); }
 
-TGUIManager& GUIManager() { return *TGUIManager::GetInstance(); }
+TGUIManager& GUIManager() { return InstanceSlot<TGUIManager>::Ref(); }
 
 TGUIManager& TGUIManager::Init() {
   EventManager().unregisterListenersByLinks(DropListenerLinks());
@@ -105,6 +159,7 @@ int TGUIManager::AddDragged(const GUIObjectPtr& widget) {
   if (!widget) return 0;
   widget->setOption(TGUIobject::FLAG_DRAGGED, 1);
   widget->_timeDragged = static_cast<int32_t>(static_cast<uint32_t>(Time::GetTimeGone()));
+  widget->OrderKeysChanged(false);
   if (Holds(ListDragged, widget.get())) return 0;
   ListDragged.push_back(widget);
   StableListSort(ListDragged, false);
@@ -183,23 +238,7 @@ int TGUIManager::Add(const GUIObjectPtr& widget, int skipCheck) {
 }
 
 int TGUIManager::SortObjects(const TGUIobject* a, const TGUIobject* b) {
-  if (!b) return a ? 1 : 0;
-  if (!a) return -1;
-  if (a->HasParent(b)) return 1;
-  if (b->HasParent(a)) return -1;
-  const bool aDragged = a->isDragged() != 0, bDragged = b->isDragged() != 0;
-  if (aDragged && bDragged) {
-    // The earlier drag lies on top.
-    if (a->_timeDragged < b->_timeDragged) return 1;
-    if (a->_timeDragged > b->_timeDragged) return -1;
-    return 0;
-  }
-  if (aDragged) return 1;
-  if (bDragged) return -1;
-  if (a->hasFocus()) return 1;
-  if (b->hasFocus()) return -1;
-  const int za = a->GetZIndex(), zb = b->GetZIndex();
-  return za > zb ? 1 : za < zb ? -1 : 0;
+  return CompareOrderKeys(OrderKey::Of(a), OrderKey::Of(b));
 }
 
 int TGUIManager::SortLists() {

@@ -17,6 +17,14 @@ namespace {
 
 // Type-level: the id counter and the focused widget.
 struct WidgetTypeState {
+  WidgetTypeState() = default;
+  WidgetTypeState(const WidgetTypeState&) = delete;
+  WidgetTypeState& operator=(const WidgetTypeState&) = delete;
+  // A widget that outlives the state loses its focus with it, and with that its place among its
+  // siblings.
+  ~WidgetTypeState() {
+    if (focused) focused->OrderKeysChanged(false);
+  }
   int32_t lastId = 0;
   GUIObjectPtr focused;
 };
@@ -39,6 +47,20 @@ std::shared_ptr<TData> CoordData(const TGUIobject::VecPtr& coord) {
 }
 
 std::shared_ptr<TVec2D> MousePosition() { return TVec2D::Create(MouseManager().x, MouseManager().y); }
+
+// Puts child where a stable sort of the list (in order before) with the child appended puts it:
+// behind every entry that does not belong after it. The usual new child (no higher z-index than
+// its siblings) goes to the end after one comparison.
+void InsertInOrder(std::vector<GUIObjectPtr>& list, const GUIObjectPtr& child) {
+  const auto belongsBefore = [&](const GUIObjectPtr& entry) {
+    return TGUIManager::SortObjects(entry.get(), child.get()) <= 0;
+  };
+  if (list.empty() || belongsBefore(list.back())) {
+    list.push_back(child);
+  } else {
+    list.insert(std::partition_point(list.begin(), list.end(), belongsBefore), child);
+  }
+}
 
 void Erase(std::vector<GUIObjectPtr>& list, const TGUIobject* widget) {
   list.erase(
@@ -127,7 +149,6 @@ int TGUIobject::Remove() {
     const std::vector<GUIObjectPtr> snapshot = _children;
     for (const GUIObjectPtr& child : snapshot) child->Remove();
     _children.clear();
-    _childrenReversed.clear();
   }
   GUIManager().Remove(self);
   if (FocusedWidget() == self) FocusedWidget().reset();  // the holder would keep the widget
@@ -183,13 +204,19 @@ int TGUIobject::AddChild(const GUIObjectPtr& child) {
   // A widget cannot hold itself or one of its ancestors: the tree would never end.
   if (!child || child.get() == this || HasParent(child.get())) return 0;
   if (const GUIObjectPtr oldParent = child->_parent.lock()) oldParent->RemoveChild(child);
+  // What follows changes only the child's own keys (its parent, its drag), not those of the
+  // children listed already.
+  const bool inOrder = _childrenInOrder;
   const GUIObjectPtr self = SelfWidget();
   child->setParent(self);
-  _children.push_back(child);
-  _childrenReversed.insert(_childrenReversed.begin(), child);
   GUIManager().Remove(child);
-  StableListSort(_children, true);
-  StableListSort(_childrenReversed, false);
+  if (inOrder) {
+    InsertInOrder(_children, child);
+  } else {
+    _children.push_back(child);
+    StableListSort(_children, true);
+  }
+  _childrenInOrder = true;
   if (hasOption(FLAG_SORT_ON_ADD_CHILD)) GUIManager().SortLists();
   child->onAddAsChild(self);
   return 0;
@@ -202,7 +229,6 @@ int TGUIobject::RemoveChild(const GUIObjectPtr& child) {
   const auto found = std::find(_children.begin(), _children.end(), child);
   if (found == _children.end()) return 0;
   _children.erase(found);
-  Erase(_childrenReversed, child.get());
   child->onRemoveAsChild(SelfWidget());
   return 0;
 }
@@ -212,10 +238,14 @@ GUIObjectPtr TGUIobject::GetChildAtIndex(int index) const {
   return _children[static_cast<std::size_t>(index)];
 }
 
+std::vector<GUIObjectPtr> TGUIobject::ChildrenReversed() const {
+  return {_children.rbegin(), _children.rend()};
+}
+
 int TGUIobject::UpdateChildren() {
-  if (_childrenReversed.empty() || hasOption(FLAG_NO_CHILD_UPDATE)) return 0;
-  const std::vector<GUIObjectPtr> snapshot = _childrenReversed;
-  for (const GUIObjectPtr& child : snapshot) child->Update();
+  if (_children.empty() || hasOption(FLAG_NO_CHILD_UPDATE)) return 0;
+  const std::vector<GUIObjectPtr> snapshot = _children;
+  for (auto child = snapshot.rbegin(); child != snapshot.rend(); ++child) (*child)->Update();
   return 0;
 }
 
@@ -250,6 +280,8 @@ int TGUIobject::setFocusedObject(const GUIObjectPtr& widget) {
   }
   if (widget) TriggerNow(u"guiobject.onSetFocus", nullptr, Value(widget), Value(previous));
   FocusedWidget() = widget;
+  if (previous) previous->OrderKeysChanged(false);
+  if (widget) widget->OrderKeysChanged(false);
   if (widget) widget->setFocus();
   GUIManager().SortLists();
   return 0;
@@ -269,7 +301,9 @@ int TGUIobject::SetValue(StringView text) {
 // Options and status.
 
 int TGUIobject::setOption(int32_t option, int enable) {
+  const int32_t before = _flags;
   _flags = enable != 0 ? (_flags | option) : (_flags & ~option);
+  if (((before ^ _flags) & FLAG_DRAGGED) != 0) OrderKeysChanged(false);
   return 0;
 }
 
@@ -376,8 +410,21 @@ int TGUIobject::GetZIndex() const {
 
 int TGUIobject::SetZIndex(int z) {
   zIndex = z;
+  OrderKeysChanged(true);
   GUIManager().SortLists();
   return 0;
+}
+
+void TGUIobject::OrderKeysChanged(bool subtree) {
+  if (const GUIObjectPtr parent = _parent.lock()) parent->_childrenInOrder = false;
+  if (!subtree) return;
+  std::vector<TGUIobject*> pending{this};
+  while (!pending.empty()) {
+    TGUIobject* widget = pending.back();
+    pending.pop_back();
+    widget->_childrenInOrder = false;
+    for (const GUIObjectPtr& child : widget->_children) pending.push_back(child.get());
+  }
 }
 
 int TGUIobject::SetState(StringView newState, int) {
@@ -401,7 +448,9 @@ std::shared_ptr<TRectangle> TGUIobject::GetPadding() {
 }
 
 int TGUIobject::setParent(const GUIObjectPtr& parent) {
+  OrderKeysChanged(true);  // the lists of the old parent, which may still hold this widget
   _parent = parent;
+  OrderKeysChanged(false);
   return 0;
 }
 
@@ -439,12 +488,12 @@ float TGUIobject::ScreenPosition(bool vertical) const {
       return handle ? mouse.y - handle->y / 2 + place * 7 : mouse.y - GetScreenHeight() / 2 + place * 7;
     return handle ? mouse.x - handle->x + place * 5 : mouse.x - GetScreenWidth() / 2 + place * 5;
   }
-  const float own = vertical ? rect->GetY() : rect->GetX();
   const GUIObjectPtr parent = _parent.lock();
-  if (!parent || hasOption(FLAG_IGNORE_PARENT_POSITION)) return own;
-  if (hasOption(FLAG_IGNORE_PARENT_PADDING))
-    return own + (vertical ? parent->GetScreenY() : parent->GetScreenX());
-  return own + (vertical ? parent->GetContentScreenY() : parent->GetContentScreenX());
+  if (!parent) return vertical ? rect->GetY() : rect->GetX();
+  return PlacedScreenPosition(vertical, [&](bool padded) {
+    if (padded) return vertical ? parent->GetContentScreenY() : parent->GetContentScreenX();
+    return vertical ? parent->GetScreenY() : parent->GetScreenX();
+  });
 }
 
 float TGUIobject::GetScreenX() const { return ScreenPosition(false); }
@@ -560,10 +609,14 @@ void TGUIobject::DrawChild(TGUIobject& child) {
   layer.SetAlpha(layer.GetAlpha() * 2.0f);
 }
 
-int TGUIobject::DrawChildren() {
+int TGUIobject::DrawChildren() { return DrawChildrenExcept(nullptr); }
+
+int TGUIobject::DrawChildrenExcept(const std::function<bool(const TGUIobject&)>& showsNothing) {
   if (_children.empty() || !IsVisible()) return 0;
   // By index, so that a child's drawing code that changes the list cannot invalidate the walk.
   for (std::size_t i = 0; i < _children.size(); ++i) {
+    const TGUIobject& next = *_children[i];
+    if (!next.isDragged() && (!next.IsVisible() || (showsNothing && showsNothing(next)))) continue;
     const GUIObjectPtr child = _children[i];
     if (child->isDragged()) child->DrawGhost();
     if (child->isDragged() || !child->IsVisible()) continue;
@@ -855,6 +908,20 @@ int TGUIobject::ConvertKeystrokesToText(String& text, int& cursor, int ignoreEnt
   return 1;
 }
 
+namespace {
+
+// The reflected write of a field the drawing order depends on (with subtree: the order of the
+// widget's own children or its descendants' too), for the next AddChild to sort again.
+template <class M>
+auto OrderKeyWrite(M TGUIobject::*member, bool subtree) {
+  return [member, subtree](TGUIobject& widget, const M& value) {
+    widget.*member = value;
+    widget.OrderKeysChanged(subtree);
+  };
+}
+
+}  // namespace
+
 void InitModuleGUIObject() {
   ZEVRA_INIT_ONCE();
   InitModuleData();
@@ -885,7 +952,7 @@ void InitModuleGUIObject() {
       .Constant(u"STATUS_SELECTED", TGUIobject::STATUS_SELECTED)
       .Constant(u"STATUS_APPEARANCE_CHANGED", TGUIobject::STATUS_APPEARANCE_CHANGED)
       .Field(u"rect", &TGUIobject::rect)
-      .Field(u"zIndex", &TGUIobject::zIndex)
+      .Field(u"zIndex", &TGUIobject::zIndex, OrderKeyWrite(&TGUIobject::zIndex, true))
       .Field(u"positionBackup", &TGUIobject::positionBackup)
       .Field(u"data", &TGUIobject::data)
       .Field(u"scale", &TGUIobject::scale)
@@ -897,15 +964,21 @@ void InitModuleGUIObject() {
       .Field(u"mouseIsClicked", &TGUIobject::mouseIsClicked)
       .Field(u"mouseIsDown", &TGUIobject::mouseIsDown)
       .Field(u"_tooltip", &TGUIobject::_tooltip)
-      .Field(u"_children", &TGUIobject::_children, u"NoClone")
-      .Field(u"_childrenReversed", &TGUIobject::_childrenReversed, u"NoClone")
+      .Field(u"_children", &TGUIobject::_children, OrderKeyWrite(&TGUIobject::_children, true), u"NoClone")
+      .Field(
+          u"_childrenReversed", &TGUIobject::ChildrenReversed,
+          [](TGUIobject& widget, const std::vector<GUIObjectPtr>& children) {
+            widget._children.assign(children.rbegin(), children.rend());
+            widget.OrderKeysChanged();
+          },
+          u"NoClone")
       .Field(u"_id", &TGUIobject::_id)
       .Field(u"_padding", &TGUIobject::_padding)
-      .Field(u"_flags", &TGUIobject::_flags)
+      .Field(u"_flags", &TGUIobject::_flags, OrderKeyWrite(&TGUIobject::_flags, false))
       .Field(u"_status", &TGUIobject::_status)
       .Field(u"_font", &TGUIobject::_font, u"CloneUseReference")
       .Field(u"_lastFont", &TGUIobject::_lastFont, u"NoClone")
-      .Field(u"_timeDragged", &TGUIobject::_timeDragged)
+      .Field(u"_timeDragged", &TGUIobject::_timeDragged, OrderKeyWrite(&TGUIobject::_timeDragged, false))
       .Field(u"_parent", &TGUIobject::_parent, u"CloneUseReference")
       .Field(u"_limitToState", &TGUIobject::_limitToState)
       .Field(u"_registeredEventListener", &TGUIobject::_registeredEventListener, u"NoClone nosave")

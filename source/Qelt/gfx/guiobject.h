@@ -70,8 +70,9 @@ class TGUIobject : public TObject {
   VecPtr mouseIsClicked;
   VecPtr mouseIsDown = TVec2D::Create(-1, -1);
   std::shared_ptr<TTooltipBase> _tooltip;
-  std::vector<GUIObjectPtr> _children;          // drawing order
-  std::vector<GUIObjectPtr> _childrenReversed;  // update order
+  // Drawing order, ascending by TGUIManager::SortObjects (see AddChild); the update order is the
+  // reverse (ChildrenReversed).
+  std::vector<GUIObjectPtr> _children;
   int32_t _id = 0;
   std::shared_ptr<TRectangle> _padding;  // top, left, bottom, right; made on first need
   int32_t _flags = 0;
@@ -88,6 +89,8 @@ class TGUIobject : public TObject {
   DrawHook _customDrawContent;
   DrawHook _customDrawChildren;
   DrawHook _customDrawOverlay;
+  // The wrapped lines of the value as last drawn, kept for the next frame (see TextBlockLayout).
+  TextBlockLayout _valueLayout;
 
   // The id is drawn from the type-level counter, scale taken from the manager's globalScale, and
   // the default options set (VISIBLE, ENABLED, CLICKABLE, FOCUS_ON_MOUSE_DOWN, SORT_ON_ADD_CHILD).
@@ -133,10 +136,15 @@ class TGUIobject : public TObject {
   virtual int onClick(TEventBase& event);
   virtual int onHit(TEventBase& event);
 
+  // Keeps the children in their order by inserting the child where a stable sort of them would
+  // put it, so that adding n children costs n insertions; they are sorted whole only when a key of
+  // the order changed since (see OrderKeysChanged).
   virtual int AddChild(const GUIObjectPtr& child);
   virtual int DeleteChild(const GUIObjectPtr& child);
   virtual int RemoveChild(const GUIObjectPtr& child);
   virtual GUIObjectPtr GetChildAtIndex(int index) const;
+  // The children in update order: the drawing order reversed, so that the topmost is asked first.
+  std::vector<GUIObjectPtr> ChildrenReversed() const;
   virtual int UpdateChildren();
   virtual int onAddAsChild(const GUIObjectPtr& parent);
   virtual int onRemoveAsChild(const GUIObjectPtr& parent);
@@ -189,6 +197,12 @@ class TGUIobject : public TObject {
   virtual int SetContentPosition(float x, float y);
   // 0 inherits the parent's z-index + 1, -1 the parent's.
   virtual int GetZIndex() const;
+  // A key of the drawing order changed: the children of its parent are sorted again on the next
+  // AddChild, and with subtree those of this widget and its descendants too (their inherited
+  // z-index follows this widget's). SetZIndex, setOption (FLAG_DRAGGED), setParent, the manager's
+  // drags, the focus and the reflected fields call it; C++ code that writes zIndex, _flags,
+  // _timeDragged or _children directly calls it as well.
+  void OrderKeysChanged(bool subtree = true);
   virtual int SetZIndex(int z);
   // Stores "." + the state, or the empty text.
   virtual int SetState(StringView newState = {}, int forceSet = 0);
@@ -248,6 +262,17 @@ class TGUIobject : public TObject {
   virtual int DrawOverlay();
   virtual int DrawGhost();
   virtual int DrawChildren();
+  // DrawChildren leaving out the children (never a dragged one) that showsNothing says would draw
+  // nothing, before any of their drawing code runs.
+  int DrawChildrenExcept(const std::function<bool(const TGUIobject&)>& showsNothing);
+  // The screen position of the widget, not dragged, in a parent whose screen position (padded
+  // false) or content position (padded true) parentAt(padded) gives.
+  template <class ParentAt>
+  float PlacedScreenPosition(bool vertical, const ParentAt& parentAt) const {
+    const float own = vertical ? rect->GetY() : rect->GetX();
+    if (hasOption(FLAG_IGNORE_PARENT_POSITION)) return own;
+    return own + parentAt(!hasOption(FLAG_IGNORE_PARENT_PADDING));
+  }
   virtual int containsXY(float x, float y);
   // The per-frame update: children first, then the mouse handling of this widget.
   virtual int Update();
@@ -285,6 +310,9 @@ class TGUIobject : public TObject {
   float PaddingLeft() const;
   float PaddingBottom() const;
   float PaddingRight() const;
+
+  // Whether _children is in order for the keys as they are.
+  bool _childrenInOrder = false;
 };
 
 // A new widget of type W, made by its Create with the arguments. Widgets are always shared objects

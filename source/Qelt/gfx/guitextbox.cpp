@@ -45,7 +45,7 @@ int TGUITextBox::DrawContent() {
   if (!font) return 0;
   const SavedDrawingColor saved;
   GetDrawingLayer().SetAlpha(saved.Alpha() * GetScreenAlpha());
-  font->drawBlock(value, static_cast<float>(TruncToInt(GetScreenX())),
+  font->drawBlock(_valueLayout, value, static_cast<float>(TruncToInt(GetScreenX())),
                   static_cast<float>(TruncToInt(GetScreenY())), rect->GetW(), rect->GetH(), valueAlignment,
                   valueColor, TBitmapFont::STYLE_EMBOSS, 1, 0.25f, 1, 0, -1);
   return 0;

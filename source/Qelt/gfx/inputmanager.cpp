@@ -382,8 +382,8 @@ std::shared_ptr<TKeyWrapper> MakeKeyWrapper() {
 
 }  // namespace
 
-TMouseManager& MouseManager() { return *InstanceSlot<TMouseManager>::Get(); }
-TKeyManager& KeyManager() { return *InstanceSlot<TKeyManager>::Get(); }
+TMouseManager& MouseManager() { return InstanceSlot<TMouseManager>::Ref(); }
+TKeyManager& KeyManager() { return InstanceSlot<TKeyManager>::Ref(); }
 
 TKeyWrapper& KeyWrapper() {
   if (!InstanceSlot<TKeyWrapper>::Exists()) InstanceSlot<TKeyWrapper>::Set(MakeKeyWrapper());

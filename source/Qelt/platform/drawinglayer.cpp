@@ -182,7 +182,7 @@ void DrawingLayer::ShowMouse() {
   if (driver_) driver_->SetMousePointerVisible(true);
 }
 
-DrawingLayer& GetDrawingLayer() { return *InstanceSlot<DrawingLayer>::Get(); }
+DrawingLayer& GetDrawingLayer() { return InstanceSlot<DrawingLayer>::Ref(); }
 
 namespace {
 

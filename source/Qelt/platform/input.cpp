@@ -95,7 +95,7 @@ void PolledInput::TypeText(StringView text) {
   for (char16_t unit : text) TypeChar(unit);
 }
 
-PolledInput& GetPolledInput() { return *InstanceSlot<PolledInput>::Get(); }
+PolledInput& GetPolledInput() { return InstanceSlot<PolledInput>::Ref(); }
 
 void PollSystem() {
   if (EventPump()) EventPump()();

@@ -15,6 +15,13 @@ class InstanceSlot {
     if (!slot_) Fill(std::make_shared<T>());
     return slot_;
   }
+  // The instance as Get gives it, without the shared pointer's count going up and down: for the
+  // accessors called many times per frame. Nothing is held: as with *Get(), the reference is good
+  // until the slot is set or emptied.
+  static T& Ref() {
+    if (!slot_) Fill(std::make_shared<T>());
+    return *slot_;
+  }
   // Whether an instance exists, without creating one.
   static bool Exists() { return static_cast<bool>(slot_); }
   // Puts another instance (mostly of a subclass) into the slot.

@@ -291,6 +291,11 @@ inline uint32_t Sample(const Texels& t, int64_t u, int64_t v) {
 
 template <int Blend>
 inline void PutTexel(uint8_t* d, uint32_t texel, const Paint& paint) {
+  // Blended by alpha or masked, a transparent texel leaves the pixel as it is, tinted or not (most
+  // of a glyph's texels).
+  if constexpr (Blend == ALPHABLEND || Blend == MASKBLEND) {
+    if ((texel >> 24) == 0) return;
+  }
   Put<Blend>(d, paint.plain ? texel : Tint(texel, paint.rgba));
 }
 

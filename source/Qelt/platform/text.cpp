@@ -262,6 +262,29 @@ String ToLowerText(StringView text) {
   return out;
 }
 
+template <bool Upper>
+CaseMappedText<Upper>::CaseMappedText(StringView text) {
+  char16_t* out = units_;
+  if (text.size() > kInPlace) {
+    heap_.resize(text.size());
+    out = heap_.data();
+  }
+  // ASCII mapped here, the rest by the tables.
+  constexpr char16_t from = Upper ? u'a' : u'A', to = Upper ? u'z' : u'Z';
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char16_t c = text[i];
+    if (c >= 0x80) {
+      out[i] = Upper ? UpperCaseUnit(c) : LowerCaseUnit(c);
+    } else {
+      out[i] = c >= from && c <= to ? static_cast<char16_t>(Upper ? c - 32 : c + 32) : c;
+    }
+  }
+  mapped_ = StringView(out, text.size());
+}
+
+template class CaseMappedText<false>;
+template class CaseMappedText<true>;
+
 String ToUpperText(StringView text) {
   String out(text);
   for (auto& unit : out) unit = UpperCaseUnit(unit);

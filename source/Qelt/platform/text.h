@@ -44,6 +44,25 @@ float TextToFloat(StringView text);
 String ToLowerText(StringView text);
 String ToUpperText(StringView text);
 
+// ToLowerText (ToUpperText) kept in place while the text is short (as names and keys are), for
+// looking a text up case-insensitively without allocating.
+template <bool Upper>
+class CaseMappedText {
+ public:
+  explicit CaseMappedText(StringView text);
+  CaseMappedText(const CaseMappedText&) = delete;
+  CaseMappedText& operator=(const CaseMappedText&) = delete;
+  StringView View() const { return mapped_; }
+
+ private:
+  static constexpr std::size_t kInPlace = 64;
+  char16_t units_[kInPlace];
+  String heap_;
+  StringView mapped_;
+};
+using LowerTextBuffer = CaseMappedText<false>;
+using UpperTextBuffer = CaseMappedText<true>;
+
 // Every occurrence of from (found left to right, without overlaps) replaced by to; an empty from
 // changes nothing.
 String ReplaceAll(StringView text, StringView from, StringView to);

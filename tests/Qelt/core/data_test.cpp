@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 std::shared_ptr<TData> Record() { return TData::Create(); }
 }  // namespace
@@ -22,6 +24,53 @@ TEST(Data, EntriesAreOrderedByLowerCaseUnits) {
   std::vector<String> keys;
   for (const auto& entry : d->Entries()) keys.push_back(entry.first->orig);
   EXPECT_EQ(keys, (std::vector<String>{u"_", u"A", u"b", u"\u00C4"}));
+}
+
+TEST(Data, SmallAndLargeRecordsFindReplaceAndRemoveEveryKey) {
+  // Records of many keys look keys up through a hash index; both sizes must behave alike.
+  for (const int count : {5, 40}) {
+    SCOPED_TRACE(count);
+    auto d = Record();
+    const auto key = [](int i) { return u"Key" + IntToText(i); };
+    const auto upper = [](int i) { return u"KEY" + IntToText(i); };
+    for (int i = 0; i < count; ++i) d->AddString(key(i), u"v" + IntToText(i));
+    for (int i = 0; i < count; ++i) {
+      EXPECT_EQ(d->GetString(upper(i)), u"v" + IntToText(i));
+      EXPECT_EQ(d->GetString(Value(TLowerString::Create(u"kEy" + IntToText(i)))), u"v" + IntToText(i));
+    }
+    EXPECT_FALSE(d->Has(u"Key" + IntToText(count)));
+    for (int i = 0; i < count; i += 3) d->AddString(upper(i), u"w");  // replaced, first spelling kept
+    for (int i = 1; i < count; i += 3) EXPECT_EQ(d->Remove(upper(i)).Text(), u"v" + IntToText(i));
+    for (int i = 1; i < count; i += 3) d->AddString(upper(i) + u"B", u"x");
+    auto copy = d->Copy();
+    copy->Remove(key(0));
+    copy->AddString(u"extra", u"y");
+    for (int i = 0; i < count; ++i) {
+      const String expected = i % 3 == 0 ? u"w" : i % 3 == 1 ? u"" : u"v" + IntToText(i);
+      EXPECT_EQ(d->GetString(key(i)), expected) << ToUtf8(key(i));
+      EXPECT_EQ(d->Has(key(i)), i % 3 != 1);
+      if (i % 3 == 1) {
+        EXPECT_EQ(d->GetString(key(i) + u"b"), u"x");
+      }
+    }
+    EXPECT_EQ(d->GetString(key(0)), u"w");  // the copy changes on its own
+    EXPECT_FALSE(d->Has(u"extra"));
+    EXPECT_EQ(copy->GetString(u"EXTRA"), u"y");
+    EXPECT_FALSE(copy->Has(key(0)));
+    std::vector<String> keys, lower;
+    for (const auto& entry : d->Entries()) {
+      keys.push_back(entry.first->orig);
+      lower.push_back(ToLowerText(entry.first->orig));
+    }
+    EXPECT_TRUE(std::is_sorted(lower.begin(), lower.end()));
+    EXPECT_EQ(std::count(keys.begin(), keys.end(), key(0)), 1);  // the first spelling
+    auto map = std::make_shared<TMap>();
+    map->Insert(Value(u"Only"), Value(u"z"));
+    d->Init(map);
+    EXPECT_EQ(d->Count(), 1);
+    EXPECT_EQ(d->GetString(u"ONLY"), u"z");
+    EXPECT_FALSE(d->Has(key(2)));
+  }
 }
 
 TEST(Data, TypedGettersFollowTheValueKinds) {

@@ -58,6 +58,10 @@ TEST_F(XmlHelperTest, FindValueSearchesAttributesChildrenAndDataChildren) {
     EXPECT_EQ(TXmlHelper::FindValue(Element(c.element), c.field, u"default"), c.expected)
         << ToUtf8(c.element) << " " << ToUtf8(c.field);
     EXPECT_EQ(TXmlHelper::HasValue(Element(c.element), c.field), String(c.expected) != u"default");
+    // Gathered into a record (the element's names read once for all fields), the same value.
+    const String field = c.field;
+    const auto gathered = TXmlHelper::LoadValuesToData(Element(c.element), nullptr, {u"other", field});
+    EXPECT_EQ(gathered->GetString(field.substr(0, field.find(u'|')), u"default"), c.expected);
   }
 }
 
@@ -67,6 +71,8 @@ TEST_F(XmlHelperTest, DescentIsDecidedByTheFirstQualifyingChild) {
   EXPECT_EQ(TXmlHelper::HasValue(a, u"x", {u"*"}), 0);
   EXPECT_EQ(TXmlHelper::FindValue(a, u"x", u"d", u"", {u"C"}), u"1");
   EXPECT_EQ(TXmlHelper::HasValue(a, u"x", {u"c"}), 1);
+  EXPECT_EQ(TXmlHelper::LoadValuesToData(a, nullptr, {u"x"}, {u"*"})->Count(), 0);
+  EXPECT_EQ(TXmlHelper::LoadValuesToData(a, nullptr, {u"x"}, {u"C"})->GetString(u"x"), u"1");
 }
 
 TEST_F(XmlHelperTest, TypedLookupsConvertWithDefaults) {

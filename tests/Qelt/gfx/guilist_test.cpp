@@ -508,6 +508,40 @@ TEST_F(ListTest, EntriesDrawTheirValueClippedToTheList) {
   EXPECT_EQ(driver->BackBuffer()->ReadPixel(104, 110) & 0xFFFFFFu, 0u);  // the value starts 5 in
 }
 
+TEST_F(ListTest, EntriesOutOfViewAreLeftOutAndTheListLooksTheSame) {
+  auto list = MakeList(100, 100, 120, 60);
+  std::vector<String> drawn;
+  std::vector<std::shared_ptr<TGUIListItem>> items;
+  for (int i = 0; i < 30; ++i) {
+    items.push_back(Item(100, 20, u"entry " + IntToText(i)));
+    items.back()->SetValueColor(TColor::Create(255, 255, 255));
+    items.back()->_customDrawOverlay = [&drawn](TGUIobject& item) { return drawn.push_back(item.value), 0; };
+    list->AddItem(items.back());
+  }
+  list->SetScrollPercentageY(0.5f);   // scrolled by 270: entries 14 and 15 in view, 13 and 16 cut
+  GUIManager().AddDragged(items[2]);  // a dragged entry draws its ghost wherever it is
+  const auto frame = [&] {
+    drawn.clear();
+    Layer().SetClsColor(0, 0, 0);
+    Layer().Cls();
+    DrawFrame();
+    std::vector<uint32_t> pixels;
+    for (int y = 0; y < 300; ++y) {
+      for (int x = 0; x < 300; ++x) pixels.push_back(driver->BackBuffer()->ReadPixel(x, y));
+    }
+    return pixels;
+  };
+  const std::vector<uint32_t> leftOut = frame();
+  const std::vector<String> inView = drawn;
+  list->guiEntriesPanel->_customDrawChildren = nullptr;  // every entry drawn
+  const std::vector<uint32_t> all = frame();
+  EXPECT_EQ(drawn.size(), 30u + 1);  // the dragged one twice: the ghost and the dragged entry
+  EXPECT_EQ(inView, (std::vector<String>{u"entry 2", u"entry 13", u"entry 14", u"entry 15", u"entry 16",
+                                         u"entry 2"}));
+  EXPECT_TRUE(leftOut == all);
+  GUIManager().RemoveDragged(items[2]);
+}
+
 TEST_F(ListTest, TheBackgroundIsTheListsOwnOrAColourUnderThePanel) {
   auto list = MakeList(100, 100, 50, 40);
   auto background = TTestWidget::Make(0, 0, 10, 10, u"bg");

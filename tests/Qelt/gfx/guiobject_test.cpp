@@ -380,3 +380,58 @@ TEST_F(GUIObjectTest, BaseFormTextIsGreyByTheLook) {
   ASSERT_TRUE(size);
   EXPECT_EQ(size->x, 14);
 }
+
+TEST_F(GUIObjectTest, ChildrenKeepTheOrderOfSortingAllSiblingsAfterEveryAdd) {
+  // The reference: every add appends (prepends) the child and sorts all siblings again, stably,
+  // with the keys as they are at that moment.
+  std::vector<GUIObjectPtr> drawOrder, updateOrder;
+  const auto sortAll = [&] {
+    std::stable_sort(drawOrder.begin(), drawOrder.end(), [](const GUIObjectPtr& a, const GUIObjectPtr& b) {
+      return TGUIManager::SortObjects(a.get(), b.get()) < 0;
+    });
+    std::stable_sort(updateOrder.begin(), updateOrder.end(),
+                     [](const GUIObjectPtr& a, const GUIObjectPtr& b) {
+                       return TGUIManager::SortObjects(a.get(), b.get()) > 0;
+                     });
+  };
+  auto parent = TTestWidget::Make(0, 0, 100, 100, u"parent");
+  std::vector<std::shared_ptr<TTestWidget>> children;
+  std::vector<String> drawn;
+  // z-indices in a shuffled order: 0 inherits the parent's + 1, -1 the parent's.
+  const int zs[] = {2, 0, 5, -1, 1, 0, 5, 2, -1, 1, 0, 3, 2, 5, 0, 1};
+  const auto add = [&](int i) {
+    auto child = TTestWidget::Make(0, 0, 100, 100, u"c" + IntToText(i), {}, false);
+    if (zs[i] != 0) child->SetZIndex(zs[i]);
+    child->_customDraw = [&drawn](TGUIobject& w) { return drawn.push_back(w.GetValue()), 0; };
+    children.push_back(child);
+    parent->AddChild(child);
+    drawOrder.push_back(child);
+    updateOrder.insert(updateOrder.begin(), child);
+    sortAll();
+    EXPECT_EQ(parent->_children, drawOrder) << "after adding c" << i;
+    EXPECT_EQ(parent->ChildrenReversed(), updateOrder) << "after adding c" << i;
+  };
+  for (int i = 0; i < 6; ++i) add(i);
+  children[2]->SetZIndex(-1);  // keys of listed children change between adds
+  add(6);
+  parent->SetZIndex(4);  // the inherited ones move past the explicit 2 and 3
+  add(7);
+  add(8);
+  TGUIobject::setFocusedObject(children[3]);
+  add(9);
+  GUIManager().AddDragged(children[1]);
+  add(10);
+  add(11);
+  GUIManager().RemoveDragged(children[1]);
+  add(12);
+  TGUIobject::setFocusedObject(nullptr);
+  add(13);
+  children[0]->SetZIndex(1);
+  add(14);
+  add(15);
+
+  parent->DrawChildren();
+  std::vector<String> expected;
+  for (const GUIObjectPtr& child : drawOrder) expected.push_back(child->GetValue());
+  EXPECT_EQ(drawn, expected);
+}

@@ -170,6 +170,82 @@ TEST_F(TextDrawingTest, TextToMultiLineWrapsCutsAndEndsWithTheEllipsis) {
   }
 }
 
+namespace {
+
+// The wrapping measured the plain way: the candidate measured again after every cut.
+std::vector<String> WrapByMeasuring(TBitmapFont& font, StringView text, float w, float h, float lineHeight,
+                                    int nicely) {
+  std::vector<StringView> paragraphs;
+  for (std::size_t start = 0;;) {
+    const std::size_t end = std::min(text.find_first_of(u"\r\n", start), text.size());
+    paragraphs.push_back(text.substr(start, end - start));
+    if (end == text.size()) break;
+    start = end + 1;
+  }
+  std::vector<String> lines;
+  float left = h;
+  const auto full = [&] { return h > 0 && left < lineHeight; };
+  for (std::size_t i = 0; i < paragraphs.size() && !full(); ++i) {
+    StringView rest = paragraphs[i];
+    do {
+      StringView candidate = rest;
+      while (w > 0 && !candidate.empty() && font.GetWidth(candidate) > w) {
+        std::size_t point = 0;
+        for (std::size_t k = 0; (i + 1 < paragraphs.size() || nicely) && k + 1 < candidate.size(); ++k) {
+          const bool runStart = candidate[k] == u' ' && (k == 0 || candidate[k - 1] != u' ');
+          if (runStart || candidate[k] == u'-') point = k + 1;
+        }
+        candidate =
+            candidate.substr(0, point > 0 ? point : (candidate.size() > 2 ? candidate.size() - 2 : 0));
+      }
+      if (candidate.empty() && !rest.empty()) candidate = rest.substr(0, 1);
+      lines.emplace_back(candidate);
+      left -= lineHeight;
+      rest.remove_prefix(candidate.size());
+    } while (!rest.empty() && !full());
+    if (!rest.empty()) {
+      String& last = lines.back();
+      if (w > 0 && font.GetWidth(last + font.GetEllipsis()) > w)
+        last.resize(last.size() > 3 ? last.size() - 3 : 0);
+      last += font.GetEllipsis();
+    }
+  }
+  return lines;
+}
+
+}  // namespace
+
+TEST_F(TextDrawingTest, TextToMultiLineKeepsTheLinesOfMeasuringEveryCut) {
+  // Texts of words, runs of spaces, hyphens, bold commands (wider glyphs), tabs, backslash bars
+  // and long words, in several paragraphs, wrapped into many widths and heights, also mirrored
+  // and turned upside down.
+  const char16_t* const pieces[] = {u"ab",   u"cdefg", u" ",  u"  ", u"-",  u"|b|",
+                                    u"|/b|", u"\t",    u"\n", u"x",  u"--", u"longwordwithoutanybreak"};
+  uint32_t seed = 7;
+  const auto next = [&seed](std::size_t bound) {
+    seed = seed * 1664525u + 1013904223u;
+    return (seed >> 8) % static_cast<uint32_t>(bound);
+  };
+  struct Transform {
+    float degrees, scaleX;
+  };
+  for (const Transform t : {Transform{0, 1}, Transform{0, 2}, Transform{0, -1}, Transform{180, 1}}) {
+    GetDrawingLayer().SetTransform(t.degrees, t.scaleX, 1);
+    for (int round = 0; round < 150; ++round) {
+      String text;
+      const uint32_t count = 1 + next(24);
+      for (uint32_t k = 0; k < count; ++k) text += pieces[next(std::size(pieces))];
+      if (round % 5 == 0) text.insert(next(text.size() + 1), u"\\|");
+      const float w = static_cast<float>(next(130));
+      const float h = next(3) == 0 ? 0.0f : static_cast<float>(10 * next(6) + 5);
+      const int nicely = static_cast<int>(next(2));
+      EXPECT_EQ(font->TextToMultiLine(text, w, h, 10, nicely), WrapByMeasuring(*font, text, w, h, 10, nicely))
+          << ToUtf8(text) << " in " << w << " x " << h << ", turned " << t.degrees << ", scaled " << t.scaleX;
+    }
+  }
+  GetDrawingLayer().SetTransform(0, 1, 1);
+}
+
 TEST_F(TextDrawingTest, BlocksAlignEachLineByItsOwnWidth) {
   auto size = font->drawBlock(u"ab\nabcd", 0, 0, 200, 100, ALIGN_CENTER);
   const auto draws = GlyphDraws();
