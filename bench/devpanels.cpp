@@ -2,6 +2,8 @@
 // every panel (the mouse held on a quote's "+", so a spinner steps every frame) and their layout and
 // drawing, with 16 offers added and 16 removed in the offer log (32 rows, four columns each) and
 // DejaVu Sans 12 as the panels' font. The aim is well under 1 ms of CPU per frame.
+#include "tool/devpanels.h"
+
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -18,7 +20,6 @@
 #include "game/broadcast/stationmap.h"
 #include "game/broadcast/stationmapcollection.h"
 #include "tool/devbroadcaststatistic.h"
-#include "tool/devpanels.h"
 
 namespace {
 

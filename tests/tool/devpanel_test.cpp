@@ -30,20 +30,15 @@ TEST_F(DevPanelTest, AHeldButtonStepsUpAtTheHoldMarks) {
   EXPECT_EQ(button(), 1) << "the press";
   Release();
   // clang-format off
-  struct Case { int heldMs; int32_t step; };
-  const Case cases[] = {{50, 0}, {300, 1}, {600, 1}, {1500, 10}, {3000, 25}, {6000, 250}};
+  struct Case { int heldMs; int32_t step; int32_t ownStep; };
+  const Case cases[] = {{50, 0, 0}, {300, 1, 2}, {600, 1, 3}, {1500, 10, 4}, {3000, 25, 5}, {6000, 250, 6}};
   // clang-format on
   for (const Case& c : cases) {
     PressAt(105, 105);
     Frame(c.heldMs);
     EXPECT_EQ(button(), c.step) << c.heldMs << " ms";
-    EXPECT_EQ(panel.UpdateButton(100, 100, 12, 12, {2, 3, 4, 5, 6}), c.step == 0       ? 0
-                                                                     : c.heldMs > 5000 ? 6
-                                                                     : c.heldMs > 2000 ? 5
-                                                                     : c.heldMs > 1000 ? 4
-                                                                     : c.heldMs > 500  ? 3
-                                                                                       : 2)
-        << "own steps";
+    EXPECT_EQ(panel.UpdateButton(100, 100, 12, 12, {2, 3, 4, 5, 6}), c.ownStep)
+        << c.heldMs << " ms, own steps";
     EXPECT_EQ(panel.UpdateButton(200, 100, 12, 12), 0) << "mouse outside";
     Release();
   }

@@ -50,8 +50,10 @@ TEST_F(DevPanelsPictureTest, ThePanelsShowTheirTintsFramesAndRows) {
   // clang-format on
   for (const Probe& probe : probes) {
     EXPECT_EQ(PixelAt(probe.x, probe.y), probe.border) << probe.panel << ": border";
-    EXPECT_EQ(PixelAt(probe.x + probe.w - 1, probe.y + probe.h - 1), probe.border) << probe.panel << ": border";
-    EXPECT_EQ(PixelAt(probe.x + probe.w - 2, probe.y + probe.h - 2), probe.inside) << probe.panel << ": inside";
+    EXPECT_EQ(PixelAt(probe.x + probe.w - 1, probe.y + probe.h - 1), probe.border)
+        << probe.panel << ": border";
+    EXPECT_EQ(PixelAt(probe.x + probe.w - 2, probe.y + probe.h - 2), probe.inside)
+        << probe.panel << ": inside";
   }
   // The log's added rows at their left margin: the even row's black and the odd row's grey at 0.85
   // over the panel, each lit green by its age: 6.8 s (the faint 0.2) and 0.8 s (the full 0.4).
