@@ -71,13 +71,10 @@ std::shared_ptr<TAdAgencyOfferLogEntry> TAdAgencyOfferLogEntry::Init(
 
 std::shared_ptr<TDevPanel_AdAgencyOfferLog> TDevPanel_AdAgencyOfferLog::Create() {
   auto log = std::make_shared<TDevPanel_AdAgencyOfferLog>();
-  auto& links = SharedState<OfferLogListeners>::Get().links;
-  auto& bus = EventManager();
-  bus.unregisterListenersByLinks(links);
-  links = {bus.registerListenerMethod(u"adagency.removeAdContract", log, u"onChangeAdAgencyOffer"),
-           bus.registerListenerMethod(u"adagency.addAdContract", log, u"onChangeAdAgencyOffer"),
-           bus.registerListenerMethod(u"TDevPanel_AdAgencyOffer.replaceContracts", log,
-                                      u"onManualReplaceContracts")};
+  ReplacePanelListeners(SharedState<OfferLogListeners>::Get().links, log,
+                        {{u"adagency.removeAdContract", u"onChangeAdAgencyOffer"},
+                         {u"adagency.addAdContract", u"onChangeAdAgencyOffer"},
+                         {u"TDevPanel_AdAgencyOffer.replaceContracts", u"onManualReplaceContracts"}});
   return log;
 }
 
@@ -192,7 +189,6 @@ void TDevPanel_AdAgencyOfferLog::Render(float x, float y, const std::shared_ptr<
 void InitModuleDevOfferLogPanel() {
   ZEVRA_INIT_ONCE();
   InitModuleDevPanel();
-  InitModuleEventManager();
   InitModuleAdContract();
   using E = TAdAgencyOfferLogEntry;
   RegisterType<E>().Field(u"contract", &E::contract).Field(u"time", &E::time).Method(u"Init", &E::Init);
