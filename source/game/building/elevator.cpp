@@ -77,7 +77,8 @@ TElevator& TElevator::Initialize() {
 }
 
 int TElevator::onSaveGameLoad(TEventBase&) {
-  TLogger::Log(u"TElevator", u"Savegame loaded - reassigning sprites and soundsource", LOG_SAVELOAD | LOG_DEBUG);
+  TLogger::Log(u"TElevator", u"Savegame loaded - reassigning sprites and soundsource",
+               LOG_SAVELOAD | LOG_DEBUG);
   GetElevator().InitSprites();
   return 1;
 }
@@ -88,13 +89,17 @@ void TElevator::InitSprites() {
   SpriteInner = GetSpriteFromRegistry(kInnerSprite);
 }
 
-std::shared_ptr<TElevatorSoundSource> TElevator::GetSoundSource() { return TElevatorSoundSource::GetInstance(); }
+std::shared_ptr<TElevatorSoundSource> TElevator::GetSoundSource() {
+  return TElevatorSoundSource::GetInstance();
+}
 
 int32_t TElevator::CallElevator(const FigureBasePtr& figure) {
   return figure ? AddFloorRoute(figure->GetFloor(), 1, figure) : 0;
 }
 
-int32_t TElevator::SendElevator(int32_t floor, const FigureBasePtr& figure) { return AddFloorRoute(floor, 0, figure); }
+int32_t TElevator::SendElevator(int32_t floor, const FigureBasePtr& figure) {
+  return AddFloorRoute(floor, 0, figure);
+}
 
 int32_t TElevator::EnterTheElevator(const FigureBasePtr& figure, int32_t destination) {
   if (!figure || !IsAllowedToEnterToElevator(figure, destination) || !AddPassenger(figure)) return 0;
@@ -164,7 +169,8 @@ void TElevator::RemoveIgnoredRoutes() {
     // game, so it is logged and the stale call goes; the passenger rides on.
     if (HasPassenger(route->who)) {
       TLogger::Log(u"TElevator.RemoveIgnoredRoutes",
-                   u"Logic-Exception: Person is in passengers-list, but the call-task still exists.", LOG_ERROR);
+                   u"Logic-Exception: Person is in passengers-list, but the call-task still exists.",
+                   LOG_ERROR);
     }
     RemoveRoute(route);
   }
@@ -187,7 +193,9 @@ FloorRoutePtr TElevator::GetRouteByPassenger(const FigureBasePtr& figure, int32_
   return nullptr;
 }
 
-int32_t TElevator::CalculateNextTarget() { return RouteLogic ? RouteLogic->CalculateNextTarget() : TargetFloor; }
+int32_t TElevator::CalculateNextTarget() {
+  return RouteLogic ? RouteLogic->CalculateNextTarget() : TargetFloor;
+}
 
 std::shared_ptr<TVec3D> TElevator::GetElevatorCenterPos() {
   const auto owner = parent.lock();
@@ -239,7 +247,8 @@ bool TElevator::FixDeboardingPassengers() {
     if (!route) {
       TLogger::Log(u"FixDeboardingPassengers", Who(*figure) + u" has no route!", LOG_ERROR);
     } else if (route->floornumber == CurrentFloor) {
-      TLogger::Log(u"FixDeboardingPassengers", Who(*figure) + u" had borked boarding state. Fixed!", LOG_DEBUG);
+      TLogger::Log(u"FixDeboardingPassengers", Who(*figure) + u" had borked boarding state. Fixed!",
+                   LOG_DEBUG);
     } else {
       continue;
     }
@@ -265,7 +274,8 @@ void TElevator::MovePassengerToPosition() {
         offset.AddX(offset.GetX() < target ? step : -step);
       }
     }
-    if (figure->boardingState != 0 && TruncToInt(offset.GetX()) == TruncToInt(target)) figure->boardingState = 0;
+    if (figure->boardingState != 0 && TruncToInt(offset.GetX()) == TruncToInt(target))
+      figure->boardingState = 0;
   }
 }
 
@@ -443,7 +453,8 @@ void TElevator::Render(float, float, const std::shared_ptr<const TVec2D>&) {
   layer.SetColor(200, 0, 0);
   for (int32_t i = 0; i < TBuildingBase::floorCount; ++i) {
     const int32_t y = TruncToInt(screenY + static_cast<float>(FloorY2(i) - doorHeight - 8));
-    if (y > -50 && y < 410) layer.DrawRect(screenX + 6 + 2.0f * CurrentFloor, static_cast<float>(y + 3), 2, 2);
+    if (y > -50 && y < 410)
+      layer.DrawRect(screenX + 6 + 2.0f * CurrentFloor, static_cast<float>(y + 3), 2, 2);
   }
   const float inner = static_cast<float>(GetInnerHeight());
   for (const FloorRoutePtr& route : FloorRouteList) {

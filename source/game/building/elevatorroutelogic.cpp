@@ -19,7 +19,8 @@ std::shared_ptr<TSpriteEntity> ActiveFigure() {
 bool InRange(int32_t value, int32_t low, int32_t high) { return value >= low && value <= high; }
 
 // A stable sort by the comparison used as "less than", so routes of equal rank keep their order.
-FloorRoutes SortedBy(const FloorRoutes& routes, int32_t (*compare)(const FloorRoutePtr&, const FloorRoutePtr&)) {
+FloorRoutes SortedBy(const FloorRoutes& routes,
+                     int32_t (*compare)(const FloorRoutePtr&, const FloorRoutePtr&)) {
   FloorRoutes sorted = routes;
   std::stable_sort(sorted.begin(), sorted.end(),
                    [compare](const FloorRoutePtr& a, const FloorRoutePtr& b) { return compare(a, b) < 0; });
@@ -48,7 +49,8 @@ std::shared_ptr<TFloorRoute> TFloorRoute::Create(const std::shared_ptr<TElevator
 // ---- TSmartFloorRoute ----
 
 std::shared_ptr<TSmartFloorRoute> TSmartFloorRoute::Create(const std::shared_ptr<TElevator>& elevator,
-                                                           int32_t floor, int32_t call, const FigureBasePtr& who) {
+                                                           int32_t floor, int32_t call,
+                                                           const FigureBasePtr& who) {
   auto route = std::make_shared<TSmartFloorRoute>();
   route->Fill(elevator, floor, call, who);
   return route;
@@ -99,7 +101,9 @@ bool TSmartFloorRoute::IsAcceptableForPath(int32_t from, int32_t to) const {
   return call == 0 || direction == IntendedDirection();
 }
 
-int32_t TSmartFloorRoute::GetDirectionOf(int32_t a, int32_t b) { return TElevatorSmartLogic::CalcDirection(a, b); }
+int32_t TSmartFloorRoute::GetDirectionOf(int32_t a, int32_t b) {
+  return TElevatorSmartLogic::CalcDirection(a, b);
+}
 
 int32_t TSmartFloorRoute::GetDistance(int32_t a, int32_t b) { return std::abs(a - b); }
 

@@ -40,7 +40,8 @@ class TFloorRoute : public TObject {
   String ToString() const override { return u"TFloorRoute"; }
 
  protected:
-  void Fill(const std::shared_ptr<TElevator>& elevator, int32_t floor, int32_t isCall, const FigureBasePtr& figure);
+  void Fill(const std::shared_ptr<TElevator>& elevator, int32_t floor, int32_t isCall,
+            const FigureBasePtr& figure);
 
  private:
   std::weak_ptr<TElevator> elevator_;
@@ -105,7 +106,9 @@ class TElevatorSmartLogic : public TElevatorRouteLogic {
   std::shared_ptr<TElevator> GetElevatorField() const { return elevator_.lock(); }
   void SetElevatorField(const std::shared_ptr<TElevator>& elevator) { elevator_ = elevator; }
   FloorRoutes GetTemporaryRouteList() const { return temporary_ ? *temporary_ : FloorRoutes(); }
-  void SetTemporaryRouteList(const FloorRoutes& routes) { temporary_ = std::make_shared<FloorRoutes>(routes); }
+  void SetTemporaryRouteList(const FloorRoutes& routes) {
+    temporary_ = std::make_shared<FloorRoutes>(routes);
+  }
 
   FloorRoutePtr CreateFloorRoute(int32_t floor, int32_t call, const FigureBasePtr& who) override;
   void AddFloorRoute(int32_t floor, int32_t call, const FigureBasePtr& who) override;

@@ -10,10 +10,10 @@
 #include "Qelt/core/mathhelper.h"
 #include "Qelt/gfx/bitmapfont.h"
 #include "Qelt/gfx/registryspriteloader.h"
-#include "Qelt/platform/drawinglayer.h"
-#include "Qelt/platform/numeric.h"
 #include "Qelt/platform/console.h"
+#include "Qelt/platform/drawinglayer.h"
 #include "Qelt/platform/module.h"
+#include "Qelt/platform/numeric.h"
 #include "Qelt/platform/typebuilder.h"
 #include "game/base/gamebase.h"
 #include "game/base/worldlinks.h"
@@ -93,14 +93,16 @@ bool TFigure::IsInElevator() const {
 
 bool TFigure::IsElevatorCalled() const {
   const FloorRoutes& routes = GetElevator().FloorRouteList;
-  return std::any_of(routes.begin(), routes.end(), [this](const FloorRoutePtr& route) { return route->who.get() == this; });
+  return std::any_of(routes.begin(), routes.end(),
+                     [this](const FloorRoutePtr& route) { return route->who.get() == this; });
 }
 
 bool TFigure::IsInFrontOfTarget() const {
   if (HasToChangeFloor()) return false;
   const auto position = GetTargetMoveToPosition();
   if (!position) return false;
-  return velocity->GetX() == 0 && std::fabs(area->GetX() - static_cast<float>(TruncToInt(position->GetX()))) < 1;
+  return velocity->GetX() == 0 &&
+         std::fabs(area->GetX() - static_cast<float>(TruncToInt(position->GetX()))) < 1;
 }
 
 std::shared_ptr<TVec2D> TFigure::GetVelocity() const {
@@ -127,7 +129,8 @@ bool TFigure::_ChangeTarget(int32_t x, int32_t y, bool forceChange) {
   }
   // Clamped by the floor of the goal's y.
   const float minX = floor == 0 ? goal->GetX() : static_cast<float>(kWalkMinX);
-  goal->SetX(std::clamp(goal->GetX(), std::min(minX, static_cast<float>(kWalkMaxX)), static_cast<float>(kWalkMaxX)));
+  goal->SetX(
+      std::clamp(goal->GetX(), std::min(minX, static_cast<float>(kWalkMaxX)), static_cast<float>(kWalkMaxX)));
 
   if (const ObjectPtr current = GetTargetObject()) {
     if (current == targetObject) return false;
@@ -169,7 +172,8 @@ int32_t TFigure::SendToDoor(const ObjectPtr& door, bool forceSend) {
 
 int32_t TFigure::SendToOffscreen(bool force) {
   const int32_t y = FloorY2(0) - 5;
-  return force ? ForceChangeTarget(TBuildingBase::figureOffscreenX, y) : ChangeTarget(TBuildingBase::figureOffscreenX, y);
+  return force ? ForceChangeTarget(TBuildingBase::figureOffscreenX, y)
+               : ChangeTarget(TBuildingBase::figureOffscreenX, y);
 }
 
 int32_t TFigure::MoveToOffscreen() {
@@ -184,7 +188,8 @@ bool TFigure::IsOffscreen() const {
 
 int32_t TFigure::GoToCoordinatesRelative(int32_t relX, int32_t relFloor) {
   const int32_t x = std::clamp(TruncToInt(area->GetX() + static_cast<float>(relX)), 10, 459);
-  const int32_t y = TruncToInt(GetBuildingBase().area->GetY() + static_cast<float>(FloorY2(GetFloor() + relFloor)) - 5);
+  const int32_t y =
+      TruncToInt(GetBuildingBase().area->GetY() + static_cast<float>(FloorY2(GetFloor() + relFloor)) - 5);
   return ChangeTarget(x, y);
 }
 
@@ -229,7 +234,8 @@ int32_t TFigure::GoOnBoardAndSendElevator() {
   if (!GetTarget() || !position) return 0;
   const int32_t targetFloor = GetFloor(position);
   TElevator& elevator = GetElevator();
-  if (elevator.EnterTheElevator(Self<TFigure>(), targetFloor)) elevator.SendElevator(targetFloor, Self<TFigure>());
+  if (elevator.EnterTheElevator(Self<TFigure>(), targetFloor))
+    elevator.SendElevator(targetFloor, Self<TFigure>());
   return 0;
 }
 
@@ -250,7 +256,8 @@ int32_t TFigure::FigureMovement() {
   } else {
     GetSoundSource()->Stop(u"steps");
   }
-  if (!inElevator && !useAbsolutePosition && !IsOnFloor()) area->SetY(static_cast<float>(FloorY2(GetFloor())));
+  if (!inElevator && !useAbsolutePosition && !IsOnFloor())
+    area->SetY(static_cast<float>(FloorY2(GetFloor())));
   if (useAbsolutePosition) return 0;
   if (area->GetY() < static_cast<float>(FloorY2(TBuildingBase::floorCount - 1))) {
     area->SetY(static_cast<float>(FloorY2(TBuildingBase::floorCount - 1)));
@@ -264,7 +271,8 @@ void TFigure::WalkToTarget() {
   const auto position = GetTargetMoveToPosition();
   if (!position) return;
   const bool changeFloor = HasToChangeFloor();
-  const float targetX = static_cast<float>(changeFloor ? GetElevator().GetDoorCenterX() : TruncToInt(position->GetX()));
+  const float targetX =
+      static_cast<float>(changeFloor ? GetElevator().GetDoorCenterX() : TruncToInt(position->GetX()));
   const float x = area->GetX();
   bool reached = std::fabs(x - targetX) < 1;
   if (CanMove()) {
@@ -346,7 +354,8 @@ int32_t TFigure::Draw(StringView) {
     const int64_t elapsed = std::max(BuildingNowMs() - changingRoomBuildingTimeStart,
                                      Time::GetTimeGone() - changingRoomRealTimeStart);
     const double half = changingRoomTime / 2.0;
-    const float progress = half > 0 ? static_cast<float>(std::min(1.0, static_cast<double>(elapsed) / half)) : 1.0f;
+    const float progress =
+        half > 0 ? static_cast<float>(std::min(1.0, static_cast<double>(elapsed) / half)) : 1.0f;
     layer.SetAlpha((IsLeavingRoom() ? progress : 1 - progress) * alpha);
   }
   const auto p = GetRenderAtPosition();
@@ -369,7 +378,8 @@ void TFigure::GreetPeopleOnSameFloor() {
     if (!CanSeeFigure(other, kGreetRange) && !other->CanSeeFigure(self, kGreetRange)) continue;
     const int32_t kind = GetGreetingTypeForFigure(other);
     const double now = static_cast<double>(BuildingNowMs());
-    if (kind != lastGreetType || now - lastGreetTime > kGreetRepeatMs || lastGreetFigureID != other->GetID()) {
+    if (kind != lastGreetType || now - lastGreetTime > kGreetRepeatMs ||
+        lastGreetFigureID != other->GetID()) {
       lastGreetType = kind;
       lastGreetFigureID = other->GetID();
       lastGreetTime = now;
@@ -389,11 +399,11 @@ void TFigure::DrawGreeting(const std::shared_ptr<TFigure>& other, double elapsed
   const float height = static_cast<float>(sprite->GetHeight());
   const float x = GetScreenX(), y = GetScreenY(), halfWidth = area->GetW() / 2;
   if (other->area->GetX() > area->GetX()) {
-    balloon->Draw(static_cast<float>(TruncToInt(x + halfWidth - 2)), static_cast<float>(TruncToInt(y - height + 2)),
-                  lastGreetType, nullptr, scale);
+    balloon->Draw(static_cast<float>(TruncToInt(x + halfWidth - 2)),
+                  static_cast<float>(TruncToInt(y - height + 2)), lastGreetType, nullptr, scale);
   } else {
-    balloon->Draw(static_cast<float>(TruncToInt(x - halfWidth + 2)), static_cast<float>(TruncToInt(y - height)),
-                  lastGreetType + 3, nullptr, scale);
+    balloon->Draw(static_cast<float>(TruncToInt(x - halfWidth + 2)),
+                  static_cast<float>(TruncToInt(y - height)), lastGreetType + 3, nullptr, scale);
   }
   layer.SetAlpha(alpha);
 }

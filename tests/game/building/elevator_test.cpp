@@ -160,7 +160,8 @@ TEST_F(ElevatorCycleTest, ACallElsewhereClosesMovesStopsExactlyOpensAndBoards) {
   FramesUntil([&] { return elevator.ElevatorStatus == TElevator::ELEVATOR_BOARDING; });
   EXPECT_EQ(elevator.DoorStatus, TElevator::DOOR_OPEN);
   EXPECT_EQ(elevator.ReadyForBoarding, 1) << "the first boarding frame follows the opening at once";
-  const int waited = FramesUntil([&] { return elevator.ElevatorStatus == TElevator::ELEVATOR_AWAITING_TASK; });
+  const int waited =
+      FramesUntil([&] { return elevator.ElevatorStatus == TElevator::ELEVATOR_AWAITING_TASK; });
   EXPECT_NEAR(waited * 33.3, 1500 - 500, 80) << "the 1500 ms began when the door started opening";
   EXPECT_TRUE(elevator.FloorRouteList.empty()) << "the caller did not board";
 }
@@ -199,7 +200,8 @@ TEST_F(ElevatorCycleTest, APassengerBoundForTheFloorWalksToTheMiddleAndLeavesThe
   EXPECT_GT(rider->PosOffset->GetX(), -13);
   EXPECT_TRUE(elevator.HasDeboardingPassengers());
   elevator.DoorStatus = TElevator::DOOR_OPEN;
-  for (int i = 0; i < 30 && elevator.HasPassenger(rider); ++i) elevator.MoveDeboardingPassengersToCenter(-1, -1);
+  for (int i = 0; i < 30 && elevator.HasPassenger(rider); ++i)
+    elevator.MoveDeboardingPassengersToCenter(-1, -1);
   EXPECT_FALSE(elevator.HasPassenger(rider));
   EXPECT_EQ(rider->PosOffset->GetX(), 0);
   EXPECT_EQ(rider->boardingState, 0);
@@ -234,8 +236,9 @@ TEST_F(ElevatorCycleTest, AStaleCallOfAPassengerIsLoggedAndDroppedAndItRidesOn) 
   EXPECT_TRUE(elevator.HasPassenger(rider));
   bool logged = false;
   for (const Value& line : *TLogger::AppLog()->Strings)
-    logged |= line.Text().find(u"Logic-Exception: Person is in passengers-list, but the call-task still exists.") !=
-              String::npos;
+    logged |=
+        line.Text().find(u"Logic-Exception: Person is in passengers-list, but the call-task still exists.") !=
+        String::npos;
   EXPECT_TRUE(logged);
 }
 

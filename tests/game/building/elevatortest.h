@@ -22,7 +22,8 @@ class ElevatorTest : public BuildingTest {
     GetGameBase().SetGameState(TGameBase::STATE_RUNNING, 1);
     GetRegistry()->Set(u"gfx_building_Fahrstuhl_oeffnend",
                        MakeSprite(u"gfx_building_Fahrstuhl_oeffnend", kDoorWidth * 8, kDoorHeight, 8));
-    GetRegistry()->Set(u"gfx_building_Fahrstuhl_Innen", MakeSprite(u"gfx_building_Fahrstuhl_Innen", kDoorWidth, kInnerHeight));
+    GetRegistry()->Set(u"gfx_building_Fahrstuhl_Innen",
+                       MakeSprite(u"gfx_building_Fahrstuhl_Innen", kDoorWidth, kInnerHeight));
     figureSprite = MakeSprite(u"Player1", kFigureWidth * 11, kFigureHeight, 11);
     elevator.Initialize();
     elevator.RouteLogic = TElevatorSmartLogic::Create(elevator.Self<TElevator>(), 0);

@@ -43,7 +43,8 @@ TEST_F(FigureWalkTest, GoalsAreClampedToTheWalkableWidthOfTheirFloor) {
   // clang-format on
   for (const Case& c : cases) {
     const auto figure = MakeWalker(u"walker", 100, 5);
-    ASSERT_TRUE(figure->ChangeTarget(static_cast<int32_t>(c.x), static_cast<int32_t>(Y2(c.floor)) - 5)) << c.x;
+    ASSERT_TRUE(figure->ChangeTarget(static_cast<int32_t>(c.x), static_cast<int32_t>(Y2(c.floor)) - 5))
+        << c.x;
     EXPECT_EQ(GoalX(figure), c.goal) << c.x << " on floor " << c.floor;
     EXPECT_EQ(figure->GetTargetMoveToPosition()->GetY(), Y2(c.floor));
   }
@@ -127,7 +128,8 @@ TEST_F(FigureWalkTest, TheDoorWalkIsOneTimeline) {
   const auto door = AddDoorAt(u"studio", 0, 300, 4);
   const auto figure = MakeWalker(u"walker", 250, 4);
   EventRecorder events;
-  for (const char16_t* trigger : {u"figure.onBeginReachTarget", u"figure.onEnterTarget", u"figure.onReachTarget"})
+  for (const char16_t* trigger :
+       {u"figure.onBeginReachTarget", u"figure.onEnterTarget", u"figure.onReachTarget"})
     events.Listen(trigger);
   figure->SendToDoor(door);
   const auto count = [&](StringView trigger) {
@@ -175,7 +177,8 @@ TEST_F(FigureWalkTest, AFigureRidesTheElevatorToADoorOnAnotherFloor) {
     if (figure->IsInElevator()) {
       playsInside += steps->plays - plays;
       if (elevator.ElevatorStatus == TElevator::ELEVATOR_MOVING)
-        snappedOrMoved |= figure->GetVelocity()->GetX() != 0 || figure->area->GetY() != elevator.area->GetY() + kInnerHeight;
+        snappedOrMoved |= figure->GetVelocity()->GetX() != 0 ||
+                          figure->area->GetY() != elevator.area->GetY() + kInnerHeight;
     }
     plays = steps->plays;
     return !figure->IsInElevator();
