@@ -57,8 +57,9 @@ std::vector<TFigurePtr> Figures(int count) {
   std::vector<TFigurePtr> figures;
   uint32_t seed = 7;
   for (int i = 0; i < count; ++i) {
-    auto figure = std::make_shared<TFigure>()->Create(u"figure", sprite, 20 + Next(seed) % 430,
-                                                      static_cast<int32_t>(Next(seed) % 14), 60 + Next(seed) % 60);
+    auto figure =
+        std::make_shared<TFigure>()->Create(u"figure", sprite, 20 + Next(seed) % 430,
+                                            static_cast<int32_t>(Next(seed) % 14), 60 + Next(seed) % 60);
     figures.push_back(figure);
   }
   return figures;

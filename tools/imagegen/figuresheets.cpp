@@ -46,12 +46,14 @@ class Pen {
 // The elevator ------------------------------------------------------------------------------------
 
 constexpr int kShaftWidth = 44, kDoorHeight = 50, kDoorFrames = 8, kInnerHeight = 54;
-constexpr Rgb kFrame{84, 88, 96}, kPanel{168, 174, 184}, kPanelEdge{128, 134, 146}, kCabinDark{30, 30, 36};
+constexpr Rgb kFrame{84, 88, 96}, kPanel{168, 174, 184}, kPanelEdge{128, 134, 146};
 
-// Frame 0 closed to 7 open: the two panels slide apart from the middle.
+// Frame 0 closed to 7 open: the two panels slide apart from the middle; between them the sheet
+// stays clear, so the cabin drawn behind shows through (or the dark shaft where there is none).
 void DoorFrame(Pen& pen, int frame) {
-  pen.Box(0, 0, kShaftWidth, kDoorHeight, kFrame);
-  pen.Box(3, 3, kShaftWidth - 6, kDoorHeight - 3, kCabinDark);
+  pen.Box(0, 0, kShaftWidth, 3, kFrame);
+  pen.Box(0, 0, 3, kDoorHeight, kFrame);
+  pen.Box(kShaftWidth - 3, 0, 3, kDoorHeight, kFrame);
   const int panel = 19 - (frame * 17) / (kDoorFrames - 1);  // each panel's width, 19 to 2
   pen.Box(3, 3, panel, kDoorHeight - 3, kPanel);
   pen.Box(kShaftWidth - 3 - panel, 3, panel, kDoorHeight - 3, kPanel);
@@ -175,8 +177,9 @@ std::vector<FigureSheet> FigureSheets() {
 }
 
 std::string FigureSheetsXml() {
-  std::string xml = "\t<spritepack name=\"gfx_building_elevator_pack\" url=\"res/gfx/building_elevator.png\">\n"
-                    "\t\t<children>\n";
+  std::string xml =
+      "\t<spritepack name=\"gfx_building_elevator_pack\" url=\"res/gfx/building_elevator.png\">\n"
+      "\t\t<children>\n";
   xml += Sprite("gfx_building_Fahrstuhl_oeffnend", 0, 0, kShaftWidth * kDoorFrames, kDoorHeight, kDoorFrames);
   xml += Sprite("gfx_building_Fahrstuhl_Innen", 0, kDoorHeight + 2, kShaftWidth, kInnerHeight, 1);
   xml += "\t\t</children>\n\t</spritepack>\n";
@@ -186,8 +189,11 @@ std::string FigureSheetsXml() {
     xml += Sprite(row.name, 0, y, kFiguresSheetW, kFigureH, kFigureFrames);
     y += kFigureH;
   }
-  xml += Sprite("gfx_building_textballons", 0, kBalloonY, kBalloonW * kBalloonFrames, kBalloonH, kBalloonFrames);
+  xml +=
+      Sprite("gfx_building_textballons", 0, kBalloonY, kBalloonW * kBalloonFrames, kBalloonH, kBalloonFrames);
   xml += "\t\t</children>\n\t</spritepack>\n";
-  xml += "\t<data name=\"figuresConfig\">\n\t\t<playerFigures value=\"figure_grey1,figure_grey2\" />\n\t</data>\n";
+  xml +=
+      "\t<data name=\"figuresConfig\">\n\t\t<playerFigures value=\"figure_grey1,figure_grey2\" "
+      "/>\n\t</data>\n";
   return xml;
 }

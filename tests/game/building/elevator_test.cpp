@@ -52,12 +52,17 @@ TEST_F(ElevatorRouteTest, TheSweepScoresEachRouteAndServesTheLowestNumberFirst) 
     GetPlayerCollection().Initialize();
     for (const auto& [call, floor, wanted] : c.routes) {
       auto figure = MakeRider(floor, wanted);
-      if (call < 0) AddPlayer(1, u"Anna", u"ZVR1", figure), GetPlayerCollection().playerID = 1;
+      if (call < 0) {
+        AddPlayer(1, u"Anna", u"ZVR1", figure);
+        GetPlayerCollection().playerID = 1;
+      }
       elevator.AddFloorRoute(floor, call < 0 ? 1 : call, figure);
     }
     EXPECT_EQ(elevator.CalculateNextTarget(), c.next);
     EXPECT_EQ(SortNumbers(), c.sortNumbers);
-    if (c.routes.empty()) EXPECT_EQ(elevator.Direction, 1);
+    if (c.routes.empty()) {
+      EXPECT_EQ(elevator.Direction, 1);
+    }
     GetFigureCollection().Initialize();
   }
 }

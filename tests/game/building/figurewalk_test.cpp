@@ -1,6 +1,12 @@
 #include <array>
 
 #include "Qelt/core/registry.h"
+#include "Qelt/core/registryloader.h"
+#include "Qelt/gfx/fontfixture.h"
+#include "Qelt/gfx/registryspriteloader.h"
+#include "Qelt/gfx/widgettesting.h"
+#include "Qelt/platform/pixmapfile.h"
+#include "Qelt/platform/softwarerenderer.h"
 #include "elevatortest.h"
 #include "game/base/worldlinks.h"
 #include "game/base/worldtime.h"
@@ -338,6 +344,93 @@ TEST_F(FigureDrawTest, FiguresInRoomsThatHideThemAreNotDrawn) {
   const auto recorder = OpenRecorder();
   figure->Draw();
   EXPECT_TRUE(CallsNamed(*recorder, u"DrawSubImageRect").empty());
+}
+
+TEST_F(FigureDrawTest, TheDebugOverlayListsTheFiguresState) {
+  SetImageFontLoader(LoadTestFont);
+  InstanceSlot<TBitmapFontManager>::ResetForTests();
+  const auto font = GetBitmapFontManager()->Add(u"default", u"fake", 12, 0);
+  const auto studio = AddDoorAt(u"studio", 0, 300, 4), archive = AddDoorAt(u"archive", 0, 100, 6);
+  const auto figure = MakeWalker(u"walker", 309, 4);
+  figure->SendToDoor(studio);
+  figure->EnterRoom(studio, nullptr, false);
+  figure->FinishEnterRoom();  // the door target gives the used door
+  figure->SendToDoor(archive, true);
+  const auto recorder = OpenRecorder();
+  figure->RenderDebug(TVec2D::Create(10, 20));
+  const auto boxes = CallsNamed(*recorder, u"DrawRect");
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].args, (std::vector<double>{10, 20, 140, 110}));
+  EXPECT_FLOAT_EQ(boxes[0].state.alpha, 0.5f);
+  EXPECT_EQ(DrawnLines(*recorder, *GetBitmapFontManager()->GetDefaultFont(), 15),
+            (std::vector<String>{u"walker", u"isChangingRoom: 1", u"IsControllable(): 0", u"CanMove(): 0",
+                                 u"usedDoor: studio", u"inRoom: studio",
+                                 u"target: 109, " + IntToText(TBuildingBase::GetFloorY2(6)),
+                                 u"targetObj: archive"}));
+  (void)font;
+}
+
+// The data set's sheets on the software back end: three floors with the elevator on floor 9, the
+// closed doors of floors 8 and 10, and two figures, one drawn at half alpha. The strip is written to
+// build-test/tests/game/building/elevator_strip.png for a look by eye.
+TEST_F(FigureDrawTest, AStripOfThreeFloorsOnTheSoftwareRenderer) {
+  SetFileSystem(nullptr);  // the real data folder
+  TRegistryLoader reader;
+  reader.SetBaseURI(FromUtf8(ZEVRA_FIXTURES "/../../data/"));
+  ASSERT_EQ(reader.LoadFromXML(u"config/building.xml", 1), 1);
+  elevator.Initialize();
+  elevator.RouteLogic = TElevatorSmartLogic::Create(elevator.Self<TElevator>(), 0);
+  ASSERT_EQ(elevator.GetDoorWidth(), 44);
+  ASSERT_EQ(elevator.GetInnerHeight(), 54);
+  auto inner = std::make_shared<TRenderableEntity>();
+  inner->area->SetY(static_cast<float>(-TBuildingBase::GetFloorY(10)));
+  elevator.SetParent(inner);
+  PlaceCabin(9);
+  elevator.AddFloorRoute(10, 1, MakeStillRider(10, 2));
+
+  const auto sprite = GetSpriteFromRegistry(u"Player1");
+  ASSERT_EQ(sprite->frameW, 18);
+  auto walker = std::make_shared<TFigure>()->Create(u"walker", sprite, 120, 9, 90);
+  auto faded = std::make_shared<TFigure>()->Create(u"faded", sprite, 330, 8, 90);
+  auto rider = std::make_shared<TFigure>()->Create(u"rider", GetSpriteFromRegistry(u"Player2"), 234, 9, 90);
+  ASSERT_EQ(elevator.EnterTheElevator(rider, -1), 1);  // drawn with the cabin
+  for (const auto& figure : {walker, faded, rider}) {
+    figure->SetParent(inner);
+    figure->greetOthers = 0;
+    figure->GetFrameAnimations()->SetCurrent(u"standFront");
+  }
+  const auto software = SoftwareGraphicsDriver();
+  GetDrawingLayer().SetGraphicsDriver(software);
+  ASSERT_TRUE(GetDrawingLayer().OpenGraphics(480, 220));
+  GetDrawingLayer().SetBlend(ALPHABLEND);
+  GetDrawingLayer().SetClsColor(200, 190, 170);
+  GetDrawingLayer().Cls();
+  elevator.DrawFloorDoors();
+  walker->Draw();
+  GetDrawingLayer().SetAlpha(0.5f);
+  faded->Draw();
+  GetDrawingLayer().SetAlpha(1);
+  elevator.Render();
+
+  const auto pixel = [&](int x, int y) { return software->BackBuffer()->ReadPixel(x, y) & 0xFFFFFFu; };
+  const int top = -TBuildingBase::GetFloorY(10);
+  for (int floor : {8, 10}) {
+    EXPECT_EQ(pixel(212 + 6, top + TBuildingBase::GetFloorY2(floor) - 50 + 20), 0xA8AEB8u)
+        << "the closed door's panel on floor " << floor;
+  }
+  // The red jacket (204, 52, 44) at half alpha over the wall (200, 190, 170).
+  const uint32_t jacket = pixel(330 - 9 + 8, top + TBuildingBase::GetFloorY2(8) - kFigureHeight + 20);
+  EXPECT_NEAR(static_cast<int>(jacket >> 16 & 0xFF), 202, 2);
+  EXPECT_NEAR(static_cast<int>(jacket >> 8 & 0xFF), 121, 2);
+  EXPECT_NEAR(static_cast<int>(jacket & 0xFF), 107, 2);
+  EXPECT_EQ(pixel(120 - 9 + 8, top + TBuildingBase::GetFloorY2(9) - kFigureHeight + 20), 0xCC342Cu);
+  EXPECT_EQ(pixel(234 - 9 + 8, top + TBuildingBase::GetFloorY2(9) - kFigureHeight + 20), 0x3062CCu)
+      << "the passenger in the open cabin";
+
+  const PixmapPtr picture = GetDrawingLayer().GrabPixmap(0, 0, 480, 220);
+  ASSERT_NE(picture, nullptr);
+  String error;
+  EXPECT_TRUE(SavePixmapPNG(*picture, ArtifactPath("elevator_strip.png"), &error)) << ToUtf8(error);
 }
 
 }  // namespace
