@@ -21,7 +21,6 @@ namespace {
 constexpr StringView kDoorSprite = u"gfx_building_Fahrstuhl_oeffnend";
 constexpr StringView kInnerSprite = u"gfx_building_Fahrstuhl_Innen";
 constexpr int32_t kPlaceOffsets[TElevator::kPlaces] = {0, -13, 12, -7, 8, -3};
-constexpr int32_t kDoorFrames = 8;
 
 int32_t FloorY2(int32_t floor) { return TBuildingBase::GetFloorY2(floor); }
 

@@ -262,6 +262,19 @@ TEST_F(ElevatorCycleTest, WithoutSpritesItHasNoSizeAndStillRuns) {
   fresh.Update();
 }
 
+TEST_F(ElevatorCycleTest, ALoadedGameReassignsTheSpritesThroughOneListenerForTheRun) {
+  elevator.Initialize();  // a second new game registers nothing more
+  const auto newDoor = MakeSprite(u"gfx_building_Fahrstuhl_oeffnend", 8 * 40, 50, 8);
+  GetRegistry()->Set(u"gfx_building_Fahrstuhl_oeffnend", newDoor);
+  TEventSimple::Create(u"SaveGame.OnLoad", nullptr)->Trigger();
+  EXPECT_EQ(elevator.door->sprite, newDoor);
+  EXPECT_EQ(elevator.GetDoorWidth(), 40);
+  int lines = 0;
+  for (const Value& line : *TLogger::AppLog()->Strings)
+    lines += line.Text().find(u"Savegame loaded - reassigning sprites and soundsource") != String::npos;
+  EXPECT_EQ(lines, 1);
+}
+
 // Drawing -----------------------------------------------------------------------------------------
 
 TEST_F(ElevatorCycleTest, RenderDrawsTheIndicatorAndRouteMarkersOnVisibleFloorsOnly) {
