@@ -374,7 +374,8 @@ void TFigure::GreetPeopleOnSameFloor() {
   const auto self = Self<TFigure>();
   for (const auto& [guid, entry] : *GetFigureCollection().entries) {
     const auto other = entry.As<TFigure>();
-    if (!other || other == self) continue;
+    // Seeing needs the same line: a cheap test before the full one.
+    if (!other || other == self || other->area->GetY() != area->GetY()) continue;
     if (!CanSeeFigure(other, kGreetRange) && !other->CanSeeFigure(self, kGreetRange)) continue;
     const int32_t kind = GetGreetingTypeForFigure(other);
     const double now = static_cast<double>(BuildingNowMs());

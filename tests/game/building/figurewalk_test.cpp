@@ -38,6 +38,42 @@ class FigureWalkTest : public ElevatorTest {
   static float GoalX(const TFigurePtr& figure) { return figure->GetTargetMoveToPosition()->GetX(); }
 };
 
+TEST_F(FigureWalkTest, CreatePlacesTheFigureWithItsFiveAnimations) {
+  const auto figure = MakeWalker(u"walker", 120, 3);
+  EXPECT_EQ(figure->area->GetY(), Y2(3));
+  EXPECT_EQ(figure->area->GetW(), kFigureWidth);
+  EXPECT_EQ(figure->area->GetH(), kFigureHeight);
+  EXPECT_EQ(figure->initialdx, 90);
+  EXPECT_EQ(GetFigureCollection().GetByName(u"walker"), figure);
+  struct Case {
+    const char16_t* name;
+    std::vector<int> frames;
+    float randomness;
+  };
+  // clang-format off
+  const Case cases[] = {{u"default", {8}, 0},          {u"walkRight", {0, 1, 2, 3}, 0}, {u"walkLeft", {4, 5, 6, 7}, 0},
+                        {u"standFront", {8, 9}, 0.5f}, {u"standBack", {10}, 0}};
+  // clang-format on
+  for (const Case& c : cases) {
+    const auto animation = figure->GetFrameAnimations()->Get(c.name);
+    EXPECT_EQ(animation->frames, c.frames) << ToUtf8(c.name);
+    EXPECT_EQ(animation->repeatTimes, -1);
+    EXPECT_FLOAT_EQ(animation->randomness, c.randomness);
+  }
+  EXPECT_EQ(figure->GetFrameAnimations()->Get(u"standFront")->framesTime, (std::vector<float>{2.5f, 0.25f}));
+  EXPECT_EQ(std::make_shared<TFigure>()->Create(u"blank", nullptr, 1, 0, -5)->initialdx, 5) << "no sprite";
+}
+
+TEST_F(FigureWalkTest, TheSyncTimerRaisesItsEventEvery2500Ms) {
+  const auto figure = MakeWalker(u"walker", 120, 3);
+  EventRecorder events;
+  events.Listen(u"figure.onSyncTimer");
+  for (int i = 0; i < 70; ++i) Frame();
+  EXPECT_TRUE(events.Events().empty());
+  for (int i = 0; i < 10; ++i) Frame();
+  EXPECT_EQ(events.Events().size(), 1u) << "after 2500 ms";
+}
+
 TEST_F(FigureWalkTest, GoalsAreClampedToTheWalkableWidthOfTheirFloor) {
   struct Case {
     float x;
