@@ -5,7 +5,9 @@
 
 #include "Qelt/core/logger.h"
 #include "Qelt/gfx/bitmapfont.h"
+#include "Qelt/gfx/registryspriteloader.h"
 #include "Qelt/platform/drawinglayer.h"
+#include "Qelt/platform/exception.h"
 #include "Qelt/platform/module.h"
 #include "Qelt/platform/sharedstate.h"
 
@@ -37,7 +39,16 @@ void DatasheetCard::Text(const BitmapFontPtr& font, StringView text, float x, fl
   if (font) font->drawBlock(text, x, y, w, h, alignment, color);
 }
 
-BitmapFontPtr DatasheetCard::TitleFont() { return GetBitmapFont(u"default", 13, FONT_BOLD); }
+BitmapFontPtr DatasheetCard::TitleFont() {
+  try {
+    return GetBitmapFont(u"default", 13, FONT_BOLD);
+  } catch (const Exception&) {
+    // No font at all (no fonts were loaded): the card is drawn without its title.
+    LogDatasheetProblemOnce(u"DatasheetCard.TitleFont()",
+                            u"No font \"default\" (13, bold): titles are not drawn.");
+    return nullptr;
+  }
+}
 
 float DatasheetCard::TitleHeight(StringView title, float columnWidth) {
   const auto font = TitleFont();
@@ -81,13 +92,23 @@ float DatasheetCard::Height() const {
 }
 
 void LogDatasheetProblemOnce(StringView function, StringView message) {
-  if (!SharedState<LoggedProblems>::Get().messages.insert(String(function) + u"|" + String(message)).second) return;
+  if (!SharedState<LoggedProblems>::Get().messages.insert(String(function) + u"|" + String(message)).second)
+    return;
   TLogger::Log(function, message, LOG_ERROR);
+}
+
+void DrawXRatedOverlay(float right, float top, StringView function) {
+  if (const auto sprite = GetSpriteFromRegistry(u"gfx_datasheet_overlay_xrated")) {
+    sprite->Draw(right, top, -1, ALIGN_TOP_RIGHT);
+  } else {
+    LogDatasheetProblemOnce(function, u"Sprite \"gfx_datasheet_overlay_xrated\" not found.");
+  }
 }
 
 DatasheetSkinPtr GetDatasheetSkinOrLog(StringView name, StringView function) {
   auto skin = GetDatasheetSkin(name);
-  if (!skin) LogDatasheetProblemOnce(function, u"No datasheet skin \"" + String(name) + u"\": nothing drawn.");
+  if (!skin)
+    LogDatasheetProblemOnce(function, u"No datasheet skin \"" + String(name) + u"\": nothing drawn.");
   return skin;
 }
 
@@ -95,5 +116,6 @@ void InitModuleDatasheetCard() {
   ZEVRA_INIT_ONCE();
   InitModuleDrawingLayer();
   InitModuleBitmapFont();
+  InitModuleRegistrySpriteLoader();
   InitModuleDatasheetSkinBase();
 }

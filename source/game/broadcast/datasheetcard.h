@@ -61,6 +61,9 @@ class DatasheetCard {
 // The skin of that name; without one, null and (once per name until the test reset) an error line
 // under the function's name, so that a card drawn every frame does not flood the log.
 DatasheetSkinPtr GetDatasheetSkinOrLog(StringView name, StringView function);
+// The X-rated overlay "gfx_datasheet_overlay_xrated" of the resource registry with its top right
+// corner at (right, top); a missing sprite is logged once.
+void DrawXRatedOverlay(float right, float top, StringView function);
 // Logs the message under the function once (per message) until the test reset.
 void LogDatasheetProblemOnce(StringView function, StringView message);
 

@@ -21,7 +21,9 @@ String TProductionCompanyBase::GenerateGUID() const { return u"productioncompany
 
 int32_t TProductionCompanyBase::GetExperience() const { return xp; }
 
-void TProductionCompanyBase::SetExperience(int32_t value) { xp = maxXP >= 0 ? std::min(maxXP, value) : value; }
+void TProductionCompanyBase::SetExperience(int32_t value) {
+  xp = maxXP >= 0 ? std::min(maxXP, value) : value;
+}
 
 void TProductionCompanyBase::SetMaxExperience(int32_t value) { maxXP = value; }
 

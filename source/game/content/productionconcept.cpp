@@ -16,8 +16,8 @@
 #include "game/base/playerfinance.h"
 #include "game/broadcast/genredefinition.h"
 #include "game/content/productionconceptcollection.h"
-#include "game/content/scriptcollection.h"
 #include "game/content/programmeperson.h"
+#include "game/content/scriptcollection.h"
 
 namespace {
 
@@ -42,9 +42,7 @@ const TProgrammePerson* AsCelebrity(const ProgrammePersonPtr& person) {
 // Truncation in double precision of a value times a factor held in single precision.
 int32_t TruncTimes(double value, float factor) { return TruncToInt(value * static_cast<double>(factor)); }
 
-void LogCastFit(StringView line) {
-  TLogger::Log(u"TProductionConcept.CalculateCastFit()", line, LOG_DEBUG);
-}
+void LogCastFit(StringView line) { TLogger::Log(u"TProductionConcept.CalculateCastFit()", line, LOG_DEBUG); }
 
 }  // namespace
 
@@ -90,7 +88,8 @@ void TProductionConcept::SetScript(const ScriptPtr& value) {
   Reset();
   if (script) {
     const bool fictional = script->isFictional();
-    if (fictional != (productionFocus->IsFictional() != 0)) productionFocus->EnableFictional(fictional ? 1 : 0);
+    if (fictional != (productionFocus->IsFictional() != 0))
+      productionFocus->EnableFictional(fictional ? 1 : 0);
   }
   ResetCache();
   auto data = TData::Create();
@@ -301,7 +300,8 @@ int32_t TProductionConcept::GetBaseProductionTime() {
 
 int32_t TProductionConcept::IsCastComplete() const {
   if (!script) return 0;
-  return std::all_of(cast.begin(), cast.end(), [](const ProgrammePersonPtr& p) { return p != nullptr; }) ? 1 : 0;
+  return std::all_of(cast.begin(), cast.end(), [](const ProgrammePersonPtr& p) { return p != nullptr; }) ? 1
+                                                                                                         : 0;
 }
 
 int32_t TProductionConcept::IsFocusPointsMinimumUsed() const {
@@ -325,7 +325,9 @@ int32_t TProductionConcept::IsPlanned() {
 
 int32_t TProductionConcept::IsGettingPlanned() { return !IsUnplanned() && !IsPlanned() ? 1 : 0; }
 
-int32_t TProductionConcept::IsProduceable() { return IsPlanned() && IsDepositPaid() && !IsProduced() ? 1 : 0; }
+int32_t TProductionConcept::IsProduceable() {
+  return IsPlanned() && IsDepositPaid() && !IsProduced() ? 1 : 0;
+}
 
 // Evaluation -----------------------------------------------------------------------------------------
 
@@ -365,7 +367,8 @@ float TProductionConcept::PersonFit(const Slot& slot) const {
       const int32_t attribute = ZVRProgrammePersonAttribute::GetAtIndex(k);
       const float weight = definition->GetCastAttribute(slot.job, attribute);
       const float value = celebrity->GetAttribute(attribute);
-      if (MathHelper::areApproximatelyEqual(value, 0) || MathHelper::areApproximatelyEqual(weight, 0)) continue;
+      if (MathHelper::areApproximatelyEqual(value, 0) || MathHelper::areApproximatelyEqual(weight, 0))
+        continue;
       attributeMod += weight * value;
       ++counted;
     }
@@ -398,7 +401,8 @@ float TProductionConcept::PersonFit(const Slot& slot) const {
   LogCastFit(u" attributeMod:  " + FloatToText(attributeMod));
   if (celebrity) {
     LogCastFit(u" (sympathy   :  " + FloatToText(celebrity->GetChannelSympathy(owner)) + u")");
-    LogCastFit(u" (xp         :  " + FloatToText(100.0f * celebrity->GetExperiencePercentage(slot.job)) + u"%)");
+    LogCastFit(u" (xp         :  " + FloatToText(100.0f * celebrity->GetExperiencePercentage(slot.job)) +
+               u"%)");
   } else {
     LogCastFit(u" (sympathy   :  --)");
     LogCastFit(u" (xp         :  --)");
@@ -423,8 +427,9 @@ float TProductionConcept::CalculateCastFameMod(int32_t recalculate) {
   float sum = 0;
   for (const Slot& slot : slots) {
     const TProgrammePerson* celebrity = AsCelebrity(slot.person);
-    sum += celebrity ? 1.0f + 0.75f * celebrity->GetFame() + 0.25f * celebrity->GetExperiencePercentage(slot.job)
-                     : 1.0f;
+    sum += celebrity
+               ? 1.0f + 0.75f * celebrity->GetFame() + 0.25f * celebrity->GetExperiencePercentage(slot.job)
+               : 1.0f;
   }
   // No filled slot: fame changes nothing.
   castFameMod = slots.empty() ? 1.0f : sum / static_cast<float>(slots.size());

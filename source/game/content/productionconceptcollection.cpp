@@ -11,7 +11,9 @@ std::shared_ptr<TProductionConceptCollection> TProductionConceptCollection::GetI
   return InstanceSlot<TProductionConceptCollection>::Get();
 }
 
-TProductionConceptCollection& GetProductionConceptCollection() { return *TProductionConceptCollection::GetInstance(); }
+TProductionConceptCollection& GetProductionConceptCollection() {
+  return *TProductionConceptCollection::GetInstance();
+}
 
 std::vector<ProductionConceptPtr> TProductionConceptCollection::Concepts() const {
   std::vector<ProductionConceptPtr> candidates;
@@ -23,7 +25,9 @@ std::vector<ProductionConceptPtr> TProductionConceptCollection::Concepts() const
   return candidates;
 }
 
-std::shared_ptr<TGameObject> TProductionConceptCollection::GetRandom() const { return GetRandomProductionConcept(); }
+std::shared_ptr<TGameObject> TProductionConceptCollection::GetRandom() const {
+  return GetRandomProductionConcept();
+}
 
 ProductionConceptPtr TProductionConceptCollection::GetRandomProductionConcept() const {
   return std::dynamic_pointer_cast<TProductionConcept>(TGameObjectCollection::GetRandom());
@@ -31,7 +35,8 @@ ProductionConceptPtr TProductionConceptCollection::GetRandomProductionConcept() 
 
 ProductionConceptPtr TProductionConceptCollection::GetRandomEpisode() const {
   std::vector<ProductionConceptPtr> episodes = Concepts();
-  std::erase_if(episodes, [](const ProductionConceptPtr& c) { return !c->script || !c->script->isEpisode(); });
+  std::erase_if(episodes,
+                [](const ProductionConceptPtr& c) { return !c->script || !c->script->isEpisode(); });
   if (episodes.empty()) return nullptr;
   if (episodes.size() == 1) return episodes.front();
   return episodes[static_cast<std::size_t>(RandRange(0, static_cast<int32_t>(episodes.size()) - 1))];

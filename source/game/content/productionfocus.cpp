@@ -28,7 +28,8 @@ TProductionFocusBase& TProductionFocusBase::Initialize() {
 void TProductionFocusBase::EnableFictional(int32_t enable) {
   using F = ZVRProductionFocus;
   if (enable) {
-    activeFocusIndices = {F::COULISSE, F::OUTFIT_AND_MASK, F::VFX_AND_SFX, F::STUNTS, F::TEAM, F::PRODUCTION_SPEED};
+    activeFocusIndices = {F::COULISSE, F::OUTFIT_AND_MASK, F::VFX_AND_SFX, F::STUNTS,
+                          F::TEAM,     F::PRODUCTION_SPEED};
   } else {
     activeFocusIndices = {F::COULISSE, F::OUTFIT_AND_MASK, F::TEAM, F::PRODUCTION_SPEED};
   }
@@ -59,7 +60,8 @@ int32_t TProductionFocusBase::SetFocus(int32_t aspect, int32_t value, int32_t li
   auto data = TData::Create();
   data->AddNumber(u"focusIndex", aspect);
   data->AddNumber(u"value", points);
-  EventManager().triggerEvent(TEventSimple::Create(u"ProductionFocus.SetFocus", data, Value(weak_from_this().lock())));
+  EventManager().triggerEvent(
+      TEventSimple::Create(u"ProductionFocus.SetFocus", data, Value(weak_from_this().lock())));
   return 1;
 }
 

@@ -59,9 +59,10 @@ TEST_F(ProductionConceptTest, APlanGoesFromUnplannedThroughGettingPlannedToProdu
 }
 
 TEST_F(ProductionConceptTest, ChangesAnnounceThemselvesInOrderWithTheirValues) {
-  RecordEvents({u"ProductionConcept.SetScript", u"ProductionConcept.SetProductionCompany",
-                u"ProductionConcept.SetCast", u"ProductionConcept.SetProductionFocus", u"ProductionFocus.SetFocus"},
-               {u"castIndex", u"focusIndex", u"value"});
+  RecordEvents(
+      {u"ProductionConcept.SetScript", u"ProductionConcept.SetProductionCompany",
+       u"ProductionConcept.SetCast", u"ProductionConcept.SetProductionFocus", u"ProductionFocus.SetFocus"},
+      {u"castIndex", u"focusIndex", u"value"});
   std::vector<String> senders;
   auto plan = std::make_shared<TProductionConcept>();
   EventManager().registerListenerFunction(u"ProductionConcept.SetCast", [&](TEventBase& event) {
@@ -309,7 +310,8 @@ TEST_F(ProductionConceptTest, PersonFitFromGenreJobAttributesAndGender) {
 
   EXPECT_FLOAT_EQ(plan->CalculateCastFameMod(1), 1.0f + 0.75f * 0.4f + 0.25f * 0.5f);
   EXPECT_FLOAT_EQ(plan->CalculateCastSympathy(1), 0.5f);
-  const float jobValue = 1.0f - (std::exp(-2.5f * 0.1f) + std::fabs(0.01f * std::sin(155.0f * 0.1f * 3.14159265f / 180)));
+  const float jobValue =
+      1.0f - (std::exp(-2.5f * 0.1f) + std::fabs(0.01f * std::sin(155.0f * 0.1f * 3.14159265f / 180)));
   script->potential = 0.5f;
   EXPECT_NEAR(plan->CalculateScriptPotentialMod(1), 1.0f + 0.5f * jobValue * (1.0f + 0.15f * 0.5f), 1e-5);
 
@@ -332,7 +334,10 @@ TEST_F(ProductionConceptTest, AMaleActorInAFemaleRoleMostlyFitsBadly) {
   int bad = 0;
   for (int i = 0; i < 200; ++i) {
     plan->CalculateCastFit(1);
-    bad += ConsoleLinesWith(u"    genderFit:  0.1").size() + ConsoleLinesWith(u"    genderFit:  0.2").size() > 0 ? 1 : 0;
+    bad +=
+        ConsoleLinesWith(u"    genderFit:  0.1").size() + ConsoleLinesWith(u"    genderFit:  0.2").size() > 0
+            ? 1
+            : 0;
     seams.console->lines.clear();
   }
   EXPECT_GT(bad, 130);

@@ -68,9 +68,10 @@ TEST_F(ProductionFocusTest, InactiveAspectsAnswerButDoNotCount) {
 
 TEST_F(ProductionFocusTest, CompanyLevelsPointsFeesAndQuality) {
   std::vector<int32_t> byLevel;
-  for (int32_t level = 1; level <= 20; ++level) byLevel.push_back(TProductionCompanyBase::GetFocusPointsAtLevel(level));
-  EXPECT_EQ(byLevel, (std::vector<int32_t>{6, 11, 15, 20, 25, 28, 32, 35, 39, 42, 44, 47, 49, 51, 54, 55, 56, 57,
-                                           58, 60}));
+  for (int32_t level = 1; level <= 20; ++level)
+    byLevel.push_back(TProductionCompanyBase::GetFocusPointsAtLevel(level));
+  EXPECT_EQ(byLevel, (std::vector<int32_t>{6,  11, 15, 20, 25, 28, 32, 35, 39, 42,
+                                           44, 47, 49, 51, 54, 55, 56, 57, 58, 60}));
   EXPECT_EQ(TProductionCompanyBase::GetFocusPointsAtLevel(0), 2);
   EXPECT_EQ(TProductionCompanyBase::GetFocusPointsAtLevel(25), 60);
 

@@ -40,7 +40,8 @@ class ProductionTest : public ScriptTest {
   }
 
   // A movie script of one block asking for these jobs (gender 0 each unless given).
-  static ScriptPtr MakeCastScript(const std::vector<int32_t>& jobs, const std::vector<int32_t>& genders = {}) {
+  static ScriptPtr MakeCastScript(const std::vector<int32_t>& jobs,
+                                  const std::vector<int32_t>& genders = {}) {
     auto script = MakeScript();
     script->blocks = 1;
     script->scriptProductType = ZVRProgrammeProductType::MOVIE;
