@@ -36,7 +36,11 @@ void DatasheetCard::Area(float height, StringView kind) {
 
 void DatasheetCard::Text(const BitmapFontPtr& font, StringView text, float x, float y, float w, float h,
                          const AlignPtr& alignment, const ColorPtr& color) {
-  if (font) font->drawBlock(text, x, y, w, h, alignment, color);
+  if (!font) {
+    LogDatasheetProblemOnce(u"DatasheetCard.Text()", u"A text without a font is not drawn.");
+    return;
+  }
+  font->drawBlock(text, x, y, w, h, alignment, color);
 }
 
 BitmapFontPtr DatasheetCard::TitleFont() {

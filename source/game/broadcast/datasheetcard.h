@@ -27,7 +27,7 @@ class DatasheetCard {
   // A content background of the kind at the running top, full column width; the areas add up to
   // the card's height. The running top does not move.
   void Area(float height, StringView kind);
-  // A text block; nothing without a font.
+  // A text block; nothing without a font (logged once).
   static void Text(const BitmapFontPtr& font, StringView text, float x, float y, float w, float h,
                    const AlignPtr& alignment, const ColorPtr& color);
   // The title font (bold "default" of size 13) and the height of a title area: the wrapped title

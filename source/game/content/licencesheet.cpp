@@ -90,7 +90,8 @@ Notice LimitNotice(const TProgrammeLicence& licence) {
   return {ReplaceAll(GetLocale(u"ONLY_X_BROADCASTS_POSSIBLE"), u"%X%", limit), u"spotsPlanned", u"warning"};
 }
 
-std::vector<Notice> Notices(TProgrammeLicence& licence, int32_t playerID, const std::shared_ptr<TData>& extraData) {
+std::vector<Notice> Notices(TProgrammeLicence& licence, int32_t playerID,
+                            const std::shared_ptr<TData>& extraData) {
   TProgrammeData& data = *licence.data;
   std::vector<Notice> notices;
   if (IsUpcomingLive(licence, extraData)) {
@@ -100,7 +101,8 @@ std::vector<Notice> Notices(TProgrammeLicence& licence, int32_t playerID, const 
   if (licence.HasBroadcastTimeSlot()) {
     String text = ReplaceAll(GetLocale(u"BROADCAST_ONLY_ALLOWED_FROM_X_TO_Y"), u"%X%",
                              IntToText(licence.GetBroadcastTimeSlotStart()));
-    notices.push_back({ReplaceAll(text, u"%Y%", IntToText(licence.GetBroadcastTimeSlotEnd())), u"spotsPlanned", u"bad"});
+    notices.push_back(
+        {ReplaceAll(text, u"%Y%", IntToText(licence.GetBroadcastTimeSlotEnd())), u"spotsPlanned", u"bad"});
   }
   if (data.IsPaid()) {
     const String profit = Dotted(TruncToInt(data.GetPerViewerRevenue() * 1000)) + u"€";
@@ -124,8 +126,8 @@ String CastLine(TProgrammeData& data) {
     const auto group = data.GetCastGroup(job);
     if (group.empty()) continue;
     if (!line.empty()) line += u", ";
-    line += u"|b|" + GetLocale(u"JOB_" + ZVRProgrammePersonJob::GetAsString(job, group.size() == 1)) + u":|/b| " +
-            data.GetCastGroupString(job);
+    line += u"|b|" + GetLocale(u"JOB_" + ZVRProgrammePersonJob::GetAsString(job, group.size() == 1)) +
+            u":|/b| " + data.GetCastGroupString(job);
   }
   return line;
 }
@@ -171,10 +173,12 @@ std::vector<String> ProgrammeDebugLines(TProgrammeLicence& licence, int32_t play
       u"Trailer: " + IntToText(data.GetTimesTrailerAiredSinceLastBroadcast(playerID)) + u" (total: " +
           IntToText(data.GetTimesTrailerAired()) + u")",
   };
-  if (const auto mod = data.GetTrailerMod(playerID, false)) lines.push_back(u"TrailerMod:" + mod->ToStringPercentage(2));
+  if (const auto mod = data.GetTrailerMod(playerID, false))
+    lines.push_back(u"TrailerMod:" + mod->ToStringPercentage(2));
   if (IsSportsData(data)) {
-    lines.push_back(u"IsMatchFinished: " + IntToText(data.IsMatchFinished() ? 1 : 0) + u"   Matchtime: " +
-                    GetWorldTime().GetFormattedDate(static_cast<double>(data.GetMatchEndTime()), u"g/h:i (d.m.y)"));
+    lines.push_back(
+        u"IsMatchFinished: " + IntToText(data.IsMatchFinished() ? 1 : 0) + u"   Matchtime: " +
+        GetWorldTime().GetFormattedDate(static_cast<double>(data.GetMatchEndTime()), u"g/h:i (d.m.y)"));
   }
   return lines;
 }
@@ -208,17 +212,19 @@ void DrawProgramme(TProgrammeLicence& licence, DatasheetCard& card, int32_t play
   };
   if (licence.isSeries() || licence.isEpisode()) {
     card.Area(kLineHeight, u"1");
-    const String text =
-        licence.isSeries()
-            ? ReplaceAll(GetLocale(u"SERIES_WITH_X_EPISODES"), u"%EPISODESCOUNT%", IntToText(licence.GetEpisodeCount()))
-            : IntToText(licence.GetEpisodeNumber()) + u"/" + IntToText(parent ? parent->GetEpisodeCount() : 0) +
-                  u": " + licence.GetTitle();
+    const String text = licence.isSeries()
+                            ? ReplaceAll(GetLocale(u"SERIES_WITH_X_EPISODES"), u"%EPISODESCOUNT%",
+                                         IntToText(licence.GetEpisodeCount()))
+                            : IntToText(licence.GetEpisodeNumber()) + u"/" +
+                                  IntToText(parent ? parent->GetEpisodeCount() : 0) + u": " +
+                                  licence.GetTitle();
     line(text, kit.fontNormal, cx + 5, cw - 10);
     card.ty += kLineHeight;
   }
 
   card.Area(kLineHeight, u"1");
-  line(data.country + (data.IsPaid() ? String() : u" " + IntToText(data.GetYear())), kit.fontNormal, cx + 5, 65);
+  line(data.country + (data.IsPaid() ? String() : u" " + IntToText(data.GetYear())), kit.fontNormal, cx + 5,
+       65);
   if (const auto splitter = GetSpriteFromRegistry(u"gfx_datasheet_content_splitterV")) {
     splitter->DrawResized(*TRectangle::Create(cx + 70, card.ty, 2, kLineHeight));
   } else {
@@ -228,8 +234,8 @@ void DrawProgramme(TProgrammeLicence& licence, DatasheetCard& card, int32_t play
   card.ty += kLineHeight;
 
   card.Area(kDescriptionHeight, u"2");
-  DatasheetCard::Text(kit.fontNormal, licence.GetDescription(), cx + 5, card.ty + 3, cw - 10, kDescriptionHeight - 3,
-                      nullptr, kit.textColorNeutral);
+  DatasheetCard::Text(kit.fontNormal, licence.GetDescription(), cx + 5, card.ty + 3, cw - 10,
+                      kDescriptionHeight - 3, nullptr, kit.textColorNeutral);
   card.ty += kDescriptionHeight;
   card.Area(kSpacerHeight, u"1");
   card.ty += kSpacerHeight;
@@ -257,7 +263,8 @@ void DrawProgramme(TProgrammeLicence& licence, DatasheetCard& card, int32_t play
   };
   for (const Bar& bar : bars) {
     kit.RenderBar(cx + 5, card.ty, 200, 12, bar.value, bar.second, u"bar");
-    DatasheetCard::Text(kit.fontSemiBold, GetLocale(String(bar.label)), cx + 210, card.ty, 75, 15, nullptr, bar.color);
+    DatasheetCard::Text(kit.fontSemiBold, GetLocale(String(bar.label)), cx + 210, card.ty, 75, 15, nullptr,
+                        bar.color);
     card.ty += barH + 1;
   }
   if (!notices.empty()) {
@@ -271,18 +278,20 @@ void DrawProgramme(TProgrammeLicence& licence, DatasheetCard& card, int32_t play
   card.ty += kSpacing;
 
   const int32_t repetitionsOf = playerID > 0 ? playerID : -1;
-  const bool hidePrice = data.hasBroadcastFlag(ZVRBroadcastMaterialSourceFlag::HIDE_PRICE) ||
-                         (licence.IsTVDistribution() && licence.ContainsUnknownTVOutcome() &&
-                          licence.IsCustomProduction());
-  kit.RenderBox(cx + 5, card.ty, 47, -1, IntToText(licence.GetBlocks(0)), u"duration", u"neutral", kit.fontBold);
-  kit.RenderBox(cx + 56, card.ty, 52, -1, IntToText(licence.GetTimesBroadcasted(repetitionsOf)), u"repetitions",
-                u"neutral", kit.fontBold);
-  kit.RenderBox(cx + 112, card.ty, 83, -1,
-                TFunctions::convertValue(static_cast<double>(BestAudience(licence, playerID, playerID)), 2, 0),
-                u"maxAudience", u"neutral", kit.fontBold);
-  kit.RenderBox(cx + 199, card.ty, cw - 203, -1, hidePrice ? u"- ?? -" : Dotted(licence.GetPriceForPlayer(playerID)),
-                u"money", u"neutral", kit.fontBold, ALIGN_CENTER_RIGHT,
-                !hidePrice && !affordable ? u"bad" : StringView());
+  const bool hidePrice =
+      data.hasBroadcastFlag(ZVRBroadcastMaterialSourceFlag::HIDE_PRICE) ||
+      (licence.IsTVDistribution() && licence.ContainsUnknownTVOutcome() && licence.IsCustomProduction());
+  kit.RenderBox(cx + 5, card.ty, 47, -1, IntToText(licence.GetBlocks(0)), u"duration", u"neutral",
+                kit.fontBold);
+  kit.RenderBox(cx + 56, card.ty, 52, -1, IntToText(licence.GetTimesBroadcasted(repetitionsOf)),
+                u"repetitions", u"neutral", kit.fontBold);
+  kit.RenderBox(
+      cx + 112, card.ty, 83, -1,
+      TFunctions::convertValue(static_cast<double>(BestAudience(licence, playerID, playerID)), 2, 0),
+      u"maxAudience", u"neutral", kit.fontBold);
+  kit.RenderBox(cx + 199, card.ty, cw - 203, -1,
+                hidePrice ? u"- ?? -" : Dotted(licence.GetPriceForPlayer(playerID)), u"money", u"neutral",
+                kit.fontBold, ALIGN_CENTER_RIGHT, !hidePrice && !affordable ? u"bad" : StringView());
   card.ty += boxH + kSpacing;
 
   if (debugInfoVisible) card.DebugPanel(ProgrammeDebugLines(licence, playerID), 28);
@@ -296,8 +305,8 @@ void DrawTrailer(TProgrammeLicence& licence, DatasheetCard& card, int32_t player
 
   card.Title(licence.GetTitle());
   card.Area(kLineHeight, u"1");
-  DatasheetCard::Text(kit.fontNormal, GetLocale(u"TRAILER"), cx + 5, card.ty, cw - 10, kLineHeight, ALIGN_CENTER_LEFT,
-                      kit.textColorNeutral);
+  DatasheetCard::Text(kit.fontNormal, GetLocale(u"TRAILER"), cx + 5, card.ty, cw - 10, kLineHeight,
+                      ALIGN_CENTER_LEFT, kit.textColorNeutral);
   card.ty += kLineHeight;
   card.Area(kDescriptionHeight, u"2");
   DatasheetCard::Text(kit.fontNormal, GetLocale(u"MOVIE_TRAILER"), cx + 5, card.ty + 3, cw - 10,
@@ -312,18 +321,19 @@ void DrawTrailer(TProgrammeLicence& licence, DatasheetCard& card, int32_t player
   card.ty += barH + kSpacing;
 
   if (debugInfoVisible) {
-    card.DebugPanel({u"Trailer: " + licence.GetTitle(),
-                     u"Traileraktualitaet: " + Four(topicality) + u" von " + Four(data.GetMaxTrailerTopicality()),
-                     u"Ausstrahlungen: " + IntToText(data.trailerAired),
-                     u"Ausstrahlungen seit letzter Sendung: " +
-                         IntToText(data.GetTimesTrailerAiredSinceLastBroadcast(playerID))},
-                    28);
+    card.DebugPanel(
+        {u"Trailer: " + licence.GetTitle(),
+         u"Traileraktualitaet: " + Four(topicality) + u" von " + Four(data.GetMaxTrailerTopicality()),
+         u"Ausstrahlungen: " + IntToText(data.trailerAired),
+         u"Ausstrahlungen seit letzter Sendung: " +
+             IntToText(data.GetTimesTrailerAiredSinceLastBroadcast(playerID))},
+        28);
   }
 }
 
 template <class Draw>
-void DrawCard(TProgrammeLicence& licence, StringView skinName, float width, int32_t x, int32_t y, int32_t align,
-              Draw draw) {
+void DrawCard(TProgrammeLicence& licence, StringView skinName, float width, int32_t x, int32_t y,
+              int32_t align, Draw draw) {
   if (!licence.data) return;
   auto skin = GetDatasheetSkinOrLog(skinName, kFunction);
   if (!skin) return;
@@ -336,15 +346,15 @@ void DrawCard(TProgrammeLicence& licence, StringView skinName, float width, int3
 
 }  // namespace
 
-void DrawProgrammeLicenceSheet(TProgrammeLicence& licence, int32_t x, int32_t y, int32_t align, int32_t playerID,
-                               const std::shared_ptr<TData>& extraData) {
+void DrawProgrammeLicenceSheet(TProgrammeLicence& licence, int32_t x, int32_t y, int32_t align,
+                               int32_t playerID, const std::shared_ptr<TData>& extraData) {
   const int32_t viewer = playerID == -1 ? licence.owner : playerID;
   DrawCard(licence, u"programme", kProgrammeWidth, x, y, align,
            [&](DatasheetCard& card) { DrawProgramme(licence, card, viewer, extraData); });
 }
 
-void DrawTrailerLicenceSheet(TProgrammeLicence& licence, int32_t x, int32_t y, int32_t align, int32_t playerID,
-                             const std::shared_ptr<TData>&) {
+void DrawTrailerLicenceSheet(TProgrammeLicence& licence, int32_t x, int32_t y, int32_t align,
+                             int32_t playerID, const std::shared_ptr<TData>&) {
   const int32_t viewer = playerID == -1 ? licence.owner : playerID;
   DrawCard(licence, u"trailer", kTrailerWidth, x, y, align,
            [&](DatasheetCard& card) { DrawTrailer(licence, card, viewer); });

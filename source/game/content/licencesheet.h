@@ -18,9 +18,9 @@
 class TData;
 class TProgrammeLicence;
 
-void DrawProgrammeLicenceSheet(TProgrammeLicence& licence, int32_t x, int32_t y, int32_t align, int32_t playerID,
-                               const std::shared_ptr<TData>& extraData);
-void DrawTrailerLicenceSheet(TProgrammeLicence& licence, int32_t x, int32_t y, int32_t align, int32_t playerID,
-                             const std::shared_ptr<TData>& extraData);
+void DrawProgrammeLicenceSheet(TProgrammeLicence& licence, int32_t x, int32_t y, int32_t align,
+                               int32_t playerID, const std::shared_ptr<TData>& extraData);
+void DrawTrailerLicenceSheet(TProgrammeLicence& licence, int32_t x, int32_t y, int32_t align,
+                             int32_t playerID, const std::shared_ptr<TData>& extraData);
 
 void InitModuleLicenceSheet();

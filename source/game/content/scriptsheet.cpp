@@ -36,14 +36,14 @@ String GenreLine(TScript& script) {
   String line = script.GetMainGenreString();
   const int32_t type = script.scriptProductType;
   const String typeText = Type::GetAsString(type);
-  const String genreText = ZVRProgrammeGenre::GetAsString(script.GetMainGenre());
+  const String genreText = ZVRProgrammeGenre::GetAsString(script.mainGenre);
   const bool featureTwice = typeText == u"feature" && genreText.find(u"feature") != String::npos;
   if (type != 0 && type != Type::SERIES && typeText != genreText && !featureTwice) {
     line += u" / " + script.GetProductionTypeString();
   }
   if (script.isSeries()) {
-    line += u" / " +
-            ReplaceAll(GetLocale(u"SERIES_WITH_X_EPISODES"), u"%EPISODESCOUNT%", IntToText(script.GetEpisodes()));
+    line += u" / " + ReplaceAll(GetLocale(u"SERIES_WITH_X_EPISODES"), u"%EPISODESCOUNT%",
+                                IntToText(script.GetEpisodes()));
   }
   return line;
 }
@@ -112,15 +112,16 @@ void DrawSheet(TScript& script, DatasheetCard& card) {
   };
   if (episode) {
     card.Area(kLineHeight, u"1");
-    line(IntToText(script.GetEpisodeNumber()) + u"/" + IntToText(parent->GetEpisodes()) + u": " + script.GetTitle());
+    line(IntToText(script.GetEpisodeNumber()) + u"/" + IntToText(parent->GetEpisodes()) + u": " +
+         script.GetTitle());
     card.ty += kLineHeight;
   }
   card.Area(kLineHeight, u"1");
   line(GenreLine(script));
   card.ty += kLineHeight;
   card.Area(kDescriptionHeight, u"2");
-  DatasheetCard::Text(kit.fontNormal, script.GetDescription(), cx + 5, card.ty + 3, cw - 10, kDescriptionHeight - 3,
-                      nullptr, kit.textColorNeutral);
+  DatasheetCard::Text(kit.fontNormal, script.GetDescription(), cx + 5, card.ty + 3, cw - 10,
+                      kDescriptionHeight - 3, nullptr, kit.textColorNeutral);
   card.ty += kDescriptionHeight;
   card.Area(kSplitterHeight, u"1");
   card.ty += kSplitterHeight;
@@ -129,8 +130,9 @@ void DrawSheet(TScript& script, DatasheetCard& card) {
 
   card.Area(barsArea + messageArea + boxArea, u"1_bottom");
   card.ty += kSpacing;
-  const std::pair<float, StringView> bars[] = {
-      {script.GetSpeed(), u"MOVIE_SPEED"}, {script.GetReview(), u"MOVIE_CRITIC"}, {script.GetPotential(), u"SCRIPT_POTENTIAL"}};
+  const std::pair<float, StringView> bars[] = {{script.GetSpeed(), u"MOVIE_SPEED"},
+                                               {script.GetReview(), u"MOVIE_CRITIC"},
+                                               {script.GetPotential(), u"SCRIPT_POTENTIAL"}};
   for (const auto& [value, label] : bars) {
     kit.RenderBar(cx + 5, card.ty, 200, 12, value, -1, u"bar");
     DatasheetCard::Text(kit.fontSemiBold, GetLocale(String(label)), cx + 210, card.ty, 75, 15, nullptr,
@@ -140,24 +142,28 @@ void DrawSheet(TScript& script, DatasheetCard& card) {
   if (!notes.empty()) {
     card.ty += kSpacing;
     for (const Note& note : notes) {
-      kit.RenderMessage(cx + 5, card.ty, cw - 9, -1, note.text, note.icon, note.style, kit.fontSemiBold, ALIGN_CENTER);
+      kit.RenderMessage(cx + 5, card.ty, cw - 9, -1, note.text, note.icon, note.style, kit.fontSemiBold,
+                        ALIGN_CENTER);
       card.ty += msgH;
     }
     card.ty += kSpacing;
   }
   card.ty += kSpacing;
 
-  kit.RenderBox(cx + 5, card.ty, 47, -1, IntToText(script.GetBlocks()), u"duration", u"neutral", kit.fontBold);
-  kit.RenderBox(cx + 199, card.ty, cw - 203, -1, MathHelper::DottedValue(script.GetPrice(), u".", u",", -1), u"money",
-                u"neutral", kit.fontBold, ALIGN_CENTER_RIGHT, IsAffordable(script) ? StringView() : u"bad");
+  kit.RenderBox(cx + 5, card.ty, 47, -1, IntToText(script.GetBlocks()), u"duration", u"neutral",
+                kit.fontBold);
+  kit.RenderBox(cx + 199, card.ty, cw - 203, -1, MathHelper::DottedValue(script.GetPrice(), u".", u",", -1),
+                u"money", u"neutral", kit.fontBold, ALIGN_CENTER_RIGHT,
+                IsAffordable(script) ? StringView() : u"bad");
   card.ty += boxH;
 
   if (debugInfoVisible) {
     static const ColorPtr white = TColor::Create(255, 255, 255);
-    card.DebugPanel({u"Drehbuch: " + script.GetTitle(), u"Tempo: " + Four(script.GetSpeed()),
-                     u"Kritik: " + Four(script.GetReview()), u"Potential: " + Four(script.GetPotential()),
-                     u"Preis: " + IntToText(script.GetPrice()), u"IsProduced: " + IntToText(script.IsProduced() ? 1 : 0)},
-                    28, white);
+    card.DebugPanel(
+        {u"Drehbuch: " + script.GetTitle(), u"Tempo: " + Four(script.GetSpeed()),
+         u"Kritik: " + Four(script.GetReview()), u"Potential: " + Four(script.GetPotential()),
+         u"Preis: " + IntToText(script.GetPrice()), u"IsProduced: " + IntToText(script.IsProduced() ? 1 : 0)},
+        28, white);
   }
 }
 

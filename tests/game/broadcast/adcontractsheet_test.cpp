@@ -53,51 +53,11 @@ class AdContractSheetTest : public StationMapTest {
     return std::make_shared<TAdContract>()->Create(base);
   }
 
-  static void UseTexts(StringView lines) {
-    auto language = std::make_shared<TLocalizationLanguage>();
-    language->languageCode = u"en";
-    language->Parse(lines);
-    TLocalization::AddLanguage(language);
-    TLocalization::SetCurrentLanguage(u"en");
-  }
-
-  // The lines the font drew, rebuilt from its glyph draws (the fake font advances 7 pixels, 9 in
-  // bold; a wider step is a blank), each as "x,y text" of its first glyph.
   std::vector<String> TextOf(const BitmapFontPtr& font, float advance) const {
-    std::vector<String> lines;
-    String text;
-    double lastX = 0, lastY = -1, firstX = 0;
-    const auto flush = [&] {
-      if (!text.empty()) lines.push_back(Num(firstX) + u"," + Num(lastY) + u" " + text);
-      text.clear();
-    };
-    for (const DrawCall& call : recorder->calls) {
-      if (call.name != u"DrawSubImageRect" || call.image != font->spriteSet->image.get()) continue;
-      const double x = call.args[0], y = call.args[1];
-      if (y != lastY || x <= lastX) {
-        flush();
-        firstX = x;
-      } else {
-        text.append(static_cast<std::size_t>((x - lastX) / advance + 0.5) - 1, u' ');
-      }
-      for (std::size_t code = 0; code < font->charsSprites.size(); ++code) {
-        const auto& sprite = font->charsSprites[code];
-        if (sprite && sprite->area->GetX() == call.args[4] && sprite->area->GetY() == call.args[5]) {
-          text.push_back(static_cast<char16_t>(code));
-          break;
-        }
-      }
-      lastX = x;
-      lastY = y;
-    }
-    flush();
-    return lines;
+    return GlyphLines(*recorder, font, advance);
   }
-  // The texts only.
   std::vector<String> TextsOf(const BitmapFontPtr& font, float advance) const {
-    std::vector<String> texts;
-    for (const String& line : TextOf(font, advance)) texts.push_back(line.substr(line.find(u' ') + 1));
-    return texts;
+    return GlyphTexts(*recorder, font, advance);
   }
 
   static String Money(int32_t value) { return TFunctions::convertValue(value, 2, 0, u","); }

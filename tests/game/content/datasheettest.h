@@ -4,8 +4,12 @@
 
 #include <vector>
 
+#include "Qelt/core/localization.h"
 #include "Qelt/core/mathhelper.h"
+#include "Qelt/gfx/fontfixture.h"
 #include "Qelt/platform/numeric.h"
+#include "Qelt/platform/recordingrenderer.h"
+
 // The links header and the figure generator (which the content fixtures include) both name a
 // FigurePtr; the skin needs neither, so the links' one is renamed for this header.
 #define FigurePtr WorldLinksFigurePtr
@@ -92,3 +96,65 @@ class RecordingSkin : public TDatasheetSkinBase {
     return alignment ? u"@" + Num(alignment->x) + u"," + Num(alignment->y) : u"@-";
   }
 };
+
+// The lines the font drew, rebuilt from its glyph draws (the fake font advances 7 pixels, 9 in
+// bold; a wider step is a blank), each as "x,y text" of its first glyph.
+inline std::vector<String> GlyphLines(const RecordingRenderer& recorder, const BitmapFontPtr& font,
+                                      float advance) {
+  std::vector<String> lines;
+  String text;
+  double lastX = 0, lastY = -1, firstX = 0;
+  const auto flush = [&] {
+    if (!text.empty()) lines.push_back(Num(firstX) + u"," + Num(lastY) + u" " + text);
+    text.clear();
+  };
+  for (const DrawCall& call : recorder.calls) {
+    if (call.name != u"DrawSubImageRect" || call.image != font->spriteSet->image.get()) continue;
+    const double x = call.args[0], y = call.args[1];
+    if (y != lastY || x <= lastX) {
+      flush();
+      firstX = x;
+    } else {
+      text.append(static_cast<std::size_t>((x - lastX) / advance + 0.5) - 1, u' ');
+    }
+    for (std::size_t code = 0; code < font->charsSprites.size(); ++code) {
+      const auto& sprite = font->charsSprites[code];
+      if (sprite && sprite->area->GetX() == call.args[4] && sprite->area->GetY() == call.args[5]) {
+        text.push_back(static_cast<char16_t>(code));
+        break;
+      }
+    }
+    lastX = x;
+    lastY = y;
+  }
+  flush();
+  return lines;
+}
+
+// The texts only.
+inline std::vector<String> GlyphTexts(const RecordingRenderer& recorder, const BitmapFontPtr& font,
+                                      float advance) {
+  std::vector<String> texts;
+  for (const String& line : GlyphLines(recorder, font, advance))
+    texts.push_back(line.substr(line.find(u' ') + 1));
+  return texts;
+}
+
+// Makes the lines ("KEY = text" each) the texts of the current language "en".
+inline void UseTexts(StringView lines) {
+  auto language = std::make_shared<TLocalizationLanguage>();
+  language->languageCode = u"en";
+  language->Parse(lines);
+  TLocalization::AddLanguage(language);
+  TLocalization::SetCurrentLanguage(u"en");
+}
+
+// The fake fonts (7 pixels a glyph, 9 in bold; the bold one also the titles' "default" 13) as the
+// skin's; the test resets the font loader with SetImageFontLoader(nullptr).
+inline void UseFakeFonts(TDatasheetSkinBase& skin) {
+  SetImageFontLoader(LoadTestFont);
+  const auto fonts = GetBitmapFontManager();
+  skin.fontNormal = fonts->Add(u"default", u"fake.ttf", 12, 0);
+  skin.fontBold = fonts->baseFontBold = fonts->Add(u"default", u"fake-bold.ttf", 13, FONT_BOLD);
+  skin.fontSemiBold = fonts->Add(u"defaultThin", u"fake-thin.ttf", 12, FONT_BOLD);
+}

@@ -1,12 +1,12 @@
-#include <gtest/gtest.h>
-
-#include "datasheettest.h"  // first: see its note on FigurePtr
 #include "game/content/licencesheet.h"
+
+#include <gtest/gtest.h>
 
 #include "Qelt/core/localization.h"
 #include "Qelt/gfx/inputmanager.h"
 #include "Qelt/platform/drawinglayer.h"
 #include "Qelt/platform/recordingrenderer.h"
+#include "datasheettest.h"  // first: see its note on FigurePtr
 #include "game/base/gameconstants.h"
 #include "game/base/playerbase.h"
 #include "licencetest.h"
@@ -31,6 +31,7 @@ class LicenceSheetTest : public LicenceTest {
     GetPlayerBaseCollection().playerID = 1;
   }
   ~LicenceSheetTest() override {
+    SetImageFontLoader(nullptr);
     KeyManager()._keyStatus[164] = KeyManager()._keyStatus[165] = InputStatus::STATUS_NORMAL;
   }
 
@@ -41,7 +42,8 @@ class LicenceSheetTest : public LicenceTest {
       const auto open = call.find(u'['), close = call.find(u']');
       const String rest = call.substr(close + 2);
       const auto iconEnd = rest.find(u' ');
-      notices.push_back(call.substr(open + 1, close - open - 1) + u"|" + rest.substr(iconEnd + 1, rest.find(u' ', iconEnd + 1) - iconEnd - 1));
+      notices.push_back(call.substr(open + 1, close - open - 1) + u"|" +
+                        rest.substr(iconEnd + 1, rest.find(u' ', iconEnd + 1) - iconEnd - 1));
     }
     return notices;
   }
@@ -111,7 +113,25 @@ TEST_F(LicenceSheetTest, AltSwapsProgrammeAndTrailer) {
 }
 
 TEST_F(LicenceSheetTest, SeriesLinesAndBroadcastLimits) {
-
+  UseTexts(
+      u"SERIES_WITH_X_EPISODES = Series of %EPISODESCOUNT%\nONLY_X_BROADCASTS_POSSIBLE = Only %X%\n"
+      u"ONLY_1_BROADCAST_POSSIBLE = Only one\nNO_MORE_BROADCASTS_ALLOWED = None left\n");
+  UseFakeFonts(*skin);
+  auto series = AddedSeries(std::vector<int32_t>(10, Genre::Drama));
+  series->data->title = std::make_shared<TLocalizedString>();
+  series->data->title->Set(u"Saga");
+  const auto third = series->GetSubLicenceAtIndex(2);
+  third->data->title = std::make_shared<TLocalizedString>();
+  third->data->title->Set(u"Third");
+  series->ShowProgrammeSheet(0, 0, 0, 1, nullptr);
+  auto texts = GlyphTexts(*recorder, skin->fontNormal, 7);
+  EXPECT_NE(std::find(texts.begin(), texts.end(), u"Series of 10"), texts.end());
+  recorder->calls.clear();
+  third->ShowProgrammeSheet(0, 0, 0, 1, nullptr);
+  texts = GlyphTexts(*recorder, skin->fontNormal, 7);
+  EXPECT_NE(std::find(texts.begin(), texts.end(), u"3/10: Third"), texts.end());
+  const auto titles = GlyphTexts(*recorder, skin->fontBold, 9);
+  EXPECT_NE(std::find(titles.begin(), titles.end(), u"Saga"), titles.end()) << "the series title on top";
 
   struct Case {
     const char* label;
@@ -119,10 +139,10 @@ TEST_F(LicenceSheetTest, SeriesLinesAndBroadcastLimits) {
     const char16_t* notice;
   };
   const Case cases[] = {
-      {"2 left everywhere", {2, 2}, u"ONLY_X_BROADCASTS_POSSIBLE|warning"},
-      {"1 and 3 left", {1, 3}, u"ONLY_X_BROADCASTS_POSSIBLE|warning"},
-      {"1 left", {1, 1}, u"ONLY_1_BROADCAST_POSSIBLE|warning"},
-      {"used up", {0, 0}, u"NO_MORE_BROADCASTS_ALLOWED|bad"},
+      {"2 left everywhere", {2, 2}, u"Only 2|warning"},
+      {"1 and 3 left", {1, 3}, u"Only 1-3|warning"},
+      {"1 left", {1, 1}, u"Only one|warning"},
+      {"used up", {0, 0}, u"None left|bad"},
   };
   for (const Case& c : cases) {
     auto header = Header(LicenceType::SERIES, {Episode(), Episode()});
@@ -160,7 +180,7 @@ TEST_F(LicenceSheetTest, PriceBoxHidesUnknownPricesAndColoursWhatCannotBeAfforde
   auto licence = Single(Genre::Drama, 123456);
   GiveMoney(1, 1000);
   licence->ShowProgrammeSheet(0, 0, 0, 0, nullptr);
-  EXPECT_NE(PriceBox().find(u".") , String::npos) << ToUtf8(PriceBox());
+  EXPECT_NE(PriceBox().find(u"."), String::npos) << ToUtf8(PriceBox());
   EXPECT_EQ(PriceBox().substr(PriceBox().size() - 4), u" bad") << "player 1 cannot afford it";
 
   skin->calls.clear();
@@ -175,11 +195,7 @@ TEST_F(LicenceSheetTest, PriceBoxHidesUnknownPricesAndColoursWhatCannotBeAfforde
 }
 
 TEST_F(LicenceSheetTest, APaidProgrammeShowsItsProfitPerThousand) {
-  auto language = std::make_shared<TLocalizationLanguage>();
-  language->languageCode = u"en";
-  language->Parse(u"MOVIE_CALLINSHOW = Profit %PROFIT%\n");
-  TLocalization::AddLanguage(language);
-  TLocalization::SetCurrentLanguage(u"en");
+  UseTexts(u"MOVIE_CALLINSHOW = Profit %PROFIT%\n");
   auto data = std::make_shared<TPaidData>();
   data->setFlag(ZVRProgrammeDataFlag::PAID, true);
   data->releaseTime = static_cast<int64_t>(At(1980));

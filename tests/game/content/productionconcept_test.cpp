@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "Qelt/core/random.h"
+#include "Qelt/gfx/helper.h"
 #include "game/content/productionconceptcollection.h"
 #include "productiontest.h"
 
@@ -365,4 +366,53 @@ TEST_F(ProductionConceptTest, EffectiveFocusPointsWeighTheAspectsByTheGenre) {
   plan->SetProductionFocus(Focus::TEAM, 4);
   EXPECT_FLOAT_EQ(plan->GetEffectiveFocusPoints(), 8.0f) << "cached until asked to recalculate";
   EXPECT_FLOAT_EQ(plan->CalculateEffectiveFocusPoints(1), 10.0f);
+}
+
+TEST_F(ProductionConceptTest, ACloneCarriesEveryRegisteredField) {
+  auto plan = Plan(MakeCastScript({Job::ACTOR}));
+  plan->SetCast(0, AddPerson(u"Adam", Job::ACTOR));
+  plan->studioSlot = 3;
+  plan->targetGroup = 2;
+  plan->flags = ZVRProductionConceptFlag::LIVE;
+  plan->liveTime = 20;
+  plan->castFit = 0.5f;
+  plan->castFameMod = 1.25f;
+  plan->castSympathy = 0.75f;
+  plan->castSympathyCached = 1;
+  plan->scriptPotentialMod = 1.5f;
+  plan->scriptPotentialModCached = 1;
+  plan->depositCost = 100;
+  plan->totalCost = 1000;
+  plan->SetProductionFocus(Focus::TEAM, 3);
+  plan->productionCompany->name = u"Studio";
+  plan->productionCompany->SetChannelSympathy(2, 0.5f);
+  plan->productionCompany->producedProgrammes = {u"p-1"};
+
+  const auto clone = THelper::CloneObject(Value(plan)).As<TProductionConcept>();
+  ASSERT_NE(clone, nullptr);
+  EXPECT_EQ(clone->studioSlot, 3);
+  EXPECT_EQ(clone->targetGroup, 2);
+  EXPECT_EQ(clone->flags, ZVRProductionConceptFlag::LIVE);
+  EXPECT_EQ(clone->liveTime, 20);
+  EXPECT_EQ(clone->castFit, 0.5f);
+  EXPECT_EQ(clone->castFameMod, 1.25f);
+  EXPECT_EQ(clone->castSympathy, 0.75f);
+  EXPECT_EQ(clone->castSympathyCached, 1);
+  EXPECT_EQ(clone->scriptPotentialMod, 1.5f);
+  EXPECT_EQ(clone->scriptPotentialModCached, 1);
+  EXPECT_EQ(clone->depositCost, 100);
+  EXPECT_EQ(clone->totalCost, 1000);
+  ASSERT_EQ(clone->GetCastCount(), 1);
+  ASSERT_NE(clone->GetCast(0), nullptr);
+  EXPECT_EQ(clone->GetCast(0)->GetFullName(), u"Adam");
+  ASSERT_NE(clone->script, nullptr);
+  ASSERT_NE(clone->productionFocus, nullptr);
+  EXPECT_EQ(clone->productionFocus->GetFocus(Focus::TEAM), 3);
+  EXPECT_EQ(clone->productionFocus->focusPointsMax, plan->productionFocus->focusPointsMax);
+  EXPECT_EQ(clone->productionFocus->activeFocusIndices, plan->productionFocus->activeFocusIndices);
+  ASSERT_NE(clone->productionCompany, nullptr);
+  EXPECT_EQ(clone->productionCompany->name, u"Studio");
+  EXPECT_EQ(clone->productionCompany->GetChannelSympathy(2), 0.5f);
+  EXPECT_EQ(clone->productionCompany->producedProgrammes, (std::vector<String>{u"p-1"}));
+  EXPECT_EQ(clone->productionCompany->GetExperience(), plan->productionCompany->GetExperience());
 }

@@ -1,10 +1,10 @@
-#include <gtest/gtest.h>
-
-#include "datasheettest.h"  // first: see its note on FigurePtr
 #include "game/content/scriptsheet.h"
+
+#include <gtest/gtest.h>
 
 #include "Qelt/platform/drawinglayer.h"
 #include "Qelt/platform/recordingrenderer.h"
+#include "datasheettest.h"  // first: see its note on FigurePtr
 #include "game/base/playerbase.h"
 #include "scripttest.h"
 
@@ -21,6 +21,9 @@ class ScriptSheetTest : public ScriptTest {
     EXPECT_TRUE(GetDrawingLayer().OpenGraphics(800, 600));
     GetPlayerBaseCollection().playerID = 1;
   }
+  ~ScriptSheetTest() override { SetImageFontLoader(nullptr); }
+
+  std::vector<String> NormalTexts() const { return GlyphTexts(*recorder, skin->fontNormal, 7); }
 
   String PriceBox() const {
     for (const String& call : skin->Of(u"box")) {
@@ -48,10 +51,44 @@ TEST_F(ScriptSheetTest, AlignedRightTheSheetEndsAtX) {
   EXPECT_EQ(skin->Of(u"box").front(), u"box 102,246 47x-1 [2] duration neutral - @-");
 }
 
+TEST_F(ScriptSheetTest, AnEpisodeShowsItsSeriesAndItsPlace) {
+  UseTexts(
+      u"SERIES_WITH_X_EPISODES = Series of %EPISODESCOUNT%\nPROGRAMME_GENRE_DRAMA = Drama\n"
+      u"PROGRAMME_PRODUCT_SHOW = Show\n");
+  UseFakeFonts(*skin);
+  auto series = MakeSeries({100, 100, 100, 100, 100, 100});
+  series->title = Text(u"Saga");
+  series->mainGenre = ZVRProgrammeGenre::Drama;
+  for (const auto& episode : series->subScripts) episode->mainGenre = ZVRProgrammeGenre::Drama;
+  GetScriptCollection().Add(series);
+  auto second = std::static_pointer_cast<TScript>(series->subScripts[1]);
+  second->title = Text(u"Second");
+  second->ShowSheet(0, 0, 0);
+  EXPECT_EQ(GlyphTexts(*recorder, skin->fontBold, 9).front(), u"Saga");
+  auto texts = NormalTexts();
+  EXPECT_NE(std::find(texts.begin(), texts.end(), u"2/6: Second"), texts.end());
+
+  recorder->calls.clear();
+  series->ShowSheet(0, 0, 0);
+  texts = NormalTexts();
+  EXPECT_NE(std::find(texts.begin(), texts.end(), u"Drama / Series of 6"), texts.end())
+      << "the series' own genre";
+
+  recorder->calls.clear();
+  auto show = MakeScript();
+  show->mainGenre = ZVRProgrammeGenre::Drama;
+  show->scriptProductType = ZVRProgrammeProductType::SHOW;
+  show->ShowSheet(0, 0, 0);
+  texts = NormalTexts();
+  EXPECT_NE(std::find(texts.begin(), texts.end(), u"Drama / Show"), texts.end());
+}
+
 TEST_F(ScriptSheetTest, CastSummaryCountsJobsWithTheirGenders) {
   auto script = MakeScript();
-  script->cast = {MakeJob(Job::ACTOR, 1), MakeJob(Job::ACTOR, 1), MakeJob(Job::ACTOR, 0), MakeJob(Job::DIRECTOR, 2)};
-  EXPECT_EQ(ScriptCastSummary(*script), u"|b|1x|/b| JOB_director (FEMALE), |b|3x|/b| JOB_actors (2x MALE, 1x UNDEFINED)");
+  script->cast = {MakeJob(Job::ACTOR, 1), MakeJob(Job::ACTOR, 1), MakeJob(Job::ACTOR, 0),
+                  MakeJob(Job::DIRECTOR, 2)};
+  EXPECT_EQ(ScriptCastSummary(*script),
+            u"|b|1x|/b| JOB_director (FEMALE), |b|3x|/b| JOB_actors (2x MALE, 1x UNDEFINED)");
   script->cast = {MakeJob(Job::ACTOR, 1), MakeJob(Job::ACTOR, 1)};
   EXPECT_EQ(ScriptCastSummary(*script), u"|b|2x|/b| JOB_actors (MALE)");
   script->cast = {MakeJob(Job::HOST, 0)};
