@@ -1,8 +1,9 @@
-// The tool's five developer panels as one set: made and coloured once at start-up, updated every
-// frame (a change requests an offer refresh) and laid out and drawn every frame at their places
-// beside and below the ad agency room.
+// The tool's developer panels as one set: made and coloured once at start-up, updated every frame
+// (a change requests an offer refresh) and laid out and drawn every frame at their places beside
+// and below the ad agency room. The offer panel, which needs the ad agency room, has its place in
+// the table but is not in the set yet.
 //
-//   CreateDevPanels();                              // image, reach, quotes, offers, offer log
+//   CreateDevPanels();                              // image, reach, quotes, offer log
 //   if (UpdateDevPanels()) refreshRequested = true;
 //   LayoutDevPanels();                              // positions, sizes, Render at (0, 0)
 //
