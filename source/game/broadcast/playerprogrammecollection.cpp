@@ -14,6 +14,9 @@
 #include "game/base/gamerules.h"
 #include "game/base/worldlinks.h"
 #include "game/broadcast/adcontractcollection.h"
+#include "game/broadcast/advertisement.h"
+#include "game/broadcast/newsshow.h"
+#include "game/broadcast/programme.h"
 #include "game/broadcast/stationmap.h"
 #include "game/content/programmelicencefilter.h"
 
@@ -138,7 +141,7 @@ int TPlayerProgrammeCollection::onFinishProgrammeProduction(TEventBase&) {
 
 int32_t TPlayerProgrammeCollection::GetSingleLicenceCount() const { return SizeOf(singleLicences); }
 int32_t TPlayerProgrammeCollection::GetSeriesLicenceCount() const { return SizeOf(seriesLicences); }
-int32_t TPlayerProgrammeCollection::GetProgrammeLicenceCount() { return SizeOf(GetProgrammeLicences()); }
+int32_t TPlayerProgrammeCollection::GetProgrammeLicenceCount() { return SizeOf(Licences()); }
 int32_t TPlayerProgrammeCollection::GetAdContractCount() const { return SizeOf(adContracts); }
 int32_t TPlayerProgrammeCollection::GetScriptCount() const { return SizeOf(scripts); }
 int32_t TPlayerProgrammeCollection::GetScriptsCount() const { return SizeOf(scripts); }
@@ -146,6 +149,8 @@ int32_t TPlayerProgrammeCollection::GetProductionConceptCount() const { return S
 int32_t TPlayerProgrammeCollection::GetSuitcaseProgrammeLicenceCount() const {
   return SizeOf(suitcaseProgrammeLicences);
 }
+int32_t TPlayerProgrammeCollection::GetNewsCount() const { return SizeOf(news); }
+TPlayerProgrammeCollection::NewsList TPlayerProgrammeCollection::GetNewsArray() const { return news; }
 ProgrammeLicenceList TPlayerProgrammeCollection::GetSuitcaseProgrammeLicencesArray() const {
   return suitcaseProgrammeLicences;
 }
@@ -163,13 +168,50 @@ ProgrammeLicenceList TPlayerProgrammeCollection::GetSingleLicences() const { ret
 ProgrammeLicenceList TPlayerProgrammeCollection::GetSeriesLicences() const { return seriesLicences; }
 ProgrammeLicenceList TPlayerProgrammeCollection::GetCollectionLicences() const { return collectionLicences; }
 
-const ProgrammeLicenceList& TPlayerProgrammeCollection::GetProgrammeLicences() {
+ProgrammeLicenceList TPlayerProgrammeCollection::GetProgrammeLicences() { return Licences(); }
+
+const ProgrammeLicenceList& TPlayerProgrammeCollection::Licences() {
   if (_programmeLicences.empty()) {
     for (const auto* list : {&singleLicences, &seriesLicences, &collectionLicences}) {
       for (const auto& licence : *list) AppendWithSubLicences(_programmeLicences, licence);
     }
   }
   return _programmeLicences;
+}
+
+// Broadcast material ------------------------------------------------------------------------------
+
+std::shared_ptr<TBroadcastMaterial> TPlayerProgrammeCollection::GetBroadcastMaterial(
+    const ObjectPtr& source) {
+  if (const auto licence = std::dynamic_pointer_cast<TProgrammeLicence>(source)) {
+    if (!HasProgrammeLicence(licence) || licence->GetSubLicenceCount() > 0) return nullptr;
+    return TProgramme::Create(licence);
+  }
+  if (const auto contract = std::dynamic_pointer_cast<TAdContract>(source)) {
+    if (!HasAdContract(contract)) return nullptr;
+    return std::make_shared<TAdvertisement>()->Create(contract);
+  }
+  return nullptr;
+}
+
+int32_t TPlayerProgrammeCollection::GetBroadcastMaterialType(const ObjectPtr& object) const {
+  using Type = ZVRBroadcastMaterialType;
+  if (std::dynamic_pointer_cast<TProgrammeLicence>(object)) return Type::PROGRAMME;
+  if (std::dynamic_pointer_cast<TAdContract>(object)) return Type::ADVERTISEMENT;
+  if (std::dynamic_pointer_cast<TNewsShow>(object)) return Type::NEWSSHOW;
+  if (std::dynamic_pointer_cast<TNews>(object)) return Type::NEWS;
+  return Type::UNKNOWN;
+}
+
+bool TPlayerProgrammeCollection::HasBroadcastMaterial(const std::shared_ptr<TBroadcastMaterial>& material) {
+  if (const auto programme = std::dynamic_pointer_cast<TProgramme>(material)) {
+    return HasProgrammeLicence(programme->licence);
+  }
+  if (const auto advertisement = std::dynamic_pointer_cast<TAdvertisement>(material)) {
+    return HasAdContract(advertisement->contract);
+  }
+  if (const auto item = std::dynamic_pointer_cast<TNews>(material)) return HasNewsEvent(item->newsEvent);
+  return false;
 }
 
 // Advertising contracts ---------------------------------------------------------------------------
@@ -408,11 +450,31 @@ int32_t TPlayerProgrammeCollection::RemoveProductionConcept(
   return 1;
 }
 
+// News ----------------------------------------------------------------------------------------
+
+int32_t TPlayerProgrammeCollection::AddNews(const NewsPtr& item) {
+  if (!item) return 0;
+  if (HasNews(item)) {
+    TLogger::Log(u"TPlayerProgrammeCollection.AddNews",
+                 u"Adding skipped: already containing news \"" + item->GetTitle() + u"\"", LOG_WARNING);
+    return 0;
+  }
+  item->SetOwner(owner);
+  news.push_back(item);
+  RaiseWith(u"programmecollection.addNews", u"news", Value(item));
+  return 1;
+}
+
+int32_t TPlayerProgrammeCollection::RemoveNews(const NewsPtr& item) {
+  if (!item || !Erase(news, item)) return 0;
+  item->Remove();
+  RaiseWith(u"programmecollection.removeNews", u"news", Value(item));
+  return 1;
+}
+
 // Random picks and lookups ------------------------------------------------------------------------
 
-ProgrammeLicencePtr TPlayerProgrammeCollection::GetRandomProgrammeLicence() {
-  return RandomOf(GetProgrammeLicences());
-}
+ProgrammeLicencePtr TPlayerProgrammeCollection::GetRandomProgrammeLicence() { return RandomOf(Licences()); }
 ProgrammeLicencePtr TPlayerProgrammeCollection::GetRandomSingleLicence() const {
   return RandomOf(singleLicences);
 }
@@ -426,7 +488,7 @@ ProgrammeLicencePtr TPlayerProgrammeCollection::GetSuitcaseProgrammeLicenceAtInd
   return AtIndex(suitcaseProgrammeLicences, index);
 }
 ProgrammeLicencePtr TPlayerProgrammeCollection::GetProgrammeLicenceAtIndex(int32_t index) {
-  return AtIndex(GetProgrammeLicences(), index);
+  return AtIndex(Licences(), index);
 }
 ProgrammeLicencePtr TPlayerProgrammeCollection::GetSingleLicenceAtIndex(int32_t index) const {
   return AtIndex(singleLicences, index);
@@ -445,12 +507,13 @@ std::shared_ptr<TOwnedGameObject> TPlayerProgrammeCollection::GetProductionConce
   return AtIndex(productionConcepts, index);
 }
 
+NewsPtr TPlayerProgrammeCollection::GetNewsAtIndex(int32_t index) const { return AtIndex(news, index); }
+
 ProgrammeLicencePtr TPlayerProgrammeCollection::GetProgrammeLicence(int32_t licenceID) {
-  return FindIn(GetProgrammeLicences(),
-                [licenceID](const TProgrammeLicence& l) { return l.id == licenceID; });
+  return FindIn(Licences(), [licenceID](const TProgrammeLicence& l) { return l.id == licenceID; });
 }
 ProgrammeLicencePtr TPlayerProgrammeCollection::GetProgrammeLicenceByGUID(StringView guid) {
-  return FindIn(GetProgrammeLicences(), [guid](TProgrammeLicence& l) { return l.GetGUID() == guid; });
+  return FindIn(Licences(), [guid](TProgrammeLicence& l) { return l.GetGUID() == guid; });
 }
 AdContractPtr TPlayerProgrammeCollection::GetAdContract(int32_t contractID) const {
   return FindIn(adContracts, [contractID](const TAdContract& c) { return c.id == contractID; });
@@ -468,19 +531,30 @@ std::shared_ptr<TOwnedGameObject> TPlayerProgrammeCollection::GetProductionConce
   return FindIn(productionConcepts, [guid](TOwnedGameObject& c) { return c.GetGUID() == guid; });
 }
 
+NewsPtr TPlayerProgrammeCollection::GetNews(StringView guid) const {
+  return FindIn(news, [guid](TNews& n) { return n.GetGUID() == guid; });
+}
+NewsPtr TPlayerProgrammeCollection::GetNewsByID(int32_t newsID) const {
+  return FindIn(news, [newsID](const TNews& n) { return n.id == newsID; });
+}
+
 bool TPlayerProgrammeCollection::HasProgrammeLicence(const ProgrammeLicencePtr& licence) {
-  return Holds(GetProgrammeLicences(), licence);
+  return Holds(Licences(), licence);
 }
 bool TPlayerProgrammeCollection::HasAdContract(const AdContractPtr& contract) const {
   return Holds(adContracts, contract);
 }
 bool TPlayerProgrammeCollection::HasScript(const ScriptPtr& script) const { return Holds(scripts, script); }
+bool TPlayerProgrammeCollection::HasNews(const NewsPtr& item) const { return Holds(news, item); }
+bool TPlayerProgrammeCollection::HasNewsEvent(const NewsEventPtr& newsEvent) const {
+  return newsEvent && FindIn(news, [&](const TNews& n) { return n.newsEvent == newsEvent; }) != nullptr;
+}
 
 ProgrammeLicenceList TPlayerProgrammeCollection::GetLicencesByFilter(
     const std::shared_ptr<TProgrammeLicenceFilter>& filter) {
   ProgrammeLicenceList accepted;
   if (!filter) return accepted;
-  for (const auto& licence : GetProgrammeLicences()) {
+  for (const auto& licence : Licences()) {
     if (filter->DoesFilter(licence)) accepted.push_back(licence);
   }
   return accepted;
@@ -609,6 +683,10 @@ void InitModulePlayerProgrammeCollection() {
   InitModuleProgrammeLicence();
   InitModuleScript();
   InitModuleStationMap();
+  InitModuleProgramme();
+  InitModuleAdvertisement();
+  InitModuleNews();
+  InitModuleNewsShow();
   constexpr StringView kScript = u"_exposeToLua";
   using P = TPlayerProgrammeCollection;
   RegisterType<P>()
@@ -617,6 +695,7 @@ void InitModulePlayerProgrammeCollection() {
       .Field(u"singleLicences", &P::singleLicences)
       .Field(u"seriesLicences", &P::seriesLicences)
       .Field(u"collectionLicences", &P::collectionLicences)
+      .Field(u"news", &P::news)
       .Field(u"scripts", &P::scripts)
       .Field(u"adContracts", &P::adContracts)
       .Field(u"productionConcepts", &P::productionConcepts)
@@ -638,6 +717,8 @@ void InitModulePlayerProgrammeCollection() {
       .Method(u"GetProductionConceptCount", &P::GetProductionConceptCount, kScript)
       .Method(u"GetSuitcaseProgrammeLicenceCount", &P::GetSuitcaseProgrammeLicenceCount, kScript)
       .Method(u"GetSuitcaseProgrammeLicencesArray", &P::GetSuitcaseProgrammeLicencesArray, kScript)
+      .Method(u"GetNewsCount", &P::GetNewsCount, kScript)
+      .Method(u"GetNewsArray", &P::GetNewsArray, kScript)
       .Method(u"GetAdContractsArray", &P::GetAdContractsArray, kScript)
       .Method(u"GetAdContracts", &P::GetAdContracts, kScript)
       .Method(u"GetScripts", &P::GetScripts, kScript)
@@ -645,6 +726,10 @@ void InitModulePlayerProgrammeCollection() {
       .Method(u"GetSingleLicences", &P::GetSingleLicences, kScript)
       .Method(u"GetSeriesLicences", &P::GetSeriesLicences, kScript)
       .Method(u"GetCollectionLicences", &P::GetCollectionLicences, kScript)
+      .Method(u"GetProgrammeLicences", &P::GetProgrammeLicences, kScript)
+      .Method(u"GetBroadcastMaterial", &P::GetBroadcastMaterial)
+      .Method(u"GetBroadcastMaterialType", &P::GetBroadcastMaterialType)
+      .Method(u"HasBroadcastMaterial", &P::HasBroadcastMaterial)
       .Method(u"RemoveAdContract", &P::RemoveAdContract)
       .Method(u"AddAdContract", &P::AddAdContract)
       .Method(u"GetUnsignedAdContractFromSuitcase", &P::GetUnsignedAdContractFromSuitcase)
@@ -672,6 +757,8 @@ void InitModulePlayerProgrammeCollection() {
       .Method(u"RemoveScript", &P::RemoveScript)
       .Method(u"AddScript", &P::AddScript)
       .Method(u"RemoveProductionConcept", &P::RemoveProductionConcept)
+      .Method(u"AddNews", &P::AddNews, u"_private")
+      .Method(u"RemoveNews", &P::RemoveNews)
       .Method(u"GetRandomProgrammeLicence", &P::GetRandomProgrammeLicence, kScript)
       .Method(u"GetRandomSingleLicence", &P::GetRandomSingleLicence, kScript)
       .Method(u"GetRandomSeriesLicence", &P::GetRandomSeriesLicence, kScript)
@@ -684,6 +771,7 @@ void InitModulePlayerProgrammeCollection() {
       .Method(u"GetAdContractAtIndex", &P::GetAdContractAtIndex, kScript)
       .Method(u"GetScriptAtIndex", &P::GetScriptAtIndex, kScript)
       .Method(u"GetProductionConceptAtIndex", &P::GetProductionConceptAtIndex, kScript)
+      .Method(u"GetNewsAtIndex", &P::GetNewsAtIndex, kScript)
       .Method(u"GetProgrammeLicence", &P::GetProgrammeLicence, kScript)
       .Method(u"GetProgrammeLicenceByGUID", &P::GetProgrammeLicenceByGUID, kScript)
       .Method(u"GetAdContract", &P::GetAdContract, kScript)
@@ -691,9 +779,13 @@ void InitModulePlayerProgrammeCollection() {
       .Method(u"GetAdContractByBase", &P::GetAdContractByBase, kScript)
       .Method(u"GetScript", &P::GetScript, kScript)
       .Method(u"GetProductionConcept", &P::GetProductionConcept, kScript)
+      .Method(u"GetNews", &P::GetNews, kScript)
+      .Method(u"GetNewsByID", &P::GetNewsByID, kScript)
       .Method(u"HasProgrammeLicence", &P::HasProgrammeLicence, kScript)
       .Method(u"HasAdContract", &P::HasAdContract, kScript)
       .Method(u"HasScript", &P::HasScript, kScript)
+      .Method(u"HasNews", &P::HasNews, kScript)
+      .Method(u"HasNewsEvent", &P::HasNewsEvent, kScript)
       .Method(u"GetLicencesByFilter", &P::GetLicencesByFilter, kScript)
       .Method(u"GetFilteredLicenceCount", &P::GetFilteredLicenceCount, kScript)
       .Method(u"GetProgrammeGenresCount", &P::GetProgrammeGenresCount, kScript);

@@ -16,6 +16,7 @@
 //   removeProgrammeLicenceFromSuitcase                          data "programmeLicence"
 //   addScript ("buy"), removeScript ("sell"), addScriptToSuitcase, removeScriptFromSuitcase and
 //   the moves (each followed by "moveScript")                   data "script"
+//   addNews, removeNews                                        data "news"
 // Refusals change nothing and answer 0 or null; so does every operation given a null argument.
 //
 // A licence lives either in one of the three archive lists (by its kind) or in the suitcase. The
@@ -26,6 +27,10 @@
 // The collection of collections rescales the trailer bonuses of a player's programmes when the
 // player's reach grows ("StationMap.onRecalculateAudienceSum"): bonuses are shares of the audience,
 // so a larger audience needs a smaller share for the same head count.
+//
+// News arrive from the news agency (AddNews, "programmecollection.addNews" with data "news"); the
+// programme plan asks for the broadcast material of a licence or contract the player holds
+// (GetBroadcastMaterial) and whether a material belongs to the player (HasBroadcastMaterial).
 #pragma once
 
 #include <cstdint>
@@ -34,6 +39,8 @@
 
 #include "game/base/gameobject.h"
 #include "game/broadcast/adcontract.h"
+#include "game/broadcast/broadcastmaterial.h"
+#include "game/broadcast/news.h"
 #include "game/content/programmelicence.h"
 #include "game/content/script.h"
 
@@ -46,12 +53,14 @@ class TPlayerProgrammeCollection : public TOwnedGameObject {
   using ScriptList = std::vector<ScriptPtr>;
   using AdContractList = std::vector<AdContractPtr>;
   using ConceptList = std::vector<std::shared_ptr<TOwnedGameObject>>;
+  using NewsList = std::vector<NewsPtr>;
 
   // Cache of GetProgrammeLicences (not saved).
   ProgrammeLicenceList _programmeLicences;
   ProgrammeLicenceList singleLicences;
   ProgrammeLicenceList seriesLicences;
   ProgrammeLicenceList collectionLicences;
+  NewsList news;
   ScriptList scripts;
   AdContractList adContracts;
   ConceptList productionConcepts;
@@ -82,6 +91,8 @@ class TPlayerProgrammeCollection : public TOwnedGameObject {
   virtual int32_t GetScriptsCount() const;
   virtual int32_t GetProductionConceptCount() const;
   virtual int32_t GetSuitcaseProgrammeLicenceCount() const;
+  virtual int32_t GetNewsCount() const;
+  virtual NewsList GetNewsArray() const;
   virtual ProgrammeLicenceList GetSuitcaseProgrammeLicencesArray() const;
   virtual AdContractList GetAdContractsArray() const;
   virtual AdContractList GetAdContracts() const;
@@ -91,7 +102,17 @@ class TPlayerProgrammeCollection : public TOwnedGameObject {
   virtual ProgrammeLicenceList GetSeriesLicences() const;
   virtual ProgrammeLicenceList GetCollectionLicences() const;
   // The cache, rebuilt when dropped.
-  virtual const ProgrammeLicenceList& GetProgrammeLicences();
+  virtual ProgrammeLicenceList GetProgrammeLicences();
+
+  // Broadcast material.
+  // A new programme of a licence the player holds that has no sub-licences, a new advertisement of
+  // a signed contract of the player; else null.
+  virtual std::shared_ptr<TBroadcastMaterial> GetBroadcastMaterial(const ObjectPtr& source);
+  // ZVRBroadcastMaterialType of the object's class: licence PROGRAMME, contract ADVERTISEMENT,
+  // news show NEWSSHOW, news NEWS, anything else UNKNOWN.
+  virtual int32_t GetBroadcastMaterialType(const ObjectPtr& object) const;
+  // Whether the material's licence, contract or news event is the player's.
+  virtual bool HasBroadcastMaterial(const std::shared_ptr<TBroadcastMaterial>& material);
 
   // Advertising contracts.
   // Out of the signed list and the global contract collection when it was signed here; returns 0.
@@ -142,6 +163,11 @@ class TPlayerProgrammeCollection : public TOwnedGameObject {
   // Production concepts held by the player.
   virtual int32_t RemoveProductionConcept(const std::shared_ptr<TOwnedGameObject>& productionConcept);
 
+  // News: the news becomes the player's (a news held already is refused with a warning).
+  virtual int32_t AddNews(const NewsPtr& news);
+  // Removes it and lets it leave its global collections.
+  virtual int32_t RemoveNews(const NewsPtr& news);
+
   // Random picks and lookups; null when empty or not found.
   virtual ProgrammeLicencePtr GetRandomProgrammeLicence();
   virtual ProgrammeLicencePtr GetRandomSingleLicence() const;
@@ -155,6 +181,7 @@ class TPlayerProgrammeCollection : public TOwnedGameObject {
   virtual AdContractPtr GetAdContractAtIndex(int32_t index) const;
   virtual ScriptPtr GetScriptAtIndex(int32_t index) const;
   virtual std::shared_ptr<TOwnedGameObject> GetProductionConceptAtIndex(int32_t index) const;
+  virtual NewsPtr GetNewsAtIndex(int32_t index) const;
   virtual ProgrammeLicencePtr GetProgrammeLicence(int32_t id);
   virtual ProgrammeLicencePtr GetProgrammeLicenceByGUID(StringView guid);
   virtual AdContractPtr GetAdContract(int32_t id) const;
@@ -163,9 +190,14 @@ class TPlayerProgrammeCollection : public TOwnedGameObject {
   virtual AdContractPtr GetAdContractByBase(int32_t baseID) const;
   virtual ScriptPtr GetScript(int32_t id) const;
   virtual std::shared_ptr<TOwnedGameObject> GetProductionConcept(StringView guid) const;
+  virtual NewsPtr GetNews(StringView guid) const;
+  virtual NewsPtr GetNewsByID(int32_t id) const;
   virtual bool HasProgrammeLicence(const ProgrammeLicencePtr& licence);
   virtual bool HasAdContract(const AdContractPtr& contract) const;
   virtual bool HasScript(const ScriptPtr& script) const;
+  virtual bool HasNews(const NewsPtr& news) const;
+  // Any news of that event.
+  virtual bool HasNewsEvent(const NewsEventPtr& newsEvent) const;
   virtual ProgrammeLicenceList GetLicencesByFilter(const std::shared_ptr<TProgrammeLicenceFilter>& filter);
 
   // Licence counts over the archive lists that types selects (-1 = all): singles when types AND 1,
@@ -182,6 +214,8 @@ class TPlayerProgrammeCollection : public TOwnedGameObject {
   // "programmecollection.moveScript".
   int32_t MoveScript(const ScriptPtr& script, ScriptList& from, ScriptList& to, StringView trigger);
   void DropLicenceCache() { _programmeLicences.clear(); }
+  // The cache of GetProgrammeLicences, rebuilt when dropped.
+  const ProgrammeLicenceList& Licences();
   // The archive list of the licence's kind.
   ProgrammeLicenceList& ArchiveListOf(const TProgrammeLicence& licence);
   // The archive lists that a types argument selects.

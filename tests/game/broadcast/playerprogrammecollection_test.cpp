@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Qelt/core/reflection.h"
 #include "programmecollectiontest.h"
 
 namespace {
@@ -58,7 +59,8 @@ TEST_F(ProgrammeCollectionTest, AnAdFromTheSuitcaseIsSignedThroughAddAdContractA
 
 TEST_F(ProgrammeCollectionTest, AContractThatCannotBeSignedStaysInTheSuitcaseUnlessForced) {
   const auto contract = Contract();
-  contract->base->minImage = 0.5f;  // player 1 has no image
+  contract->base->minImage = 0.5f;
+  GetPublicImageOfPlayer(1)->ImageValues->InitValue(5, 5);
   collection->AddUnsignedAdContractToSuitcase(contract);
   EXPECT_EQ(collection->AddAdContract(contract, false), 0);
   EXPECT_TRUE(collection->HasUnsignedAdContractInSuitcase(contract));
@@ -299,4 +301,99 @@ TEST_F(ProgrammeCollectionTest, CollectionsAreKeptByPlayerId) {
   EXPECT_EQ(collections.plans.size(), 4u);
   for (int32_t id : {0, 2, 5}) EXPECT_EQ(collections.Get(id), nullptr) << id;
   EXPECT_EQ(collection->GetGUID(), u"playerprogrammecollection-" + IntToText(collection->id));
+}
+
+// ---- Broadcast materials and news ----
+
+TEST_F(ProgrammeCollectionTest, MaterialsAreMadeOnlyForTheLicencesAndContractsThePlayerHolds) {
+  using Type = ZVRBroadcastMaterialType;
+  const auto licence = Single();
+  const auto series = Series(2);
+  const auto contract = Contract();
+  EXPECT_EQ(collection->GetBroadcastMaterial(licence), nullptr) << "not held";
+  EXPECT_EQ(collection->GetBroadcastMaterial(contract), nullptr) << "not signed";
+  collection->AddProgrammeLicence(licence);
+  collection->AddProgrammeLicence(series);
+  collection->AddAdContract(contract, true);
+
+  const auto programme = std::dynamic_pointer_cast<TProgramme>(collection->GetBroadcastMaterial(licence));
+  ASSERT_NE(programme, nullptr);
+  EXPECT_EQ(programme->licence, licence);
+  EXPECT_EQ(collection->GetBroadcastMaterial(series), nullptr) << "a header";
+  EXPECT_NE(collection->GetBroadcastMaterial(series->GetSubLicenceAtIndex(1)), nullptr) << "an episode";
+  const auto spot = std::dynamic_pointer_cast<TAdvertisement>(collection->GetBroadcastMaterial(contract));
+  ASSERT_NE(spot, nullptr);
+  EXPECT_EQ(spot->contract, contract);
+  EXPECT_EQ(collection->GetBroadcastMaterial(nullptr), nullptr);
+
+  const auto news = TNews::Create(u"", 0, NewsEvent());
+  const auto show = TNewsShow::Create(u"News", 1, news, nullptr, nullptr);
+  struct Case {
+    const char* label;
+    ObjectPtr object;
+    int32_t type;
+  };
+  for (const Case& c :
+       {Case{"licence", licence, Type::PROGRAMME}, Case{"contract", contract, Type::ADVERTISEMENT},
+        Case{"news show", show, Type::NEWSSHOW}, Case{"news", news, Type::NEWS},
+        Case{"programme", programme, Type::UNKNOWN}, Case{"nothing", nullptr, Type::UNKNOWN}}) {
+    EXPECT_EQ(collection->GetBroadcastMaterialType(c.object), c.type) << c.label;
+  }
+
+  EXPECT_TRUE(collection->HasBroadcastMaterial(programme));
+  EXPECT_TRUE(collection->HasBroadcastMaterial(spot));
+  EXPECT_FALSE(collection->HasBroadcastMaterial(news));
+  collection->AddNews(TNews::Create(u"", 0, news->newsEvent));
+  EXPECT_TRUE(collection->HasBroadcastMaterial(news)) << "a news of the same event";
+  EXPECT_FALSE(collection->HasBroadcastMaterial(show));
+  EXPECT_FALSE(collection->HasBroadcastMaterial(nullptr));
+}
+
+TEST_F(ProgrammeCollectionTest, NewsBecomeThePlayersOnceAndSurviveInitialize) {
+  events.Listen(u"programmecollection.addNews").Listen(u"programmecollection.removeNews");
+  const auto news = TNews::Create(u"", 0, NewsEvent());
+  ASSERT_EQ(collection->AddNews(news), 1);
+  EXPECT_EQ(news->owner, 1);
+  EXPECT_EQ(collection->AddNews(news), 0);
+  const auto lines = LogLinesWith(u"Adding skipped: already containing news \"");
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find(u"\"" + news->GetTitle() + u"\""), String::npos);
+  EXPECT_EQ(collection->GetNews(news->GetGUID()), news);
+  EXPECT_EQ(collection->GetNewsByID(news->id), news);
+  EXPECT_EQ(collection->GetNewsAtIndex(0), news);
+  EXPECT_TRUE(collection->HasNewsEvent(news->newsEvent));
+
+  collection->Initialize();
+  EXPECT_EQ(collection->GetNewsCount(), 1);
+  ASSERT_EQ(collection->RemoveNews(news), 1);
+  EXPECT_EQ(collection->RemoveNews(news), 0);
+  EXPECT_EQ(collection->GetNewsCount(), 0);
+  EXPECT_EQ(events.Triggers(),
+            (std::vector<String>{u"programmecollection.addnews", u"programmecollection.removenews"}));
+  EXPECT_EQ(events.Last().data->Get(u"news").As<TNews>(), news);
+}
+
+// ---- Type records ----
+
+TEST_F(ProgrammeCollectionTest, EveryFieldIsRegisteredInOrderAndTheCachesAreNotSaved) {
+  const auto names = [](const ObjectPtr& object) {
+    std::vector<String> fields;
+    for (const auto& field : TTypeId::ForObject(Value(object))->Fields()) {
+      fields.push_back(field->Name() + (field->MetaData(u"nosave").empty() ? u"" : u" nosave"));
+    }
+    return fields;
+  };
+  using Names = std::vector<String>;
+  EXPECT_EQ(
+      names(collection),
+      (Names{u"_programmeLicences nosave", u"singleLicences", u"seriesLicences", u"collectionLicences",
+             u"news", u"scripts", u"adContracts", u"productionConcepts", u"suitcaseScripts", u"studioScripts",
+             u"suitcaseProgrammeLicences", u"suitcaseAdContracts", u"justAddedProgrammeLicences nosave"}));
+  EXPECT_EQ(names(std::make_shared<TAdvertisement>()), (Names{u"contract"}));
+  EXPECT_EQ(names(std::make_shared<TProgramme>()),
+            (Names{u"licence", u"data", u"maxWholeMarketAudiencePercentage"}));
+  EXPECT_EQ(names(std::make_shared<TNews>()),
+            (Names{u"newsEvent", u"publishDelay", u"happenedTime", u"priceModRelativeNewsAgency",
+                   u"priceModAbsoluteNewsAgency", u"paidPrice", u"paid"}));
+  EXPECT_EQ(names(std::make_shared<TNewsShow>()), (Names{u"news", u"title"}));
 }
