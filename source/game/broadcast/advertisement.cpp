@@ -93,7 +93,8 @@ std::shared_ptr<TAdvertisement> TAdvertisement::Create(const AdContractPtr& adCo
   return Self<TAdvertisement>();
 }
 
-bool TAdvertisement::BeginBroadcasting(int32_t day, int32_t hour, int32_t minute, const ObjectPtr& audienceData) {
+bool TAdvertisement::BeginBroadcasting(int32_t day, int32_t hour, int32_t minute,
+                                       const ObjectPtr& audienceData) {
   TBroadcastMaterialDefaultImpl::BeginBroadcasting(day, hour, minute, audienceData);
   if (contract) contract->doBeginBroadcast(owner, usedAsType);
   if (usedAsType == MaterialType::PROGRAMME) return true;
@@ -139,7 +140,8 @@ String TAdvertisement::IsPassingRequirements(const std::shared_ptr<TAudienceResu
   return u"OK";
 }
 
-bool TAdvertisement::FinishBroadcasting(int32_t day, int32_t hour, int32_t minute, const ObjectPtr& audienceData) {
+bool TAdvertisement::FinishBroadcasting(int32_t day, int32_t hour, int32_t minute,
+                                        const ObjectPtr& audienceData) {
   TBroadcastMaterialDefaultImpl::FinishBroadcasting(day, hour, minute, audienceData);
   if (contract) contract->doFinishBroadcast(owner, usedAsType);
   const ObjectPtr self = Self();
@@ -148,7 +150,8 @@ bool TAdvertisement::FinishBroadcasting(int32_t day, int32_t hour, int32_t minut
     TriggerBroadcastEvent(u"broadcast.advertisement.FinishBroadcastingAsProgramme", self, day, hour, minute,
                           audienceData);
   } else {
-    TriggerBroadcastEvent(u"broadcast.advertisement.FinishBroadcasting", self, day, hour, minute, audienceData);
+    TriggerBroadcastEvent(u"broadcast.advertisement.FinishBroadcasting", self, day, hour, minute,
+                          audienceData);
     if (const auto base = contract ? contract->GetBase() : nullptr) {
       base->SetTimesBroadcasted(base->GetTimesBroadcasted(owner) + 1, owner);
     }

@@ -102,9 +102,7 @@ TBroadcastMaterialDefaultImpl::AudiencePtr TNews::GetTargetGroupAttractivityMod(
   return mod;
 }
 
-float TNews::GetGenreMod() {
-  return 1.0f * GetAttractivityModifier(u"NewsGenre", owner, GetGenre());
-}
+float TNews::GetGenreMod() { return 1.0f * GetAttractivityModifier(u"NewsGenre", owner, GetGenre()); }
 
 void TNews::SetSequenceCalculationPredecessorShare(const std::shared_ptr<TSequenceCalculation>& calculation,
                                                    bool) {

@@ -68,11 +68,13 @@ float TNewsShow::GetQuality() {
 }
 
 bool TNewsShow::SourceHasBroadcastFlag(int32_t flag) {
-  return std::any_of(news.begin(), news.end(), [flag](const auto& item) { return item && item->SourceHasBroadcastFlag(flag); });
+  return std::any_of(news.begin(), news.end(),
+                     [flag](const auto& item) { return item && item->SourceHasBroadcastFlag(flag); });
 }
 
 bool TNewsShow::IsControllable() {
-  return std::none_of(news.begin(), news.end(), [](const auto& item) { return item && !item->IsControllable(); });
+  return std::none_of(news.begin(), news.end(),
+                      [](const auto& item) { return item && !item->IsControllable(); });
 }
 
 std::shared_ptr<TAudience> TNewsShow::GetGenreTargetGroupMod(const std::shared_ptr<TGenreDefinitionBase>&) {
@@ -98,10 +100,10 @@ TNewsShow::AttractionPtr TNewsShow::GetAudienceAttraction(int32_t hour, int32_t 
                                                           bool withSequenceEffect, bool withLuckEffect) {
   auto a = std::make_shared<TAudienceAttraction>();
   a->BroadcastType = MaterialType::NEWSSHOW;
-  for (auto* factor : {&a->FlagsTargetGroupMod, &a->PublicImageMod, &a->TrailerMod, &a->MiscMod,
-                       &a->AudienceFlowBonus, &a->SequenceEffect, &a->BaseAttraction, &a->FinalAttraction,
-                       &a->PublicImageAttraction, &a->TargetGroupAttractivity, &a->LuckMod,
-                       &a->GenreTargetGroupMod}) {
+  for (auto* factor :
+       {&a->FlagsTargetGroupMod, &a->PublicImageMod, &a->TrailerMod, &a->MiscMod, &a->AudienceFlowBonus,
+        &a->SequenceEffect, &a->BaseAttraction, &a->FinalAttraction, &a->PublicImageAttraction,
+        &a->TargetGroupAttractivity, &a->LuckMod, &a->GenreTargetGroupMod}) {
     *factor = Filled(0);
   }
   a->CastMod = 0;
@@ -113,8 +115,8 @@ TNewsShow::AttractionPtr TNewsShow::GetAudienceAttraction(int32_t hour, int32_t 
     if (!item) continue;
     any = true;
     if (item->usedAsType == 0) item->setUsedAsType(MaterialType::NEWS);
-    const auto attraction = item->GetAudienceAttraction(hour, block, lastMovieBlockAttraction,
-                                                        lastNewsBlockAttraction, withSequenceEffect, withLuckEffect);
+    const auto attraction = item->GetAudienceAttraction(
+        hour, block, lastMovieBlockAttraction, lastNewsBlockAttraction, withSequenceEffect, withLuckEffect);
     if (!attraction) continue;
     attraction->CutBordersFloat(0, 1);
     attraction->MultiplyAttrFactor(GetNewsSlotWeight(slot));
@@ -137,7 +139,8 @@ bool TNewsShow::BeginBroadcasting(int32_t day, int32_t hour, int32_t minute, con
 
 bool TNewsShow::FinishBroadcasting(int32_t day, int32_t hour, int32_t minute, const ObjectPtr& audienceData) {
   const ObjectPtr self = Self();
-  TriggerBroadcastEvent(u"broadcast.newsshow.BeforeFinishBroadcasting", self, day, hour, minute, audienceData);
+  TriggerBroadcastEvent(u"broadcast.newsshow.BeforeFinishBroadcasting", self, day, hour, minute,
+                        audienceData);
   const auto broadcast = GetBroadcastManager().GetCurrentBroadcast();
   const int32_t top = broadcast ? broadcast->GetTopAudience() : 0;
   const auto result = std::dynamic_pointer_cast<TAudienceResult>(audienceData);
@@ -150,13 +153,16 @@ bool TNewsShow::FinishBroadcasting(int32_t day, int32_t hour, int32_t minute, co
     const auto itemNews = std::dynamic_pointer_cast<TNews>(item);
     if (!itemNews) continue;
     const auto genre = itemNews->GetGenreDefinition();
-    const auto popularity = genre ? std::dynamic_pointer_cast<TGenrePopularity>(genre->GetPopularity()) : nullptr;
+    const auto popularity =
+        genre ? std::dynamic_pointer_cast<TGenrePopularity>(genre->GetPopularity()) : nullptr;
     if (!popularity) {
       TLogger::Log(u"FinishBroadcastingNews", u"Popularity inexistent.", LOG_ERROR);
       continue;
     }
     auto data = TData::Create();
-    data->AddNumber(u"attractionQuality", quality).AddNumber(u"audienceSum", sum).AddNumber(u"broadcastTopAudience", top);
+    data->AddNumber(u"attractionQuality", quality)
+        .AddNumber(u"audienceSum", sum)
+        .AddNumber(u"broadcastTopAudience", top);
     popularity->FinishBroadcastingNews(data, slot);
   }
   TriggerBroadcastEvent(u"broadcast.newsshow.FinishBroadcasting", self, day, hour, minute, audienceData);
@@ -191,7 +197,9 @@ void InitModuleNewsShow() {
       .Method(u"GetQuality", &S::GetQuality, kScript);
   // What the achievements read of a news show that raised an event.
   InstallLink<BroadcastLink>([](BroadcastLink& link) {
-    link.IsNewsShow = [](const ObjectPtr& object) { return std::dynamic_pointer_cast<TNewsShow>(object) != nullptr; };
+    link.IsNewsShow = [](const ObjectPtr& object) {
+      return std::dynamic_pointer_cast<TNewsShow>(object) != nullptr;
+    };
     link.GetNewsShowOwner = [](const ObjectPtr& object) {
       const auto show = std::dynamic_pointer_cast<TNewsShow>(object);
       return show ? show->owner : 0;

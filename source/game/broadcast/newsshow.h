@@ -34,7 +34,8 @@ class TNewsShow : public TBroadcastMaterial {
                                            const MaterialPtr& news2, const MaterialPtr& news3);
   // 1.0 plus each news' genre factor times its slot weight, divided by the number of news when
   // there are several.
-  virtual std::shared_ptr<TAudience> GetGenreTargetGroupMod(const std::shared_ptr<TGenreDefinitionBase>& genre);
+  virtual std::shared_ptr<TAudience> GetGenreTargetGroupMod(
+      const std::shared_ptr<TGenreDefinitionBase>& genre);
   // 0.45, 0.35, 0.20 for slots 0 to 2; 0.1 for any other.
   static float GetNewsSlotWeight(int32_t slot);
 
@@ -47,7 +48,8 @@ class TNewsShow : public TBroadcastMaterial {
   // logged for a genre without one and the next news goes on.
   bool FinishBroadcasting(int32_t day, int32_t hour, int32_t minute, const ObjectPtr& audienceData) override;
   // The slot-weighted sum of the news' attractions (each held in 0 .. 1); Malfunction 1 without news.
-  AttractionPtr GetAudienceAttraction(int32_t hour, int32_t block, const AttractionPtr& lastMovieBlockAttraction,
+  AttractionPtr GetAudienceAttraction(int32_t hour, int32_t block,
+                                      const AttractionPtr& lastMovieBlockAttraction,
                                       const AttractionPtr& lastNewsBlockAttraction, bool withSequenceEffect,
                                       bool withLuckEffect) override;
   int32_t GetReferenceID() override;

@@ -152,7 +152,8 @@ TBroadcastMaterialDefaultImpl::AudiencePtr TProgramme::GetTargetGroupAttractivit
 }
 
 TBroadcastMaterialDefaultImpl::AudiencePtr TProgramme::GetTrailerMod() {
-  const auto trailer = data ? data->GetTrailerMod(owner, true) : nullptr;
+  // Asking does not make a bonus: a missing one counts as 0 everywhere.
+  const auto trailer = data ? data->GetTrailerMod(owner, false) : nullptr;
   return trailer ? trailer->Copy() : Filled(0);
 }
 
@@ -175,7 +176,8 @@ std::vector<std::shared_ptr<TGenreDefinitionBase>> TProgramme::_GetFlagDefinitio
   if (!data) return definitions;
   for (int32_t flag : kDefinedFlags) {
     if (!data->hasFlag(flag)) continue;
-    if (auto definition = GetMovieGenreDefinitionCollection().GetFlag(flag)) definitions.push_back(definition);
+    if (auto definition = GetMovieGenreDefinitionCollection().GetFlag(flag))
+      definitions.push_back(definition);
   }
   return definitions;
 }
@@ -235,8 +237,9 @@ TBroadcastMaterialDefaultImpl::AudiencePtr TProgramme::GetAudienceFlowBonusInter
   scale->DivideFloat(2);
   scale->CutBordersFloat(0, 0.6f);
   scale->AddFloat(0.6f);
-  Audience flowMod = lastMovie->GenreDefinition ? lastMovie->GenreDefinition->GetAudienceFlowMod(current->GenreDefinition)
-                                                : nullptr;
+  Audience flowMod = lastMovie->GenreDefinition
+                         ? lastMovie->GenreDefinition->GetAudienceFlowMod(current->GenreDefinition)
+                         : nullptr;
   if (!flowMod) flowMod = Filled(0);
   bonus->CutMaximum(cap);
   bonus->Multiply(scale);
@@ -305,7 +308,8 @@ bool TProgramme::AbortBroadcasting(int32_t, int32_t, int32_t, const ObjectPtr&) 
   return true;
 }
 
-bool TProgramme::FinishBroadcasting(int32_t day, int32_t hour, int32_t minute, const ObjectPtr& audienceData) {
+bool TProgramme::FinishBroadcasting(int32_t day, int32_t hour, int32_t minute,
+                                    const ObjectPtr& audienceData) {
   const auto result = std::dynamic_pointer_cast<TAudienceResult>(audienceData);
   if (data) data->doFinishBroadcast(owner, usedAsType);
   if (licence) licence->doFinishBroadcast(owner, usedAsType);
@@ -313,8 +317,9 @@ bool TProgramme::FinishBroadcasting(int32_t day, int32_t hour, int32_t minute, c
     data->outcomeTV = 0.4f * WholeMarketQuote(result) + 0.6f * data->GetOutcome();
   }
   if (!IsOwnedByPlayer(-1)) {
-    LogFrame(u"FinishBroadcastingAsProgramme", u"Finishing programme \"" + GetTitle() +
-                                                   u"\" which is not owned by a player! Report to developers asap.");
+    LogFrame(u"FinishBroadcastingAsProgramme",
+             u"Finishing programme \"" + GetTitle() +
+                 u"\" which is not owned by a player! Report to developers asap.");
     return false;
   }
   maxWholeMarketAudiencePercentage = std::max(maxWholeMarketAudiencePercentage, WholeMarketQuote(result));
@@ -327,8 +332,8 @@ bool TProgramme::FinishBroadcasting(int32_t day, int32_t hour, int32_t minute, c
                           audienceData);
   } else {
     setState(STATE_OK);
-    TLogger::Log(u"FinishBroadcasting", u"Finishing programme broadcast with unknown usedAsType=" +
-                                            IntToText(usedAsType));
+    TLogger::Log(u"FinishBroadcasting",
+                 u"Finishing programme broadcast with unknown usedAsType=" + IntToText(usedAsType));
   }
   return true;
 }
@@ -357,9 +362,10 @@ bool TProgramme::FinishBroadcastingAsProgramme(int32_t, int32_t, int32_t, const 
     }
   }
   for (const auto& job : data->GetCast()) {
-    const auto person = job ? std::dynamic_pointer_cast<TProgrammePerson>(GetProgrammePersonBase(job->personGUID))
-                            : nullptr;
-    const auto popularity = person ? std::dynamic_pointer_cast<TPersonPopularity>(person->GetPopularity()) : nullptr;
+    const auto person =
+        job ? std::dynamic_pointer_cast<TProgrammePerson>(GetProgrammePersonBase(job->personGUID)) : nullptr;
+    const auto popularity =
+        person ? std::dynamic_pointer_cast<TPersonPopularity>(person->GetPopularity()) : nullptr;
     if (popularity) popularity->FinishBroadcastingProgramme(figures);
   }
 
@@ -367,15 +373,15 @@ bool TProgramme::FinishBroadcastingAsProgramme(int32_t, int32_t, int32_t, const 
   const float blocks = static_cast<float>(data->GetBlocks());
   const auto image = GetPublicImageOfPlayer(owner);
   if (data->IsPaid()) {
-    TLogger::Log(u"ChangePublicImage()", u"Player #" + IntToText(owner) + u": image change for paid programme.",
-                 LOG_DEBUG);
+    TLogger::Log(u"ChangePublicImage()",
+                 u"Player #" + IntToText(owner) + u": image change for paid programme.", LOG_DEBUG);
     auto change = PaidBroadcastImageChange();
     change->MultiplyFloat(blocks);
     if (image) image->ChangeImage(change);
   }
   if (data->IsTrash()) {
-    TLogger::Log(u"ChangePublicImage()", u"Player #" + IntToText(owner) + u": image change for trash programme.",
-                 LOG_DEBUG);
+    TLogger::Log(u"ChangePublicImage()",
+                 u"Player #" + IntToText(owner) + u": image change for trash programme.", LOG_DEBUG);
     auto change = std::make_shared<TAudience>();
     change->Init(-1, 0, 0, 0.2f, -0.2f, 0.2f, -0.5f, -0.1f);
     change->MultiplyFloat(blocks);
@@ -385,7 +391,8 @@ bool TProgramme::FinishBroadcastingAsProgramme(int32_t, int32_t, int32_t, const 
   data->CutTopicality(GetTopicalityCutModifier(maxWholeMarketAudiencePercentage));
   data->SetTimesBroadcasted(data->GetTimesBroadcasted(owner) + 1, owner);
   // The licence's own count: its GetTimesBroadcasted answers with the data's.
-  if (licence) licence->SetTimesBroadcasted(licence->TBroadcastMaterialSource::GetTimesBroadcasted(owner) + 1, owner);
+  if (licence)
+    licence->SetTimesBroadcasted(licence->TBroadcastMaterialSource::GetTimesBroadcasted(owner) + 1, owner);
   data->SetTimesTrailerAiredSinceLastBroadcast(0, owner);
   data->RemoveTrailerMod(owner);
   data->RefreshTrailerTopicality(1.0f);

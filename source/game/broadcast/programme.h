@@ -66,7 +66,8 @@ class TProgramme : public TBroadcastMaterialDefaultImpl {
   bool FinishBroadcasting(int32_t day, int32_t hour, int32_t minute, const ObjectPtr& audienceData) override;
   bool AbortBroadcasting(int32_t day, int32_t hour, int32_t minute, const ObjectPtr& audienceData) override;
   bool BeginBroadcasting(int32_t day, int32_t hour, int32_t minute, const ObjectPtr& audienceData) override;
-  bool ContinueBroadcasting(int32_t day, int32_t hour, int32_t minute, const ObjectPtr& audienceData) override;
+  bool ContinueBroadcasting(int32_t day, int32_t hour, int32_t minute,
+                            const ObjectPtr& audienceData) override;
   bool BreakBroadcasting(int32_t day, int32_t hour, int32_t minute, const ObjectPtr& audienceData) override;
   int32_t GetProgrammeFlags() override;
   float GetQuality() override;
@@ -74,7 +75,7 @@ class TProgramme : public TBroadcastMaterialDefaultImpl {
   float GetCastMod() override;
   // 1.25 in each group the data addresses, times the licence's own factor.
   AudiencePtr GetTargetGroupAttractivityMod() override;
-  // The owner's trailer bonus of the data (a copy); 0 everywhere without data.
+  // A copy of the owner's trailer bonus of the data; 0 everywhere without one.
   AudiencePtr GetTrailerMod() override;
   // The flag definitions' factors multiplied and divided by their number, held in 0 .. 2.
   AudiencePtr GetFlagsTargetGroupMod() override;

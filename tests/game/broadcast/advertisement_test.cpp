@@ -21,8 +21,8 @@ class TStubProgramme : public TBroadcastMaterial {
   bool SourceHasBroadcastFlag(int32_t) override { return false; }
   std::shared_ptr<TAudienceAttraction> GetAudienceAttraction(int32_t, int32_t,
                                                              const std::shared_ptr<TAudienceAttraction>&,
-                                                             const std::shared_ptr<TAudienceAttraction>&, bool,
-                                                             bool) override {
+                                                             const std::shared_ptr<TAudienceAttraction>&,
+                                                             bool, bool) override {
     return nullptr;
   }
   float GetQuality() override { return 0; }
@@ -192,7 +192,8 @@ TEST_F(AdvertisementTest, TheMaterialAnswersForItsContract) {
   EXPECT_FLOAT_EQ(weights->GetGenderValue(Group::HOUSEWIVES, 1), 1.5f);
   EXPECT_FLOAT_EQ(weights->GetGenderValue(Group::HOUSEWIVES, 2), 1.5f);
   EXPECT_FLOAT_EQ(weights->GetGenderValue(Group::CHILDREN, 2), 1.0f);
-  EXPECT_FLOAT_EQ(spot->GetFlagsTargetGroupMod()->GetTotalValue(Group::CHILDREN), 2.0f) << "no paid flag definition";
+  EXPECT_FLOAT_EQ(spot->GetFlagsTargetGroupMod()->GetTotalValue(Group::CHILDREN), 2.0f)
+      << "no paid flag definition";
   EXPECT_FLOAT_EQ(spot->GetInfomercialTopicalityCutModifier(0), 1.0f);
   EXPECT_FLOAT_EQ(spot->GetInfomercialTopicalityCutModifier(1), 0.0f);
 }

@@ -63,7 +63,8 @@ TEST_F(NewsShowTest, QualityIsLiftedWhileNeverBroadcastAndHeldBelowOne) {
     int32_t broadcasts;
     float expected;
   };
-  for (const Case& c : {Case{0.95f, 0, 0.99f}, Case{0.5f, 0, 0.55f}, Case{0.5f, 1, 0.5f}, Case{0.0f, 1, 0.01f}}) {
+  for (const Case& c :
+       {Case{0.95f, 0, 0.99f}, Case{0.5f, 0, 0.55f}, Case{0.5f, 1, 0.5f}, Case{0.0f, 1, 0.01f}}) {
     const auto news = News(0, c.eventQuality);
     news->newsEvent->SetTimesBroadcasted(c.broadcasts, 1);
     EXPECT_FLOAT_EQ(news->GetQuality(), c.expected) << c.eventQuality << " " << c.broadcasts;
@@ -120,7 +121,8 @@ TEST_F(NewsShowTest, TheShowsAttractionIsTheSlotWeightedSumOfItsNews) {
 }
 
 TEST_F(NewsShowTest, FinishingGoesOnPastANewsWhoseGenreHasNoPopularity) {
-  events.Listen(u"broadcast.newsshow.BeforeFinishBroadcasting").Listen(u"broadcast.newsshow.FinishBroadcasting");
+  events.Listen(u"broadcast.newsshow.BeforeFinishBroadcasting")
+      .Listen(u"broadcast.newsshow.FinishBroadcasting");
   const auto first = News(0);
   const auto second = News(1);
   const auto third = News(2);
@@ -133,11 +135,12 @@ TEST_F(NewsShowTest, FinishingGoesOnPastANewsWhoseGenreHasNoPopularity) {
   for (const auto& news : {first, second, third}) EXPECT_EQ(news->newsEvent->GetTimesBroadcasted(1), 1);
   EXPECT_LT(third->newsEvent->topicality, 1.0f);
   EXPECT_EQ(events.Triggers(), (std::vector<String>{u"broadcast.newsshow.beforefinishbroadcasting",
-                                                     u"broadcast.newsshow.finishbroadcasting"}));
+                                                    u"broadcast.newsshow.finishbroadcasting"}));
 }
 
 TEST_F(NewsShowTest, BeginningTheShowBeginsEveryNewsBetweenItsTwoEvents) {
-  events.Listen(u"broadcast.newsshow.BeforeBeginBroadcasting").Listen(u"broadcast.newsshow.BeginBroadcasting");
+  events.Listen(u"broadcast.newsshow.BeforeBeginBroadcasting")
+      .Listen(u"broadcast.newsshow.BeginBroadcasting");
   const auto news = News(0);
   const auto show = TNewsShow::Create(u"News", 1, news, nullptr, nullptr);
   ASSERT_TRUE(show->BeginBroadcasting(1, 20, 0, Result(1)));
@@ -145,4 +148,27 @@ TEST_F(NewsShowTest, BeginningTheShowBeginsEveryNewsBetweenItsTwoEvents) {
   EXPECT_EQ(news->state, TBroadcastMaterial::STATE_RUNNING);
   EXPECT_EQ(events.Count(u"broadcast.newsshow.BeginBroadcasting"), 1);
   EXPECT_EQ(events.Events().front().trigger, u"broadcast.newsshow.beforebeginbroadcasting");
+}
+
+TEST_F(NewsShowTest, TheShowAsksItsNewsForFlagsControlAndGenreFactors) {
+  const auto first = News(0);
+  const auto second = News(1);
+  second->newsEvent->SetBroadcastFlag(ZVRBroadcastMaterialSourceFlag::NOT_CONTROLLABLE, true);
+  const auto show = TNewsShow::Create(u"News", 1, first, second, nullptr);
+  EXPECT_TRUE(show->SourceHasBroadcastFlag(ZVRBroadcastMaterialSourceFlag::NOT_CONTROLLABLE));
+  EXPECT_TRUE(TNewsShow::Create(u"News", 1, first, nullptr, nullptr)->IsControllable());
+
+  // 1 + 0.45 x the first's genre factor + 0.35 x the second's, halved for two news.
+  const auto expected = [&](int32_t group) {
+    const float a = first->GetGenreTargetGroupMod(first->GetGenreDefinition())->GetGenderValue(group, 1);
+    const float b = second->GetGenreTargetGroupMod(second->GetGenreDefinition())->GetGenderValue(group, 1);
+    return (1 + 0.45f * a + 0.35f * b) / 2;
+  };
+  const auto mod = show->GetGenreTargetGroupMod(nullptr);
+  EXPECT_FLOAT_EQ(mod->GetGenderValue(ZVRTargetGroup::CHILDREN, 1), expected(ZVRTargetGroup::CHILDREN));
+
+  auto calculation = std::make_shared<TSequenceCalculation>();
+  first->SetSequenceCalculationPredecessorShare(calculation, true);
+  EXPECT_FLOAT_EQ(calculation->PredecessorShareOnRise->GetGenderValue(ZVRTargetGroup::MANAGER, 2), 0.4f);
+  EXPECT_FLOAT_EQ(calculation->PredecessorShareOnShrink->GetGenderValue(ZVRTargetGroup::MANAGER, 1), 0.4f);
 }

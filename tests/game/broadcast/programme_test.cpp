@@ -164,11 +164,48 @@ TEST_F(ProgrammeMaterialTest, BeginningAProgrammeStoresItsResultAndAnnouncesIt) 
   EXPECT_EQ(programme->licence->GetBroadcastStatistic(1)->GetLastAudienceResult(1, 1), result);
   programme->setUsedAsType(MaterialType::ADVERTISEMENT);
   programme->BeginBroadcasting(1, 21, 55, result);
-  EXPECT_EQ(events.Triggers(), (std::vector<String>{u"broadcast.programme.beginbroadcasting",
-                                                     u"broadcast.programme.beginbroadcastingasadvertisement"}));
+  EXPECT_EQ(events.Triggers(),
+            (std::vector<String>{u"broadcast.programme.beginbroadcasting",
+                                 u"broadcast.programme.beginbroadcastingasadvertisement"}));
   EXPECT_EQ(events.Last().data->GetInt(u"minute"), 55);
   EXPECT_EQ(programme->GetGUID(), u"broadcastmaterial-programme-" + IntToText(programme->id));
   EXPECT_TRUE(programme->HasSource(programme->licence));
   EXPECT_FALSE(programme->HasSource(Single()));
   EXPECT_EQ(programme->GetBlocks(0), 1) << "a trailer runs one block";
+}
+
+TEST_F(ProgrammeMaterialTest,
+       ATrashProgrammeChangesTheImageByItsTablePerBlockAndATVProductionLearnsItsOutcome) {
+  const auto programme = Owned(2, ZVRProgrammeDataFlag::TRASH);
+  programme->data->distributionChannel = ZVRProgrammeDistributionChannel::TV;
+  programme->data->outcome = 0.5f;
+  ASSERT_TRUE(programme->FinishBroadcasting(1, 22, 55, Result(100, 1000)));
+  struct Case {
+    int32_t group;
+    float change;
+  };
+  for (const Case& c : {Case{Group::CHILDREN, 0}, Case{Group::TEENAGERS, 0}, Case{Group::HOUSEWIVES, 0.2f},
+                        Case{Group::EMPLOYEES, -0.2f}, Case{Group::UNEMPLOYED, 0.2f},
+                        Case{Group::MANAGER, -0.5f}, Case{Group::PENSIONERS, -0.1f}}) {
+    EXPECT_NEAR(ImageOf(1, c.group), 50 + 2 * c.change, 1e-4) << c.group;
+  }
+  EXPECT_EQ(LogLinesWith(u"Player #1: image change for trash programme.").size(), 1u);
+  // 0.4 x the quote 0.1 + 0.6 x the outcome.
+  EXPECT_NEAR(programme->data->outcomeTV, 0.04f + 0.6f * programme->data->GetOutcome(), 1e-6);
+}
+
+TEST_F(ProgrammeMaterialTest, TargetGroupsTheDataAddressesWeighAQuarterMoreAndTheCastLiftsTheAttraction) {
+  const auto programme = Owned();
+  programme->data->SetTargetGroup(Group::TEENAGERS | Group::PENSIONERS);
+  const auto mod = programme->GetTargetGroupAttractivityMod();
+  EXPECT_FLOAT_EQ(mod->GetGenderValue(Group::TEENAGERS, 2), 1.25f);
+  EXPECT_FLOAT_EQ(mod->GetGenderValue(Group::PENSIONERS, 1), 1.25f);
+  EXPECT_FLOAT_EQ(mod->GetGenderValue(Group::MANAGER, 1), 1.0f);
+  EXPECT_FLOAT_EQ(programme->GetCastMod(), 1.0f) << "no cast";
+  EXPECT_FLOAT_EQ(programme->GetTrailerMod()->GetTotalAbsSum(), 0.0f);
+  EXPECT_EQ(programme->data->GetTrailerMod(1, false), nullptr) << "asking makes no bonus";
+  programme->data->GetTrailerMod(1, true)->InitValue(0.3f, 0.3f);
+  programme->GetTrailerMod()->MultiplyFloat(0);
+  EXPECT_FLOAT_EQ(programme->data->GetTrailerMod(1, false)->GetGenderValue(Group::CHILDREN, 1), 0.3f)
+      << "a copy";
 }
