@@ -38,6 +38,8 @@ class ProgrammeCollectionTest : public LicenceTest {
     InitModulePlayerProgrammeCollection();
     InitModuleStationMapCollection();
     GetStationMapCollection().population = 64000000;
+    // The game starts in the clock's year, so that player 1's finance has few days of books.
+    GetWorldTime().SetStartYear(1985);
     GiveMoney(1, 10000000);
     TLogger::ResetForTests();
     TPublicImage::Create(1)->ImageValues->InitValue(50, 50);
