@@ -18,6 +18,7 @@
 #include "game/broadcast/newsshow.h"
 #include "game/broadcast/programme.h"
 #include "game/broadcast/stationmap.h"
+#include "game/content/productionconceptcollection.h"
 #include "game/content/programmelicencefilter.h"
 
 namespace {
@@ -146,6 +147,12 @@ int32_t TPlayerProgrammeCollection::GetAdContractCount() const { return SizeOf(a
 int32_t TPlayerProgrammeCollection::GetScriptCount() const { return SizeOf(scripts); }
 int32_t TPlayerProgrammeCollection::GetScriptsCount() const { return SizeOf(scripts); }
 int32_t TPlayerProgrammeCollection::GetProductionConceptCount() const { return SizeOf(productionConcepts); }
+int32_t TPlayerProgrammeCollection::GetFilteredProductionConceptCount(
+    const std::shared_ptr<TProductionConceptFilter>& filter) const {
+  if (!filter) return 0;
+  return static_cast<int32_t>(std::count_if(productionConcepts.begin(), productionConcepts.end(),
+                                            [&](const auto& item) { return filter->DoesFilter(item) != 0; }));
+}
 int32_t TPlayerProgrammeCollection::GetSuitcaseProgrammeLicenceCount() const {
   return SizeOf(suitcaseProgrammeLicences);
 }
@@ -421,6 +428,7 @@ int32_t TPlayerProgrammeCollection::RemoveScriptFromSuitcase(const ScriptPtr& sc
 int32_t TPlayerProgrammeCollection::RemoveScript(const ScriptPtr& script, bool sell) {
   if (!script) return 0;
   if (sell && !script->Sell()) return 0;
+  DestroyProductionConceptsByScript(script);
   Erase(scripts, script);
   Erase(suitcaseScripts, script);
   Erase(studioScripts, script);
@@ -443,8 +451,68 @@ int32_t TPlayerProgrammeCollection::AddScript(const ScriptPtr& script, bool buy)
 
 // Production concepts -----------------------------------------------------------------------------
 
-int32_t TPlayerProgrammeCollection::RemoveProductionConcept(
-    const std::shared_ptr<TOwnedGameObject>& productionConcept) {
+bool TPlayerProgrammeCollection::CanCreateProductionConcept(const ScriptPtr& script) const {
+  if (!script) return false;
+  return SizeOf(GetProductionConceptCollection().GetProductionConceptsByScript(script)) <
+         GameRules().maxProductionConceptsPerScript;
+}
+
+int32_t TPlayerProgrammeCollection::CreateProductionConcept(const ScriptPtr& script) {
+  if (!script) return 0;
+  if (!CanCreateProductionConcept(script)) {
+    auto data = TData::Create();
+    data->AddNumber(u"productionConceptCount",
+                    SizeOf(GetProductionConceptCollection().GetProductionConceptsByScript(script)))
+        .AddNumber(u"playerID", owner);
+    TEventSimple::Create(u"programmecollection.onCreateProductionConceptFailed", data)->Trigger();
+    return 0;
+  }
+  auto productionConcept = std::make_shared<TProductionConcept>();
+  productionConcept->Initialize(owner, script);
+  AddProductionConcept(productionConcept);
+  return 1;
+}
+
+int32_t TPlayerProgrammeCollection::AddProductionConcept(const ProductionConceptPtr& productionConcept) {
+  if (!productionConcept || Holds(productionConcepts, productionConcept)) return 0;
+  productionConcept->SetOwner(owner);
+  GetProductionConceptCollection().Add(productionConcept);
+  productionConcepts.push_back(productionConcept);
+  RaiseWith(u"programmecollection.addProductionConcept", u"productionConcept", Value(productionConcept));
+  return 1;
+}
+
+int32_t TPlayerProgrammeCollection::DestroyProductionConcept(const ProductionConceptPtr& productionConcept) {
+  if (!RemoveProductionConcept(productionConcept)) return 0;
+  if (!GetProductionConceptCollection().Remove(productionConcept)) return 0;
+  RaiseWith(u"programmecollection.destroyProductionConcept", u"productionConcept", Value(productionConcept));
+  return 1;
+}
+
+TPlayerProgrammeCollection::ConceptList TPlayerProgrammeCollection::ConceptsOf(
+    const TScriptBase* script) const {
+  ConceptList found;
+  for (const auto& item : productionConcepts) {
+    if (item && script && item->script.get() == script) found.push_back(item);
+  }
+  return found;
+}
+
+int32_t TPlayerProgrammeCollection::DestroyProductionConceptsByScript(
+    const std::shared_ptr<TScriptBase>& script) {
+  if (!script) return 0;
+  int32_t destroyed = 0;
+  for (const auto& episode : script->subScripts) destroyed += DestroyProductionConceptsByScript(episode);
+  for (const auto& item : ConceptsOf(script.get())) destroyed += DestroyProductionConcept(item);
+  return destroyed;
+}
+
+int32_t TPlayerProgrammeCollection::RemoveProductionConceptsByScript(const ScriptPtr& script) {
+  for (const auto& item : ConceptsOf(script.get())) RemoveProductionConcept(item);
+  return 0;
+}
+
+int32_t TPlayerProgrammeCollection::RemoveProductionConcept(const ProductionConceptPtr& productionConcept) {
   if (!productionConcept || !Erase(productionConcepts, productionConcept)) return 0;
   RaiseWith(u"programmecollection.removeProductionConcept", u"productionConcept", Value(productionConcept));
   return 1;
@@ -502,8 +570,7 @@ AdContractPtr TPlayerProgrammeCollection::GetAdContractAtIndex(int32_t index) co
 ScriptPtr TPlayerProgrammeCollection::GetScriptAtIndex(int32_t index) const {
   return AtIndex(scripts, index);
 }
-std::shared_ptr<TOwnedGameObject> TPlayerProgrammeCollection::GetProductionConceptAtIndex(
-    int32_t index) const {
+ProductionConceptPtr TPlayerProgrammeCollection::GetProductionConceptAtIndex(int32_t index) const {
   return AtIndex(productionConcepts, index);
 }
 
@@ -527,8 +594,8 @@ AdContractPtr TPlayerProgrammeCollection::GetAdContractByBase(int32_t baseID) co
 ScriptPtr TPlayerProgrammeCollection::GetScript(int32_t scriptID) const {
   return FindIn(scripts, [scriptID](const TScript& s) { return s.id == scriptID; });
 }
-std::shared_ptr<TOwnedGameObject> TPlayerProgrammeCollection::GetProductionConcept(StringView guid) const {
-  return FindIn(productionConcepts, [guid](TOwnedGameObject& c) { return c.GetGUID() == guid; });
+ProductionConceptPtr TPlayerProgrammeCollection::GetProductionConcept(StringView guid) const {
+  return FindIn(productionConcepts, [guid](TProductionConcept& c) { return c.GetGUID() == guid; });
 }
 
 NewsPtr TPlayerProgrammeCollection::GetNews(StringView guid) const {
@@ -682,6 +749,7 @@ void InitModulePlayerProgrammeCollection() {
   InitModuleAdContractCollection();
   InitModuleProgrammeLicence();
   InitModuleScript();
+  InitModuleProductionConceptCollection();
   InitModuleStationMap();
   InitModuleProgramme();
   InitModuleAdvertisement();
@@ -715,6 +783,7 @@ void InitModulePlayerProgrammeCollection() {
       .Method(u"GetScriptCount", &P::GetScriptCount, kScript)
       .Method(u"GetScriptsCount", &P::GetScriptsCount, kScript)
       .Method(u"GetProductionConceptCount", &P::GetProductionConceptCount, kScript)
+      .Method(u"GetFilteredProductionConceptCount", &P::GetFilteredProductionConceptCount, kScript)
       .Method(u"GetSuitcaseProgrammeLicenceCount", &P::GetSuitcaseProgrammeLicenceCount, kScript)
       .Method(u"GetSuitcaseProgrammeLicencesArray", &P::GetSuitcaseProgrammeLicencesArray, kScript)
       .Method(u"GetNewsCount", &P::GetNewsCount, kScript)
@@ -756,7 +825,13 @@ void InitModulePlayerProgrammeCollection() {
       .Method(u"RemoveScriptFromSuitcase", &P::RemoveScriptFromSuitcase)
       .Method(u"RemoveScript", &P::RemoveScript)
       .Method(u"AddScript", &P::AddScript)
+      .Method(u"CanCreateProductionConcept", &P::CanCreateProductionConcept)
+      .Method(u"CreateProductionConcept", &P::CreateProductionConcept)
+      .Method(u"AddProductionConcept", &P::AddProductionConcept)
+      .Method(u"DestroyProductionConcept", &P::DestroyProductionConcept)
       .Method(u"RemoveProductionConcept", &P::RemoveProductionConcept)
+      .Method(u"DestroyProductionConceptsByScript", &P::DestroyProductionConceptsByScript)
+      .Method(u"RemoveProductionConceptsByScript", &P::RemoveProductionConceptsByScript)
       .Method(u"AddNews", &P::AddNews, u"_private")
       .Method(u"RemoveNews", &P::RemoveNews)
       .Method(u"GetRandomProgrammeLicence", &P::GetRandomProgrammeLicence, kScript)

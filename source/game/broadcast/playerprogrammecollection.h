@@ -41,10 +41,12 @@
 #include "game/broadcast/adcontract.h"
 #include "game/broadcast/broadcastmaterial.h"
 #include "game/broadcast/news.h"
+#include "game/content/productionconcept.h"
 #include "game/content/programmelicence.h"
 #include "game/content/script.h"
 
 class TEventBase;
+class TProductionConceptFilter;
 class TProgrammeLicenceFilter;
 
 class TPlayerProgrammeCollection : public TOwnedGameObject {
@@ -52,7 +54,7 @@ class TPlayerProgrammeCollection : public TOwnedGameObject {
 
   using ScriptList = std::vector<ScriptPtr>;
   using AdContractList = std::vector<AdContractPtr>;
-  using ConceptList = std::vector<std::shared_ptr<TOwnedGameObject>>;
+  using ConceptList = std::vector<ProductionConceptPtr>;
   using NewsList = std::vector<NewsPtr>;
 
   // Cache of GetProgrammeLicences (not saved).
@@ -90,6 +92,9 @@ class TPlayerProgrammeCollection : public TOwnedGameObject {
   virtual int32_t GetScriptCount() const;
   virtual int32_t GetScriptsCount() const;
   virtual int32_t GetProductionConceptCount() const;
+  // The concepts the filter accepts; 0 without a filter.
+  virtual int32_t GetFilteredProductionConceptCount(
+      const std::shared_ptr<TProductionConceptFilter>& filter) const;
   virtual int32_t GetSuitcaseProgrammeLicenceCount() const;
   virtual int32_t GetNewsCount() const;
   virtual NewsList GetNewsArray() const;
@@ -156,12 +161,27 @@ class TPlayerProgrammeCollection : public TOwnedGameObject {
   virtual bool CanMoveScriptToSuitcase() const;
   virtual int32_t AddScriptToSuitcase(const ScriptPtr& script);
   virtual int32_t RemoveScriptFromSuitcase(const ScriptPtr& script);
-  // Out of the three lists and back to the script pool (sold first when sell is set); returns 0.
+  // The player's concepts of the script are destroyed, the script leaves the three lists and goes
+  // back to the script pool (sold first when sell is set); returns 0.
   virtual int32_t RemoveScript(const ScriptPtr& script, bool sell = false);
   virtual int32_t AddScript(const ScriptPtr& script, bool buy = false);
 
-  // Production concepts held by the player.
-  virtual int32_t RemoveProductionConcept(const std::shared_ptr<TOwnedGameObject>& productionConcept);
+  // Production concepts. A script may have maxProductionConceptsPerScript concepts in the game.
+  virtual bool CanCreateProductionConcept(const ScriptPtr& script) const;
+  // A new concept of the owner and script; when not allowed "programmecollection.
+  // onCreateProductionConceptFailed" (no sender; "productionConceptCount", "playerID") and 0.
+  virtual int32_t CreateProductionConcept(const ScriptPtr& script);
+  // The concept becomes the player's and joins the game's concepts; 0 when already held.
+  virtual int32_t AddProductionConcept(const ProductionConceptPtr& productionConcept);
+  // Out of the list and out of the game's concepts.
+  virtual int32_t DestroyProductionConcept(const ProductionConceptPtr& productionConcept);
+  // Out of the list only.
+  virtual int32_t RemoveProductionConcept(const ProductionConceptPtr& productionConcept);
+  // Destroys the player's concepts of the script's episodes (recursively) and then of the script;
+  // the number destroyed at all levels.
+  virtual int32_t DestroyProductionConceptsByScript(const std::shared_ptr<TScriptBase>& script);
+  // Removes (without destroying) the player's concepts of the script; returns 0.
+  virtual int32_t RemoveProductionConceptsByScript(const ScriptPtr& script);
 
   // News: the news becomes the player's (a news held already is refused with a warning).
   virtual int32_t AddNews(const NewsPtr& news);
@@ -180,7 +200,7 @@ class TPlayerProgrammeCollection : public TOwnedGameObject {
   virtual ProgrammeLicencePtr GetSeriesLicenceAtIndex(int32_t index) const;
   virtual AdContractPtr GetAdContractAtIndex(int32_t index) const;
   virtual ScriptPtr GetScriptAtIndex(int32_t index) const;
-  virtual std::shared_ptr<TOwnedGameObject> GetProductionConceptAtIndex(int32_t index) const;
+  virtual ProductionConceptPtr GetProductionConceptAtIndex(int32_t index) const;
   virtual NewsPtr GetNewsAtIndex(int32_t index) const;
   virtual ProgrammeLicencePtr GetProgrammeLicence(int32_t id);
   virtual ProgrammeLicencePtr GetProgrammeLicenceByGUID(StringView guid);
@@ -189,7 +209,7 @@ class TPlayerProgrammeCollection : public TOwnedGameObject {
   // The signed contract made from the template with that id.
   virtual AdContractPtr GetAdContractByBase(int32_t baseID) const;
   virtual ScriptPtr GetScript(int32_t id) const;
-  virtual std::shared_ptr<TOwnedGameObject> GetProductionConcept(StringView guid) const;
+  virtual ProductionConceptPtr GetProductionConcept(StringView guid) const;
   virtual NewsPtr GetNews(StringView guid) const;
   virtual NewsPtr GetNewsByID(int32_t id) const;
   virtual bool HasProgrammeLicence(const ProgrammeLicencePtr& licence);
@@ -214,6 +234,8 @@ class TPlayerProgrammeCollection : public TOwnedGameObject {
   // "programmecollection.moveScript".
   int32_t MoveScript(const ScriptPtr& script, ScriptList& from, ScriptList& to, StringView trigger);
   void DropLicenceCache() { _programmeLicences.clear(); }
+  // The player's concepts of that very script.
+  ConceptList ConceptsOf(const TScriptBase* script) const;
   // The cache of GetProgrammeLicences, rebuilt when dropped.
   const ProgrammeLicenceList& Licences();
   // The archive list of the licence's kind.

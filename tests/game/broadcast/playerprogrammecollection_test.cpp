@@ -268,6 +268,60 @@ TEST_F(ProgrammeCollectionTest, RemoveScriptAnswersZeroButGivesTheScriptBackToTh
   EXPECT_EQ(events.Last().data->GetInt(u"sell", -1), 0);
 }
 
+// ---- Production concepts ----
+
+TEST_F(ProgrammeCollectionTest, AScriptGetsConceptsUpToTheRuleAndTakesThemAlongWhenItGoes) {
+  GameRules().maxProductionConceptsPerScript = 2;
+  events.Listen(u"programmecollection.addProductionConcept")
+      .Listen(u"programmecollection.onCreateProductionConceptFailed")
+      .Listen(u"programmecollection.destroyProductionConcept");
+  const auto script = Script();
+  collection->AddScript(script, false);
+  EXPECT_TRUE(collection->CanCreateProductionConcept(script));
+  ASSERT_EQ(collection->CreateProductionConcept(script), 1);
+  ASSERT_EQ(collection->CreateProductionConcept(script), 1);
+  EXPECT_FALSE(collection->CanCreateProductionConcept(script));
+  EXPECT_EQ(collection->CreateProductionConcept(script), 0);
+  const auto& failed = events.Last();
+  EXPECT_EQ(failed.trigger, u"programmecollection.oncreateproductionconceptfailed");
+  EXPECT_TRUE(failed.sender.IsNull());
+  EXPECT_EQ(failed.data->GetInt(u"productionConceptCount"), 2);
+  EXPECT_EQ(failed.data->GetInt(u"playerID"), 1);
+
+  const auto first = collection->GetProductionConceptAtIndex(0);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->owner, 1);
+  EXPECT_EQ(first->script, script);
+  EXPECT_EQ(collection->GetProductionConcept(first->GetGUID()), first);
+  EXPECT_EQ(collection->AddProductionConcept(first), 0) << "already held";
+  auto filter = std::make_shared<TProductionConceptFilter>();
+  filter->forbiddenOwners = {1};
+  EXPECT_EQ(collection->GetFilteredProductionConceptCount(filter), 0);
+  filter->forbiddenOwners.clear();
+  EXPECT_EQ(collection->GetFilteredProductionConceptCount(filter), 2);
+
+  EXPECT_EQ(collection->RemoveScript(script, false), 0);
+  EXPECT_EQ(collection->GetProductionConceptCount(), 0);
+  EXPECT_TRUE(GetProductionConceptCollection().GetProductionConceptsByScript(script).empty());
+  EXPECT_EQ(events.Count(u"programmecollection.destroyProductionConcept"), 2);
+}
+
+TEST_F(ProgrammeCollectionTest, ASeriesDestroysItsEpisodesConceptsFirstAndRemovingKeepsThemInTheGame) {
+  const auto series = Script();
+  const auto episode = Script();
+  series->subScripts.push_back(episode);
+  collection->CreateProductionConcept(episode);
+  collection->CreateProductionConcept(series);
+  collection->CreateProductionConcept(episode);
+  EXPECT_EQ(collection->DestroyProductionConceptsByScript(series), 3);
+  EXPECT_EQ(GetProductionConceptCollection().GetCount(), 0);
+
+  collection->CreateProductionConcept(episode);
+  EXPECT_EQ(collection->RemoveProductionConceptsByScript(episode), 0);
+  EXPECT_EQ(collection->GetProductionConceptCount(), 0);
+  EXPECT_EQ(GetProductionConceptCollection().GetCount(), 1) << "removed, not destroyed";
+}
+
 // ---- Lookups, bad input and the players' link ----
 
 TEST_F(ProgrammeCollectionTest, MissingArgumentsAndIndexesOutsideTheListsAnswerZeroOrNull) {
@@ -282,6 +336,10 @@ TEST_F(ProgrammeCollectionTest, MissingArgumentsAndIndexesOutsideTheListsAnswerZ
   EXPECT_EQ(collection->AddScriptToSuitcase(nullptr), 0);
   EXPECT_EQ(collection->MoveScriptFromArchiveToSuitcase(nullptr), 0);
   EXPECT_EQ(collection->RemoveProductionConcept(nullptr), 0);
+  EXPECT_EQ(collection->CreateProductionConcept(nullptr), 0);
+  EXPECT_EQ(collection->AddProductionConcept(nullptr), 0);
+  EXPECT_EQ(collection->DestroyProductionConceptsByScript(nullptr), 0);
+  EXPECT_EQ(collection->GetFilteredProductionConceptCount(nullptr), 0);
   EXPECT_FALSE(collection->HasProgrammeLicence(nullptr));
   EXPECT_TRUE(collection->GetLicencesByFilter(nullptr).empty());
   EXPECT_EQ(collection->GetRandomProgrammeLicence(), nullptr);

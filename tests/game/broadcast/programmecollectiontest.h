@@ -17,6 +17,7 @@
 #include "game/broadcast/publicimage.h"
 #include "game/broadcast/stationmapcollection.h"
 #include "game/content/licencetest.h"
+#include "game/content/productionconceptcollection.h"
 #include "game/content/script.h"
 #include "game/content/scriptcollection.h"
 #include "support/eventrecorder.h"
