@@ -124,9 +124,13 @@ std::shared_ptr<TGenreDefinitionBase> TProgramme::GetGenreDefinition() {
 
 float TProgramme::GetTrailerTopicalityCutModifier(float value) { return GetTopicalityCutModifier(value); }
 
-// The licence sheets are drawn by the content side's sheet module; a programme has nothing of its
-// own to add to it.
-int32_t TProgramme::ShowSheet(int32_t, int32_t, int32_t) { return 0; }
+int32_t TProgramme::ShowSheet(int32_t x, int32_t y, int32_t align) {
+  if (!licence) return 0;
+  auto extra = TData::Create();
+  extra->AddNumber(u"programmedDay", programmedDay).AddNumber(u"programmedHour", programmedHour);
+  licence->ShowSheet(x, y, align, usedAsType, owner, extra);
+  return 0;
+}
 
 // Attraction factors ------------------------------------------------------------------------------
 

@@ -94,6 +94,8 @@ class TProgramme : public TBroadcastMaterialDefaultImpl {
   // For a programme licence: whether it is this programme's; otherwise the base rule.
   bool HasSource(const ObjectPtr& object) override;
   std::shared_ptr<TBroadcastMaterialSource> GetSource() override;
+  // The licence's sheet as what the programme is used as, with "programmedDay" and
+  // "programmedHour".
   int32_t ShowSheet(int32_t x, int32_t y, int32_t align) override;
   std::shared_ptr<TGenreDefinitionBase> GetGenreDefinition() override;
 
