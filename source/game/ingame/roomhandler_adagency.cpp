@@ -203,7 +203,9 @@ void RoomHandler_AdAgency::Initialize() {
   listAllStale = true;
 
   const String& sortBy = GameRules().adagencySortContractyBy;
-  state.listSortMode = sortBy == u"profit" ? SORT_BY_PROFIT : sortBy == u"classification" ? SORT_BY_CLASSIFICATION : SORT_BY_MINAUDIENCE;
+  state.listSortMode = sortBy == u"profit"           ? SORT_BY_PROFIT
+                       : sortBy == u"classification" ? SORT_BY_CLASSIFICATION
+                                                     : SORT_BY_MINAUDIENCE;
 
   // Absent when the room's graphics have none; the drop area then takes its fixed place.
   state.vendorEntity = GetRegistry()->Get(u"entity_adagency_vendor").As<TSpriteEntity>();
@@ -229,10 +231,13 @@ void RoomHandler_AdAgency::RegisterListeners() {
   bus.unregisterListenersByLinks(links);
   links.clear();
   const Value card(u"TGuiAdContract");
-  links.push_back(bus.registerListenerFunction(u"programmecollection.addAdContract", &onChangeProgrammeCollection));
-  links.push_back(bus.registerListenerFunction(u"programmecollection.removeAdContract", &onChangeProgrammeCollection));
+  links.push_back(
+      bus.registerListenerFunction(u"programmecollection.addAdContract", &onChangeProgrammeCollection));
+  links.push_back(
+      bus.registerListenerFunction(u"programmecollection.removeAdContract", &onChangeProgrammeCollection));
   links.push_back(bus.registerListenerFunction(u"guiobject.onDropOnTargetAccepted", &onDropContract, card));
-  links.push_back(bus.registerListenerFunction(u"guiobject.onDropOnTargetAccepted", &onDropContractOnVendor, card));
+  links.push_back(
+      bus.registerListenerFunction(u"guiobject.onDropOnTargetAccepted", &onDropContractOnVendor, card));
   links.push_back(bus.registerListenerFunction(u"guiobject.OnMouseOver", &onMouseOverContract, card));
   links.push_back(bus.registerListenerFunction(u"guiobject.onClick", &onClickContract, card));
 }
@@ -342,12 +347,13 @@ int32_t RoomHandler_AdAgency::RemoveRandomContracts(float chance) {
 
 // Give and take ----------------------------------------------------------------------------------
 
-int32_t RoomHandler_AdAgency::GiveContractToPlayer(const AdContractPtr& contract, int32_t playerID, bool sign) {
+int32_t RoomHandler_AdAgency::GiveContractToPlayer(const AdContractPtr& contract, int32_t playerID,
+                                                   bool sign) {
   if (!contract || contract->owner == playerID || !contract->IsAvailableToSign(playerID)) return 0;
   const auto collection = CollectionOf(playerID);
   if (!collection) return 0;
-  const int32_t given =
-      sign ? collection->AddAdContract(contract, false) : collection->AddUnsignedAdContractToSuitcase(contract);
+  const int32_t given = sign ? collection->AddAdContract(contract, false)
+                             : collection->AddUnsignedAdContractToSuitcase(contract);
   if (!given) return 0;
   RemoveContract(contract);
   return 1;
@@ -384,7 +390,8 @@ void RoomHandler_AdAgency::SortContracts(std::vector<AdContractPtr>* list, int32
   // A stable insertion sort: the comparisons need not be strict weak orderings.
   auto& items = *list;
   for (std::size_t i = 1; i < items.size(); ++i) {
-    for (std::size_t j = i; j > 0 && compare(items[j - 1], items[j]) > 0; --j) std::swap(items[j - 1], items[j]);
+    for (std::size_t j = i; j > 0 && compare(items[j - 1], items[j]) > 0; --j)
+      std::swap(items[j - 1], items[j]);
   }
 }
 
@@ -645,7 +652,8 @@ void RoomHandler_AdAgency::CreateGui() {
   const float h = card ? static_cast<float>(card->GetHeight()) : 0.0f;
   const float hDragged = cardDragged ? static_cast<float>(cardDragged->GetHeight()) : 0.0f;
   auto makeList = [&](float x, float y, float listW, float listH) {
-    auto list = NewWidget<TGUIAdContractSlotList>(TVec2D::Create(x, y), TVec2D::Create(listW, listH), kRoomName);
+    auto list =
+        NewWidget<TGUIAdContractSlotList>(TVec2D::Create(x, y), TVec2D::Create(listW, listH), kRoomName);
     list->SetOrientation(1);
     list->SetSlotMinDimension(w, h);
     return list;
@@ -733,30 +741,36 @@ void RoomHandler_AdAgency::RefreshGuiElements() {
     return collection && contract &&
            (collection->HasUnsignedAdContractInSuitcase(contract) || collection->HasAdContract(contract));
   });
-  for (const auto& list : {state.guiListNormal[0], state.guiListNormal[1], state.guiListNormal[2], state.guiListCheap}) {
+  for (const auto& list :
+       {state.guiListNormal[0], state.guiListNormal[1], state.guiListNormal[2], state.guiListCheap}) {
     RemoveCardsUnless(*list, [&](const AdContractPtr& contract) { return HasContract(contract); });
   }
 
   for (const auto& contract : std::vector<AdContractPtr>(listNormal)) {
     if (!contract) continue;
     const auto& shelves = state.guiListNormal;
-    if (std::any_of(shelves.begin(), shelves.end(), [&](const auto& s) { return s->ContainsContract(contract); }))
+    if (std::any_of(shelves.begin(), shelves.end(),
+                    [&](const auto& s) { return s->ContainsContract(contract); }))
       continue;
-    const auto free = std::find_if(shelves.begin(), shelves.end(), [](const auto& s) { return s->getFreeSlot() >= 0; });
+    const auto free =
+        std::find_if(shelves.begin(), shelves.end(), [](const auto& s) { return s->getFreeSlot() >= 0; });
     if (free != shelves.end() && AddCard(**free, contract, false, true)) continue;
     TLogger::Log(u"AdAgency.RefreshGuiElements",
                  u"contract exists but does not fit in GuiListNormal - contract removed.", LOG_ERROR);
     RemoveContractFromGame(contract);
   }
   for (const auto& contract : std::vector<AdContractPtr>(listCheap)) {
-    if (contract && !state.guiListCheap->ContainsContract(contract)) AddCard(*state.guiListCheap, contract, false, true);
+    if (contract && !state.guiListCheap->ContainsContract(contract))
+      AddCard(*state.guiListCheap, contract, false, true);
   }
   if (collection) {
     for (const auto& contract : std::vector<AdContractPtr>(collection->adContracts)) {
-      if (!state.guiListSuitcase->ContainsContract(contract)) AddCard(*state.guiListSuitcase, contract, true, false);
+      if (!state.guiListSuitcase->ContainsContract(contract))
+        AddCard(*state.guiListSuitcase, contract, true, false);
     }
     for (const auto& contract : std::vector<AdContractPtr>(collection->suitcaseAdContracts)) {
-      if (!state.guiListSuitcase->ContainsContract(contract)) AddCard(*state.guiListSuitcase, contract, true, true);
+      if (!state.guiListSuitcase->ContainsContract(contract))
+        AddCard(*state.guiListSuitcase, contract, true, true);
     }
   }
   state.haveToRefreshGuiElements = false;
@@ -771,7 +785,8 @@ bool RoomHandler_AdAgency::AbortScreenActions() {
     state.hoveredGuiAdContract = nullptr;
     aborted = true;
   }
-  for (const auto& list : {state.guiListNormal[0], state.guiListNormal[1], state.guiListNormal[2], state.guiListCheap}) {
+  for (const auto& list :
+       {state.guiListNormal[0], state.guiListNormal[1], state.guiListNormal[2], state.guiListCheap}) {
     if (!list) continue;
     for (const GUIObjectPtr& item : list->_slots) {
       if (const auto card = std::dynamic_pointer_cast<TGuiAdContract>(item))
@@ -807,7 +822,8 @@ std::vector<int32_t> ShownSortModes() {
 
 std::shared_ptr<TGUITooltipBase> TooltipOf(int32_t mode) {
   const auto& tooltips = State().sortButtonTooltips;
-  return mode >= 0 && mode < static_cast<int32_t>(tooltips.size()) ? tooltips[static_cast<std::size_t>(mode)] : nullptr;
+  return mode >= 0 && mode < static_cast<int32_t>(tooltips.size()) ? tooltips[static_cast<std::size_t>(mode)]
+                                                                   : nullptr;
 }
 
 String IconOf(int32_t mode) {
@@ -822,16 +838,18 @@ void UpdateSortPanel(RoomHandler_AdAgency& handler) {
   AdAgencyState& state = State();
   const SortPanel panel;
   if (!THelper::MouseIn(static_cast<int>(kPanelX), static_cast<int>(kPanelY),
-                        static_cast<int>(SortPanel::Width(state.sortButtonModes.size())), static_cast<int>(panel.height)))
+                        static_cast<int>(SortPanel::Width(state.sortButtonModes.size())),
+                        static_cast<int>(panel.height)))
     return;
   state.sortButtonsHovered = true;
   const bool clicked = MouseManager().isShortClicked(1) != 0;
   const std::vector<int32_t> modes = state.sortButtonModes;
   for (std::size_t i = 0; i < modes.size(); ++i) {
     const float x = panel.ButtonX(i);
-    if (const auto tooltip = TooltipOf(modes[i])) tooltip->parentArea = TRectangle::Create(x, kButtonY, kButtonW, kButtonH);
-    if (!clicked || !THelper::MouseIn(static_cast<int>(x), static_cast<int>(kButtonY), static_cast<int>(kButtonW),
-                                      static_cast<int>(kButtonH)))
+    if (const auto tooltip = TooltipOf(modes[i]))
+      tooltip->parentArea = TRectangle::Create(x, kButtonY, kButtonW, kButtonH);
+    if (!clicked || !THelper::MouseIn(static_cast<int>(x), static_cast<int>(kButtonY),
+                                      static_cast<int>(kButtonW), static_cast<int>(kButtonH)))
       continue;
     if (state.listSortMode != modes[i]) {
       state.listSortMode = modes[i];
@@ -849,7 +867,8 @@ void DrawSortPanel() {
                             static_cast<float>(panel.skin->GetContentW(width)), 42, u"1_top");
   for (std::size_t i = 0; i < shown.size(); ++i) {
     const float x = panel.ButtonX(i);
-    String name = shown[i] == state.listSortMode ? u"gfx_gui_button.datasheet.positive" : u"gfx_gui_button.datasheet";
+    String name =
+        shown[i] == state.listSortMode ? u"gfx_gui_button.datasheet.positive" : u"gfx_gui_button.datasheet";
     if (THelper::MouseIn(static_cast<int>(x), static_cast<int>(kButtonY), static_cast<int>(kButtonW),
                          static_cast<int>(kButtonH)))
       name += u".hover";
@@ -886,7 +905,7 @@ void DrawPulses(const AdAgencyState& state, const SpritePtr& suitcase) {
 // The developer overlay: the level filters' audience ranges.
 void DrawLevelFilters(const std::vector<std::shared_ptr<TAdContractBaseFilter>>& filters) {
   static const std::array<const char16_t*, kLevelFilters> labels{
-      u"Schlechtester (Tag):\t", u"Schlechtester (Prime):", u"Durchschnitt (Tag):\t",
+      u"Schlechtester (Tag):\t", u"Schlechtester (Prime):",  u"Durchschnitt (Tag):\t",
       u"Durchschnitt (Prime):",  u"Bester Spieler (Tag):\t", u"Bester Spieler (Prime):"};
   DrawingLayer& layer = GetDrawingLayer();
   const float oldAlpha = layer.GetAlpha();
@@ -903,7 +922,8 @@ void DrawLevelFilters(const std::vector<std::shared_ptr<TAdContractBaseFilter>>&
     for (std::size_t i = 1; i <= filters.size(); ++i) {
       const auto& filter = filters[i - 1];
       if (!filter) continue;
-      const String label = i <= labels.size() ? String(labels[i - 1]) : u"#" + IntToText(static_cast<int32_t>(i));
+      const String label =
+          i <= labels.size() ? String(labels[i - 1]) : u"#" + IntToText(static_cast<int32_t>(i));
       font->draw(label + u"\tMinAudience = " + Percent(filter->minAudienceMin) + u"% - " +
                      Percent(filter->minAudienceMax) + u"%",
                  20, y);
@@ -961,7 +981,8 @@ bool ObservedInRoom() { return TRoomHandler::CheckObservedFigureInRoom(kRoomName
 
 // The slot list a card lies in (through the entries panel that holds it), or null.
 std::shared_ptr<TGUIAdContractSlotList> ListOf(const GUIObjectPtr& card) {
-  for (GUIObjectPtr parent = card ? card->GetParentObject() : nullptr; parent; parent = parent->GetParentObject()) {
+  for (GUIObjectPtr parent = card ? card->GetParentObject() : nullptr; parent;
+       parent = parent->GetParentObject()) {
     if (auto list = std::dynamic_pointer_cast<TGUIAdContractSlotList>(parent)) return list;
   }
   return nullptr;
@@ -1031,7 +1052,8 @@ int RoomHandler_AdAgency::onDropContractOnVendor(TEventBase& event) {
   if (!ObservedInRoom()) return 0;
   AdAgencyState& state = State();
   const auto card = event.GetSender().As<TGuiAdContract>();
-  if (!card || !card->contract || !state.vendorArea || event.GetReceiver().As<TGUISimpleRect>() != state.vendorArea)
+  if (!card || !card->contract || !state.vendorArea ||
+      event.GetReceiver().As<TGUISimpleRect>() != state.vendorArea)
     return 0;
   auto& handler = *GetInstance();
   const AdContractPtr contract = card->contract;
@@ -1056,15 +1078,23 @@ int RoomHandler_AdAgency::onDropContractOnVendor(TEventBase& event) {
 int32_t RoomHandler_AdAgency::GetListSortMode() { return State().listSortMode; }
 void RoomHandler_AdAgency::SetListSortMode(int32_t mode) { State().listSortMode = mode; }
 const std::vector<int32_t>& RoomHandler_AdAgency::GetSortButtonModes() { return State().sortButtonModes; }
-std::shared_ptr<TGuiAdContract> RoomHandler_AdAgency::GetDraggedGuiAdContract() { return State().draggedGuiAdContract; }
-std::shared_ptr<TGuiAdContract> RoomHandler_AdAgency::GetHoveredGuiAdContract() { return State().hoveredGuiAdContract; }
+std::shared_ptr<TGuiAdContract> RoomHandler_AdAgency::GetDraggedGuiAdContract() {
+  return State().draggedGuiAdContract;
+}
+std::shared_ptr<TGuiAdContract> RoomHandler_AdAgency::GetHoveredGuiAdContract() {
+  return State().hoveredGuiAdContract;
+}
 bool RoomHandler_AdAgency::HaveToRefreshGuiElements() { return State().haveToRefreshGuiElements; }
 std::shared_ptr<TGUIAdContractSlotList> RoomHandler_AdAgency::GetGuiListNormal(int32_t shelf) {
   if (shelf < 0 || shelf >= kShelves) return nullptr;
   return State().guiListNormal[static_cast<std::size_t>(shelf)];
 }
-std::shared_ptr<TGUIAdContractSlotList> RoomHandler_AdAgency::GetGuiListCheap() { return State().guiListCheap; }
-std::shared_ptr<TGUIAdContractSlotList> RoomHandler_AdAgency::GetGuiListSuitcase() { return State().guiListSuitcase; }
+std::shared_ptr<TGUIAdContractSlotList> RoomHandler_AdAgency::GetGuiListCheap() {
+  return State().guiListCheap;
+}
+std::shared_ptr<TGUIAdContractSlotList> RoomHandler_AdAgency::GetGuiListSuitcase() {
+  return State().guiListSuitcase;
+}
 std::shared_ptr<TGUISimpleRect> RoomHandler_AdAgency::GetVendorArea() { return State().vendorArea; }
 
 void InitModuleRoomHandlerAdAgency() {

@@ -70,8 +70,8 @@ class AdAgencyWorld {
   static RoomHandler_AdAgency& Agency() { return GetRoomHandler_AdAgency(); }
 
   // A template in the collection; GUIDs sort the draws.
-  static std::shared_ptr<TAdContractBase> Template(StringView guid, float minAudience, int32_t targetGroup = -1,
-                                                   float minImage = 0) {
+  static std::shared_ptr<TAdContractBase> Template(StringView guid, float minAudience,
+                                                   int32_t targetGroup = -1, float minImage = 0) {
     auto base = std::make_shared<TAdContractBase>();
     base->SetGUID(guid);
     base->minAudienceBase = minAudience;
@@ -130,7 +130,8 @@ class AdAgencyWorld {
   // The messages of the type ("DBG", "ERR") the log holds under the function, in order. The log
   // writes function names in capitals and blanks a name that repeats the line before, so
   // "AdAgency.RefillBlocks" and "AdAgency.ReFillBlocks" read the same: the type tells them apart.
-  static std::vector<String> LogMessages(StringView type = u"DBG", StringView function = u"AdAgency.RefillBlocks") {
+  static std::vector<String> LogMessages(StringView type = u"DBG",
+                                         StringView function = u"AdAgency.RefillBlocks") {
     const String wanted = ToUpperText(function);
     std::vector<String> messages;
     String last;
@@ -142,7 +143,8 @@ class AdAgencyWorld {
       String name = text.substr(bar + 2, colon - bar - 2);
       if (name.find_first_not_of(u' ') == String::npos) name = last;
       last = name;
-      if (name == wanted && text.substr(0, bar).find(type) != String::npos) messages.push_back(text.substr(colon + 2));
+      if (name == wanted && text.substr(0, bar).find(type) != String::npos)
+        messages.push_back(text.substr(colon + 2));
     }
     return messages;
   }

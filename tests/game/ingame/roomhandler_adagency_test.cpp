@@ -34,7 +34,9 @@ class AdAgencyTest : public InGameTest, public AdAgencyWorld {
     }
     return announced;
   }
-  static String Id(const AdContractPtr& contract, StringView kind) { return String(kind) + IntToText(contract->id); }
+  static String Id(const AdContractPtr& contract, StringView kind) {
+    return String(kind) + IntToText(contract->id);
+  }
 
   // Fills the first normal and cheap slots with offers of their kind.
   static void Stock(int normal, int cheap) {
@@ -223,7 +225,8 @@ TEST_F(AdAgencyTest, LeavingSignsTheSuitcaseAndBeingForcedOutDropsIt) {
   Stock(4, 0);
   const auto room = MakeRoom(u"adagency", 0, 1);
   const auto figure = MakeRoomFigure(1, room);
-  const std::vector<AdContractPtr> taken{Agency().GetContractByPosition(0), Agency().GetContractByPosition(1)};
+  const std::vector<AdContractPtr> taken{Agency().GetContractByPosition(0),
+                                         Agency().GetContractByPosition(1)};
   for (const auto& offer : taken) ASSERT_EQ(Agency().GiveContractToPlayer(offer, 1, false), 1);
 
   auto leave = TEventSimple::Create(u"room.onFinishLeave", nullptr, Value(room), Value(figure));
@@ -232,7 +235,8 @@ TEST_F(AdAgencyTest, LeavingSignsTheSuitcaseAndBeingForcedOutDropsIt) {
   EXPECT_TRUE(collection->suitcaseAdContracts.empty());
   EXPECT_EQ(taken[0]->owner, 1);
 
-  const std::vector<AdContractPtr> carried{Agency().GetContractByPosition(0), Agency().GetContractByPosition(1)};
+  const std::vector<AdContractPtr> carried{Agency().GetContractByPosition(0),
+                                           Agency().GetContractByPosition(1)};
   for (const auto& offer : carried) ASSERT_EQ(Agency().GiveContractToPlayer(offer, 1, false), 1);
   auto forced = TEventSimple::Create(u"figure.onForcefullyLeaveRoom", nullptr, Value(figure), Value(room));
   EXPECT_EQ(Agency().onForcefullyLeaveRoom(*forced), 1);
@@ -242,7 +246,9 @@ TEST_F(AdAgencyTest, LeavingSignsTheSuitcaseAndBeingForcedOutDropsIt) {
   for (const auto& offer : carried) EXPECT_FALSE(InUse(offer->base));
 
   // A figure of no player changes nothing.
-  EXPECT_EQ(Agency().onLeaveRoom(*TEventSimple::Create(u"x", nullptr, Value(room), Value(MakeRoomFigure(0, room)))), 0);
+  EXPECT_EQ(
+      Agency().onLeaveRoom(*TEventSimple::Create(u"x", nullptr, Value(room), Value(MakeRoomFigure(0, room)))),
+      0);
 }
 
 TEST_F(AdAgencyTest, ATemplateWhoseContractLeftTheGameByAnyPathIsDrawnAgain) {
@@ -327,11 +333,11 @@ TEST_F(AdAgencyTest, TheFirstDaysPresetsAndTheExactWideningLines) {
   EXPECT_EQ(adjusting.front(), u"Adjusting LevelFilter #0  Min: 0.40% (" + FloatToText(0.8f * 0.005f) +
                                    u" - 0.5%   Max: 0.60% + 0.5%");
   EXPECT_LE(adjusting.size(), 200u);
-  EXPECT_EQ(LogMessagesStartingWith(u"FAILED"),
-            std::vector<String>{u"FAILED to find new contract for LevelFilter #0  Min: 0.00%   Max: 100.00%."});
-  EXPECT_EQ(LogMessages(u"ERR"),
-            std::vector<String>{
-                u"Not enough contracts to fill ad agency in list 0. Using absolutely random one without limitations."});
+  EXPECT_EQ(
+      LogMessagesStartingWith(u"FAILED"),
+      std::vector<String>{u"FAILED to find new contract for LevelFilter #0  Min: 0.00%   Max: 100.00%."});
+  EXPECT_EQ(LogMessages(u"ERR"), std::vector<String>{u"Not enough contracts to fill ad agency in list 0. "
+                                                     u"Using absolutely random one without limitations."});
   ASSERT_TRUE(Agency().listNormal[0]);  // the fallback: any template
   EXPECT_EQ(Agency().listNormal[0]->base->GetGUID(), u"proud");
   const auto messages = LogMessages();
@@ -345,8 +351,9 @@ TEST_F(AdAgencyTest, TheFirstDaysPresetsAndTheExactWideningLines) {
   Agency().ReFillBlocks(false, 1.0f);
   EXPECT_EQ(LogMessagesStartingWith(u"Adjusting").front(),
             u"Adjusting CheapListFilter  Min: 0.01% - 0.5%   Max: 0.50% + 0.5%");
-  EXPECT_EQ(LogMessagesStartingWith(u"FAILED"),
-            std::vector<String>{u"FAILED to find new contract for CheapListFilter  Min: 0.00%   Max: 100.00%."});
+  EXPECT_EQ(
+      LogMessagesStartingWith(u"FAILED"),
+      std::vector<String>{u"FAILED to find new contract for CheapListFilter  Min: 0.00%   Max: 100.00%."});
 }
 
 TEST_F(AdAgencyTest, WithoutStatisticsEveryLevelFilterStartsAtTheLeastBoundAndWidens) {
@@ -390,7 +397,8 @@ TEST_F(AdAgencyTest, LevelFiltersFollowYesterdaysQuotesAndImages) {
   EXPECT_EQ(Agency().levelFilters[2]->skipLimitedTargetGroup, 0);
   const auto messages = LogMessages();
   ASSERT_EQ(messages.size(), 9u);  // nothing to fill: the filter lines only
-  EXPECT_EQ(messages[2], u"    Cheap filter: " + TAdContractBaseFilter().SetAudience(0.0001f, 0.005f).SetImage(0, 0).ToString());
+  EXPECT_EQ(messages[2], u"    Cheap filter: " +
+                             TAdContractBaseFilter().SetAudience(0.0001f, 0.005f).SetImage(0, 0).ToString());
   EXPECT_EQ(messages[3], u"  Level 0 filter: " + Agency().levelFilters[0]->ToString() + u" [DAYTIME]");
   EXPECT_EQ(messages[4], u"  Level 1 filter: " + Agency().levelFilters[1]->ToString() + u" [PRIMETIME]");
 }
@@ -431,12 +439,13 @@ TEST_F(AdAgencyTest, ModeTwoFallsBackWithTheListNumberAndLogsItsFilters) {
   Agency().listNormal.assign(1, nullptr);
   Agency().listCheap.assign(1, nullptr);
   Agency().ReFillBlocks(false, 1.0f);
-  EXPECT_EQ(LogMessagesStartingWith(u"Adjusting CheapListFilter").front(),
-            u"Adjusting CheapListFilter  Min: 0.05% (" + FloatToText(0.0005f) + u" - 0.5%   Max: 0.50% + 0.5%");
-  EXPECT_EQ(LogMessages(u"ERR"),
-            (std::vector<String>{
-                u"Not enough contracts to fill ad agency in list 0. Using absolutely random one without limitations.",
-                u"Not enough contracts to fill ad agency in list 1. Using absolutely random one without limitations."}));
+  EXPECT_EQ(
+      LogMessagesStartingWith(u"Adjusting CheapListFilter").front(),
+      u"Adjusting CheapListFilter  Min: 0.05% (" + FloatToText(0.0005f) + u" - 0.5%   Max: 0.50% + 0.5%");
+  EXPECT_EQ(LogMessages(u"ERR"), (std::vector<String>{u"Not enough contracts to fill ad agency in list 0. "
+                                                      u"Using absolutely random one without limitations.",
+                                                      u"Not enough contracts to fill ad agency in list 1. "
+                                                      u"Using absolutely random one without limitations."}));
   const auto messages = LogMessages();
   EXPECT_EQ(messages.front(), u"RefillBlocksMode2.");
   EXPECT_EQ(messages[messages.size() - 1], u"  Level 0 filter: " + Agency().levelFilters[0]->ToString());
