@@ -948,6 +948,16 @@ int RoomHandler_AdAgency::onUpdateRoom(TEventBase&) {
   state.hoveredGuiAdContract = nullptr;
   state.draggedGuiAdContract = nullptr;
   GUIManager().Update(state.guiState, TGUIManager::Z_OPEN, TGUIManager::Z_OPEN, 3);
+  // A dragged card that no mouse-over named this frame (another widget took the hover) is still
+  // the dragged one: leaving the room and the sort panel wait for it.
+  if (!state.draggedGuiAdContract) {
+    for (const auto& widget : GUIManager().ListDragged) {
+      if (auto card = std::dynamic_pointer_cast<TGuiAdContract>(widget)) {
+        state.draggedGuiAdContract = std::move(card);
+        break;
+      }
+    }
+  }
   return 1;
 }
 
