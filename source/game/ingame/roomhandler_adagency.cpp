@@ -426,11 +426,15 @@ std::shared_ptr<TAdContractBase> RoomHandler_AdAgency::SearchWidening(TAdContrac
   auto found = templates.GetRandomByFilter(shared, false);
   while (!found && !(filter.minAudienceMin <= 0 && filter.minAudienceMax >= 1)) {
     const float low = filter.minAudienceMin, high = filter.minAudienceMax;
-    RefillLog(u"Adjusting " + name + u"  Min: " + Percent(low) + u"%" +
-              (withRaw ? u" (" + FloatToText(low) + u" - 0.5%" : String(u" - 0.5%")) + u"   Max: " +
-              Percent(high) + u"% + 0.5%");
+    // The lines are composed only when the log takes them: a full widening makes 200 per slot.
+    const bool logged = TLogger::IsLogged(LOG_DEBUG);
+    if (logged) {
+      RefillLog(u"Adjusting " + name + u"  Min: " + Percent(low) + u"%" +
+                (withRaw ? u" (" + FloatToText(low) + u" - 0.5%" : String(u" - 0.5%")) + u"   Max: " +
+                Percent(high) + u"% + 0.5%");
+    }
     filter.SetAudience(std::max(0.0f, low - kWideningStep), std::min(1.0f, high + kWideningStep));
-    if (filter.minAudienceMin == 0 && filter.minAudienceMax == 1) {
+    if (logged && filter.minAudienceMin == 0 && filter.minAudienceMax == 1) {
       RefillLog(u"FAILED to find new contract for " + name + u"  Min: " + Percent(filter.minAudienceMin) +
                 u"%   Max: " + Percent(filter.minAudienceMax) + u"%.");
     }
