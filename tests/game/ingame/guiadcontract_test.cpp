@@ -15,6 +15,7 @@
 #include "game/base/gamebase.h"
 #include "game/base/gameconstants.h"
 #include "game/base/player.h"
+#include "game/base/playerbase.h"
 #include "game/ingame/datasheetskin.h"
 #include "roomfigure.h"
 
@@ -286,4 +287,29 @@ TEST_F(AdAgencyScreenTest, TheDeveloperOverlayListsTheSixLevelFilters) {
   const double offset = rows[0] - 240;
   const std::vector<double> expected{240, 260, 273, 290, 303, 320, 333};
   for (std::size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(rows[i] - offset, expected[i]) << i;
+}
+
+TEST_F(AdAgencyScreenTest, ThePlayerCannotLeaveWhileDraggingAndEnteringRefillsTheShelves) {
+  Templates(30);
+  const auto figure = GetPlayerBase(1)->GetFigure();
+  const auto room = std::dynamic_pointer_cast<TFigureBase>(figure)->GetInRoom();
+  auto enter = TEventSimple::Create(u"room.onBeginEnter", nullptr, Value(room), Value(figure));
+  EXPECT_EQ(Agency().onEnterRoom(*enter), 1);
+  EXPECT_EQ(Agency().GetContractsInStockCount(), 16);
+  EXPECT_TRUE(RoomHandler_AdAgency::HaveToRefreshGuiElements());
+  RoomFrame();
+
+  const auto card = CardOf(Shelf(0), Agency().listNormal[0]);
+  ASSERT_TRUE(card);
+  ClickCenter(*card);
+  ASSERT_TRUE(card->isDragged());
+  auto tryLeave = TEventSimple::Create(u"figure.onTryLeaveRoom", nullptr, Value(figure), Value(room));
+  EXPECT_EQ(Agency().onTryLeaveRoom(*tryLeave), 0);
+  EXPECT_TRUE(tryLeave->isVeto());
+  // Esc in the room aborts the drag: the card is back and leaving is allowed again.
+  EXPECT_TRUE(Agency().AbortScreenActions());
+  EXPECT_FALSE(card->isDragged());
+  auto again = TEventSimple::Create(u"figure.onTryLeaveRoom", nullptr, Value(figure), Value(room));
+  EXPECT_EQ(Agency().onTryLeaveRoom(*again), 1);
+  EXPECT_FALSE(again->isVeto());
 }
