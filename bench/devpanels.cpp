@@ -1,7 +1,8 @@
 // One frame of the tool's developer panels on the recording back end at 1000 x 650: the update of
 // every panel (the mouse held on a quote's "+", so a spinner steps every frame) and their layout and
-// drawing, with 16 offers added and 16 removed in the offer log (32 rows, four columns each) and
-// DejaVu Sans 12 as the panels' font. The aim is well under 1 ms of CPU per frame.
+// drawing, with 16 offers in the ad agency's stock (every second one selected), 16 offers added and
+// 16 removed in the offer log (32 rows, four columns each) and DejaVu Sans 12 as the panels' font. The aim is
+// well under 1 ms of CPU per frame.
 #include "tool/devpanels.h"
 
 #include <benchmark/benchmark.h>
@@ -19,6 +20,7 @@
 #include "game/broadcast/publicimage.h"
 #include "game/broadcast/stationmap.h"
 #include "game/broadcast/stationmapcollection.h"
+#include "game/ingame/roomhandler_adagency.h"
 #include "tool/devbroadcaststatistic.h"
 
 namespace {
@@ -59,7 +61,15 @@ void BM_DevPanelsFrame(benchmark::State& state) {
     TPublicImage::Create(player);
   }
   TDevDailyBroadcastStatistic::Initialize();
+  GetRoomHandler_AdAgency().Initialize();
   CreateDevPanels();
+  for (int index = 0; index < 16; ++index) {
+    const auto offer = Offer(200 + index);
+    GetRoomHandler_AdAgency().AddContract(offer);
+    if (index % 2 == 0)
+      DevPanels().devPanelAdAgencyOffer->selectedGUIDs->Insert(Value(offer->GetGUID()), Value(u"1"));
+  }
+  DevPanels().devPanelAdAgencyOfferLog->Reset();
   for (int index = 0; index < 16; ++index) {
     Announce(u"adagency.addAdContract", Offer(index));
     Announce(u"adagency.removeAdContract", Offer(100 + index));

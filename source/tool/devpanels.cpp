@@ -11,7 +11,8 @@ template <class Visit>
 void ForEachPanel(Visit visit) {
   auto& set = DevPanels();
   const std::shared_ptr<TDevPanel> panels[] = {set.devPanelChannelImage, set.devPanelChannelReach,
-                                               set.devPanelBroadcastQuotes, set.devPanelAdAgencyOfferLog};
+                                               set.devPanelBroadcastQuotes, set.devPanelAdAgencyOffer,
+                                               set.devPanelAdAgencyOfferLog};
   for (const auto& panel : panels) {
     if (panel) visit(*panel);
   }
@@ -36,6 +37,8 @@ void CreateDevPanels() {
   set.devPanelChannelReach->SetPanelColor(10, 0, 40, 0.75f, true);
   set.devPanelBroadcastQuotes = std::make_shared<TDevPanel_BroadcastQuotes>();
   set.devPanelBroadcastQuotes->SetPanelColor(10, 40, 0, 0.75f, true);
+  set.devPanelAdAgencyOffer = TDevPanel_AdAgencyOffer::Create();
+  set.devPanelAdAgencyOffer->SetPanelColor(50, 50, 50, 0.75f, true);
   set.devPanelAdAgencyOfferLog = TDevPanel_AdAgencyOfferLog::Create();
   set.devPanelAdAgencyOfferLog->autoRemoveOutdated = false;
   set.devPanelAdAgencyOfferLog->SetPanelColor(20, 20, 20, 0.75f, true);
@@ -56,12 +59,14 @@ void LayoutDevPanels() {
   Place(set.devPanelChannelImage.get(), 805, 5, 190, 75);
   Place(set.devPanelChannelReach.get(), 805, 85, 190, 75);
   Place(set.devPanelBroadcastQuotes.get(), 805, 160, 190, 350);
+  Place(set.devPanelAdAgencyOffer.get(), 5, bottom + 5, 260, 208);
   Place(set.devPanelAdAgencyOfferLog.get(), 270, bottom + 5, 525, 208);
 }
 
 void InitModuleDevPanels() {
   ZEVRA_INIT_ONCE();
   InitModuleDevChannelPanels();
+  InitModuleDevOfferPanel();
   InitModuleDevOfferLogPanel();
   InitModuleGameConfig();
 }

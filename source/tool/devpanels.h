@@ -1,9 +1,8 @@
 // The tool's developer panels as one set: made and coloured once at start-up, updated every frame
 // (a change requests an offer refresh) and laid out and drawn every frame at their places beside
-// and below the ad agency room. The offer panel, which needs the ad agency room, has its place in
-// the table but is not in the set yet.
+// and below the ad agency room.
 //
-//   CreateDevPanels();                              // image, reach, quotes, offer log
+//   CreateDevPanels();                              // image, reach, quotes, offers, offer log
 //   if (UpdateDevPanels()) refreshRequested = true;
 //   LayoutDevPanels();                              // positions, sizes, Render at (0, 0)
 //
@@ -22,11 +21,13 @@
 
 #include "tool/devchannelpanels.h"
 #include "tool/devofferlogpanel.h"
+#include "tool/devofferpanel.h"
 
 struct DevPanelSet {
   std::shared_ptr<TDevPanel_ChannelImage> devPanelChannelImage;
   std::shared_ptr<TDevPanel_ChannelReach> devPanelChannelReach;
   std::shared_ptr<TDevPanel_BroadcastQuotes> devPanelBroadcastQuotes;
+  std::shared_ptr<TDevPanel_AdAgencyOffer> devPanelAdAgencyOffer;
   std::shared_ptr<TDevPanel_AdAgencyOfferLog> devPanelAdAgencyOfferLog;
 };
 

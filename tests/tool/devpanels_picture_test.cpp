@@ -8,6 +8,7 @@
 #include "Qelt/gfx/widgettesting.h"
 #include "Qelt/platform/pixmapfile.h"
 #include "devpanelfixture.h"
+#include "game/ingame/adagencytest.h"
 #include "tool/devpanels.h"
 
 namespace {
@@ -20,6 +21,7 @@ class DevPanelsPictureTest : public DevPanelTest {
     InstanceSlot<TBitmapFontManager>::ResetForTests();
     EXPECT_EQ(reader->LoadFromXML(u"config/fonts.xml", 1), 1);
     SetBackground(50, 50, 50);
+    AdAgencyWorld::Agency().Initialize();
   }
 };
 
@@ -29,6 +31,13 @@ TEST_F(DevPanelsPictureTest, ThePanelsShowTheirTintsFramesAndRows) {
   DevStatisticTables().channelHourQuotes[0][20] = 0.35f;
   const auto soap = Offer(u"Seife Blitzblank", 0.02f), cars = Offer(u"Autohaus Meier", 0.06f);
   const auto beer = Offer(u"Brauerei Hopfengold mit langem Namen", 0.1f);
+  for (int i = 0; i < 5; ++i)
+    AdAgencyWorld::Agency().AddContract(Offer(u"Angebot " + IntToText(i), 0.01f * (i + 1)));
+  const auto& offers = DevPanels().devPanelAdAgencyOffer;
+  for (int row : {0, 1}) {
+    offers->selectedGUIDs->Insert(
+        Value(offers->GetSortedContracts()->ValueAtIndex(row).As<TAdContract>()->GetGUID()), Value(u"1"));
+  }
   Announce(u"adagency.removeAdContract", beer);
   Announce(u"adagency.addAdContract", soap);
   seams.clock->Advance(6000);
@@ -45,6 +54,7 @@ TEST_F(DevPanelsPictureTest, ThePanelsShowTheirTintsFramesAndRows) {
       {"channel image",    805, 5,   190, 75,  0x230500, 0x41140D},
       {"channel reach",    805, 85,  190, 75,  0x050014, 0x140D2B},
       {"broadcast quotes", 805, 160, 190, 350, 0x051400, 0x142B0D},
+      {"ad agency offers", 5,   390, 260, 208, 0x191919, 0x323232},
       {"offer log",        270, 390, 525, 208, 0x0A0A0A, 0x1C1C1C},
   };
   // clang-format on
@@ -55,10 +65,13 @@ TEST_F(DevPanelsPictureTest, ThePanelsShowTheirTintsFramesAndRows) {
     EXPECT_EQ(PixelAt(probe.x + probe.w - 2, probe.y + probe.h - 2), probe.inside)
         << probe.panel << ": inside";
   }
+  // The selected offers' rows, even and odd, left of their text.
+  EXPECT_EQ(PixelAt(6, 395), 0x8C7864u);
+  EXPECT_EQ(PixelAt(6, 408), 0x786450u);
   // The log's added rows at their left margin: the even row's black and the odd row's grey at 0.85
-  // over the panel, each lit green by its age: 6.8 s (the faint 0.2) and 0.8 s (the full 0.4).
+  // over the panel, each lit green by its age (both older than 5 s: the faint 0.2).
   EXPECT_EQ(PixelAt(271, 392), 0x043704u);
-  EXPECT_EQ(PixelAt(271, 404), 0x2F952Fu);
+  EXPECT_EQ(PixelAt(271, 404), 0x2F622Fu);
 
   const auto picture = GetDrawingLayer().GrabPixmap(0, 0, 1000, 650);
   String error;
