@@ -1,7 +1,5 @@
 #include "game/content/databaseloader.h"
 
-#include "game/content/databaseloaderrecord.h"
-
 #include "Qelt/core/directorytree.h"
 #include "Qelt/core/logger.h"
 #include "Qelt/gfx/helper.h"
@@ -14,6 +12,7 @@
 #include "game/base/gamerules.h"
 #include "game/base/scriptexpression.h"
 #include "game/base/worldtime.h"
+#include "game/content/databaseloaderrecord.h"
 #include "game/content/newseventtemplate.h"
 #include "game/content/programmedatacollection.h"
 #include "game/content/programmelicencecollection.h"
@@ -45,7 +44,8 @@ std::shared_ptr<TXmlHelper> OpenDatabaseFile(const String& fileURI) {
   if (GetFileSystem().TypeOf(fileURI) == FILETYPE_FILE && ReadFileBytes(fileURI, bytes)) {
     xml->xmlDoc = ParseXmlBytes(bytes, nullptr, fileURI);
     if (!xml->xmlDoc) {
-      TLogger::Log(kLoadFunction, u"Cannot parse " + QuotedText(fileURI) + u": " + LastXmlParseError(), LOG_ERROR);
+      TLogger::Log(kLoadFunction, u"Cannot parse " + QuotedText(fileURI) + u": " + LastXmlParseError(),
+                   LOG_ERROR);
     }
   } else {
     TLogger::Log(kLoadFunction, u"Cannot read " + QuotedText(fileURI) + u".", LOG_ERROR);
@@ -101,7 +101,8 @@ int32_t TDatabaseLoader::IsAllowedUser(StringView creator, StringView type) {
   if (skipped.find(u" * ") == String::npos) {
     const std::size_t position = skipped.find(wrapped);
     if (position == String::npos) return 1;
-    GetConsole().WriteLine(u"all allowed but skipping: " + c + u"   " + IntToText(static_cast<int64_t>(position)));
+    GetConsole().WriteLine(u"all allowed but skipping: " + c + u"   " +
+                           IntToText(static_cast<int64_t>(position)));
     return 0;
   }
   GetConsole().WriteLine(u"ALLOWED * and SKIPPED * ... not possible. Type: " + String(type) +
@@ -113,7 +114,8 @@ void TDatabaseLoader::LoadDir(const String& dir, int32_t required) {
   TDirectoryTree tree;
   tree.Init(dir, {u"xml"}, {}, {u"*"}, {});
   tree.relativePaths = 0;
-  tree.SetExcludeFileNames({u"database_people", u"database_ads", u"database_programmes", u"database_news"}, 1);
+  tree.SetExcludeFileNames({u"database_people", u"database_ads", u"database_programmes", u"database_news"},
+                           1);
   tree.ScanDir(dir, 1);
   for (const char16_t* name : {u"database_achievements.xml", u"database_programmes.xml", u"database_news.xml",
                                u"database_ads.xml", u"database_people.xml"}) {
@@ -127,10 +129,10 @@ void TDatabaseLoader::LoadDir(const String& dir, int32_t required) {
   }
   if (required != 0 || loaded > 0) {
     TLogger::Log(kLoadFunction,
-                 u"Loaded from " + IntToText(loaded) + u" DBs. Found " + IntToText(totalSeriesCount) + u" series, " +
-                     IntToText(totalMoviesCount) + u" movies, " + IntToText(totalContractsCount) +
-                     u" advertisements, " + IntToText(totalNewsCount) + u" news, " +
-                     IntToText(totalProgrammeRolesCount) + u" roles in scripts, " +
+                 u"Loaded from " + IntToText(loaded) + u" DBs. Found " + IntToText(totalSeriesCount) +
+                     u" series, " + IntToText(totalMoviesCount) + u" movies, " +
+                     IntToText(totalContractsCount) + u" advertisements, " + IntToText(totalNewsCount) +
+                     u" news, " + IntToText(totalProgrammeRolesCount) + u" roles in scripts, " +
                      IntToText(totalscriptTemplatesCount) + u" script templates and " +
                      IntToText(totalAchievementCount) + u" achievements. Loading time: " +
                      IntToText(stopWatchAll->GetTime()) + u"ms",
@@ -160,11 +162,13 @@ void TDatabaseLoader::Load(const String& fileURI) {
     LoadV3(xml);
   } else if (version == 2) {
     TLogger::Log(kLoadFunction,
-                 u"CANNOT LOAD DB " + QuotedText(fileURI) + u" (version 2) - version 2 is deprecated. Upgrade to V3 please.",
+                 u"CANNOT LOAD DB " + QuotedText(fileURI) +
+                     u" (version 2) - version 2 is deprecated. Upgrade to V3 please.",
                  LOG_LOADING);
   } else {
     TLogger::Log(kLoadFunction,
-                 u"CANNOT LOAD DB " + QuotedText(fileURI) + u" (version " + IntToText(version) + u") - UNKNOWN VERSION.",
+                 u"CANNOT LOAD DB " + QuotedText(fileURI) + u" (version " + IntToText(version) +
+                     u") - UNKNOWN VERSION.",
                  LOG_LOADING);
   }
 }
@@ -213,8 +217,8 @@ void TDatabaseLoader::LoadV3(const std::shared_ptr<TXmlHelper>& xml) {
   }
   auto& licences = GetProgrammeLicenceCollection();
   for (const XmlNode& node : section(u"allprogrammes", u"programme")) {
-    const auto licence =
-        ReadItem(node, u"programme", u"id", [&] { return LoadV3ProgrammeLicenceFromNode(node, xml, nullptr); });
+    const auto licence = ReadItem(node, u"programme", u"id",
+                                  [&] { return LoadV3ProgrammeLicenceFromNode(node, xml, nullptr); });
     if (!licence) continue;
     if (licence->isSingle()) {
       ++moviesCount;
@@ -230,7 +234,8 @@ void TDatabaseLoader::LoadV3(const std::shared_ptr<TXmlHelper>& xml) {
     ReadItem(node, u"role", u"guid", [&] { return LoadV3ProgrammeRoleFromNode(node, xml); });
   }
   for (const XmlNode& node : section(u"scripttemplates", u"scripttemplate")) {
-    ReadItem(node, u"script template", u"guid", [&] { return LoadV3ScriptTemplateFromNode(node, xml, nullptr); });
+    ReadItem(node, u"script template", u"guid",
+             [&] { return LoadV3ScriptTemplateFromNode(node, xml, nullptr); });
   }
   for (const XmlNode& node : section(u"allachievements", u"achievement")) {
     ReadItem(node, u"achievement", u"id", [&] { return LoadV3AchievementFromNode(node, xml); });
@@ -279,7 +284,8 @@ ProgrammePersonPtr TDatabaseLoader::FindPerson(StringView guid) const {
 
 void TDatabaseLoader::Warn(const XmlNode& node, StringView text) const {
   TLogger::Log(kLoadFunction,
-               String(text) + u" (" + QuotedText(CurrentFile()) + u", line " + IntToText(node ? node->Line() : 0) + u")",
+               String(text) + u" (" + QuotedText(CurrentFile()) + u", line " +
+                   IntToText(node ? node->Line() : 0) + u")",
                LOG_WARNING);
 }
 

@@ -120,16 +120,20 @@ class TDatabaseLoader : public TObject {
   virtual std::shared_ptr<TAchievement> LoadV3AchievementFromNode(const XmlNode& node,
                                                                   const std::shared_ptr<TXmlHelper>& xml);
   // kind "task" or "reward"; 1 when read, 0 when skipped.
-  virtual int32_t LoadV3AchievementElementFromNode(StringView kind, const std::shared_ptr<TAchievement>& achievement,
-                                                   const XmlNode& node, const std::shared_ptr<TXmlHelper>& xml);
-  virtual std::shared_ptr<TAdContractBase> LoadV3AdContractBaseFromNode(const XmlNode& node,
-                                                                        const std::shared_ptr<TXmlHelper>& xml);
+  virtual int32_t LoadV3AchievementElementFromNode(StringView kind,
+                                                   const std::shared_ptr<TAchievement>& achievement,
+                                                   const XmlNode& node,
+                                                   const std::shared_ptr<TXmlHelper>& xml);
+  virtual std::shared_ptr<TAdContractBase> LoadV3AdContractBaseFromNode(
+      const XmlNode& node, const std::shared_ptr<TXmlHelper>& xml);
   virtual ProgrammeLicencePtr LoadV3ProgrammeLicenceFromNode(const XmlNode& node,
                                                              const std::shared_ptr<TXmlHelper>& xml,
                                                              const ProgrammeLicencePtr& parent);
-  virtual ScriptTemplatePtr LoadV3ScriptTemplateFromNode(const XmlNode& node, const std::shared_ptr<TXmlHelper>& xml,
+  virtual ScriptTemplatePtr LoadV3ScriptTemplateFromNode(const XmlNode& node,
+                                                         const std::shared_ptr<TXmlHelper>& xml,
                                                          const ScriptTemplatePtr& parent);
-  virtual ProgrammeRolePtr LoadV3ProgrammeRoleFromNode(const XmlNode& node, const std::shared_ptr<TXmlHelper>& xml);
+  virtual ProgrammeRolePtr LoadV3ProgrammeRoleFromNode(const XmlNode& node,
+                                                       const std::shared_ptr<TXmlHelper>& xml);
 
   // Shared readers -------------------------------------------------------------------------------
 
@@ -137,7 +141,8 @@ class TDatabaseLoader : public TObject {
   // audience (a new one of 1.0 for null) with the named groups set: g for both genders, then
   // g + "_male", then g + "_female".
   virtual std::shared_ptr<TAudience> GetV3TargetgroupAttractivityModFromNode(
-      const std::shared_ptr<TAudience>& audience, const XmlNode& node, const std::shared_ptr<TXmlHelper>& xml);
+      const std::shared_ptr<TAudience>& audience, const XmlNode& node,
+      const std::shared_ptr<TXmlHelper>& xml);
   // "effects"/"effect" (trigger and type required) and "modifiers"/"modifier" (name and value
   // required) of the item.
   virtual void LoadV3EffectsFromNode(const std::shared_ptr<TBroadcastMaterialSourceBase>& source,
@@ -154,17 +159,16 @@ class TDatabaseLoader : public TObject {
   virtual std::shared_ptr<TData> LoadV3ScriptTemplateMetaDataFromNode(StringView id, const XmlNode& node,
                                                                       const std::shared_ptr<TXmlHelper>& xml,
                                                                       const ScriptTemplatePtr& parent);
-  virtual std::shared_ptr<TData> LoadV3ProgrammeLicenceMetaDataFromNode(StringView id, const XmlNode& node,
-                                                                        const std::shared_ptr<TXmlHelper>& xml,
-                                                                        const ProgrammeLicencePtr& parent);
+  virtual std::shared_ptr<TData> LoadV3ProgrammeLicenceMetaDataFromNode(
+      StringView id, const XmlNode& node, const std::shared_ptr<TXmlHelper>& xml,
+      const ProgrammeLicencePtr& parent);
   // Also the original names, "imdb" and "tmdb".
-  virtual std::shared_ptr<TData> LoadV3ProgrammePersonBaseMetaDataFromNode(StringView id, const XmlNode& node,
-                                                                           const std::shared_ptr<TXmlHelper>& xml,
-                                                                           int32_t isCelebrity);
+  virtual std::shared_ptr<TData> LoadV3ProgrammePersonBaseMetaDataFromNode(
+      StringView id, const XmlNode& node, const std::shared_ptr<TXmlHelper>& xml, int32_t isCelebrity);
   virtual std::shared_ptr<TData> LoadV3NewsEventMetaDataFromNode(StringView id, const XmlNode& node,
                                                                  const std::shared_ptr<TXmlHelper>& xml);
-  virtual std::shared_ptr<TData> LoadV3AchievementElementsMetaDataFromNode(StringView id, const XmlNode& node,
-                                                                           const std::shared_ptr<TXmlHelper>& xml);
+  virtual std::shared_ptr<TData> LoadV3AchievementElementsMetaDataFromNode(
+      StringView id, const XmlNode& node, const std::shared_ptr<TXmlHelper>& xml);
   virtual std::shared_ptr<TData> LoadV3AdContractBaseMetaDataFromNode(StringView id, const XmlNode& node,
                                                                       const std::shared_ptr<TXmlHelper>& xml);
   // World-time seconds from "year", "year_relative", "day", "hour" and their random bounds; the old

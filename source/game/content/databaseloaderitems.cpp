@@ -16,13 +16,15 @@ namespace {
 // The "available" value as the NOT_AVAILABLE broadcast flag: default available unless flagged.
 void ReadAvailable(const DatabaseRecord& record, TBroadcastMaterialSourceBase& source) {
   const bool flagged = source.hasBroadcastFlag(ZVRBroadcastMaterialSourceFlag::NOT_AVAILABLE);
-  source.SetBroadcastFlag(ZVRBroadcastMaterialSourceFlag::NOT_AVAILABLE, !record.Bool(u"available", !flagged));
+  source.SetBroadcastFlag(ZVRBroadcastMaterialSourceFlag::NOT_AVAILABLE,
+                          !record.Bool(u"available", !flagged));
 }
 
 // A non-empty availability script that the expression engine refuses is reported and kept.
 void CheckScript(StringView kind, StringView guid, StringView script) {
   if (script.empty() || GetScriptExpression().IsValid(script)) return;
-  TLogger::Log(u"DB", u"Script of " + String(kind) + u" " + QuotedText(guid) + u" contains errors:", LOG_WARNING);
+  TLogger::Log(u"DB", u"Script of " + String(kind) + u" " + QuotedText(guid) + u" contains errors:",
+               LOG_WARNING);
   TLogger::Log(u"DB", ScriptExpressionState().errorText, LOG_WARNING);
 }
 
@@ -49,15 +51,16 @@ ProgrammePersonPtr TDatabaseLoader::LoadV3ProgrammePersonBaseFromNode(const XmlN
     item_.extends = true;
     if (isCelebrity && !std::dynamic_pointer_cast<TProgrammePerson>(person)) person = ToCelebrity(person);
     TLogger::Log(u"LoadV3ProgrammePersonBaseFromNode()",
-                 u"Extending programmePersonBase " + QuotedText(person->GetFullName()) + u". GUID=" + person->GetGUID(),
+                 u"Extending programmePersonBase " + QuotedText(person->GetFullName()) + u". GUID=" +
+                     person->GetGUID(),
                  LOG_XML);
   } else {
     person = isCelebrity ? std::make_shared<TProgrammePerson>() : std::make_shared<TProgrammePersonBase>();
     person->SetGUID(id);
   }
   const DatabaseRecord data(*this, node,
-                            {u"first_name", u"last_name", u"nick_name", u"fictional", u"levelup", u"country", u"job",
-                             u"gender", u"generator", u"face_code", u"bookable"});
+                            {u"first_name", u"last_name", u"nick_name", u"fictional", u"levelup", u"country",
+                             u"job", u"gender", u"generator", u"face_code", u"bookable"});
   const String generator = data.Str(u"generator", String());
   std::shared_ptr<TPersonGeneratorEntry> dataset;
   if (!generator.empty()) {
@@ -98,8 +101,8 @@ ProgrammePersonPtr TDatabaseLoader::LoadV3ProgrammePersonBaseFromNode(const XmlN
     celebrity->fictional = details.Int(u"fictional", celebrity->fictional);
     celebrity->SetJob(details.Int(u"job", 0), 1);
     const DatabaseRecord values(*this, TXmlHelper::FindChild(node, u"data"),
-                                {u"skill", u"fame", u"scandalizing", u"price_mod", u"power", u"humor", u"charisma",
-                                 u"appearance", u"topgenre1", u"topgenre2"});
+                                {u"skill", u"fame", u"scandalizing", u"price_mod", u"power", u"humor",
+                                 u"charisma", u"appearance", u"topgenre1", u"topgenre2"});
     // clang-format off
     for (const auto& [name, field] : {std::pair{u"skill", &TProgrammePerson::skill},
                                       std::pair{u"fame", &TProgrammePerson::fame},
@@ -132,8 +135,8 @@ ProgrammePersonPtr TDatabaseLoader::LoadV3ProgrammePersonBaseFromNode(const XmlN
 
 // Ad contract templates --------------------------------------------------------------------------
 
-std::shared_ptr<TAdContractBase> TDatabaseLoader::LoadV3AdContractBaseFromNode(const XmlNode& node,
-                                                                               const std::shared_ptr<TXmlHelper>& xml) {
+std::shared_ptr<TAdContractBase> TDatabaseLoader::LoadV3AdContractBaseFromNode(
+    const XmlNode& node, const std::shared_ptr<TXmlHelper>& xml) {
   const String id = RequireID(node, u"id");
   const auto meta = LoadV3AdContractBaseMetaDataFromNode(id, node, xml);
   if (!IsAllowedUser(meta->GetString(Value(u"createdBy")), u"adcontract")) return nullptr;
@@ -146,15 +149,17 @@ std::shared_ptr<TAdContractBase> TDatabaseLoader::LoadV3AdContractBaseFromNode(c
   } else {
     item_.extends = true;
     TLogger::Log(u"LoadV3AdContractBaseFromNode()",
-                 u"Extending adContract " + QuotedText(base->GetTitle()) + u". GUID=" + base->GetGUID(), LOG_XML);
+                 u"Extending adContract " + QuotedText(base->GetTitle()) + u". GUID=" + base->GetGUID(),
+                 LOG_XML);
   }
   AppendLocalizedText(base->title, node, u"title");
   AppendLocalizedText(base->description, node, u"description");
 
-  DatabaseRecord data(*this, TXmlHelper::FindChild(node, u"data"),
-                      {u"infomercial", u"quality", u"repetitions", u"fix_price", u"duration", u"profit", u"penalty",
-                       u"pro_pressure_groups", u"contra_pressure_groups", u"infomercial_profit",
-                       u"fix_infomercial_profit", u"year_range_from", u"year_range_to", u"available", u"blocks"});
+  DatabaseRecord data(
+      *this, TXmlHelper::FindChild(node, u"data"),
+      {u"infomercial", u"quality", u"repetitions", u"fix_price", u"duration", u"profit", u"penalty",
+       u"pro_pressure_groups", u"contra_pressure_groups", u"infomercial_profit", u"fix_infomercial_profit",
+       u"year_range_from", u"year_range_to", u"available", u"blocks"});
   base->infomercialAllowed = data.Bool(u"infomercial", base->infomercialAllowed);
   base->quality = data.Percent(u"quality", base->quality);
   ReadAvailable(data, *base);
@@ -168,13 +173,15 @@ std::shared_ptr<TAdContractBase> TDatabaseLoader::LoadV3AdContractBaseFromNode(c
   base->contraPressureGroups = data.Int(u"contra_pressure_groups", base->contraPressureGroups);
   base->profitBase = data.Float(u"profit", base->profitBase);
   base->penaltyBase = data.Float(u"penalty", base->penaltyBase);
-  base->infomercialProfitBase =
-      static_cast<int32_t>(data.Float(u"infomercial_profit", static_cast<float>(base->infomercialProfitBase)));
-  base->fixedInfomercialProfit =
-      static_cast<int32_t>(data.Float(u"fix_infomercial_profit", static_cast<float>(base->fixedInfomercialProfit)));
-  if (base->infomercialProfitBase == 0) base->infomercialProfitBase = static_cast<int32_t>(base->profitBase * 0.1);
+  base->infomercialProfitBase = static_cast<int32_t>(
+      data.Float(u"infomercial_profit", static_cast<float>(base->infomercialProfitBase)));
+  base->fixedInfomercialProfit = static_cast<int32_t>(
+      data.Float(u"fix_infomercial_profit", static_cast<float>(base->fixedInfomercialProfit)));
+  if (base->infomercialProfitBase == 0)
+    base->infomercialProfitBase = static_cast<int32_t>(base->profitBase * 0.1);
 
-  ReadAvailability(data, node, base->availableScript, base->availableYearRangeFrom, base->availableYearRangeTo);
+  ReadAvailability(data, node, base->availableScript, base->availableYearRangeFrom,
+                   base->availableYearRangeTo);
   CheckScript(u"AdContract", base->GetGUID(), base->availableScript);
 
   data.Add(TXmlHelper::FindChild(node, u"conditions"),
@@ -203,8 +210,8 @@ std::shared_ptr<TAdContractBase> TDatabaseLoader::LoadV3AdContractBaseFromNode(c
 
 // News event templates ---------------------------------------------------------------------------
 
-NewsEventTemplatePtr TDatabaseLoader::LoadV3NewsEventTemplateFromNode(const XmlNode& node,
-                                                                      const std::shared_ptr<TXmlHelper>& xml) {
+NewsEventTemplatePtr TDatabaseLoader::LoadV3NewsEventTemplateFromNode(
+    const XmlNode& node, const std::shared_ptr<TXmlHelper>& xml) {
   const String id = RequireID(node, u"id");
   LoadV3NewsEventMetaDataFromNode(id, node, xml);
   auto& templates = GetNewsEventTemplateCollection();
@@ -215,19 +222,24 @@ NewsEventTemplatePtr TDatabaseLoader::LoadV3NewsEventTemplateFromNode(const XmlN
     news->SetGUID(id);
   } else {
     item_.extends = true;
-    TLogger::Log(u"LoadV3NewsEventTemplateFromNodeFromNode()",
-                 u"Extending newsEventTemplate " + QuotedText(news->GetTitle()) + u". GUID=" + news->GetGUID(), LOG_XML);
+    TLogger::Log(
+        u"LoadV3NewsEventTemplateFromNodeFromNode()",
+        u"Extending newsEventTemplate " + QuotedText(news->GetTitle()) + u". GUID=" + news->GetGUID(),
+        LOG_XML);
   }
   AppendLocalizedText(news->title, node, u"title");
   AppendLocalizedText(news->description, node, u"description");
   news->newsType = ReadIntValue(*this, node, u"type", ZVRNewsType::InitialNews);
-  RequireRange(*this, node, u"news type", news->newsType, ZVRNewsType::InitialNews, ZVRNewsType::FollowingNews);
+  RequireRange(*this, node, u"news type", news->newsType, ZVRNewsType::InitialNews,
+               ZVRNewsType::FollowingNews);
 
-  const DatabaseRecord data(*this, TXmlHelper::FindChild(node, u"data"),
-                            {u"genre", u"price", u"quality", u"available", u"flags", u"keywords", u"happen_time"});
+  const DatabaseRecord data(
+      *this, TXmlHelper::FindChild(node, u"data"),
+      {u"genre", u"price", u"quality", u"available", u"flags", u"keywords", u"happen_time"});
   news->flags = data.Int(u"flags", news->flags);
   news->genre = data.Int(u"genre", news->genre);
-  RequireRange(*this, TXmlHelper::FindChild(node, u"data"), u"news genre", news->genre, 0, ZVRNewsGenre::count - 1);
+  RequireRange(*this, TXmlHelper::FindChild(node, u"data"), u"news genre", news->genre, 0,
+               ZVRNewsGenre::count - 1);
   news->keywords = ToLowerText(data.Str(u"keywords", news->keywords));
   ReadAvailable(data, *news);
   news->quality = data.Percent(u"quality", news->quality);
@@ -248,7 +260,8 @@ NewsEventTemplatePtr TDatabaseLoader::LoadV3NewsEventTemplateFromNode(const XmlN
                    news->availableYearRangeTo);
   CheckScript(u"NewsEventTemplate", news->GetGUID(), news->availableScript);
 
-  news->targetGroupAttractivityMod = GetV3TargetgroupAttractivityModFromNode(news->targetGroupAttractivityMod, node, xml);
+  news->targetGroupAttractivityMod =
+      GetV3TargetgroupAttractivityModFromNode(news->targetGroupAttractivityMod, node, xml);
   LoadV3EffectsFromNode(news, node, xml);
   LoadV3ModifiersFromNode(news, node, xml);
   ReadTemplateVariables(node, [&] { return news->CreateTemplateVariables(); });
@@ -262,8 +275,8 @@ NewsEventTemplatePtr TDatabaseLoader::LoadV3NewsEventTemplateFromNode(const XmlN
 
 // Achievements ------------------------------------------------------------------------------------
 
-std::shared_ptr<TAchievement> TDatabaseLoader::LoadV3AchievementFromNode(const XmlNode& node,
-                                                                         const std::shared_ptr<TXmlHelper>& xml) {
+std::shared_ptr<TAchievement> TDatabaseLoader::LoadV3AchievementFromNode(
+    const XmlNode& node, const std::shared_ptr<TXmlHelper>& xml) {
   const String id = RequireID(node, u"id");
   LoadV3AchievementElementsMetaDataFromNode(id, node, xml);
   auto& achievements = GetAchievementCollection();
@@ -276,14 +289,16 @@ std::shared_ptr<TAchievement> TDatabaseLoader::LoadV3AchievementFromNode(const X
     item_.extends = true;
     if (!TXmlHelper::GetNodeChildElements(node).empty()) {
       TLogger::Log(u"LoadV3AchievementFromNode()",
-                   u"Extending achievement " + QuotedText(achievement->GetTitle()) + u". GUID=" + achievement->GetGUID(),
+                   u"Extending achievement " + QuotedText(achievement->GetTitle()) + u". GUID=" +
+                       achievement->GetGUID(),
                    LOG_XML);
     }
   }
   AppendLocalizedText(achievement->title, node, u"title");
   AppendLocalizedText(achievement->text, node, u"text");
-  const DatabaseRecord data(*this, TXmlHelper::FindChild(node, u"data"),
-                            {u"flags", u"category", u"group", u"index", u"sprite_finished", u"sprite_unfinished"});
+  const DatabaseRecord data(
+      *this, TXmlHelper::FindChild(node, u"data"),
+      {u"flags", u"category", u"group", u"index", u"sprite_finished", u"sprite_unfinished"});
   achievement->flags = data.Int(u"flags", achievement->flags);
   achievement->category = data.Int(u"category", achievement->category);
   achievement->group = data.Int(u"group", achievement->group);
@@ -294,7 +309,8 @@ std::shared_ptr<TAchievement> TDatabaseLoader::LoadV3AchievementFromNode(const X
     const XmlNode elements = TXmlHelper::FindChild(node, list);
     if (!elements) continue;
     for (const XmlNode& element : TXmlHelper::GetNodeChildElements(elements)) {
-      if (ToLowerText(element->Name()) == kind) LoadV3AchievementElementFromNode(kind, achievement, element, xml);
+      if (ToLowerText(element->Name()) == kind)
+        LoadV3AchievementElementFromNode(kind, achievement, element, xml);
     }
   }
   if (isNew) {
@@ -307,7 +323,8 @@ std::shared_ptr<TAchievement> TDatabaseLoader::LoadV3AchievementFromNode(const X
 
 int32_t TDatabaseLoader::LoadV3AchievementElementFromNode(StringView kind,
                                                           const std::shared_ptr<TAchievement>& achievement,
-                                                          const XmlNode& node, const std::shared_ptr<TXmlHelper>&) {
+                                                          const XmlNode& node,
+                                                          const std::shared_ptr<TXmlHelper>&) {
   const String id = RequireID(node, u"id");
   const bool isTask = kind == u"task";
   auto& achievements = GetAchievementCollection();
@@ -319,8 +336,8 @@ int32_t TDatabaseLoader::LoadV3AchievementElementFromNode(StringView kind,
   }
   if (element && !TXmlHelper::GetNodeChildElements(node).empty()) {
     TLogger::Log(u"LoadV3AchievementElementFromNode()",
-                 u"Extending achievement " + String(kind) + u" " + QuotedText(element->GetTitle()) + u". GUID=" +
-                     element->GetGUID(),
+                 u"Extending achievement " + String(kind) + u" " + QuotedText(element->GetTitle()) +
+                     u". GUID=" + element->GetGUID(),
                  LOG_XML);
   }
   if (!element) {
@@ -333,8 +350,9 @@ int32_t TDatabaseLoader::LoadV3AchievementElementFromNode(StringView kind,
     if (type.empty()) return 0;
     const String name = String(kind) + u"::" + type;
     if (!TAchievementCollection::HasElement(name)) {
-      Warn(node, u"Achievement " + String(kind) + u" kind " + QuotedText(name) + u" has no registered creator; the " +
-                     String(kind) + u" " + QuotedText(id) + u" is left out.");
+      Warn(node, u"Achievement " + String(kind) + u" kind " + QuotedText(name) +
+                     u" has no registered creator; the " + String(kind) + u" " + QuotedText(id) +
+                     u" is left out.");
       return 0;
     }
     element = TAchievementCollection::CreateElement(name, data);

@@ -82,10 +82,11 @@ ProgrammeLicencePtr TDatabaseLoader::LoadV3ProgrammeLicenceFromNode(const XmlNod
   ProgrammeLicencePtr licence = FindLicence(licenceID);
   ProgrammeDataPtr data = FindProgrammeData(dataID);
   if (data) {
-    LogProgramme(u"Extending programmeLicence's data " + QuotedText(data->GetTitle()) + u". dataGUID=" + dataID +
-                 u"  GUID=" + licenceID);
+    LogProgramme(u"Extending programmeLicence's data " + QuotedText(data->GetTitle()) + u". dataGUID=" +
+                 dataID + u"  GUID=" + licenceID);
   }
-  int32_t product = ReadIntValue(*this, node, u"product", data ? data->productType : ZVRProgrammeProductType::MOVIE);
+  int32_t product =
+      ReadIntValue(*this, node, u"product", data ? data->productType : ZVRProgrammeProductType::MOVIE);
   int32_t licenceType = ReadIntValue(*this, node, u"licence_type", licence ? licence->licenceType : -1);
   RequireRange(*this, node, u"licence type", licenceType, -1, ZVRProgrammeLicenceType::FRANCHISE);
   RequireRange(*this, node, u"product", product, ZVRProgrammeProductType::UNDEFINED, kHighestProductType);
@@ -119,7 +120,8 @@ ProgrammeLicencePtr TDatabaseLoader::LoadV3ProgrammeLicenceFromNode(const XmlNod
   } else {
     item_.extends = true;
     data = licence->GetData();
-    if (!data) ThrowNodeError(u"Loading V3 Programme from XML: Existing programmeLicence without data found.", node);
+    if (!data)
+      ThrowNodeError(u"Loading V3 Programme from XML: Existing programmeLicence without data found.", node);
     LogProgramme(u"Extending programmeLicence " + QuotedText(licence->GetTitle()) + u". GUID=" + licenceID);
   }
   if (parent && !licence->parentLicenceGUID.empty() && licence->parentLicenceGUID != parent->GetGUID()) {
@@ -139,10 +141,10 @@ ProgrammeLicencePtr TDatabaseLoader::LoadV3ProgrammeLicenceFromNode(const XmlNod
   const XmlNode dataNode = TXmlHelper::FindChild(node, u"data");
   const DatabaseRecord values(
       *this, dataNode,
-      {u"country", u"distribution", u"blocks", u"maingenre", u"subgenre", u"price_mod", u"available", u"flags",
-       u"licence_flags", u"broadcast_time_slot_start", u"broadcast_time_slot_end", u"broadcast_limit",
-       u"data_broadcast_limit", u"licence_broadcast_limit", u"broadcast_flags", u"data_broadcast_flags",
-       u"licence_broadcast_flags"});
+      {u"country", u"distribution", u"blocks", u"maingenre", u"subgenre", u"price_mod", u"available",
+       u"flags", u"licence_flags", u"broadcast_time_slot_start", u"broadcast_time_slot_end",
+       u"broadcast_limit", u"data_broadcast_limit", u"licence_broadcast_limit", u"broadcast_flags",
+       u"data_broadcast_flags", u"licence_broadcast_flags"});
   data->country = values.Str(u"country", data->country);
   data->distributionChannel = values.Int(u"distribution", data->distributionChannel);
   data->blocks = values.Int(u"blocks", data->blocks);
@@ -157,13 +159,15 @@ ProgrammeLicencePtr TDatabaseLoader::LoadV3ProgrammeLicenceFromNode(const XmlNod
     return values.Int(specific, values.Int(common, current));
   };
   data->SetBroadcastLimit(shared(u"broadcast_limit", u"data_broadcast_limit", data->broadcastLimitMax));
-  licence->SetBroadcastLimit(shared(u"broadcast_limit", u"licence_broadcast_limit", licence->broadcastLimitMax));
+  licence->SetBroadcastLimit(
+      shared(u"broadcast_limit", u"licence_broadcast_limit", licence->broadcastLimitMax));
   data->broadcastFlags = shared(u"broadcast_flags", u"data_broadcast_flags", data->broadcastFlags);
   licence->broadcastFlags = shared(u"broadcast_flags", u"licence_broadcast_flags", licence->broadcastFlags);
   // Explicit broadcast flags must not hide a limit that was set.
   for (TBroadcastMaterialSource* source : {static_cast<TBroadcastMaterialSource*>(data.get()),
                                            static_cast<TBroadcastMaterialSource*>(licence.get())}) {
-    source->SetBroadcastFlag(ZVRBroadcastMaterialSourceFlag::HAS_BROADCAST_LIMIT, source->broadcastLimitMax > 0);
+    source->SetBroadcastFlag(ZVRBroadcastMaterialSourceFlag::HAS_BROADCAST_LIMIT,
+                             source->broadcastLimitMax > 0);
   }
   licence->licenceFlags = values.Int(u"licence_flags", licence->licenceFlags);
   const bool available =
@@ -177,9 +181,9 @@ ProgrammeLicencePtr TDatabaseLoader::LoadV3ProgrammeLicenceFromNode(const XmlNod
                [](int32_t genre) { return genre >= 0; });
 
   static const NameList kReleaseNames = {
-      u"year",           u"year_relative",    u"year_relative_min", u"year_relative_max",
-      u"day",            u"day_random_min",   u"day_random_max",    u"day_random_slope",
-      u"hour",           u"hour_random_min",  u"hour_random_max",   u"hour_random_slope"};
+      u"year", u"year_relative",   u"year_relative_min", u"year_relative_max",
+      u"day",  u"day_random_min",  u"day_random_max",    u"day_random_slope",
+      u"hour", u"hour_random_min", u"hour_random_max",   u"hour_random_slope"};
   DatabaseRecord release(*this, dataNode, kReleaseNames);
   release.Add(TXmlHelper::FindChild(node, u"releaseTime"), kReleaseNames);
   for (const String& name : kReleaseNames) {
@@ -212,7 +216,8 @@ ProgrammeLicencePtr TDatabaseLoader::LoadV3ProgrammeLicenceFromNode(const XmlNod
   data->proPressureGroups = groups.Int(u"pro_pressure_groups", data->proPressureGroups);
   data->contraPressureGroups = groups.Int(u"contra_pressure_groups", data->contraPressureGroups);
 
-  data->targetGroupAttractivityMod = GetV3TargetgroupAttractivityModFromNode(data->targetGroupAttractivityMod, node, xml);
+  data->targetGroupAttractivityMod =
+      GetV3TargetgroupAttractivityModFromNode(data->targetGroupAttractivityMod, node, xml);
   // An episode carries its header's effects, followed by its own.
   if (parent && parent->GetData()) {
     data->effects = parent->GetData()->CopyEffects();
@@ -221,14 +226,16 @@ ProgrammeLicencePtr TDatabaseLoader::LoadV3ProgrammeLicenceFromNode(const XmlNod
   LoadV3EffectsFromNode(data, node, xml);
   LoadV3ModifiersFromNode(data, node, xml);
 
-  const DatabaseRecord ratings(*this, TXmlHelper::FindChild(node, u"ratings"), {u"critics", u"speed", u"outcome"});
+  const DatabaseRecord ratings(*this, TXmlHelper::FindChild(node, u"ratings"),
+                               {u"critics", u"speed", u"outcome"});
   data->review = ratings.Percent(u"critics", data->review);
   data->speed = ratings.Percent(u"speed", data->speed);
   data->outcome = ratings.Percent(u"outcome", data->outcome);
   if (!data->isCustomProduction()) data->FixOutcome();
 
   data->productType = product;
-  if (parent && licenceType == ZVRProgrammeLicenceType::UNKNOWN) licenceType = ZVRProgrammeLicenceType::EPISODE;
+  if (parent && licenceType == ZVRProgrammeLicenceType::UNKNOWN)
+    licenceType = ZVRProgrammeLicenceType::EPISODE;
   licence->licenceType = licenceType;
   if (licenceType > 0) data->dataType = licenceType;
 
@@ -248,7 +255,8 @@ ProgrammeLicencePtr TDatabaseLoader::LoadV3ProgrammeLicenceFromNode(const XmlNod
     if (!child->parentLicenceGUID.empty()) {
       const auto other = FindLicence(child->parentLicenceGUID);
       LogProgramme(u"Episode: " + QuotedText(child->GetTitle()) + u" already has parent: " +
-                   QuotedText(other ? other->GetTitle() : child->parentLicenceGUID) + u". Multi-usage intended?");
+                   QuotedText(other ? other->GetTitle() : child->parentLicenceGUID) +
+                   u". Multi-usage intended?");
     }
     licence->licenceType = ZVRProgrammeLicenceType::SERIES;
     data->dataType = ZVRProgrammeLicenceType::SERIES;
@@ -292,7 +300,8 @@ ProgrammePersonPtr TDatabaseLoader::StaffPerson(const XmlNode& member, StringVie
 
 // Roles -------------------------------------------------------------------------------------------
 
-ProgrammeRolePtr TDatabaseLoader::LoadV3ProgrammeRoleFromNode(const XmlNode& node, const std::shared_ptr<TXmlHelper>& xml) {
+ProgrammeRolePtr TDatabaseLoader::LoadV3ProgrammeRoleFromNode(const XmlNode& node,
+                                                              const std::shared_ptr<TXmlHelper>& xml) {
   const String id = RequireID(node, u"guid");
   LoadV3ProgrammeRoleMetaDataFromNode(id, node, xml);
   auto& roles = GetProgrammeRoleCollection();
@@ -323,8 +332,8 @@ ScriptTemplatePtr TDatabaseLoader::LoadV3ScriptTemplateFromNode(const XmlNode& n
   const String id = RequireID(node, u"guid");
   LoadV3ScriptTemplateMetaDataFromNode(id, node, xml, parent);
   const int32_t product = ReadIntValue(*this, node, u"product", ZVRProgrammeProductType::MOVIE);
-  int32_t licenceType =
-      ReadIntValue(*this, node, u"licence_type", ReadIntValue(*this, node, u"type", ZVRProgrammeLicenceType::SINGLE));
+  int32_t licenceType = ReadIntValue(*this, node, u"licence_type",
+                                     ReadIntValue(*this, node, u"type", ZVRProgrammeLicenceType::SINGLE));
   RequireRange(*this, node, u"licence type", licenceType, -1, ZVRProgrammeLicenceType::FRANCHISE);
   RequireRange(*this, node, u"product", product, ZVRProgrammeProductType::UNDEFINED, kHighestProductType);
 
@@ -430,7 +439,8 @@ ScriptTemplatePtr TDatabaseLoader::LoadV3ScriptTemplateFromNode(const XmlNode& n
   ReadTemplateVariables(node, [&] { return script->CreateTemplateVariables(); });
 
   script->scriptProductType = product;
-  if (parent && licenceType == ZVRProgrammeLicenceType::UNKNOWN) licenceType = ZVRProgrammeLicenceType::EPISODE;
+  if (parent && licenceType == ZVRProgrammeLicenceType::UNKNOWN)
+    licenceType = ZVRProgrammeLicenceType::EPISODE;
   script->scriptLicenceType = licenceType;
 
   DatabaseRecord data(*this, TXmlHelper::FindChild(node, u"data"),
@@ -446,7 +456,8 @@ ScriptTemplatePtr TDatabaseLoader::LoadV3ScriptTemplateFromNode(const XmlNode& n
   ReadAvailability(data, node, script->availableScript, script->availableYearRangeFrom,
                    script->availableYearRangeTo);
 
-  for (const XmlNode& childNode : ChildrenNamed(TXmlHelper::FindChild(node, u"children"), u"scripttemplate")) {
+  for (const XmlNode& childNode :
+       ChildrenNamed(TXmlHelper::FindChild(node, u"children"), u"scripttemplate")) {
     if (const auto child = LoadV3ScriptTemplateFromNode(childNode, xml, script)) script->AddSubScript(child);
   }
   item_.registrations.push_back([this, script] {

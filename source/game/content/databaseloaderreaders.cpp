@@ -59,7 +59,8 @@ void TDatabaseLoader::LoadV3EffectsFromNode(const std::shared_ptr<TBroadcastMate
     RequireKeys(*this, *data, {u"trigger", u"type"}, u"effects", effect);
     const String type = data->GetString(Value(u"type"));
     if (!TGameModifierManager::Create(type)) {
-      Warn(effect, u"Effect type " + QuotedText(type) + u" has no registered creator; the effect is left out.");
+      Warn(effect,
+           u"Effect type " + QuotedText(type) + u" has no registered creator; the effect is left out.");
     } else if (!source->AddEffectByData(data)) {
       Warn(effect, u"Effect of type " + QuotedText(type) + u" could not be created; the effect is left out.");
     }
@@ -75,8 +76,9 @@ void TDatabaseLoader::LoadV3ModifiersFromNode(const std::shared_ptr<TBroadcastMa
     const auto data = TXmlHelper::LoadAllValuesToData(modifier, nullptr);
     RequireKeys(*this, *data, {u"name", u"value"}, u"modifier", modifier);
     if (!HasLeadingNumber(data->GetString(Value(u"value")), false)) {
-      ThrowNodeError(u"DB: <modifier> value " + QuotedText(data->GetString(Value(u"value"))) + u" is not a number.",
-                     modifier);
+      ThrowNodeError(
+          u"DB: <modifier> value " + QuotedText(data->GetString(Value(u"value"))) + u" is not a number.",
+          modifier);
     }
     source->SetModifier(data->GetString(Value(u"name")), data->GetFloat(Value(u"value"), 0));
   }
@@ -125,20 +127,18 @@ std::shared_ptr<TData> TDatabaseLoader::LoadV3CreatorMetaDataFromNode(StringView
   return data;
 }
 
-std::shared_ptr<TData> TDatabaseLoader::LoadV3ProgrammeRoleMetaDataFromNode(StringView id, const XmlNode& node,
-                                                                            const std::shared_ptr<TXmlHelper>& xml) {
+std::shared_ptr<TData> TDatabaseLoader::LoadV3ProgrammeRoleMetaDataFromNode(
+    StringView id, const XmlNode& node, const std::shared_ptr<TXmlHelper>& xml) {
   return MetaData(*this, GetProgrammeRoleCollection().GetRole(id) != nullptr, id, node, xml);
 }
 
-std::shared_ptr<TData> TDatabaseLoader::LoadV3ScriptTemplateMetaDataFromNode(StringView id, const XmlNode& node,
-                                                                             const std::shared_ptr<TXmlHelper>& xml,
-                                                                             const ScriptTemplatePtr&) {
+std::shared_ptr<TData> TDatabaseLoader::LoadV3ScriptTemplateMetaDataFromNode(
+    StringView id, const XmlNode& node, const std::shared_ptr<TXmlHelper>& xml, const ScriptTemplatePtr&) {
   return MetaData(*this, GetScriptTemplateCollection().GetScriptTemplate(id) != nullptr, id, node, xml);
 }
 
-std::shared_ptr<TData> TDatabaseLoader::LoadV3ProgrammeLicenceMetaDataFromNode(StringView id, const XmlNode& node,
-                                                                               const std::shared_ptr<TXmlHelper>& xml,
-                                                                               const ProgrammeLicencePtr&) {
+std::shared_ptr<TData> TDatabaseLoader::LoadV3ProgrammeLicenceMetaDataFromNode(
+    StringView id, const XmlNode& node, const std::shared_ptr<TXmlHelper>& xml, const ProgrammeLicencePtr&) {
   return MetaData(*this, FindLicence(id) != nullptr, id, node, xml);
 }
 
@@ -146,27 +146,28 @@ std::shared_ptr<TData> TDatabaseLoader::LoadV3ProgrammePersonBaseMetaDataFromNod
     StringView id, const XmlNode& node, const std::shared_ptr<TXmlHelper>& xml, int32_t) {
   if (FindPerson(id)) return TData::Create();
   auto data = LoadV3CreatorMetaDataFromNode(id, TData::Create(), node, xml);
-  for (const char16_t* name : {u"first_name_original", u"last_name_original", u"nick_name_original", u"imdb",
-                               u"tmdb"}) {
+  for (const char16_t* name :
+       {u"first_name_original", u"last_name_original", u"nick_name_original", u"imdb", u"tmdb"}) {
     if (TXmlHelper::HasValue(node, name)) data->AddString(Value(name), TXmlHelper::FindValue(node, name));
   }
   return data;
 }
 
-std::shared_ptr<TData> TDatabaseLoader::LoadV3NewsEventMetaDataFromNode(StringView id, const XmlNode& node,
-                                                                        const std::shared_ptr<TXmlHelper>& xml) {
+std::shared_ptr<TData> TDatabaseLoader::LoadV3NewsEventMetaDataFromNode(
+    StringView id, const XmlNode& node, const std::shared_ptr<TXmlHelper>& xml) {
   return MetaData(*this, GetNewsEventTemplateCollection().GetByGUID(id) != nullptr, id, node, xml);
 }
 
 std::shared_ptr<TData> TDatabaseLoader::LoadV3AchievementElementsMetaDataFromNode(
     StringView id, const XmlNode& node, const std::shared_ptr<TXmlHelper>& xml) {
   const auto& achievements = GetAchievementCollection();
-  const bool known = achievements.GetAchievement(id) || achievements.GetTask(id) || achievements.GetReward(id);
+  const bool known =
+      achievements.GetAchievement(id) || achievements.GetTask(id) || achievements.GetReward(id);
   return MetaData(*this, known, id, node, xml);
 }
 
-std::shared_ptr<TData> TDatabaseLoader::LoadV3AdContractBaseMetaDataFromNode(StringView id, const XmlNode& node,
-                                                                             const std::shared_ptr<TXmlHelper>& xml) {
+std::shared_ptr<TData> TDatabaseLoader::LoadV3AdContractBaseMetaDataFromNode(
+    StringView id, const XmlNode& node, const std::shared_ptr<TXmlHelper>& xml) {
   return MetaData(*this, GetAdContractBaseCollection().GetByGUID(id) != nullptr, id, node, xml);
 }
 
@@ -190,7 +191,8 @@ int64_t TDatabaseLoader::CreateReleaseTime(const std::shared_ptr<TData>& data, i
   int32_t hourMin = std::clamp(get(u"hour_random_min", 0), 0, 23);
   int32_t hourMax = std::clamp(get(u"hour_random_max", 0), 0, 23);
   const float hourSlope = std::clamp(record->GetFloat(Value(u"hour_random_slope"), 0.5f), 0.0f, 1.0f);
-  for (auto [lower, upper] : {std::pair{&yearMin, &yearMax}, std::pair{&dayMin, &dayMax}, std::pair{&hourMin, &hourMax}}) {
+  for (auto [lower, upper] :
+       {std::pair{&yearMin, &yearMax}, std::pair{&dayMin, &dayMax}, std::pair{&hourMin, &hourMax}}) {
     if (*lower > *upper) std::swap(*lower, *upper);
   }
   // The model marks "no release time" with -1, so only a positive old time counts as set.
@@ -216,10 +218,11 @@ void TDatabaseLoader::FixPersonsDayOfBirth() {
     if (!person || person->GetDOB() <= 0) continue;
     ProgrammeDataPtr earliest;
     for (const String& guid : person->GetProducedProgrammes()) {
-      const auto data = std::dynamic_pointer_cast<TProgrammeData>(GetProgrammeDataCollection().GetByGUID(guid));
+      const auto data =
+          std::dynamic_pointer_cast<TProgrammeData>(GetProgrammeDataCollection().GetByGUID(guid));
       if (!data) {
-        TLogger::Log(u"TDatabase.FixLoadedDate()", u"No ProgrammeData found for GUID " + QuotedText(guid) + u".",
-                     LOG_ERROR);
+        TLogger::Log(u"TDatabase.FixLoadedDate()",
+                     u"No ProgrammeData found for GUID " + QuotedText(guid) + u".", LOG_ERROR);
       } else if (!earliest || data->GetYear() < earliest->GetYear()) {
         earliest = data;
       }
@@ -229,10 +232,12 @@ void TDatabaseLoader::FixPersonsDayOfBirth() {
     const int32_t birthYear = clock.GetYear(static_cast<double>(dob));
     const int64_t productionStart = earliest->GetProductionStartTime();
     const int32_t productionYear = clock.GetYear(static_cast<double>(productionStart));
-    const String who = u"person " + QuotedText(person->GetFullName()) + u" (GUID=" + QuotedText(person->GetGUID()) + u")";
-    const String impossible = u"Person " + QuotedText(person->GetFullName()) + u" (GUID=" + QuotedText(person->GetGUID()) +
-                              u") is born in " + IntToText(birthYear) + u". Impossible to have produced " +
-                              QuotedText(earliest->GetTitle()) + u" in " + IntToText(productionYear);
+    const String who =
+        u"person " + QuotedText(person->GetFullName()) + u" (GUID=" + QuotedText(person->GetGUID()) + u")";
+    const String impossible = u"Person " + QuotedText(person->GetFullName()) + u" (GUID=" +
+                              QuotedText(person->GetGUID()) + u") is born in " + IntToText(birthYear) +
+                              u". Impossible to have produced " + QuotedText(earliest->GetTitle()) + u" in " +
+                              IntToText(productionYear);
     if (productionStart <= dob) {
       TLogger::Log(u"TDatabase.FixLoadedData()", impossible + u".", kLogType);
     } else if (productionYear - birthYear < 5 && earliest->HasCastPerson(person->GetGUID(), 5)) {
@@ -243,15 +248,16 @@ void TDatabaseLoader::FixPersonsDayOfBirth() {
     }
     if (person->fictional) {
       const int32_t newYear = productionYear - RandRange(5, 25);
-      person->SetDayOfBirth(IntToText(newYear) + u"-" + IntToText(clock.GetMonth(static_cast<double>(dob))) + u"-" +
-                            IntToText(clock.GetDayOfYear(static_cast<double>(dob))));
+      person->SetDayOfBirth(IntToText(newYear) + u"-" + IntToText(clock.GetMonth(static_cast<double>(dob))) +
+                            u"-" + IntToText(clock.GetDayOfYear(static_cast<double>(dob))));
       TLogger::Log(u"TDatabase.FixLoadedData()",
                    u"Adjusted DOB of " + who + u". Was " + IntToText(birthYear) + u" and is now " +
                        IntToText(newYear) + u".",
                    kLogType);
     } else {
       TLogger::Log(u"TDatabase.FixLoadedData()",
-                   u"Cannot adjust DOB of " + who + u". Person is non-fictional, so DOB should be correct.", kLogType);
+                   u"Cannot adjust DOB of " + who + u". Person is non-fictional, so DOB should be correct.",
+                   kLogType);
     }
   }
 }

@@ -78,8 +78,8 @@ int32_t ReadIntValue(TDatabaseLoader& loader, const XmlNode& node, StringView na
 void RequireRange(TDatabaseLoader& loader, const XmlNode& node, StringView what, int32_t value, int32_t low,
                   int32_t high) {
   if (value >= low && value <= high) return;
-  loader.ThrowNodeError(u"DB: " + String(what) + u" " + IntToText(value) + u" is outside " + IntToText(low) + u".." +
-                            IntToText(high) + u".",
+  loader.ThrowNodeError(u"DB: " + String(what) + u" " + IntToText(value) + u" is outside " + IntToText(low) +
+                            u".." + IntToText(high) + u".",
                         node);
 }
 
@@ -87,17 +87,20 @@ String QuotedText(StringView text) { return u"\"" + String(text) + u"\""; }
 
 void AppendLocalizedText(std::shared_ptr<TLocalizedString>& text, const XmlNode& item, StringView name) {
   if (!text) text = std::make_shared<TLocalizedString>();
-  if (const auto found = TDatabaseLoader::GetLocalizedStringFromNode(TXmlHelper::FindElementNode(item, name))) {
+  if (const auto found =
+          TDatabaseLoader::GetLocalizedStringFromNode(TXmlHelper::FindElementNode(item, name))) {
     text->Append(found);
   }
 }
 
-void ReadTemplateVariables(const XmlNode& item, const std::function<std::shared_ptr<TTemplateVariables>()>& variables) {
+void ReadTemplateVariables(const XmlNode& item,
+                           const std::function<std::shared_ptr<TTemplateVariables>()>& variables) {
   const XmlNode list = TXmlHelper::FindChild(item, u"variables");
   if (!list) return;
   for (const XmlNode& child : TXmlHelper::GetNodeChildElements(list)) {
     if (child->Name().empty()) continue;
-    variables()->AddVariable(u"%" + child->Name() + u"%", Value(TDatabaseLoader::GetLocalizedStringFromNode(child)));
+    variables()->AddVariable(u"%" + child->Name() + u"%",
+                             Value(TDatabaseLoader::GetLocalizedStringFromNode(child)));
   }
 }
 

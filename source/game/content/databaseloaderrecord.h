@@ -59,7 +59,8 @@ String QuotedText(StringView text);
 void AppendLocalizedText(std::shared_ptr<TLocalizedString>& text, const XmlNode& item, StringView name);
 // Each named child element of the item's child "variables" becomes the variable "%name%" with the
 // element's localized text; variables() gives the object to add to (made on first use).
-void ReadTemplateVariables(const XmlNode& item, const std::function<std::shared_ptr<TTemplateVariables>()>& variables);
+void ReadTemplateVariables(const XmlNode& item,
+                           const std::function<std::shared_ptr<TTemplateVariables>()>& variables);
 // Adds the item's child "availability" to the record, then reads "script" and the year range from
 // it (a value there wins over one the record held already).
 void ReadAvailability(DatabaseRecord& record, const XmlNode& item, String& script, int32_t& yearFrom,

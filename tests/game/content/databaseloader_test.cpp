@@ -1,7 +1,6 @@
 // The database loader's frame: file order, versions, sections, counters, summary, creator filter.
 
 #include "databaseloadertest.h"
-
 #include "game/content/programmelicencecollection.h"
 
 namespace {
@@ -24,11 +23,12 @@ TEST_F(DatabaseLoaderTest, NamedFilesComeFirstTheRestSortedAndSubFolderCopiesNev
   const String dir = UseFixture("order");
   loader->LoadDir(dir, 0);
   EXPECT_EQ(LoadedFiles(seams.console->lines),
-            (std::vector<String>{dir + u"/database_ads.xml", dir + u"/b.xml", dir + u"/database_achievements.xml",
-                                 dir + u"/sub/c.xml"}));
+            (std::vector<String>{dir + u"/database_ads.xml", dir + u"/b.xml",
+                                 dir + u"/database_achievements.xml", dir + u"/sub/c.xml"}));
   EXPECT_EQ(GetProgrammePersonBaseCollection().GetByGUID(u"never-loaded"), nullptr);
-  EXPECT_EQ(Count({u"LOAD     |", u"Loaded from 4 DBs. Found 0 series, 0 movies, 1 advertisements, 1 news, "
-                                        u"1 roles in scripts, 0 script templates and 1 achievements. Loading time: "}),
+  EXPECT_EQ(Count({u"LOAD     |",
+                   u"Loaded from 4 DBs. Found 0 series, 0 movies, 1 advertisements, 1 news, "
+                   u"1 roles in scripts, 0 script templates and 1 achievements. Loading time: "}),
             1u)
       << Dump();
   EXPECT_TRUE(seams.windows->notifications.empty()) << "not required";
@@ -46,7 +46,8 @@ TEST_F(DatabaseLoaderTest, VersionsOtherThanThreeAreLoggedAndUnreadFilesBreakNot
   const auto deprecated = Lines({u"CANNOT LOAD DB \"" + dir + u"/c_truncated.xml\" (version 2)"});
   ASSERT_EQ(deprecated.size(), 1u);
   const auto& lines = seams.console->lines;
-  EXPECT_LT(std::find(lines.begin(), lines.end(), parse[0]), std::find(lines.begin(), lines.end(), deprecated[0]))
+  EXPECT_LT(std::find(lines.begin(), lines.end(), parse[0]),
+            std::find(lines.begin(), lines.end(), deprecated[0]))
       << "the parser's message comes first";
   auto& ads = GetAdContractBaseCollection();
   EXPECT_EQ(ads.GetByGUID(u"version-none"), nullptr);
@@ -69,24 +70,27 @@ TEST_F(DatabaseLoaderTest, SectionsAreReadInTheirFixedOrderAndItemNamesExactly) 
   EXPECT_EQ(loader->achievementCount, 1);
   const auto& lines = seams.console->lines;
   const auto position = [&](StringView text) {
-    return std::find_if(lines.begin(), lines.end(), [&](const String& line) { return line.find(text) != String::npos; });
+    return std::find_if(lines.begin(), lines.end(),
+                        [&](const String& line) { return line.find(text) != String::npos; });
   };
   // A second read extends: the extension lines show the reading order.
   loader->Load(file);
   EXPECT_LT(position(u"Extending programmePersonBase"), position(u"Extending adContract"));
   EXPECT_LT(position(u"Extending adContract"), position(u"Extending achievement"));
-  EXPECT_EQ(Count({u"Loaded DB \"db/mixed.xml\" (version 3). Found 0 series, 0 movies, 0 advertisements, 0 news, "
-                   u"0 achievements. loading time: "}),
-            1u)
+  EXPECT_EQ(
+      Count({u"Loaded DB \"db/mixed.xml\" (version 3). Found 0 series, 0 movies, 0 advertisements, 0 news, "
+             u"0 achievements. loading time: "}),
+      1u)
       << "extensions are not counted";
 }
 
 TEST_F(DatabaseLoaderTest, RequiredLoadOfAnEmptyFolderReportsMissingDataWithoutBlocking) {
   seams.files->CreateFolder(u"empty");
   loader->LoadDir(u"empty", 1);
-  EXPECT_EQ(Count({u"Loaded from 0 DBs. Found 0 series, 0 movies, 0 advertisements, 0 news, 0 roles in scripts, "
-                   u"0 script templates and 0 achievements."}),
-            1u);
+  EXPECT_EQ(
+      Count({u"Loaded from 0 DBs. Found 0 series, 0 movies, 0 advertisements, 0 news, 0 roles in scripts, "
+             u"0 script templates and 0 achievements."}),
+      1u);
   ASSERT_EQ(seams.windows->notifications.size(), 1u);
   EXPECT_EQ(seams.windows->notifications[0].text,
             u"Important data is missing:  series:0  movies:0  news:0  adcontracts:0");
@@ -99,7 +103,8 @@ TEST_F(DatabaseLoaderTest, RequiredLoadOfAnEmptyFolderReportsMissingDataWithoutB
 
 TEST_F(DatabaseLoaderTest, LoadDatabasesReadsNamedFilesWithoutScanOrSummary) {
   UseFixture("ads");
-  seams.files->SetFile(u"base/res/database/Default/one.xml", *seams.files->File(u"database/ads/database_ads.xml"));
+  seams.files->SetFile(u"base/res/database/Default/one.xml",
+                       *seams.files->File(u"database/ads/database_ads.xml"));
   seams.files->SetFile(u"base/res/database/Default/two.xml", *seams.files->File(u"database/ads/amend.xml"));
   LoadDatabases({u"one.xml"}, u"base/", loader);
   EXPECT_NE(GetAdContractBaseCollection().GetByGUID(u"ad-main"), nullptr);
@@ -128,7 +133,8 @@ TEST_F(DatabaseLoaderTest, CreatorListsAreBlankWrappedLowerCasePieces) {
       {u"studio a",   u"script",           0},   // no lists for other types
   };
   // clang-format on
-  for (const auto& c : cases) EXPECT_EQ(loader->IsAllowedUser(c.creator, c.type), c.allowed) << ToUtf8(c.creator);
+  for (const auto& c : cases)
+    EXPECT_EQ(loader->IsAllowedUser(c.creator, c.type), c.allowed) << ToUtf8(c.creator);
 }
 
 TEST_F(DatabaseLoaderTest, AnAllowListLoadsOnlyItsCreatorsAds) {
@@ -157,7 +163,8 @@ TEST_F(DatabaseLoaderTest, SkipListsAndTheImpossibleStarStarCase) {
   loader = std::make_shared<TDatabaseLoader>();
   seams.console->lines.clear();
   loader->Load(u"database/ads/database_ads.xml");
-  EXPECT_EQ(Count({u"ALLOWED * and SKIPPED * ... not possible. Type: adcontract. Allowing ALL creators for this type."}),
+  EXPECT_EQ(Count({u"ALLOWED * and SKIPPED * ... not possible. Type: adcontract. Allowing ALL creators for "
+                   u"this type."}),
             3u)
       << "once per ad";
   EXPECT_EQ(loader->contractsCount, 3);
@@ -173,8 +180,9 @@ TEST_F(DatabaseLoaderTest, ThrowNodeErrorRaisesTheReportWithFileAndLine) {
     loader->ThrowNodeError(u"DB: <effects> is missing \"type\".", effect);
     FAIL() << "no error raised";
   } catch (const DatabaseError& error) {
-    EXPECT_EQ(error.Message(), u"ERROR\nDB: <effects> is missing \"type\".\nFile: \"db/file.xml\"  Line:2 \n- - - -\n" +
-                                   effect->ToString() + u"\n- - - -\n");
+    EXPECT_EQ(error.Message(),
+              u"ERROR\nDB: <effects> is missing \"type\".\nFile: \"db/file.xml\"  Line:2 \n- - - -\n" +
+                  effect->ToString() + u"\n- - - -\n");
     EXPECT_EQ(error.Line(), 2);
   }
 }

@@ -4,7 +4,9 @@
 
 class DatabaseAdsTest : public DatabaseLoaderTest {
  protected:
-  std::shared_ptr<TAdContractBase> Ad(StringView guid) { return GetAdContractBaseCollection().GetByGUID(guid); }
+  std::shared_ptr<TAdContractBase> Ad(StringView guid) {
+    return GetAdContractBaseCollection().GetByGUID(guid);
+  }
 };
 
 TEST_F(DatabaseAdsTest, AnAdReadsItsDataAvailabilityAndConditions) {
@@ -53,9 +55,12 @@ TEST_F(DatabaseAdsTest, ALaterFileAmendsOnlyWhatItNames) {
   EXPECT_FLOAT_EQ(ad->quality, 0.75f);
   EXPECT_EQ(ad->spotCount, 4);
   EXPECT_EQ(ad->availableYearRangeFrom, 1985);
-  EXPECT_TRUE(ad->hasBroadcastFlag(ZVRBroadcastMaterialSourceFlag::NOT_AVAILABLE)) << "no \"available\": kept";
-  EXPECT_EQ(Count({u"XML      | LOADV3ADCONTRACTBASEFROMNODE(): Extending adContract \"Waschpulver\". GUID=ad-main"}),
-            1u)
+  EXPECT_TRUE(ad->hasBroadcastFlag(ZVRBroadcastMaterialSourceFlag::NOT_AVAILABLE))
+      << "no \"available\": kept";
+  EXPECT_EQ(
+      Count(
+          {u"XML      | LOADV3ADCONTRACTBASEFROMNODE(): Extending adContract \"Waschpulver\". GUID=ad-main"}),
+      1u)
       << Dump();
   EXPECT_EQ(loader->contractsCount, 0);
   EXPECT_EQ(loader->totalContractsCount, 3);
@@ -79,7 +84,9 @@ TEST_F(DatabaseAdsTest, EffectsModifiersAndAudienceFactorsAreRead) {
   const auto list = ad->effects->GetList(u"broadcastdone");
   ASSERT_NE(list, nullptr);
   EXPECT_EQ(list->Count(), 1) << "the unknown kind is left out";
-  EXPECT_EQ(Count({u"WRN", u"Effect type \"NoSuchKind\" has no registered creator", u"db/effects.xml\", line 5"}), 1u);
+  EXPECT_EQ(
+      Count({u"WRN", u"Effect type \"NoSuchKind\" has no registered creator", u"db/effects.xml\", line 5"}),
+      1u);
   EXPECT_FALSE(ad->modifiers->Has(Value(u"price"))) << "1.0 is the default: nothing stored";
   EXPECT_FLOAT_EQ(ad->GetInfomercialWearoffModifier(), 1.5f);
 }
@@ -96,8 +103,10 @@ TEST_F(DatabaseAdsTest, TargetGroupAttractivityTakesGroupsThenGenders) {
   EXPECT_FLOAT_EQ(audience->GetGenderValue(ZVRTargetGroup::PENSIONERS, 1), 1.0f);
 
   const auto without = TXmlHelper::CreateFromString(u"<programme/>");
-  EXPECT_EQ(loader->GetV3TargetgroupAttractivityModFromNode(nullptr, without->GetRootNode(), without), nullptr);
-  EXPECT_EQ(loader->GetV3TargetgroupAttractivityModFromNode(audience, without->GetRootNode(), without), audience);
+  EXPECT_EQ(loader->GetV3TargetgroupAttractivityModFromNode(nullptr, without->GetRootNode(), without),
+            nullptr);
+  EXPECT_EQ(loader->GetV3TargetgroupAttractivityModFromNode(audience, without->GetRootNode(), without),
+            audience);
 }
 
 TEST_F(DatabaseAdsTest, LocalizedTextsSkipEmptyLanguagesAndAppend) {
