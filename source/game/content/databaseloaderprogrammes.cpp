@@ -102,8 +102,10 @@ ProgrammeLicencePtr TDatabaseLoader::LoadV3ProgrammeLicenceFromNode(const XmlNod
     }
   }
 
+  bool newData = false;
   if (!licence) {
     if (!data) {
+      newData = true;
       if (parent) data = CloneWithNewID(parent->GetData());
       if (!data) data = std::make_shared<TProgrammeData>();
       data->SetGUID(dataID);
@@ -218,8 +220,9 @@ ProgrammeLicencePtr TDatabaseLoader::LoadV3ProgrammeLicenceFromNode(const XmlNod
 
   data->targetGroupAttractivityMod =
       GetV3TargetgroupAttractivityModFromNode(data->targetGroupAttractivityMod, node, xml);
-  // An episode carries its header's effects, followed by its own.
-  if (parent && parent->GetData()) {
+  // A new episode carries its header's effects, followed by its own; an extended one keeps what it
+  // has and adds the element's.
+  if (parent && newData && parent->GetData()) {
     data->effects = parent->GetData()->CopyEffects();
     if (!data->effects) data->effects = std::make_shared<TGameModifierGroup>();
   }

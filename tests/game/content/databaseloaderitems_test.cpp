@@ -35,7 +35,8 @@ TEST_F(DatabaseLoaderTest, PeopleReadTheirNamesJobsAndCelebrityDetails) {
   const auto star = GetProgrammePerson(u"c-star");
   ASSERT_NE(star, nullptr);
   ASSERT_NE(people.GetCelebrityByGUID(u"c-star"), nullptr);
-  EXPECT_EQ(star->job, ZVRProgrammePersonJob::DIRECTOR | ZVRProgrammePersonJob::ACTOR) << "job bits are added";
+  EXPECT_EQ(star->job, ZVRProgrammePersonJob::DIRECTOR | ZVRProgrammePersonJob::ACTOR)
+      << "job bits are added";
   EXPECT_EQ(star->dayOfBirth, u"1950-04-12");
   EXPECT_EQ(star->countryCode, u"US") << "details win";
   EXPECT_FLOAT_EQ(star->skill, 0.8f);
@@ -69,7 +70,8 @@ TEST_F(DatabaseLoaderTest, AGeneratorNamesAPersonAndProtectsTheName) {
   EXPECT_FALSE(person->lastName.empty());
   EXPECT_EQ(person->countryCode, u"de");
   EXPECT_EQ(person->fictional, 1);
-  EXPECT_TRUE(GetPersonGenerator()->protectedNames->Contains(Value(ToLowerText(u"Kurt|" + person->lastName))));
+  EXPECT_TRUE(
+      GetPersonGenerator()->protectedNames->Contains(Value(ToLowerText(u"Kurt|" + person->lastName))));
 }
 
 TEST_F(DatabaseLoaderTest, AGeneratorWithoutANameLeavesTheIDAsFirstName) {
@@ -127,9 +129,10 @@ TEST_F(DatabaseLoaderTest, AnExtendingNewsElementWithoutTypeResetsItToInitial) {
   EXPECT_EQ(follow->newsType, ZVRNewsType::InitialNews);
   EXPECT_EQ(follow->title->Get(Value(u"en")), u"The storm has passed");
   EXPECT_EQ(follow->genre, ZVRNewsGenre::CURRENTAFFAIRS);
-  EXPECT_EQ(Count({u"LOADV3NEWSEVENTTEMPLATEFROMNODEFROMNODE(): Extending newsEventTemplate \"The storm is over\". "
-                   u"GUID=n-follow"}),
-            1u)
+  EXPECT_EQ(
+      Count({u"LOADV3NEWSEVENTTEMPLATEFROMNODEFROMNODE(): Extending newsEventTemplate \"The storm is over\". "
+             u"GUID=n-follow"}),
+      1u)
       << Dump();
   EXPECT_EQ(loader->totalNewsCount, 3);
 }
