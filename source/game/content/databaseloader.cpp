@@ -185,6 +185,7 @@ auto TDatabaseLoader::ReadItem(const XmlNode& node, StringView kind, StringView 
     return result;
   } catch (const DatabaseError& error) {
     reason = error.Reason();
+    if (error.Line() != node->Line()) reason += u" (line " + IntToText(error.Line()) + u")";
   } catch (const std::exception& error) {
     reason = FromUtf8(error.what());
   }
@@ -253,7 +254,7 @@ void TDatabaseLoader::ThrowNodeError(StringView message, const XmlNode& node) {
   const String report = u"ERROR\n" + String(message) + u"\nFile: " + QuotedText(CurrentFile()) + u"  Line:" +
                         IntToText(line) + u" \n- - - -\n" + (node ? node->ToString() : String()) +
                         u"\n- - - -\n";
-  throw DatabaseError(report, String(message) + u" (line " + IntToText(line) + u")", line);
+  throw DatabaseError(report, String(message), line);
 }
 
 // Helpers of the readers -------------------------------------------------------------------------

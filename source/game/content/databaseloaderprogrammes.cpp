@@ -120,10 +120,11 @@ ProgrammeLicencePtr TDatabaseLoader::LoadV3ProgrammeLicenceFromNode(const XmlNod
     licence = std::make_shared<TProgrammeLicence>();
     licence->SetGUID(licenceID);
   } else {
-    item_.extends = true;
     data = licence->GetData();
-    if (!data)
+    if (!data) {
       ThrowNodeError(u"Loading V3 Programme from XML: Existing programmeLicence without data found.", node);
+    }
+    item_.extends = true;
     LogProgramme(u"Extending programmeLicence " + QuotedText(licence->GetTitle()) + u". GUID=" + licenceID);
   }
   if (parent && !licence->parentLicenceGUID.empty() && licence->parentLicenceGUID != parent->GetGUID()) {

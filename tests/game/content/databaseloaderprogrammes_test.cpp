@@ -22,7 +22,8 @@ class DatabaseProgrammesTest : public DatabaseLoaderTest {
     std::vector<String> keys;
     const auto list = data.effects ? data.effects->GetList(trigger) : nullptr;
     if (!list) return keys;
-    for (const Value& entry : list->ToVector()) keys.push_back(entry.As<TGameModifierBase>()->data->GetString(Value(u"key")));
+    for (const Value& entry : list->ToVector())
+      keys.push_back(entry.As<TGameModifierBase>()->data->GetString(Value(u"key")));
     return keys;
   }
 };
@@ -91,7 +92,8 @@ TEST_F(DatabaseProgrammesTest, ASeriesTakesItsEpisodesOnceWithTheHeadersData) {
   ASSERT_NE(series, nullptr);
   EXPECT_EQ(series->licenceType, ZVRProgrammeLicenceType::SERIES);
   ASSERT_EQ(series->GetSubLicenceCount(), 2) << "the second listing is skipped";
-  EXPECT_EQ(Count({u"Episode: \"Harbour Tales: Fog\" already added to series: \"Harbour Tales\". Skipped."}), 1u)
+  EXPECT_EQ(Count({u"Episode: \"Harbour Tales: Fog\" already added to series: \"Harbour Tales\". Skipped."}),
+            1u)
       << Dump();
   const auto episode = Licence(u"ep-1");
   ASSERT_NE(episode, nullptr) << "sub-licences are registered";
@@ -144,8 +146,10 @@ TEST_F(DatabaseProgrammesTest, AnExtendingElementKeepsTheReleaseTimeAndCountsAga
   EXPECT_EQ(data->title->Get(Value(u"de")), u"Der Fluss");
   EXPECT_EQ(data->releaseTime, release);
   EXPECT_EQ(data->GetCast().size(), 4u);
-  EXPECT_EQ(Count({u"Extending programmeLicence's data \"Der Fluss\". dataGUID=data-prog-single  GUID=prog-single"}),
-            1u)
+  EXPECT_EQ(
+      Count(
+          {u"Extending programmeLicence's data \"Der Fluss\". dataGUID=data-prog-single  GUID=prog-single"}),
+      1u)
       << Dump();
   EXPECT_EQ(Count({u"Extending programmeLicence \"Der Fluss\". GUID=prog-single"}), 1u);
   EXPECT_EQ(loader->moviesCount, 1) << "programmes count for every licence read";
