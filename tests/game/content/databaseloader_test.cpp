@@ -1,5 +1,6 @@
 // The database loader's frame: file order, versions, sections, counters, summary, creator filter.
 
+#include "Qelt/platform/typebuilder.h"
 #include "databaseloadertest.h"
 #include "game/content/programmelicencecollection.h"
 
@@ -185,4 +186,20 @@ TEST_F(DatabaseLoaderTest, ThrowNodeErrorRaisesTheReportWithFileAndLine) {
                   effect->ToString() + u"\n- - - -\n");
     EXPECT_EQ(error.Line(), 2);
   }
+}
+
+TEST_F(DatabaseLoaderTest, OneLoaderReadsEveryFixtureFolderAndSumsTheGoodItems) {
+  RegisterType<TDatabaseTestTask>();
+  TAchievementCollection::RegisterElement(u"task::Test", std::make_shared<TDatabaseTestTask>());
+  for (const char* folder :
+       {"order", "versions", "ads", "people", "news", "achievements", "programmes", "scripts", "bad"}) {
+    loader->LoadDir(UseFixture(folder), 0);
+  }
+  const auto summaries = Lines({u"Loaded from "});
+  ASSERT_EQ(summaries.size(), 9u);
+  EXPECT_NE(summaries.back().find(
+                u"Loaded from 2 DBs. Found 3 series, 6 movies, 7 advertisements, 5 news, 4 roles in "
+                u"scripts, 3 script templates and 4 achievements. Loading time: "),
+            String::npos)
+      << ToUtf8(summaries.back());
 }

@@ -47,7 +47,8 @@ TEST_F(DatabaseBadEntriesTest, EveryBadItemGetsOneErrorLineNamingFileLineKindAnd
   for (const auto& c : cases) {
     const auto lines = Skipped(c.kind, c.id, c.line);
     ASSERT_EQ(lines.size(), 1u) << ToUtf8(c.id) << "\n" << Dump();
-    EXPECT_NE(lines[0].find(String(c.reason) + (c.line == 11 ? u" " : u"")), String::npos) << ToUtf8(lines[0]);
+    EXPECT_NE(lines[0].find(String(c.reason) + (c.line == 11 ? u" " : u"")), String::npos)
+        << ToUtf8(lines[0]);
   }
   EXPECT_EQ(Count({u"ERR", u"Skipped "}), std::size(cases));
 }
@@ -70,9 +71,10 @@ TEST_F(DatabaseBadEntriesTest, TheGoodNeighboursLoadAndSkippedItemsRegisterNothi
   EXPECT_NE(GetProgrammeRoleCollection().GetRole(u"good-role"), nullptr);
   EXPECT_EQ(GetAchievementCollection().GetAchievement(u"bad-achievement"), nullptr);
   EXPECT_NE(GetAchievementCollection().GetAchievement(u"good-achievement"), nullptr);
-  EXPECT_EQ(Count({u"Loaded from 2 DBs. Found 0 series, 1 movies, 2 advertisements, 1 news, 1 roles in scripts, "
-                   u"0 script templates and 1 achievements."}),
-            1u)
+  EXPECT_EQ(
+      Count({u"Loaded from 2 DBs. Found 0 series, 1 movies, 2 advertisements, 1 news, 1 roles in scripts, "
+             u"0 script templates and 1 achievements."}),
+      1u)
       << Dump();
 }
 

@@ -173,3 +173,35 @@ TEST_F(DatabaseLoaderTest, AchievementsReadTheirTasksThroughRegisteredKinds) {
   EXPECT_EQ(Count({u"Extending achievement task \"Reach 1000\". GUID=t-reach"}), 1u);
   EXPECT_EQ(loader->totalAchievementCount, 2);
 }
+
+// Dates of birth ----------------------------------------------------------------------------------
+
+TEST_F(DatabaseLoaderTest, CelebritiesBornAfterTheirFirstProductionAreMovedBackWhenFictional) {
+  GetWorldTime().SetTimeGone(GetWorldTime().MakeTime(2000, 0, 0, 0, 0));
+  const String dir = UseFixture("people");
+  loader->Load(dir + u"/dob.xml");
+  loader->FixLoadedData();
+  const auto young = GetProgrammePerson(u"c-young");
+  const int32_t year = GetWorldTime().GetYear(static_cast<double>(young->GetDOB()));
+  EXPECT_GE(year, 1969 - 25);
+  EXPECT_LE(year, 1969 - 5);
+  EXPECT_EQ(Count({u"LOAD WRN |",
+                   u"Person \"Yara Jung\" (GUID=\"c-young\") is born in "
+                   u"1980. Impossible to have produced \"Old Film\" in 1969."}),
+            1u)
+      << Dump();
+  EXPECT_EQ(Count({u"Adjusted DOB of person \"Yara Jung\" (GUID=\"c-young\"). Was 1980 and is now " +
+                   IntToText(year) + u"."}),
+            1u);
+  EXPECT_EQ(GetProgrammePerson(u"c-real")->dayOfBirth, u"1980-06-01");
+  EXPECT_EQ(
+      Count({u"Cannot adjust DOB of person \"Rolf Echt\" (GUID=\"c-real\"). Person is non-fictional, so DOB "
+             u"should be correct."}),
+      1u);
+  EXPECT_EQ(
+      Count(
+          {u"Person \"Kim Klein\" (GUID=\"c-kid\") is born in 1966. Impossible to have produced \"Old Film\" "
+           u"in 1969. Directors and Scriptwriters need to be at least 5 years old."}),
+      1u);
+  EXPECT_EQ(Count({u"Nina Ohne"}), 0u) << "no date of birth: not examined";
+}

@@ -8,7 +8,8 @@ TEST_F(DatabaseLoaderTest, ScriptTemplatesReadGenresRangesJobsAndChildren) {
   const auto script = GetScriptTemplateCollection().GetScriptTemplate(u"st-drama");
   ASSERT_NE(script, nullptr) << Dump();
   EXPECT_EQ(script->title->Get(Value(u"en")), u"A drama");
-  EXPECT_EQ(script->scriptLicenceType, ZVRProgrammeLicenceType::SERIES) << "\"type\" stands for the licence type";
+  EXPECT_EQ(script->scriptLicenceType, ZVRProgrammeLicenceType::SERIES)
+      << "\"type\" stands for the licence type";
   EXPECT_EQ(script->scriptProductType, ZVRProgrammeProductType::MOVIE);
   EXPECT_EQ(script->mainGenre, 7);
   EXPECT_EQ(script->subGenres, (std::vector<int32_t>{5, -2}));
