@@ -111,7 +111,10 @@ class TDatabaseLoader : public TObject {
   virtual void Load(const String& fileURI);
   virtual void LoadV3(const std::shared_ptr<TXmlHelper>& xml);
 
-  // Section readers: the object made or extended, null when the element was skipped.
+  // Section readers: the object made or extended, null when the element was skipped. They run
+  // inside LoadV3's guard: what a programme or script template made (its data, staff persons, the
+  // templates of its children) and an achievement's tasks and rewards are registered when the
+  // guard finishes the item without error.
   virtual ProgrammePersonPtr LoadV3ProgrammePersonBaseFromNode(const XmlNode& node,
                                                                const std::shared_ptr<TXmlHelper>& xml,
                                                                int32_t isCelebrity);
