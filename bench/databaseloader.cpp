@@ -2,6 +2,8 @@
 // 500 series of four episodes, each with three staff members), set against libxml2's own parse of
 // the same files. The loader's value lookups walk an element's children on every read, so this is
 // where that cost shows.
+#include "game/content/databaseloader.h"
+
 #include <benchmark/benchmark.h>
 #include <libxml/parser.h>
 
@@ -9,11 +11,11 @@
 #include <vector>
 
 #include "Qelt/core/logger.h"
+#include "Qelt/platform/console.h"
 #include "Qelt/platform/files.h"
 #include "Qelt/platform/sharedstate.h"
 #include "game/base/worldtime.h"
 #include "game/broadcast/genredefinition.h"
-#include "game/content/databaseloader.h"
 
 namespace {
 
@@ -23,7 +25,9 @@ constexpr int kSeries = 500;
 constexpr int kEpisodes = 4;
 constexpr int kPersons = 300;
 
-std::string Header() { return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<zvrdb>\n\t<version value=\"3\" />\n"; }
+std::string Header() {
+  return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<zvrdb>\n\t<version value=\"3\" />\n";
+}
 
 std::string PeopleFile() {
   std::string xml = Header() + "\t<insignificantpeople>\n";
@@ -40,16 +44,16 @@ std::string AdsFile() {
   std::string xml = Header() + "\t<allads>\n";
   for (int i = 0; i < kAds; ++i) {
     const std::string n = std::to_string(i);
-    xml += "\t\t<ad id=\"ad-" + n + "\" created_by=\"bench\">\n\t\t\t<title><de>Werbung " + n + "</de><en>Ad " + n +
-           "</en></title>\n\t\t\t<description><de>Text " + n + "</de><en>Text " + n +
+    xml += "\t\t<ad id=\"ad-" + n + "\" created_by=\"bench\">\n\t\t\t<title><de>Werbung " + n +
+           "</de><en>Ad " + n + "</en></title>\n\t\t\t<description><de>Text " + n + "</de><en>Text " + n +
            "</en></description>\n\t\t\t<data infomercial=\"1\" quality=\"" + std::to_string(10 + i % 80) +
            "\" repetitions=\"" + std::to_string(1 + i % 8) + "\" duration=\"" + std::to_string(3 + i % 5) +
            "\" profit=\"" + std::to_string(500 + i) + "\" penalty=\"" + std::to_string(800 + i) +
            "\" blocks=\"1\" fix_price=\"" + std::to_string(i % 2) +
            "\" />\n\t\t\t<availability year_range_from=\"1980\" year_range_to=\"2010\" />\n"
-           "\t\t\t<conditions min_audience=\"" + std::to_string(1 + i % 9) + "\" min_image=\"" +
-           std::to_string(i % 30) + "\" target_group=\"" + std::to_string(i % 4 == 0 ? 4 : 0) +
-           "\" />\n\t\t</ad>\n";
+           "\t\t\t<conditions min_audience=\"" +
+           std::to_string(1 + i % 9) + "\" min_image=\"" + std::to_string(i % 30) + "\" target_group=\"" +
+           std::to_string(i % 4 == 0 ? 4 : 0) + "\" />\n\t\t</ad>\n";
   }
   return xml + "\t</allads>\n</zvrdb>\n";
 }
@@ -59,9 +63,9 @@ std::string Programme(const std::string& id, int i, const std::string& type, con
   std::string xml = "\t\t<programme id=\"" + id + "\"" + type + ">\n\t\t\t<title><de>Film " + id +
                     "</de><en>Film " + id + "</en></title>\n\t\t\t<description><en>About " + id +
                     "</en></description>\n\t\t\t<data country=\"US\" blocks=\"" + std::to_string(1 + i % 3) +
-                    "\" maingenre=\"" + std::to_string(1 + i % 18) + "\" subgenre=\"" + std::to_string(1 + i % 7) +
-                    "," + std::to_string(2 + i % 5) + "\" price_mod=\"1.1\" year=\"" + std::to_string(1950 + i % 40) +
-                    "\" />\n\t\t\t<staff>\n";
+                    "\" maingenre=\"" + std::to_string(1 + i % 18) + "\" subgenre=\"" +
+                    std::to_string(1 + i % 7) + "," + std::to_string(2 + i % 5) +
+                    "\" price_mod=\"1.1\" year=\"" + std::to_string(1950 + i % 40) + "\" />\n\t\t\t<staff>\n";
   for (int k = 0; k < 3; ++k) {
     xml += "\t\t\t\t<member function=\"" + std::to_string(1 << k) + "\">person-" +
            std::to_string((i * 3 + k) % kPersons) + "</member>\n";
@@ -74,7 +78,8 @@ std::string Programme(const std::string& id, int i, const std::string& type, con
 
 std::string ProgrammesFile() {
   std::string xml = Header() + "\t<allprogrammes>\n";
-  for (int i = 0; i < kSingles; ++i) xml += Programme("single-" + std::to_string(i), i, " licence_type=\"1\"", "");
+  for (int i = 0; i < kSingles; ++i)
+    xml += Programme("single-" + std::to_string(i), i, " licence_type=\"1\"", "");
   for (int i = 0; i < kSeries; ++i) {
     std::string episodes;
     for (int e = 0; e < kEpisodes; ++e) {
@@ -92,6 +97,12 @@ const std::vector<std::pair<String, std::string>>& DatabaseFiles() {
       {u"db/database_programmes.xml", ProgrammesFile()}};
   return files;
 }
+
+// The loader's console lines (autocorrections) are not part of the measure.
+class SilentConsole : public Console {
+ public:
+  void WriteLine(StringView) override {}
+};
 
 // A fresh game state: empty collections, no log output, genres defined, the clock in 1985.
 void StartGame() {
@@ -114,6 +125,7 @@ static void BM_LoadGeneratedDatabase(benchmark::State& state) {
   auto files = std::make_shared<MemoryFileSystem>();
   for (const auto& [path, bytes] : DatabaseFiles()) files->SetFile(path, bytes);
   SetFileSystem(files);
+  SetConsole(std::make_shared<SilentConsole>());
   for (auto _ : state) {
     state.PauseTiming();
     StartGame();
@@ -123,13 +135,18 @@ static void BM_LoadGeneratedDatabase(benchmark::State& state) {
     state.PauseTiming();
     if (loader->totalContractsCount != kAds || loader->totalMoviesCount != kSingles ||
         loader->totalSeriesCount != kSeries) {
-      state.SkipWithError("the database did not load completely");
+      const std::string counts = std::to_string(loader->totalContractsCount) + " ads, " +
+                                 std::to_string(loader->totalMoviesCount) + " movies, " +
+                                 std::to_string(loader->totalSeriesCount) + " series";
+      state.SkipWithError(("the database did not load completely: " + counts).c_str());
+      break;
     }
     loader.reset();
     ResetSharedState();
     state.ResumeTiming();
   }
   state.SetItemsProcessed(state.iterations() * (kAds + kSingles + kSeries * (1 + kEpisodes)));
+  SetConsole(nullptr);
   SetFileSystem(nullptr);
 }
 BENCHMARK(BM_LoadGeneratedDatabase)->Unit(benchmark::kMillisecond);

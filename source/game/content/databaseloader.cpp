@@ -150,6 +150,8 @@ void TDatabaseLoader::LoadDir(const String& dir, int32_t required) {
 
 void TDatabaseLoader::Load(const String& fileURI) {
   config->AddString(Value(u"currentFileURI"), fileURI);
+  licenceIndexMade_ = false;
+  licenceIndex_.clear();
   const auto xml = OpenDatabaseFile(fileURI);
   moviesCount = 0;
   seriesCount = 0;
@@ -228,8 +230,13 @@ void TDatabaseLoader::LoadV3(const std::shared_ptr<TXmlHelper>& xml) {
       ++seriesCount;
       ++totalSeriesCount;
     }
-    for (const auto& sub : licence->GetSubLicences()) licences.AddAutomatic(sub, true);
-    licences.AddAutomatic(licence, true);
+    auto subLicences = licence->GetSubLicences();
+    subLicences.push_back(licence);
+    for (const auto& registered : subLicences) {
+      licences.AddAutomatic(registered, true);
+      if (licenceIndexMade_ && licences.Contains(registered))
+        licenceIndex_.emplace(registered->GetGUID(), registered);
+    }
   }
   for (const XmlNode& node : section(u"programmeroles", u"programmerole")) {
     ReadItem(node, u"role", u"guid", [&] { return LoadV3ProgrammeRoleFromNode(node, xml); });
@@ -267,9 +274,18 @@ String TDatabaseLoader::RequireID(const XmlNode& node, StringView idName) {
   return id;
 }
 
-ProgrammeLicencePtr TDatabaseLoader::FindLicence(StringView guid) const {
-  const auto made = item_.licences.find(String(guid));
-  return made != item_.licences.end() ? made->second : GetProgrammeLicenceCollection().GetByGUID(guid);
+ProgrammeLicencePtr TDatabaseLoader::FindLicence(StringView guid) {
+  const String key(guid);
+  const auto made = item_.licences.find(key);
+  if (made != item_.licences.end()) return made->second;
+  if (!licenceIndexMade_) {
+    for (const auto& licence : GetProgrammeLicenceCollection().licences) {
+      licenceIndex_.emplace(licence->GetGUID(), licence);
+    }
+    licenceIndexMade_ = true;
+  }
+  const auto found = licenceIndex_.find(key);
+  return found != licenceIndex_.end() ? found->second : nullptr;
 }
 
 ProgrammeDataPtr TDatabaseLoader::FindProgrammeData(StringView guid) const {

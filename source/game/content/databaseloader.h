@@ -30,6 +30,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "Qelt/core/data.h"
@@ -200,6 +201,10 @@ class TDatabaseLoader : public TObject {
     bool extends = false;
   };
   ItemScope item_;
+  // The licence collection by GUID, made on the first look-up of a file and kept up to date with
+  // the licences LoadV3 registers (the collection itself searches its list).
+  std::unordered_map<String, ProgrammeLicencePtr> licenceIndex_;
+  bool licenceIndexMade_ = false;
 
   // Reads one item inside the guard; the reader's result, null for a skipped item.
   template <class Reader>
@@ -209,7 +214,7 @@ class TDatabaseLoader : public TObject {
   String CurrentFile() const;
   // The item's id (the value idName); a missing or blank id raises DatabaseError.
   String RequireID(const XmlNode& node, StringView idName);
-  ProgrammeLicencePtr FindLicence(StringView guid) const;
+  ProgrammeLicencePtr FindLicence(StringView guid);
   ProgrammeDataPtr FindProgrammeData(StringView guid) const;
   ProgrammePersonPtr FindPerson(StringView guid) const;
   // One warning line from "TDatabase.Load()" naming the file and the node's line.

@@ -58,10 +58,43 @@ void ConvertToSingle(TProgrammeLicence& licence, TProgrammeData& data, StringVie
 }
 
 // A copy of the object through its registered fields, with a new id; null when it cannot be made.
+// The lists of person jobs (skipped) are copied here entry by entry.
 template <class T>
-std::shared_ptr<T> CloneWithNewID(const std::shared_ptr<T>& object) {
+std::shared_ptr<T> CloneWithNewID(const std::shared_ptr<T>& object, StringView jobLists) {
   if (!object) return nullptr;
-  return THelper::CloneObject(Value(object), u"id").template As<T>();
+  try {
+    return THelper::CloneObject(Value(object), u"id " + String(jobLists)).template As<T>();
+  } catch (const Exception&) {
+    return nullptr;
+  }
+}
+
+std::vector<ProgrammePersonJobPtr> CopyJobs(const std::vector<ProgrammePersonJobPtr>& jobs) {
+  std::vector<ProgrammePersonJobPtr> copies;
+  for (const auto& job : jobs) {
+    if (job) copies.push_back(CopyJob(*job));
+  }
+  return copies;
+}
+
+ProgrammeDataPtr CopyOfHeaderData(const ProgrammeDataPtr& header) {
+  auto data = CloneWithNewID(header, u"cast");
+  if (data) {
+    data->cast = CopyJobs(header->cast);
+    data->CastChanged();
+  }
+  return data;
+}
+
+ScriptTemplatePtr CopyOfParentTemplate(const ScriptTemplatePtr& parent) {
+  auto script = CloneWithNewID(parent, u"jobs randomJobs finalJobs randomAssignedRoles");
+  if (script) {
+    script->jobs = CopyJobs(parent->jobs);
+    script->randomJobs = CopyJobs(parent->randomJobs);
+    script->finalJobs = CopyJobs(parent->finalJobs);
+    script->randomAssignedRoles = CopyJobs(parent->randomAssignedRoles);
+  }
+  return script;
 }
 
 }  // namespace
@@ -106,7 +139,7 @@ ProgrammeLicencePtr TDatabaseLoader::LoadV3ProgrammeLicenceFromNode(const XmlNod
   if (!licence) {
     if (!data) {
       newData = true;
-      if (parent) data = CloneWithNewID(parent->GetData());
+      if (parent) data = CopyOfHeaderData(parent->GetData());
       if (!data) data = std::make_shared<TProgrammeData>();
       data->SetGUID(dataID);
       data->title = std::make_shared<TLocalizedString>();
@@ -345,7 +378,7 @@ ScriptTemplatePtr TDatabaseLoader::LoadV3ScriptTemplateFromNode(const XmlNode& n
   if (script) {
     item_.extends = true;
   } else {
-    if (parent) script = CloneWithNewID(parent);
+    if (parent) script = CopyOfParentTemplate(parent);
     if (!script) script = std::make_shared<TScriptTemplate>();
     script->SetGUID(id);
     script->title = std::make_shared<TLocalizedString>();

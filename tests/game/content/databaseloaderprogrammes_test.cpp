@@ -104,6 +104,10 @@ TEST_F(DatabaseProgrammesTest, ASeriesTakesItsEpisodesOnceWithTheHeadersData) {
   EXPECT_EQ(data->GetGUID(), u"data-ep-1");
   EXPECT_EQ(data->country, u"DE") << "a copy of the header's data";
   EXPECT_EQ(data->genre, 7);
+  EXPECT_EQ(data->subGenres, std::vector<int32_t>{2});
+  ASSERT_EQ(data->GetCast().size(), 1u) << "the header's cast is copied";
+  EXPECT_NE(data->GetCast()[0], series->GetData()->GetCast()[0]);
+  EXPECT_EQ(data->GetCast()[0]->personGUID, u"p-director");
   EXPECT_EQ(data->title->Get(Value(u"en")), u"Harbour Tales: Fog");
   EXPECT_EQ(data->broadcastLimitMax, 3);
   EXPECT_EQ(episode->broadcastLimitMax, 5) << "the licence's own limit overrides the shared one";
