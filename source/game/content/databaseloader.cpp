@@ -124,7 +124,13 @@ void TDatabaseLoader::LoadDir(const String& dir, int32_t required) {
   int32_t loaded = 0;
   for (const String& path : tree.filePaths) {
     if (GetFileSystem().TypeOf(path) != FILETYPE_FILE) continue;
-    Load(path);
+    // Items are guarded one by one; this only keeps a failure between them from ending the load.
+    try {
+      Load(path);
+    } catch (const std::exception& error) {
+      TLogger::Log(kLoadFunction, u"Loading " + QuotedText(path) + u" stopped: " + FromUtf8(error.what()),
+                   LOG_ERROR);
+    }
     ++loaded;
   }
   if (required != 0 || loaded > 0) {
