@@ -15,6 +15,7 @@
 #include "game/broadcast/broadcastmanager.h"
 #include "game/broadcast/broadcastmaterial.h"
 #include "game/broadcast/broadcaststatistic.h"
+#include "game/broadcast/playerprogrammecollection.h"
 #include "game/broadcast/programmeplaninformationprovider.h"
 #include "game/content/programmelicence.h"
 
@@ -664,6 +665,7 @@ void InitModuleProgrammePlan() {
   InitModuleBroadcastStatistic();
   InitModuleAdContract();
   InitModuleProgrammeLicence();
+  InitModulePlayerProgrammeCollection();
   constexpr StringView lua = u"_exposeToLua";
   using P = TPlayerProgrammePlan;
   // clang-format off

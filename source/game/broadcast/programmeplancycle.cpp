@@ -8,6 +8,7 @@
 #include "game/broadcast/broadcastmanager.h"
 #include "game/broadcast/broadcastmaterial.h"
 #include "game/broadcast/broadcaststatistic.h"
+#include "game/broadcast/playerprogrammecollection.h"
 #include "game/broadcast/programmeplan.h"
 #include "game/content/programmelicence.h"
 
@@ -20,13 +21,6 @@ constexpr StringView kContinue = u"broadcasting.common.ContinueBroadcasting";
 constexpr StringView kNewsFinish = u"broadcasting.common.FinishBroadcasting";
 constexpr StringView kFinish = u"broadcast.common.FinishBroadcasting";
 constexpr StringView kBreak = u"broadcast.common.BreakBroadcasting";
-
-// PENDING-COLLECTION: until the player's programme collection is in.
-struct PendingCollection {
-  void RemoveProgrammeLicence(const std::shared_ptr<TProgrammeLicence>&, bool) {}
-  void RemoveAdContract(const std::shared_ptr<TAdContract>&) {}
-};
-std::shared_ptr<PendingCollection> GetPlayerProgrammeCollection(int32_t) { return nullptr; }
 
 TDailyBroadcastStatistic& StatisticOf(int32_t day) { return *GetDailyBroadcastStatistic(day, true); }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Qelt/core/registry.h"
+#include "game/broadcast/playerprogrammecollection.h"
 #include "game/broadcast/publicimage.h"
 #include "programmeplantest.h"
 
@@ -117,6 +118,8 @@ TEST_F(ProgrammePlanCycleTest, TheLastSpotFinishesTheContractAndClearsItsLaterPl
   plan->AddObject(infomercial, Type::PROGRAMME, 3, 22, true);
   plan->AddObject(other, Type::ADVERTISEMENT, 3, 19, true);
   contract->spotsSent = 2;  // the spots sent at 17:55 and now at 18:55
+  const auto collection = std::make_shared<TPlayerProgrammeCollection>()->Create(1);
+  collection->adContracts.push_back(contract);  // signed by the fixture already
 
   RunHour(3, 18);
   EXPECT_EQ(contract->state, 1);
@@ -126,6 +129,7 @@ TEST_F(ProgrammePlanCycleTest, TheLastSpotFinishesTheContractAndClearsItsLaterPl
   EXPECT_EQ(plan->GetAdvertisement(3, 18), last);
   EXPECT_EQ(plan->GetAdvertisement(3, 17), first);
   EXPECT_GE(events.Count(u"programmeplan.removeObjectInstances"), 2);
+  EXPECT_FALSE(collection->HasAdContract(contract));
 }
 
 TEST_F(ProgrammePlanCycleTest, ALicenceOverItsLimitLeavesThePlansFutureAfterItsLastBlock) {
@@ -138,6 +142,10 @@ TEST_F(ProgrammePlanCycleTest, ALicenceOverItsLimitLeavesThePlansFutureAfterItsL
   plan->AddObject(film, Type::PROGRAMME, 4, 20, true);
   plan->AddObject(again, Type::PROGRAMME, 5, 20, true);
   plan->AddObject(trailer, Type::ADVERTISEMENT, 5, 10, true);
+  const auto collection = std::make_shared<TPlayerProgrammeCollection>()->Create(1);
+  ASSERT_EQ(collection->AddProgrammeLicence(licence, false), 1);
+  licence->setLicenceFlag(ZVRProgrammeLicenceFlag::SELL_ON_REACHING_BROADCASTLIMIT, true);
+  events.Listen(u"programmecollection.removeProgrammeLicence");
   RunHour(4, 20);
   // The limit is reached by this broadcast.
   licence->SetBroadcastFlag(ZVRBroadcastMaterialSourceFlag::HAS_BROADCAST_LIMIT, true);
@@ -153,12 +161,16 @@ TEST_F(ProgrammePlanCycleTest, ALicenceOverItsLimitLeavesThePlansFutureAfterItsL
   std::vector<String> order;
   for (const auto& event : events.Events()) {
     if (event.trigger == u"programmeplan.removeobjectinstances" ||
-        event.trigger == u"programmelicence.exceedingbroadcastlimit") {
+        event.trigger == u"programmelicence.exceedingbroadcastlimit" ||
+        event.trigger == u"programmecollection.removeprogrammelicence") {
       order.push_back(event.trigger);
     }
   }
-  EXPECT_EQ(order, (std::vector<String>{u"programmeplan.removeobjectinstances", u"programmeplan.removeobjectinstances",
+  EXPECT_EQ(order, (std::vector<String>{u"programmecollection.removeprogrammelicence",
+                                        u"programmeplan.removeobjectinstances", u"programmeplan.removeobjectinstances",
                                         u"programmelicence.exceedingbroadcastlimit"}));
+  EXPECT_FALSE(collection->HasProgrammeLicence(licence));
+  EXPECT_EQ(licence->owner, TOwnedGameObject::OWNER_NOBODY);
   EXPECT_EQ(events.Events().back().trigger, u"broadcast.common.finishbroadcasting");
 }
 
