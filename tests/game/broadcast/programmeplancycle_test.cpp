@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "Qelt/core/registry.h"
 #include "game/broadcast/playerprogrammecollection.h"
 #include "game/broadcast/publicimage.h"
@@ -187,6 +190,35 @@ TEST_F(ProgrammePlanCycleTest, MinutesBetweenThePhasesDoNothing) {
   EXPECT_TRUE(calls->empty());
   EXPECT_EQ(GetBroadcastManager().GetCurrentBroadcast(), nullptr);
   EXPECT_EQ(GetDailyBroadcastStatistic(1, false), nullptr);
+}
+
+// The event log of one simulated day, for a look by eye: broadcast_day_events.txt next to the test
+// program, one line per phase event of either plan in the order they came.
+TEST_F(ProgrammePlanCycleTest, ADayOfTwoPlansWritesItsOrderedEventLog) {
+  const auto contract = ContractOf(Advertisement(u"Soap", 3));
+  for (int32_t hour = 0; hour < 24; hour += 3) {
+    plan->AddObject(Programme(u"Film " + IntToText(hour), 2), Type::PROGRAMME, 6, hour, true);
+    plan2->AddObject(Programme(u"Show " + IntToText(hour), 1, 2), Type::PROGRAMME, 6, hour + 1, true);
+  }
+  for (int32_t hour : {8, 12, 18, 21}) plan->AddObject(AdvertisementOf(u"Soap", contract), Type::ADVERTISEMENT, 6, hour, true);
+  plan2->AddObject(Advertisement(u"Car", 2, 2), Type::ADVERTISEMENT, 6, 20, true);
+  for (int32_t hour = 0; hour < 24; ++hour) RunHour(6, hour);
+
+  String log;
+  int32_t phases = 0;
+  for (const auto& event : events.Events()) {
+    const auto sender = event.sender.As<TPlayerProgrammePlan>();
+    const auto material = event.data->Get(Value(u"broadcastMaterial")).As<TBroadcastMaterial>();
+    if (sender) ++phases;
+    log += IntToText(event.data->GetInt(Value(u"hour"))) + u":" + IntToText(event.data->GetInt(Value(u"minute"))) +
+           u" player " + (sender ? IntToText(sender->owner) : u"-") + u" " + event.trigger + u" kind " +
+           IntToText(event.data->GetInt(Value(u"broadcastedAsType"))) + u" " +
+           (material ? material->GetTitle() : u"-") + u"\n";
+  }
+  std::ofstream(std::filesystem::read_symlink("/proc/self/exe").parent_path() / "broadcast_day_events.txt")
+      << ToUtf8(log);
+  EXPECT_EQ(phases, 24 * 6 * 2);
+  EXPECT_EQ(events.Count(u"broadcast.common.BreakBroadcasting"), 8);  // the first hours of the films
 }
 
 }  // namespace
