@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "Qelt/core/reflection.h"
 #include "Qelt/platform/exception.h"
 #include "game/base/player.h"
 #include "game/base/worldlinks.h"
@@ -373,6 +374,25 @@ TEST_F(ProgrammePlanTest, InitializeEmptiesTheSlotsButKeepsTheLocks) {
   EXPECT_EQ(plan->news.size(), 3u);
   EXPECT_EQ(plan->lockedSlots->Count(), 1);
   EXPECT_EQ(plan->_daysPlanned, -1);
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<String> FieldNames(const ObjectPtr& object) {
+  std::vector<String> names;
+  for (const auto& field : TTypeId::ForObject(Value(object))->Fields()) names.push_back(field->Name());
+  return names;
+}
+
+TEST_F(ProgrammePlanTest, ThePlanAndTheProviderRegisterEveryField) {
+  EXPECT_EQ(FieldNames(plan), (std::vector<String>{u"programmes", u"news", u"newsShow", u"advertisements",
+                                                   u"lockedSlots", u"owner", u"_daysPlanned"}));
+  EXPECT_EQ(FieldNames(GetProgrammePlanInformationProvider()),
+            (std::vector<String>{u"firstTrailerAired", u"lastTrailerAired", u"trailerAired", u"firstInfomercialAired",
+                                 u"lastInfomercialAired", u"infomercialsAired", u"adspotsAired",
+                                 u"programmeGenreAired", u"audienceRecord"}));
 }
 
 }  // namespace
