@@ -83,7 +83,8 @@ std::shared_ptr<TProgrammeLicence> Licence(int32_t owner, int32_t blocks) {
 void SetupDay() {
   bench_map::LoadWithAntennas(25);
   InitModuleProgrammePlan();
-  for (StringView map : {u"genres", u"flags", u"newsgenres"}) GetRegistry()->Set(map, std::make_shared<TMap>());
+  for (StringView map : {u"genres", u"flags", u"newsgenres"})
+    GetRegistry()->Set(map, std::make_shared<TMap>());
   GetWorldTime().SetTimeGone(GetWorldTime().MakeTime(0, kDay - 1, 0, 0, 0));
   for (int32_t player = 1; player <= 4; ++player) {
     TPublicImage::Create(player)->ImageValues->InitValue(10.0f * player, 12.0f * player);
@@ -95,12 +96,13 @@ void SetupDay() {
     contract->daySigned = kDay - 1;
     for (int32_t hour = 0; hour < 24;) {
       const int32_t blocks = hour % 3 == 0 && hour < 23 ? 2 : 1;
-      plan->AddObject(Material(player, Type::PROGRAMME, Licence(player, blocks), blocks), Type::PROGRAMME, kDay,
-                      hour, true);
+      plan->AddObject(Material(player, Type::PROGRAMME, Licence(player, blocks), blocks), Type::PROGRAMME,
+                      kDay, hour, true);
       hour += blocks;
     }
     for (int32_t hour = 0; hour < 24; ++hour) {
-      plan->AddObject(Material(player, Type::ADVERTISEMENT, contract, 1), Type::ADVERTISEMENT, kDay, hour, true);
+      plan->AddObject(Material(player, Type::ADVERTISEMENT, contract, 1), Type::ADVERTISEMENT, kDay, hour,
+                      true);
       plan->AddObject(Material(player, Type::NEWSSHOW, nullptr, 1), Type::NEWSSHOW, kDay, hour, true);
     }
   }
@@ -129,7 +131,8 @@ static void BM_BroadcastDayHour(benchmark::State& state) {
   }
   const auto result = GetBroadcastManager().GetAudienceResult(1);
   state.counters["audience1"] = result && result->Audience ? result->Audience->GetTotalSum() : 0;
-  if (!result || !result->Audience || result->Audience->GetTotalSum() <= 0) state.SkipWithError("nobody watched");
+  if (!result || !result->Audience || result->Audience->GetTotalSum() <= 0)
+    state.SkipWithError("nobody watched");
   SetFileSystem(nullptr);
 }
 BENCHMARK(BM_BroadcastDayHour)->Unit(benchmark::kMicrosecond);
