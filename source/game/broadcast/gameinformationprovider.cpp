@@ -92,22 +92,36 @@ std::vector<std::shared_ptr<TMap>> TProgrammePlanInformationProviderBase::NewMap
 int TProgrammePlanInformationProviderBase::Set(StringView key, const Value& value) {
   const int64_t time = TextToLong(value.Text());
   switch (TextToInt(key)) {
-    case FIRST_TRAILER_AIRED: SetFirstTrailerAired(time); break;
-    case LAST_TRAILER_AIRED: SetLastTrailerAired(time); break;
-    case FIRST_INFOMERCIAL_AIRED: SetFirstInfomercialAired(time); break;
-    case LAST_INFOMERCIAL_AIRED: SetLastInfomercialAired(time); break;
-    default: break;
+    case FIRST_TRAILER_AIRED:
+      SetFirstTrailerAired(time);
+      break;
+    case LAST_TRAILER_AIRED:
+      SetLastTrailerAired(time);
+      break;
+    case FIRST_INFOMERCIAL_AIRED:
+      SetFirstInfomercialAired(time);
+      break;
+    case LAST_INFOMERCIAL_AIRED:
+      SetLastInfomercialAired(time);
+      break;
+    default:
+      break;
   }
   return 0;
 }
 
 Value TProgrammePlanInformationProviderBase::Get(StringView key, const std::shared_ptr<TData>&) {
   switch (TextToInt(key)) {
-    case FIRST_TRAILER_AIRED: return Value(IntToText(GetFirstTrailerAired()));
-    case LAST_TRAILER_AIRED: return Value(IntToText(GetLastTrailerAired()));
-    case FIRST_INFOMERCIAL_AIRED: return Value(IntToText(GetFirstInfomercialAired()));
-    case LAST_INFOMERCIAL_AIRED: return Value(IntToText(GetLastInfomercialAired()));
-    default: return Value();
+    case FIRST_TRAILER_AIRED:
+      return Value(IntToText(GetFirstTrailerAired()));
+    case LAST_TRAILER_AIRED:
+      return Value(IntToText(GetLastTrailerAired()));
+    case FIRST_INFOMERCIAL_AIRED:
+      return Value(IntToText(GetFirstInfomercialAired()));
+    case LAST_INFOMERCIAL_AIRED:
+      return Value(IntToText(GetLastInfomercialAired()));
+    default:
+      return Value();
   }
 }
 
@@ -128,9 +142,9 @@ void TProgrammePlanInformationProviderBase::Reset() {
 }
 
 String TProgrammePlanInformationProviderBase::SerializeTProgrammePlanInformationProviderBaseToString() {
-  std::vector<String> parts = {IntToText(firstTrailerAired),     IntToText(lastTrailerAired),
-                               JoinInts(trailerAired),           IntToText(firstInfomercialAired),
-                               IntToText(lastInfomercialAired),  JoinInts(infomercialsAired),
+  std::vector<String> parts = {IntToText(firstTrailerAired),    IntToText(lastTrailerAired),
+                               JoinInts(trailerAired),          IntToText(firstInfomercialAired),
+                               IntToText(lastInfomercialAired), JoinInts(infomercialsAired),
                                JoinInts(adspotsAired)};
   for (int32_t i = 0; i < kIndices; ++i) {
     WriteMap(*programmeGenreAired[i], parts);
@@ -170,8 +184,12 @@ void TProgrammePlanInformationProviderBase::SetTrailerAired(int32_t index, int32
   SetAired(trailerAired, firstTrailerAired, lastTrailerAired, index, count, time);
 }
 
-void TProgrammePlanInformationProviderBase::SetFirstInfomercialAired(int64_t time) { firstInfomercialAired = time; }
-void TProgrammePlanInformationProviderBase::SetLastInfomercialAired(int64_t time) { lastInfomercialAired = time; }
+void TProgrammePlanInformationProviderBase::SetFirstInfomercialAired(int64_t time) {
+  firstInfomercialAired = time;
+}
+void TProgrammePlanInformationProviderBase::SetLastInfomercialAired(int64_t time) {
+  lastInfomercialAired = time;
+}
 
 void TProgrammePlanInformationProviderBase::SetInfomercialsAired(int32_t index, int32_t count, int64_t time) {
   SetAired(infomercialsAired, firstInfomercialAired, lastInfomercialAired, index, count, time);
@@ -182,8 +200,12 @@ int64_t TProgrammePlanInformationProviderBase::GetLastTrailerAired() const { ret
 int32_t TProgrammePlanInformationProviderBase::GetTrailerAired(int32_t index) const {
   return ReadEntry(trailerAired, index);
 }
-int64_t TProgrammePlanInformationProviderBase::GetFirstInfomercialAired() const { return firstInfomercialAired; }
-int64_t TProgrammePlanInformationProviderBase::GetLastInfomercialAired() const { return lastInfomercialAired; }
+int64_t TProgrammePlanInformationProviderBase::GetFirstInfomercialAired() const {
+  return firstInfomercialAired;
+}
+int64_t TProgrammePlanInformationProviderBase::GetLastInfomercialAired() const {
+  return lastInfomercialAired;
+}
 int32_t TProgrammePlanInformationProviderBase::GetInfomercialsAired(int32_t index) const {
   return ReadEntry(infomercialsAired, index);
 }
@@ -225,9 +247,11 @@ int TStationMapInformationProviderBase::Set(StringView, const Value&) {
 Value TStationMapInformationProviderBase::Get(StringView key, const std::shared_ptr<TData>&) {
   TStationMapCollection& maps = GetStationMapCollection();
   const TData& config = *maps.config;
-  if (key == u"countryname") return Value(GetLocale(u"COUNTRYNAME_" + config.GetString(Value(u"name"), u"Unknownia")));
+  if (key == u"countryname")
+    return Value(GetLocale(u"COUNTRYNAME_" + config.GetString(Value(u"name"), u"Unknownia")));
   if (key == u"mapname") return Value(config.GetString(Value(u"name"), u"Unknownia"));
-  if (key == u"mapnameshort" || key == u"countrycode") return Value(config.GetString(Value(u"nameShort"), u"Unk"));
+  if (key == u"mapnameshort" || key == u"countrycode")
+    return Value(config.GetString(Value(u"nameShort"), u"Unk"));
   if (key == u"population") return Value(IntToText(maps.GetPopulation()));
   if (key == u"randomcity") return Value(maps.GenerateCity(u""));
   return Value(String(kUnhandledKey));

@@ -29,7 +29,9 @@ struct PlanModuleState {
 };
 PlanModuleState& ModuleState() { return SharedState<PlanModuleState>::Get(); }
 
-String SlotKindName(int32_t slotType) { return slotType == Type::PROGRAMME ? u"PROGRAMMES" : u"ADVERTISEMENTS"; }
+String SlotKindName(int32_t slotType) {
+  return slotType == Type::PROGRAMME ? u"PROGRAMMES" : u"ADVERTISEMENTS";
+}
 
 }  // namespace
 
@@ -154,7 +156,8 @@ bool TPlayerProgrammePlan::IsLockedSlot(int32_t slotType, int32_t day, int32_t h
   return false;
 }
 
-bool TPlayerProgrammePlan::BelongsToLockedSlot(int32_t slotType, int32_t day, int32_t hour, int32_t lockType) {
+bool TPlayerProgrammePlan::BelongsToLockedSlot(int32_t slotType, int32_t day, int32_t hour,
+                                               int32_t lockType) {
   if (lockedSlots->IsEmpty()) return false;
   const PlanMaterialPtr material = GetObject(slotType, day, hour);
   if (!material) return IsLockedSlot(slotType, day, hour, lockType);
@@ -351,8 +354,8 @@ PlanMaterialPtr TPlayerProgrammePlan::RemoveObject(PlanMaterialPtr material, int
   const int32_t formerDay = material->programmedDay;
   const int32_t formerHour = material->programmedHour;
   if (GetObject(slotType, formerDay, formerHour) != material) {
-    TLogger::Log(u"TPlayerProgrammePlan.RemoveObject", u"Failed with programmedDay and programmedHour being invalid.",
-                 LOG_ERROR);
+    TLogger::Log(u"TPlayerProgrammePlan.RemoveObject",
+                 u"Failed with programmedDay and programmedHour being invalid.", LOG_ERROR);
     return nullptr;
   }
   if (checkModifyable) {
@@ -393,8 +396,8 @@ bool TPlayerProgrammePlan::RemoveInstanceAt(int32_t slotType, int32_t index, boo
   return entry && RemoveObject(entry, slotType, 0, GetHourFromArrayIndex(index), checkModifyable) != nullptr;
 }
 
-int32_t TPlayerProgrammePlan::RemoveObjectInstances(const PlanMaterialPtr& material, int32_t slotType, double time,
-                                                    bool removeCurrentRunning) {
+int32_t TPlayerProgrammePlan::RemoveObjectInstances(const PlanMaterialPtr& material, int32_t slotType,
+                                                    double time, bool removeCurrentRunning) {
   PlanMaterialList* array = ArrayOf(slotType);
   if (!material || !array) return 0;
   TWorldTime& clock = GetWorldTime();
@@ -402,7 +405,8 @@ int32_t TPlayerProgrammePlan::RemoveObjectInstances(const PlanMaterialPtr& mater
   if (slotType == Type::PROGRAMME && clock.GetDayMinute(time) >= 55) ++hour;
   TLogger::Log(u"PlayerProgrammePlan.RemoveObjectInstances()",
                u"Plan #" + IntToText(owner) + u" removes all instances of object \"" + material->GetTitle() +
-                   u"\" (owner=" + IntToText(material->GetOwner()) + u") from " + SlotKindName(slotType) + u".",
+                   u"\" (owner=" + IntToText(material->GetOwner()) + u") from " + SlotKindName(slotType) +
+                   u".",
                LOG_DEBUG);
 
   const int32_t blocks = material->GetBlocks(0);
@@ -438,10 +442,12 @@ int32_t TPlayerProgrammePlan::RemoveBrokenObjects() {
     const int32_t slotHour = GetHourFromArrayIndex(i);
     const int32_t slotDay = slotHour / 24;
     const int32_t slotDayHour = slotHour % 24;
-    if (entry->programmedDay != -1 && entry->programmedDay == slotDay && entry->programmedHour == slotDayHour) {
+    if (entry->programmedDay != -1 && entry->programmedDay == slotDay &&
+        entry->programmedHour == slotDayHour) {
       continue;
     }
-    const bool standsEarlier = std::find(programmes.begin(), programmes.begin() + i, entry) != programmes.begin() + i;
+    const bool standsEarlier =
+        std::find(programmes.begin(), programmes.begin() + i, entry) != programmes.begin() + i;
     if (standsEarlier) {
       programmes[i] = nullptr;
       continue;
@@ -460,18 +466,19 @@ int32_t TPlayerProgrammePlan::RemoveBrokenObjects() {
   }
 
   for (const PlanMaterialPtr& material : collected) {
-    const String place = u" from day=" + IntToText(material->programmedDay) + u" hour=" +
-                         IntToText(material->programmedHour);
+    const String place =
+        u" from day=" + IntToText(material->programmedDay) + u" hour=" + IntToText(material->programmedHour);
     if (AdContractOf(material)) {
       RemoveAdvertisement(material, -1, -1);
       TLogger::Log(u"PlayerProgrammePlan",
-                   u"RemoveBrokenObjects() had to remove BROKEN ad \"" + material->GetTitle() + u"\"" + place + u":55.",
+                   u"RemoveBrokenObjects() had to remove BROKEN ad \"" + material->GetTitle() + u"\"" +
+                       place + u":55.",
                    LOG_ERROR);
     } else if (ProgrammeLicenceOf(material)) {
       RemoveProgramme(material, -1, -1);
       TLogger::Log(u"PlayerProgrammePlan",
-                   u"RemoveBrokenObjects() had to remove BROKEN programme \"" + material->GetTitle() + u"\"" + place +
-                       u":00.",
+                   u"RemoveBrokenObjects() had to remove BROKEN programme \"" + material->GetTitle() + u"\"" +
+                       place + u":00.",
                    LOG_ERROR);
     }
   }
@@ -482,7 +489,8 @@ int32_t TPlayerProgrammePlan::GetDaysPlanned() {
   if (_daysPlanned != -1) return _daysPlanned;
   int32_t daysPlanned = -1;
   const auto lastDayOf = [&](const PlanMaterialList& array, int32_t slotType) {
-    const auto last = std::find_if(array.rbegin(), array.rend(), [](const PlanMaterialPtr& m) { return m != nullptr; });
+    const auto last =
+        std::find_if(array.rbegin(), array.rend(), [](const PlanMaterialPtr& m) { return m != nullptr; });
     if (last == array.rend()) return;
     int32_t day = (*last)->programmedDay;
     int32_t hour = (*last)->programmedHour + (*last)->GetBlocks(slotType);
@@ -512,8 +520,8 @@ bool TPlayerProgrammePlan::_RemoveProgramme(PlanMaterialPtr material, int32_t da
   return RemoveObject(material, Type::PROGRAMME, day, hour, !force) != nullptr;
 }
 
-int32_t TPlayerProgrammePlan::RemoveProgrammeInstancesByLicence(const std::shared_ptr<TProgrammeLicence>& licence,
-                                                                bool removeCurrentRunning) {
+int32_t TPlayerProgrammePlan::RemoveProgrammeInstancesByLicence(
+    const std::shared_ptr<TProgrammeLicence>& licence, bool removeCurrentRunning) {
   if (!licence) return 0;
   if (licence->GetSubLicenceSlots() >= 1) {
     for (const auto& subLicence : licence->GetSubLicences()) {
@@ -524,7 +532,8 @@ int32_t TPlayerProgrammePlan::RemoveProgrammeInstancesByLicence(const std::share
   TWorldTime& clock = GetWorldTime();
   const int32_t currentPlanHour = clock.GetDay() * 24 + clock.GetDayHour();
   const int32_t referenceID = licence->GetReferenceID();
-  for (int32_t slotType : {static_cast<int32_t>(Type::PROGRAMME), static_cast<int32_t>(Type::ADVERTISEMENT)}) {
+  for (int32_t slotType :
+       {static_cast<int32_t>(Type::PROGRAMME), static_cast<int32_t>(Type::ADVERTISEMENT)}) {
     const PlanMaterialList& array = *ArrayOf(slotType);
     const int32_t start = std::max(0, GetArrayIndex(currentPlanHour - licence->GetBlocks(slotType)));
     for (int32_t i = start; i < static_cast<int32_t>(array.size()); ++i) {
@@ -537,19 +546,22 @@ int32_t TPlayerProgrammePlan::RemoveProgrammeInstancesByLicence(const std::share
   return 1;
 }
 
-int32_t TPlayerProgrammePlan::RemoveProgrammeInstances(const PlanMaterialPtr& material, bool removeCurrentRunning) {
+int32_t TPlayerProgrammePlan::RemoveProgrammeInstances(const PlanMaterialPtr& material,
+                                                       bool removeCurrentRunning) {
   TWorldTime& clock = GetWorldTime();
   const int32_t minute = clock.GetDayMinute();
   PlanMaterialPtr running;
   if (minute >= 5 && minute <= 54) running = GetProgramme(-1, -1);
-  const bool removedProgrammes = RemoveObjectInstances(material, Type::PROGRAMME, -1, removeCurrentRunning) != 0;
+  const bool removedProgrammes =
+      RemoveObjectInstances(material, Type::PROGRAMME, -1, removeCurrentRunning) != 0;
   // Only a running programme that left the plan fails; one that stays (its later placements
   // went) runs on.
   if (removedProgrammes && running && running == material && !running->IsProgrammed()) {
     GetBroadcastManager().SetBroadcastMalfunction(owner, Type::PROGRAMME);
     running->AbortBroadcasting(clock.GetDay(), clock.GetDayHour(), minute, nullptr);
   }
-  const bool removedTrailers = RemoveObjectInstances(material, Type::ADVERTISEMENT, -1, removeCurrentRunning) != 0;
+  const bool removedTrailers =
+      RemoveObjectInstances(material, Type::ADVERTISEMENT, -1, removeCurrentRunning) != 0;
   return removedProgrammes || removedTrailers ? 1 : 0;
 }
 
@@ -595,18 +607,22 @@ bool TPlayerProgrammePlan::RemoveAdvertisement(PlanMaterialPtr material, int32_t
 
 int32_t TPlayerProgrammePlan::RemoveAdvertisementInstances(const PlanMaterialPtr& material,
                                                            bool removeCurrentRunning) {
-  const bool removedInfomercials = RemoveObjectInstances(material, Type::PROGRAMME, -1, removeCurrentRunning) != 0;
-  const bool removedSpots = RemoveObjectInstances(material, Type::ADVERTISEMENT, -1, removeCurrentRunning) != 0;
+  const bool removedInfomercials =
+      RemoveObjectInstances(material, Type::PROGRAMME, -1, removeCurrentRunning) != 0;
+  const bool removedSpots =
+      RemoveObjectInstances(material, Type::ADVERTISEMENT, -1, removeCurrentRunning) != 0;
   return removedInfomercials || removedSpots ? 1 : 0;
 }
 
-int32_t TPlayerProgrammePlan::SetAdvertisementSlot(const PlanMaterialPtr& material, int32_t day, int32_t hour) {
+int32_t TPlayerProgrammePlan::SetAdvertisementSlot(const PlanMaterialPtr& material, int32_t day,
+                                                   int32_t hour) {
   if (!material) return RemoveObject(nullptr, Type::ADVERTISEMENT, day, hour, true) ? 1 : 0;
   if (AdvertisementPlaceable(material, day, hour) == -1) return 0;
   return AddObject(material, Type::ADVERTISEMENT, day, hour, true);
 }
 
-int32_t TPlayerProgrammePlan::AdvertisementPlaceable(const PlanMaterialPtr& material, int32_t day, int32_t hour) {
+int32_t TPlayerProgrammePlan::AdvertisementPlaceable(const PlanMaterialPtr& material, int32_t day,
+                                                     int32_t hour) {
   return ObjectPlaceable(material, Type::ADVERTISEMENT, day, hour);
 }
 
@@ -622,7 +638,8 @@ std::shared_ptr<TPlayerProgrammePlanCollection> TPlayerProgrammePlanCollection::
   return collection;
 }
 
-void TPlayerProgrammePlanCollection::Set(int32_t playerID, const std::shared_ptr<TPlayerProgrammePlan>& plan) {
+void TPlayerProgrammePlanCollection::Set(int32_t playerID,
+                                         const std::shared_ptr<TPlayerProgrammePlan>& plan) {
   if (playerID <= 0) return;
   if (plans.size() < static_cast<std::size_t>(playerID)) plans.resize(playerID);
   plans[playerID - 1] = plan;

@@ -34,13 +34,13 @@
 // minutes 0, 4, 5, 54, 55 and 59 do anything; each phase ends in one event with the data
 // "broadcastMaterial", "broadcastedAsType", "day", "hour", "minute":
 //
-//   minute  kind  event
+//   minute  kind  event ("(e)": also for an empty slot)
 //   0       16    broadcasting.common.BeginBroadcasting
 //   4       16    broadcasting.common.FinishBroadcasting
-//   5       2     broadcasting.common.BeginBroadcasting (first block or empty) / ...ContinueBroadcasting
-//   54      2     broadcast.common.FinishBroadcasting (last block or empty) / broadcast.common.BreakBroadcasting
-//   55      4     broadcasting.common.BeginBroadcasting (first block or empty) / ...ContinueBroadcasting
-//   59      4     broadcast.common.FinishBroadcasting (last block or empty) / broadcast.common.BreakBroadcasting
+//   5       2     broadcasting.common.BeginBroadcasting (first block, e), ...ContinueBroadcasting
+//   54      2     broadcast.common.FinishBroadcasting (last block, e), broadcast.common.BreakBroadcasting
+//   55      4     broadcasting.common.BeginBroadcasting (first block, e), ...ContinueBroadcasting
+//   59      4     broadcast.common.FinishBroadcasting (last block, e), broadcast.common.BreakBroadcasting
 //
 // InitModuleProgrammePlan installs BroadcastLink::GetProgrammePlan (game/base/worldlinks.h) and the
 // information providers "programmeplan", "worldtime" and "stationmap".
@@ -118,8 +118,8 @@ class TPlayerProgrammePlan : public TObject {
   virtual bool BelongsToOccupiedSlotWithSourceBroadcastFlags(int32_t slotType, int32_t day, int32_t hour,
                                                              int32_t flags);
   virtual bool BelongsToOccupiedSlotWithUncontrollableBroadcast(int32_t slotType, int32_t day, int32_t hour);
-  virtual bool IsModifyableSlot(int32_t slotType, int32_t day, int32_t hour, int32_t lockType, int32_t currentDay,
-                                int32_t currentHour, int32_t currentMinute);
+  virtual bool IsModifyableSlot(int32_t slotType, int32_t day, int32_t hour, int32_t lockType,
+                                int32_t currentDay, int32_t currentHour, int32_t currentMinute);
   static bool IsUseableTimeSlot(int32_t slotType, int32_t day, int32_t hour, int32_t currentDay,
                                 int32_t currentHour, int32_t currentMinute);
 
@@ -142,11 +142,13 @@ class TPlayerProgrammePlan : public TObject {
   virtual PlanMaterialPtr ObjectPlannedInTimeSpan(const PlanMaterialPtr& material, int32_t slotType,
                                                   int32_t dayStart, int32_t hourStart, int32_t dayEnd,
                                                   int32_t hourEnd, bool fromEnd);
-  virtual int32_t GetObjectLatestStartHour(const PlanMaterialPtr& material, int32_t slotType, int32_t dayStart,
-                                           int32_t hourStart, int32_t dayEnd, int32_t hourEnd);
-  virtual int32_t GetBroadcastMaterialSourceProgrammedCountInTimeSpan(const ObjectPtr& source, int32_t slotType,
-                                                                      int32_t dayStart, int32_t hourStart,
-                                                                      int32_t dayEnd, int32_t hourEnd);
+  virtual int32_t GetObjectLatestStartHour(const PlanMaterialPtr& material, int32_t slotType,
+                                           int32_t dayStart, int32_t hourStart, int32_t dayEnd,
+                                           int32_t hourEnd);
+  virtual int32_t GetBroadcastMaterialSourceProgrammedCountInTimeSpan(const ObjectPtr& source,
+                                                                      int32_t slotType, int32_t dayStart,
+                                                                      int32_t hourStart, int32_t dayEnd,
+                                                                      int32_t hourEnd);
   // The plan hour at which the covering material starts; -1 when nothing covers the hour.
   virtual int32_t GetObjectStartHour(int32_t slotType, int32_t day, int32_t hour);
 
@@ -160,7 +162,8 @@ class TPlayerProgrammePlan : public TObject {
   virtual int32_t RemoveObjectInstances(const PlanMaterialPtr& material, int32_t slotType, double time,
                                         bool removeCurrentRunning);
   // 1 placeable, 0 none or not the owner's, -1 not at that time, -2 occupied.
-  virtual int32_t ObjectPlaceable(const PlanMaterialPtr& material, int32_t slotType, int32_t day, int32_t hour);
+  virtual int32_t ObjectPlaceable(const PlanMaterialPtr& material, int32_t slotType, int32_t day,
+                                  int32_t hour);
   // Repairs entries whose own place does not match their slot, from the current hour on.
   virtual int32_t RemoveBrokenObjects();
   virtual int32_t GetDaysPlanned();
@@ -183,8 +186,8 @@ class TPlayerProgrammePlan : public TObject {
                                                    int32_t hourEnd, bool includeStartingEarlier);
   virtual PlanMaterialList GetProgrammeSlotsInTimeSpan(int32_t dayStart, int32_t hourStart, int32_t dayEnd,
                                                        int32_t hourEnd);
-  virtual int32_t ProgrammePlannedInTimeSpan(const PlanMaterialPtr& material, int32_t dayStart, int32_t hourStart,
-                                             int32_t dayEnd, int32_t hourEnd);
+  virtual int32_t ProgrammePlannedInTimeSpan(const PlanMaterialPtr& material, int32_t dayStart,
+                                             int32_t hourStart, int32_t dayEnd, int32_t hourEnd);
   virtual int32_t SetProgrammeSlot(const PlanMaterialPtr& material, int32_t day, int32_t hour);
   virtual int32_t ProgrammePlaceable(const PlanMaterialPtr& material, int32_t day, int32_t hour);
   // The placements of the reference that start on the day (-1: today; up to the current hour
@@ -197,21 +200,22 @@ class TPlayerProgrammePlan : public TObject {
   virtual int32_t GetAdContractLatestStartHour(const ObjectPtr& contract, int32_t dayStart, int32_t hourStart,
                                                int32_t dayEnd, int32_t hourEnd);
   virtual int32_t GetAdvertisementBlock(int32_t day, int32_t hour);
-  virtual int32_t GetAdvertisementsSent(const std::shared_ptr<TAdContract>& contract, int32_t day, int32_t hour,
-                                        bool flag);
+  virtual int32_t GetAdvertisementsSent(const std::shared_ptr<TAdContract>& contract, int32_t day,
+                                        int32_t hour, bool flag);
   virtual int32_t GetAdvertisementsPlanned(const std::shared_ptr<TAdContract>& contract, int32_t fromHour,
                                            int32_t toHour, bool includeSent);
-  virtual int32_t GetAdvertisementsCount(const std::shared_ptr<TAdContract>& contract, int32_t day, int32_t hour,
-                                         bool excludeFailed, bool countAll);
+  virtual int32_t GetAdvertisementsCount(const std::shared_ptr<TAdContract>& contract, int32_t day,
+                                         int32_t hour, bool excludeFailed, bool countAll);
   virtual bool RemoveAdvertisement(PlanMaterialPtr material, int32_t day, int32_t hour);
   virtual int32_t RemoveAdvertisementInstances(const PlanMaterialPtr& material, bool removeCurrentRunning);
   virtual PlanMaterialPtr GetAdvertisement(int32_t day, int32_t hour);
   // The covering advertisement, none for a trailer.
   virtual PlanMaterialPtr GetRealAdvertisement(int32_t day, int32_t hour);
-  virtual PlanMaterialList GetRealAdvertisementsInTimeSpan(int32_t dayStart, int32_t hourStart, int32_t dayEnd,
-                                                           int32_t hourEnd, bool includeStartingEarlier);
-  virtual PlanMaterialList GetAdvertisementSlotsInTimeSpan(int32_t dayStart, int32_t hourStart, int32_t dayEnd,
-                                                           int32_t hourEnd);
+  virtual PlanMaterialList GetRealAdvertisementsInTimeSpan(int32_t dayStart, int32_t hourStart,
+                                                           int32_t dayEnd, int32_t hourEnd,
+                                                           bool includeStartingEarlier);
+  virtual PlanMaterialList GetAdvertisementSlotsInTimeSpan(int32_t dayStart, int32_t hourStart,
+                                                           int32_t dayEnd, int32_t hourEnd);
   virtual PlanMaterialList GetAdvertisementsInTimeSpan(int32_t dayStart, int32_t hourStart, int32_t dayEnd,
                                                        int32_t hourEnd, bool includeStartingEarlier);
   virtual int32_t AdvertisementPlannedInTimeSpan(const PlanMaterialPtr& material, int32_t dayStart,

@@ -58,18 +58,25 @@ int32_t TPlayerProgrammePlan::CalculateCurrentBroadcastAudience(int32_t day, int
 int32_t TPlayerProgrammePlan::InformCurrentBroadcast(int32_t day, int32_t hour, int32_t minute) {
   switch (minute) {
     case 0:
-    case 4: InformNewsShowPhase(day, hour, minute); break;
+    case 4:
+      InformNewsShowPhase(day, hour, minute);
+      break;
     case 5:
-    case 54: InformProgrammePhase(day, hour, minute); break;
+    case 54:
+      InformProgrammePhase(day, hour, minute);
+      break;
     case 55:
-    case 59: InformAdvertisementPhase(day, hour, minute); break;
-    default: break;
+    case 59:
+      InformAdvertisementPhase(day, hour, minute);
+      break;
+    default:
+      break;
   }
   return 0;
 }
 
-void TPlayerProgrammePlan::AnnounceBroadcast(StringView trigger, const PlanMaterialPtr& material, int32_t kind,
-                                             int32_t day, int32_t hour, int32_t minute) {
+void TPlayerProgrammePlan::AnnounceBroadcast(StringView trigger, const PlanMaterialPtr& material,
+                                             int32_t kind, int32_t day, int32_t hour, int32_t minute) {
   auto data = TData::Create();
   data->Add(Value(u"broadcastMaterial"), Value(material))
       .AddNumber(Value(u"broadcastedAsType"), kind)

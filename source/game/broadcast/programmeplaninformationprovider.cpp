@@ -31,8 +31,8 @@ void RegisterListeners() {
   for (StringView trigger :
        {u"broadcast.programme.FinishBroadcastingAsAdvertisement", u"broadcast.programme.FinishBroadcasting",
         u"broadcast.advertisement.FinishBroadcastingAsProgramme"}) {
-    listeners.push_back(
-        EventManager().registerListenerFunction(trigger, &TProgrammePlanInformationProvider::onFinishBroadcasting));
+    listeners.push_back(EventManager().registerListenerFunction(
+        trigger, &TProgrammePlanInformationProvider::onFinishBroadcasting));
   }
 }
 
@@ -46,7 +46,9 @@ ProgrammeDataPtr ProgrammeDataAt(int32_t playerID, int64_t time) {
   return licence ? licence->GetData() : nullptr;
 }
 
-int32_t StoredInt(const TMap& map, const String& key) { return TextToInt(map.ValueForKey(Value(key)).Text()); }
+int32_t StoredInt(const TMap& map, const String& key) {
+  return TextToInt(map.ValueForKey(Value(key)).Text());
+}
 
 // Index 0 keeps the figures of all players together.
 std::vector<int32_t> IndicesOf(int32_t playerID) {
@@ -91,13 +93,15 @@ void TProgrammePlanInformationProvider::RefreshProgrammeData(int32_t playerID, i
   }
 }
 
-void TProgrammePlanInformationProvider::RefreshAudienceData(int32_t playerID, int64_t time, const ObjectPtr& data) {
+void TProgrammePlanInformationProvider::RefreshAudienceData(int32_t playerID, int64_t time,
+                                                            const ObjectPtr& data) {
   const auto result = std::dynamic_pointer_cast<TAudienceResult>(data);
   if (!result || !ValidIndex(playerID)) return;
   TWorldTime& clock = GetWorldTime();
   String key;
   if (clock.GetDayMinute(static_cast<double>(time)) == 4) key = u"newsshow";
-  if (const ProgrammeDataPtr programme = ProgrammeDataAt(playerID, time)) key = IntToText(programme->GetGenre());
+  if (const ProgrammeDataPtr programme = ProgrammeDataAt(playerID, time))
+    key = IntToText(programme->GetGenre());
   const int32_t value = result->Audience ? TruncToInt(result->Audience->GetTotalSum()) : 0;
   // Entry 0 holds the highest record of any player, compared like a player's own.
   for (int32_t index : IndicesOf(playerID)) {
@@ -106,7 +110,8 @@ void TProgrammePlanInformationProvider::RefreshAudienceData(int32_t playerID, in
   }
 }
 
-void TProgrammePlanInformationProvider::DeSerializeTProgrammePlanInformationProviderFromString(StringView text) {
+void TProgrammePlanInformationProvider::DeSerializeTProgrammePlanInformationProviderFromString(
+    StringView text) {
   DeSerializeTProgrammePlanInformationProviderBaseFromString(text);
 }
 

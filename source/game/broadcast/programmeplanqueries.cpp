@@ -36,9 +36,10 @@ void TPlayerProgrammePlan::SpanIndices(int32_t slotType, int32_t dayStart, int32
   last = GetArrayIndex(dayEnd * 24 + hourEnd);
 }
 
-PlanMaterialList TPlayerProgrammePlan::GetObjectsInTimeSpan(int32_t slotType, int32_t dayStart, int32_t hourStart,
-                                                            int32_t dayEnd, int32_t hourEnd,
-                                                            bool includeStartingEarlier, bool onlyOwnMaterialType) {
+PlanMaterialList TPlayerProgrammePlan::GetObjectsInTimeSpan(int32_t slotType, int32_t dayStart,
+                                                            int32_t hourStart, int32_t dayEnd,
+                                                            int32_t hourEnd, bool includeStartingEarlier,
+                                                            bool onlyOwnMaterialType) {
   PlanMaterialList result;
   const PlanMaterialList* array = ArrayOf(slotType);
   if (!array) return result;
@@ -54,7 +55,8 @@ PlanMaterialList TPlayerProgrammePlan::GetObjectsInTimeSpan(int32_t slotType, in
 }
 
 PlanMaterialList TPlayerProgrammePlan::GetObjectSlotsInTimeSpan(int32_t slotType, int32_t dayStart,
-                                                                int32_t hourStart, int32_t dayEnd, int32_t hourEnd) {
+                                                                int32_t hourStart, int32_t dayEnd,
+                                                                int32_t hourEnd) {
   FixDayHour(dayStart, hourStart);
   FixDayHour(dayEnd, hourEnd);
   PlanMaterialList result;
@@ -64,8 +66,9 @@ PlanMaterialList TPlayerProgrammePlan::GetObjectSlotsInTimeSpan(int32_t slotType
   return result;
 }
 
-PlanMaterialPtr TPlayerProgrammePlan::ObjectPlannedInTimeSpan(const PlanMaterialPtr& material, int32_t slotType,
-                                                              int32_t dayStart, int32_t hourStart, int32_t dayEnd,
+PlanMaterialPtr TPlayerProgrammePlan::ObjectPlannedInTimeSpan(const PlanMaterialPtr& material,
+                                                              int32_t slotType, int32_t dayStart,
+                                                              int32_t hourStart, int32_t dayEnd,
                                                               int32_t hourEnd, bool fromEnd) {
   const PlanMaterialList* array = ArrayOf(slotType);
   if (!material || !array || array->empty()) return nullptr;
@@ -129,12 +132,15 @@ PlanMaterialPtr TPlayerProgrammePlan::GetProgramme(int32_t day, int32_t hour) {
 PlanMaterialList TPlayerProgrammePlan::GetRealProgrammesInTimeSpan(int32_t dayStart, int32_t hourStart,
                                                                    int32_t dayEnd, int32_t hourEnd,
                                                                    bool includeStartingEarlier) {
-  return GetObjectsInTimeSpan(Type::PROGRAMME, dayStart, hourStart, dayEnd, hourEnd, includeStartingEarlier, true);
+  return GetObjectsInTimeSpan(Type::PROGRAMME, dayStart, hourStart, dayEnd, hourEnd, includeStartingEarlier,
+                              true);
 }
 
-PlanMaterialList TPlayerProgrammePlan::GetProgrammesInTimeSpan(int32_t dayStart, int32_t hourStart, int32_t dayEnd,
-                                                               int32_t hourEnd, bool includeStartingEarlier) {
-  return GetObjectsInTimeSpan(Type::PROGRAMME, dayStart, hourStart, dayEnd, hourEnd, includeStartingEarlier, false);
+PlanMaterialList TPlayerProgrammePlan::GetProgrammesInTimeSpan(int32_t dayStart, int32_t hourStart,
+                                                               int32_t dayEnd, int32_t hourEnd,
+                                                               bool includeStartingEarlier) {
+  return GetObjectsInTimeSpan(Type::PROGRAMME, dayStart, hourStart, dayEnd, hourEnd, includeStartingEarlier,
+                              false);
 }
 
 PlanMaterialList TPlayerProgrammePlan::GetProgrammeSlotsInTimeSpan(int32_t dayStart, int32_t hourStart,
@@ -144,7 +150,8 @@ PlanMaterialList TPlayerProgrammePlan::GetProgrammeSlotsInTimeSpan(int32_t daySt
 
 int32_t TPlayerProgrammePlan::ProgrammePlannedInTimeSpan(const PlanMaterialPtr& material, int32_t dayStart,
                                                          int32_t hourStart, int32_t dayEnd, int32_t hourEnd) {
-  for (int32_t slotType : {static_cast<int32_t>(Type::PROGRAMME), static_cast<int32_t>(Type::ADVERTISEMENT)}) {
+  for (int32_t slotType :
+       {static_cast<int32_t>(Type::PROGRAMME), static_cast<int32_t>(Type::ADVERTISEMENT)}) {
     if (ObjectPlannedInTimeSpan(material, slotType, dayStart, hourStart, dayEnd, hourEnd, false)) return 1;
   }
   return 0;
@@ -195,8 +202,8 @@ PlanMaterialPtr TPlayerProgrammePlan::GetRealAdvertisement(int32_t day, int32_t 
 PlanMaterialList TPlayerProgrammePlan::GetRealAdvertisementsInTimeSpan(int32_t dayStart, int32_t hourStart,
                                                                        int32_t dayEnd, int32_t hourEnd,
                                                                        bool includeStartingEarlier) {
-  return GetObjectsInTimeSpan(Type::ADVERTISEMENT, dayStart, hourStart, dayEnd, hourEnd, includeStartingEarlier,
-                              true);
+  return GetObjectsInTimeSpan(Type::ADVERTISEMENT, dayStart, hourStart, dayEnd, hourEnd,
+                              includeStartingEarlier, true);
 }
 
 PlanMaterialList TPlayerProgrammePlan::GetAdvertisementSlotsInTimeSpan(int32_t dayStart, int32_t hourStart,
@@ -207,13 +214,15 @@ PlanMaterialList TPlayerProgrammePlan::GetAdvertisementSlotsInTimeSpan(int32_t d
 PlanMaterialList TPlayerProgrammePlan::GetAdvertisementsInTimeSpan(int32_t dayStart, int32_t hourStart,
                                                                    int32_t dayEnd, int32_t hourEnd,
                                                                    bool includeStartingEarlier) {
-  return GetObjectsInTimeSpan(Type::ADVERTISEMENT, dayStart, hourStart, dayEnd, hourEnd, includeStartingEarlier,
-                              false);
+  return GetObjectsInTimeSpan(Type::ADVERTISEMENT, dayStart, hourStart, dayEnd, hourEnd,
+                              includeStartingEarlier, false);
 }
 
-int32_t TPlayerProgrammePlan::AdvertisementPlannedInTimeSpan(const PlanMaterialPtr& material, int32_t dayStart,
-                                                             int32_t hourStart, int32_t dayEnd, int32_t hourEnd) {
-  for (int32_t slotType : {static_cast<int32_t>(Type::ADVERTISEMENT), static_cast<int32_t>(Type::PROGRAMME)}) {
+int32_t TPlayerProgrammePlan::AdvertisementPlannedInTimeSpan(const PlanMaterialPtr& material,
+                                                             int32_t dayStart, int32_t hourStart,
+                                                             int32_t dayEnd, int32_t hourEnd) {
+  for (int32_t slotType :
+       {static_cast<int32_t>(Type::ADVERTISEMENT), static_cast<int32_t>(Type::PROGRAMME)}) {
     if (ObjectPlannedInTimeSpan(material, slotType, dayStart, hourStart, dayEnd, hourEnd, false)) return 1;
   }
   return 0;
@@ -221,8 +230,9 @@ int32_t TPlayerProgrammePlan::AdvertisementPlannedInTimeSpan(const PlanMaterialP
 
 // ---- Contract counts ----
 
-int32_t TPlayerProgrammePlan::GetAdvertisementsCount(const std::shared_ptr<TAdContract>& contract, int32_t day,
-                                                     int32_t hour, bool excludeFailed, bool countAll) {
+int32_t TPlayerProgrammePlan::GetAdvertisementsCount(const std::shared_ptr<TAdContract>& contract,
+                                                     int32_t day, int32_t hour, bool excludeFailed,
+                                                     bool countAll) {
   if (!contract) return 0;
   const int32_t entries = static_cast<int32_t>(advertisements.size());
   const int32_t first = std::max(0, GetArrayIndex(contract->daySigned * 24 - 24));
@@ -266,19 +276,21 @@ int32_t TPlayerProgrammePlan::GetNextAdvertisementSpotNumber(const std::shared_p
   return GetAdvertisementsCount(contract, -1, 0, true, true) + 1;
 }
 
-int32_t TPlayerProgrammePlan::GetAdvertisementSpotNumber(const PlanMaterialPtr& advertisement, int32_t slotType) {
+int32_t TPlayerProgrammePlan::GetAdvertisementSpotNumber(const PlanMaterialPtr& advertisement,
+                                                         int32_t slotType) {
   const auto contract = AdContractOf(advertisement);
   if (!contract) return 0;
   if (advertisement->IsProgrammed() && (slotType < 0 || slotType == advertisement->usedAsType)) {
-    return GetAdvertisementsCount(contract, advertisement->programmedDay, advertisement->programmedHour - 1, true,
-                                  true) +
+    return GetAdvertisementsCount(contract, advertisement->programmedDay, advertisement->programmedHour - 1,
+                                  true, true) +
            1;
   }
   return GetNextAdvertisementSpotNumber(contract);
 }
 
 int32_t TPlayerProgrammePlan::GetAdContractLatestStartHour(const ObjectPtr& contractObject, int32_t dayStart,
-                                                           int32_t hourStart, int32_t dayEnd, int32_t hourEnd) {
+                                                           int32_t hourStart, int32_t dayEnd,
+                                                           int32_t hourEnd) {
   const auto contract = std::dynamic_pointer_cast<TAdContract>(contractObject);
   if (!contract || advertisements.empty()) return -1;
   int32_t from = static_cast<int32_t>(advertisements.size()) - 1;
@@ -320,8 +332,8 @@ void TPlayerProgrammePlan::printOverview() {
     if (!programme && !advertisement) continue;
     const auto blockText = [&](const PlanMaterialPtr& material, int32_t slotType) {
       const int32_t block = planHour - GetObjectStartHour(slotType, 0, planHour) + 1;
-      return material->GetTitle() + u" [" + IntToText(block) + u"/" + IntToText(material->GetBlocks(slotType)) +
-             u"]";
+      return material->GetTitle() + u" [" + IntToText(block) + u"/" +
+             IntToText(material->GetBlocks(slotType)) + u"]";
     };
     const String programmeText = programme ? blockText(programme, Type::PROGRAMME) : u"SENDEAUSFALL";
     const String advertisementText =
@@ -329,9 +341,9 @@ void TPlayerProgrammePlan::printOverview() {
     // The hour's time in game seconds; the clock reads 0 as "now", so hour 0 of year 0 is taken
     // one second in.
     const double time = std::max(1.0, static_cast<double>(planHour) * TWorldTime::HOURLENGTH);
-    console.WriteLine(u"[" + IntToText(static_cast<int64_t>(i)) + u"] " + IntToText(clock.GetYear(time)) + u" " +
-                      IntToText(clock.GetDayOfYear(time)) + u".Tag " + IntToText(clock.GetDayHour(time)) +
-                      u":00 : " + programmeText + advertisementText);
+    console.WriteLine(u"[" + IntToText(static_cast<int64_t>(i)) + u"] " + IntToText(clock.GetYear(time)) +
+                      u" " + IntToText(clock.GetDayOfYear(time)) + u".Tag " +
+                      IntToText(clock.GetDayHour(time)) + u":00 : " + programmeText + advertisementText);
   }
   console.WriteLine(u"=== ----------------------- ===");
 }

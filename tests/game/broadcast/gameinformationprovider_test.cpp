@@ -15,8 +15,8 @@ class InformationProviderTest : public ProgrammePlanTest {
     return Provider().audienceRecord[index]->ValueForKey(Value(key)).Text();
   }
   // The end of a material's broadcast as the materials announce it.
-  static void Finish(StringView trigger, const MaterialPtr& material, int32_t day, int32_t hour, int32_t minute,
-                     float audience = 0) {
+  static void Finish(StringView trigger, const MaterialPtr& material, int32_t day, int32_t hour,
+                     int32_t minute, float audience = 0) {
     auto result = std::make_shared<TAudienceResult>();
     result->Audience->InitValue(0, 0);
     result->Audience->GetAudienceMale()->Children = audience;
@@ -31,8 +31,10 @@ class InformationProviderTest : public ProgrammePlanTest {
 };
 
 TEST_F(InformationProviderTest, TheThreeProvidersAreRegisteredUnderTheirNames) {
-  EXPECT_EQ(GetGameInformationCollection().GetProvider(u"programmeplan"), GetProgrammePlanInformationProvider());
-  EXPECT_EQ(GetGameInformationCollection().GetProvider(u"worldtime"), TWorldTimeInformationProviderBase::GetInstance());
+  EXPECT_EQ(GetGameInformationCollection().GetProvider(u"programmeplan"),
+            GetProgrammePlanInformationProvider());
+  EXPECT_EQ(GetGameInformationCollection().GetProvider(u"worldtime"),
+            TWorldTimeInformationProviderBase::GetInstance());
   EXPECT_EQ(GetGameInformationCollection().GetProvider(u"stationmap"),
             TStationMapInformationProviderBase::GetInstance());
 }
@@ -74,10 +76,12 @@ TEST_F(InformationProviderTest, WorldTimeAnswersNowInAnyCase) {
       {u"season", IntToText(clock.GetSeason())},
       {u"minute", u"UNHANDLED_KEY"},
   };
-  for (const Case& c : cases) EXPECT_EQ(GetGameInformation(u"worldtime", c.key).Text(), c.answer) << ToUtf8(c.key);
+  for (const Case& c : cases)
+    EXPECT_EQ(GetGameInformation(u"worldtime", c.key).Text(), c.answer) << ToUtf8(c.key);
   seams.console->lines.clear();
   TWorldTimeInformationProviderBase::GetInstance()->Set(u"year", Value(u"1990"));
-  EXPECT_EQ(seams.console->lines, (std::vector<String>{u"Set is not allowed for TWorldTimeInformationProviderBase"}));
+  EXPECT_EQ(seams.console->lines,
+            (std::vector<String>{u"Set is not allowed for TWorldTimeInformationProviderBase"}));
   EXPECT_EQ(GetGameInformation(u"worldtime", u"year").Text(), u"1985");
 }
 
@@ -86,7 +90,9 @@ TEST_F(InformationProviderTest, StationMapAnswersFromTheMapConfiguration) {
   GetStationMapCollection().population = 1234567;
   EXPECT_EQ(GetGameInformation(u"stationmap", u"countrycode").Text(), u"Unk");
   EXPECT_EQ(GetGameInformation(u"stationmap", u"mapname").Text(), u"Unknownia");
-  GetStationMapCollection().config->AddString(Value(u"name"), u"Vantoria").AddString(Value(u"nameShort"), u"VA");
+  GetStationMapCollection()
+      .config->AddString(Value(u"name"), u"Vantoria")
+      .AddString(Value(u"nameShort"), u"VA");
   EXPECT_EQ(GetGameInformation(u"stationmap", u"mapnameshort").Text(), u"VA");
   EXPECT_EQ(GetGameInformation(u"stationmap", u"countrycode").Text(), u"VA");
   EXPECT_EQ(GetGameInformation(u"stationmap", u"mapname").Text(), u"Vantoria");
@@ -95,7 +101,8 @@ TEST_F(InformationProviderTest, StationMapAnswersFromTheMapConfiguration) {
   EXPECT_EQ(GetGameInformation(u"stationmap", u"weather").Text(), u"UNHANDLED_KEY");
   seams.console->lines.clear();
   TStationMapInformationProviderBase::GetInstance()->Set(u"mapname", Value(u"X"));
-  EXPECT_EQ(seams.console->lines, (std::vector<String>{u"Set is not allowed for TStationMapInformationProviderBase"}));
+  EXPECT_EQ(seams.console->lines,
+            (std::vector<String>{u"Set is not allowed for TStationMapInformationProviderBase"}));
 }
 
 TEST_F(InformationProviderTest, TheStringFormReadsBackEqual) {
@@ -221,10 +228,12 @@ TEST_F(InformationProviderTest, TrailersAndInfomercialsCountForTheirOwner) {
 TEST_F(InformationProviderTest, AnUnhandledTriggerOnlyPrintsItsLine) {
   const String before = Provider().SerializeTProgrammePlanInformationProviderToString();
   seams.console->lines.clear();
-  auto event = TEventSimple::Create(u"broadcast.newsshow.FinishBroadcasting", nullptr, Value(Programme(u"X")));
+  auto event =
+      TEventSimple::Create(u"broadcast.newsshow.FinishBroadcasting", nullptr, Value(Programme(u"X")));
   TProgrammePlanInformationProvider::onFinishBroadcasting(*event);
   EXPECT_EQ(seams.console->lines,
-            (std::vector<String>{u"onFinishBroadcasting: unhandled trigger - broadcast.newsshow.finishbroadcasting"}));
+            (std::vector<String>{
+                u"onFinishBroadcasting: unhandled trigger - broadcast.newsshow.finishbroadcasting"}));
   EXPECT_EQ(Provider().SerializeTProgrammePlanInformationProviderToString(), before);
 }
 

@@ -67,8 +67,9 @@ TEST_F(ProgrammePlanTest, PlacingOverTwoProgrammesRemovesBothAndListsThem) {
   const auto film = Programme(u"Film", 2);
   ASSERT_EQ(plan->AddObject(film, Type::PROGRAMME, 2, 10, true), 1);
 
-  EXPECT_EQ(events.Triggers(), (std::vector<String>{u"programmeplan.removeobject", u"programmeplan.removeobject",
-                                                    u"programmeplan.addobject"}));
+  EXPECT_EQ(events.Triggers(),
+            (std::vector<String>{u"programmeplan.removeobject", u"programmeplan.removeobject",
+                                 u"programmeplan.addobject"}));
   const auto& added = events.Last();
   EXPECT_EQ(added.sender.Object(), plan);
   EXPECT_EQ(added.data->Get(Value(u"object")).Object(), film);
@@ -230,11 +231,13 @@ TEST_F(ProgrammePlanTest, FailedRemovalsAreLoggedAndReturnNothing) {
 
   const std::vector<String> entries = LogEntries();
   ASSERT_GE(entries.size(), 3u);
-  EXPECT_NE(entries[0].find(u"Plan #1 SKIPPED removal of object \"Loose\" (owner=1) from PROGRAMMES - not programmed."),
+  EXPECT_NE(entries[0].find(
+                u"Plan #1 SKIPPED removal of object \"Loose\" (owner=1) from PROGRAMMES - not programmed."),
             String::npos);
   EXPECT_NE(entries[1].find(u"Failed with programmedDay and programmedHour being invalid."), String::npos);
-  EXPECT_NE(entries[2].find(u"Failed: slot (type=2, day=1, hour=10, block=0, blockHour=10) cannot get modified - is "
-                            u"in the past or locked"),
+  EXPECT_NE(entries[2].find(
+                u"Failed: slot (type=2, day=1, hour=10, block=0, blockHour=10) cannot get modified - is "
+                u"in the past or locked"),
             String::npos);
   // Without the check the running programme goes, and the event names its former place.
   EventRecorder events;
@@ -348,7 +351,8 @@ TEST_F(ProgrammePlanTest, BrokenEntriesAreRepairedAndRemoved) {
   EXPECT_EQ(plan->GetProgramme(1, 5), past);
   const std::vector<String> entries = LogEntries();
   ASSERT_EQ(entries.size(), 2u);
-  EXPECT_NE(entries[0].find(u"RemoveBrokenObjects() had to remove BROKEN programme \"Drifted\" from day=1 hour=10:00."),
+  EXPECT_NE(entries[0].find(
+                u"RemoveBrokenObjects() had to remove BROKEN programme \"Drifted\" from day=1 hour=10:00."),
             String::npos);
   EXPECT_NE(entries[1].find(u"RemoveBrokenObjects() had to remove BROKEN ad \"Lost\" from day=1 hour=12:55."),
             String::npos);
@@ -390,9 +394,9 @@ TEST_F(ProgrammePlanTest, ThePlanAndTheProviderRegisterEveryField) {
   EXPECT_EQ(FieldNames(plan), (std::vector<String>{u"programmes", u"news", u"newsShow", u"advertisements",
                                                    u"lockedSlots", u"owner", u"_daysPlanned"}));
   EXPECT_EQ(FieldNames(GetProgrammePlanInformationProvider()),
-            (std::vector<String>{u"firstTrailerAired", u"lastTrailerAired", u"trailerAired", u"firstInfomercialAired",
-                                 u"lastInfomercialAired", u"infomercialsAired", u"adspotsAired",
-                                 u"programmeGenreAired", u"audienceRecord"}));
+            (std::vector<String>{u"firstTrailerAired", u"lastTrailerAired", u"trailerAired",
+                                 u"firstInfomercialAired", u"lastInfomercialAired", u"infomercialsAired",
+                                 u"adspotsAired", u"programmeGenreAired", u"audienceRecord"}));
 }
 
 }  // namespace

@@ -14,7 +14,8 @@ class ProgrammePlanCycleTest : public ProgrammePlanTest {
  protected:
   ProgrammePlanCycleTest() {
     // The manager's genre definitions read these maps (empty: no genres).
-    for (StringView map : {u"genres", u"flags", u"newsgenres"}) GetRegistry()->Set(map, std::make_shared<TMap>());
+    for (StringView map : {u"genres", u"flags", u"newsgenres"})
+      GetRegistry()->Set(map, std::make_shared<TMap>());
     TPublicImage::Create(1);
     TPublicImage::Create(2);
     events.Listen(u"broadcasting.common.BeginBroadcasting")
@@ -78,12 +79,15 @@ TEST_F(ProgrammePlanCycleTest, ATwoBlockProgrammeBeginsBreaksContinuesAndFinishe
 
 TEST_F(ProgrammePlanCycleTest, EveryPhaseIsAnnouncedAlsoWhenItsSlotIsEmpty) {
   RunHour(2, 8);
-  EXPECT_EQ(PhaseEvents(Type::NEWSSHOW), (std::vector<String>{u"broadcasting.common.beginbroadcasting 8:0 -",
-                                                              u"broadcasting.common.finishbroadcasting 8:4 -"}));
-  EXPECT_EQ(PhaseEvents(Type::PROGRAMME), (std::vector<String>{u"broadcasting.common.beginbroadcasting 8:5 -",
-                                                               u"broadcast.common.finishbroadcasting 8:54 -"}));
-  EXPECT_EQ(PhaseEvents(Type::ADVERTISEMENT), (std::vector<String>{u"broadcasting.common.beginbroadcasting 8:55 -",
-                                                                   u"broadcast.common.finishbroadcasting 8:59 -"}));
+  EXPECT_EQ(PhaseEvents(Type::NEWSSHOW),
+            (std::vector<String>{u"broadcasting.common.beginbroadcasting 8:0 -",
+                                 u"broadcasting.common.finishbroadcasting 8:4 -"}));
+  EXPECT_EQ(PhaseEvents(Type::PROGRAMME),
+            (std::vector<String>{u"broadcasting.common.beginbroadcasting 8:5 -",
+                                 u"broadcast.common.finishbroadcasting 8:54 -"}));
+  EXPECT_EQ(PhaseEvents(Type::ADVERTISEMENT),
+            (std::vector<String>{u"broadcasting.common.beginbroadcasting 8:55 -",
+                                 u"broadcast.common.finishbroadcasting 8:59 -"}));
   // The advertisement phase stores a spot result of its own, an outage without a spot.
   const auto spot = GetDailyBroadcastStatistic(2, false)->GetAdAudienceResult(1, 8);
   ASSERT_NE(spot, nullptr);
@@ -169,9 +173,9 @@ TEST_F(ProgrammePlanCycleTest, ALicenceOverItsLimitLeavesThePlansFutureAfterItsL
       order.push_back(event.trigger);
     }
   }
-  EXPECT_EQ(order, (std::vector<String>{u"programmecollection.removeprogrammelicence",
-                                        u"programmeplan.removeobjectinstances", u"programmeplan.removeobjectinstances",
-                                        u"programmelicence.exceedingbroadcastlimit"}));
+  EXPECT_EQ(order, (std::vector<String>{
+                       u"programmecollection.removeprogrammelicence", u"programmeplan.removeobjectinstances",
+                       u"programmeplan.removeobjectinstances", u"programmelicence.exceedingbroadcastlimit"}));
   EXPECT_FALSE(collection->HasProgrammeLicence(licence));
   EXPECT_EQ(licence->owner, TOwnedGameObject::OWNER_NOBODY);
   EXPECT_EQ(events.Events().back().trigger, u"broadcast.common.finishbroadcasting");
@@ -200,7 +204,8 @@ TEST_F(ProgrammePlanCycleTest, ADayOfTwoPlansWritesItsOrderedEventLog) {
     plan->AddObject(Programme(u"Film " + IntToText(hour), 2), Type::PROGRAMME, 6, hour, true);
     plan2->AddObject(Programme(u"Show " + IntToText(hour), 1, 2), Type::PROGRAMME, 6, hour + 1, true);
   }
-  for (int32_t hour : {8, 12, 18, 21}) plan->AddObject(AdvertisementOf(u"Soap", contract), Type::ADVERTISEMENT, 6, hour, true);
+  for (int32_t hour : {8, 12, 18, 21})
+    plan->AddObject(AdvertisementOf(u"Soap", contract), Type::ADVERTISEMENT, 6, hour, true);
   plan2->AddObject(Advertisement(u"Car", 2, 2), Type::ADVERTISEMENT, 6, 20, true);
   for (int32_t hour = 0; hour < 24; ++hour) RunHour(6, hour);
 
@@ -210,8 +215,9 @@ TEST_F(ProgrammePlanCycleTest, ADayOfTwoPlansWritesItsOrderedEventLog) {
     const auto sender = event.sender.As<TPlayerProgrammePlan>();
     const auto material = event.data->Get(Value(u"broadcastMaterial")).As<TBroadcastMaterial>();
     if (sender) ++phases;
-    log += IntToText(event.data->GetInt(Value(u"hour"))) + u":" + IntToText(event.data->GetInt(Value(u"minute"))) +
-           u" player " + (sender ? IntToText(sender->owner) : u"-") + u" " + event.trigger + u" kind " +
+    log += IntToText(event.data->GetInt(Value(u"hour"))) + u":" +
+           IntToText(event.data->GetInt(Value(u"minute"))) + u" player " +
+           (sender ? IntToText(sender->owner) : u"-") + u" " + event.trigger + u" kind " +
            IntToText(event.data->GetInt(Value(u"broadcastedAsType"))) + u" " +
            (material ? material->GetTitle() : u"-") + u"\n";
   }

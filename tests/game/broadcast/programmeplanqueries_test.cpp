@@ -18,7 +18,8 @@ TEST_F(ProgrammePlanQueriesTest, BlocksAndSpansFollowTheCoveringMaterial) {
   const auto film = Programme(u"Film", 3);
   plan->AddObject(film, Type::PROGRAMME, 1, 9, true);
   plan->AddObject(Programme(u"News"), Type::PROGRAMME, 1, 12, true);
-  plan->AddObject(AdvertisementOf(u"Infomercial", ContractOf(Advertisement(u"Shop"))), Type::PROGRAMME, 1, 13, true);
+  plan->AddObject(AdvertisementOf(u"Infomercial", ContractOf(Advertisement(u"Shop"))), Type::PROGRAMME, 1, 13,
+                  true);
 
   EXPECT_EQ(plan->GetObjectBlock(Type::PROGRAMME, 1, 11), 3);
   EXPECT_EQ(plan->GetProgrammeBlock(1, 9), 1);
@@ -26,11 +27,13 @@ TEST_F(ProgrammePlanQueriesTest, BlocksAndSpansFollowTheCoveringMaterial) {
   EXPECT_EQ(plan->GetProgrammeStartHour(1, 10), 33);
 
   EXPECT_EQ(Titles(plan->GetProgrammesInTimeSpan(1, 10, 1, 12, false)), (std::vector<String>{u"News"}));
-  EXPECT_EQ(Titles(plan->GetProgrammesInTimeSpan(1, 10, 1, 12, true)), (std::vector<String>{u"Film", u"News"}));
+  EXPECT_EQ(Titles(plan->GetProgrammesInTimeSpan(1, 10, 1, 12, true)),
+            (std::vector<String>{u"Film", u"News"}));
   EXPECT_EQ(Titles(plan->GetProgrammesInTimeSpan(1, 9, 1, 20, false)),
             (std::vector<String>{u"Film", u"News", u"Infomercial"}));
   // The real programmes leave the infomercial out; a span ending before its start is empty.
-  EXPECT_EQ(Titles(plan->GetRealProgrammesInTimeSpan(1, 9, 1, 20, false)), (std::vector<String>{u"Film", u"News"}));
+  EXPECT_EQ(Titles(plan->GetRealProgrammesInTimeSpan(1, 9, 1, 20, false)),
+            (std::vector<String>{u"Film", u"News"}));
   EXPECT_TRUE(plan->GetProgrammesInTimeSpan(1, 12, 1, 10, true).empty());
   EXPECT_EQ(Titles(plan->GetProgrammeSlotsInTimeSpan(1, 10, 1, 14)),
             (std::vector<String>{u"Film", u"Film", u"News", u"Infomercial", u"-"}));
@@ -51,7 +54,9 @@ TEST_F(ProgrammePlanQueriesTest, PlacementsOfAReferenceAreFoundFromEitherEnd) {
   EXPECT_EQ(plan->ObjectPlannedInTimeSpan(film, Type::PROGRAMME, 1, 10, 3, 0, true), again);
   EXPECT_EQ(plan->ObjectPlannedInTimeSpan(film, Type::PROGRAMME, 1, 11, 2, 19, false), nullptr);
   EXPECT_EQ(plan->GetObjectLatestStartHour(film, Type::PROGRAMME, 0, 0, 5, 0), 2 * 24 + 20);
-  EXPECT_EQ(plan->GetBroadcastMaterialSourceProgrammedCountInTimeSpan(film->source, Type::PROGRAMME, 1, 10, 3, 0), 2);
+  EXPECT_EQ(
+      plan->GetBroadcastMaterialSourceProgrammedCountInTimeSpan(film->source, Type::PROGRAMME, 1, 10, 3, 0),
+      2);
   // Found as a trailer when no programme slot holds it in the span.
   EXPECT_EQ(plan->ProgrammePlannedInTimeSpan(film, 1, 12, 1, 23), 1);
   EXPECT_EQ(plan->ProgrammePlannedInTimeSpan(film, 1, 16, 2, 19), 0);
@@ -140,10 +145,10 @@ TEST_F(ProgrammePlanQueriesTest, TheOverviewListsEveryHourWithAProgrammeOrAnAdve
     return u"[" + IntToText(first + offset) + u"] 0 4.Tag " + String(text);
   };
   EXPECT_EQ(seams.console->lines,
-            (std::vector<String>{u"=== AD/PROGRAMME PLAN PLAYER 1 ===",
-                                 line(0, u"20:00 : Film [1/2] -> WERBEAUSFALL"),
-                                 line(1, u"21:00 : Film [2/2] -> Soap [1/1]"),
-                                 line(3, u"23:00 : SENDEAUSFALL -> Car [1/1]"), u"=== ----------------------- ==="}));
+            (std::vector<String>{
+                u"=== AD/PROGRAMME PLAN PLAYER 1 ===", line(0, u"20:00 : Film [1/2] -> WERBEAUSFALL"),
+                line(1, u"21:00 : Film [2/2] -> Soap [1/1]"), line(3, u"23:00 : SENDEAUSFALL -> Car [1/1]"),
+                u"=== ----------------------- ==="}));
 }
 
 }  // namespace

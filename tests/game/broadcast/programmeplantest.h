@@ -38,7 +38,8 @@ class TPlanTestMaterial : public TBroadcastMaterialDefaultImpl {
   // Runs as itself for its blocks; a programme in an advertisement slot is a one-hour trailer.
   int32_t GetBlocks(int32_t broadcastType = 0) override {
     if (broadcastType == 0) broadcastType = usedAsType;
-    if (broadcastType == ZVRBroadcastMaterialType::ADVERTISEMENT && isType(ZVRBroadcastMaterialType::PROGRAMME)) {
+    if (broadcastType == ZVRBroadcastMaterialType::ADVERTISEMENT &&
+        isType(ZVRBroadcastMaterialType::PROGRAMME)) {
       return 1;
     }
     return blocks;
@@ -64,8 +65,8 @@ class TPlanTestMaterial : public TBroadcastMaterialDefaultImpl {
  private:
   bool Record(StringView hook, int32_t hour, int32_t minute, const ObjectPtr&) {
     if (calls) {
-      calls->push_back(title + u" " + String(hook) + u" " + IntToText(hour) + u":" + (minute < 10 ? u"0" : u"") +
-                       IntToText(minute));
+      calls->push_back(title + u" " + String(hook) + u" " + IntToText(hour) + u":" +
+                       (minute < 10 ? u"0" : u"") + IntToText(minute));
     }
     return true;
   }
@@ -116,12 +117,13 @@ class ProgrammePlanTest : public BroadcastTest {
     contract->daySigned = 0;
     return AdvertisementOf(title, contract, owner);
   }
-  MaterialPtr AdvertisementOf(StringView title, const std::shared_ptr<TAdContract>& contract, int32_t owner = 1) {
+  MaterialPtr AdvertisementOf(StringView title, const std::shared_ptr<TAdContract>& contract,
+                              int32_t owner = 1) {
     return Material(title, contract, Type::ADVERTISEMENT, 1, owner);
   }
 
-  MaterialPtr Material(StringView title, const std::shared_ptr<TBroadcastMaterialSource>& source, int32_t type,
-                       int32_t blocks, int32_t owner) {
+  MaterialPtr Material(StringView title, const std::shared_ptr<TBroadcastMaterialSource>& source,
+                       int32_t type, int32_t blocks, int32_t owner) {
     auto material = std::make_shared<TPlanTestMaterial>();
     material->title = String(title);
     material->source = source;
