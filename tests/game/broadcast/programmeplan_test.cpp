@@ -393,7 +393,7 @@ std::vector<String> FieldNames(const ObjectPtr& object) {
 TEST_F(ProgrammePlanTest, ThePlanAndTheProviderRegisterEveryField) {
   EXPECT_EQ(FieldNames(plan), (std::vector<String>{u"programmes", u"news", u"newsShow", u"advertisements",
                                                    u"lockedSlots", u"owner", u"_daysPlanned"}));
-  EXPECT_EQ(FieldNames(GetProgrammePlanInformationProvider()),
+  EXPECT_EQ(FieldNames(std::make_shared<TProgrammePlanInformationProviderBase>()),
             (std::vector<String>{u"firstTrailerAired", u"lastTrailerAired", u"trailerAired",
                                  u"firstInfomercialAired", u"lastInfomercialAired", u"infomercialsAired",
                                  u"adspotsAired", u"programmeGenreAired", u"audienceRecord"}));
