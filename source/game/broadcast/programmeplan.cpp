@@ -15,6 +15,8 @@
 #include "game/broadcast/broadcastmanager.h"
 #include "game/broadcast/broadcastmaterial.h"
 #include "game/broadcast/broadcaststatistic.h"
+#include "game/broadcast/news.h"
+#include "game/broadcast/newsshow.h"
 #include "game/broadcast/playerprogrammecollection.h"
 #include "game/broadcast/programmeplaninformationprovider.h"
 #include "game/content/programmelicence.h"
@@ -683,6 +685,8 @@ void InitModuleProgrammePlan() {
   InitModuleAdContract();
   InitModuleProgrammeLicence();
   InitModulePlayerProgrammeCollection();
+  InitModuleNews();
+  InitModuleNewsShow();
   constexpr StringView lua = u"_exposeToLua";
   using P = TPlayerProgrammePlan;
   // clang-format off

@@ -79,9 +79,10 @@ TEST_F(ProgrammePlanCycleTest, ATwoBlockProgrammeBeginsBreaksContinuesAndFinishe
 
 TEST_F(ProgrammePlanCycleTest, EveryPhaseIsAnnouncedAlsoWhenItsSlotIsEmpty) {
   RunHour(2, 8);
+  // The news show is made of the empty news slots when the hour begins.
   EXPECT_EQ(PhaseEvents(Type::NEWSSHOW),
-            (std::vector<String>{u"broadcasting.common.beginbroadcasting 8:0 -",
-                                 u"broadcasting.common.finishbroadcasting 8:4 -"}));
+            (std::vector<String>{u"broadcasting.common.beginbroadcasting 8:0 News show 08:00",
+                                 u"broadcasting.common.finishbroadcasting 8:4 News show 08:00"}));
   EXPECT_EQ(PhaseEvents(Type::PROGRAMME),
             (std::vector<String>{u"broadcasting.common.beginbroadcasting 8:5 -",
                                  u"broadcast.common.finishbroadcasting 8:54 -"}));
