@@ -147,7 +147,8 @@ const SkylineLayer kSkyline[6] = {
 
 std::shared_ptr<TBuilding> TBuilding::GetInstance() {
   if (InstanceSlot<TBuildingBase>::Exists()) {
-    if (auto building = std::dynamic_pointer_cast<TBuilding>(InstanceSlot<TBuildingBase>::Get())) return building;
+    if (auto building = std::dynamic_pointer_cast<TBuilding>(InstanceSlot<TBuildingBase>::Get()))
+      return building;
   }
   // A plain base gives way without handing over its values.
   auto building = std::make_shared<TBuilding>();
@@ -211,7 +212,8 @@ int32_t TBuilding::InitGraphics() {
   const char16_t* const layers[6] = {u"gfx_building_BG_Ebene3L", u"gfx_building_BG_Ebene3R",
                                      u"gfx_building_BG_Ebene2L", u"gfx_building_BG_Ebene2R",
                                      u"gfx_building_BG_Ebene1L", u"gfx_building_BG_Ebene1R"};
-  for (std::size_t i = 0; i < gfx_bgBuildings.size(); ++i) gfx_bgBuildings[i] = GetSpriteFromRegistry(layers[i]);
+  for (std::size_t i = 0; i < gfx_bgBuildings.size(); ++i)
+    gfx_bgBuildings[i] = GetSpriteFromRegistry(layers[i]);
   gfx_building = GetSpriteFromRegistry(u"gfx_building");
   gfx_buildingEntrance = GetSpriteFromRegistry(u"gfx_building_Eingang");
   gfx_buildingEntranceWall = GetSpriteFromRegistry(u"gfx_building_EingangWand");
@@ -252,7 +254,7 @@ int32_t TBuilding::PrepareBuildingSprite() {
     if (!doorSprite || !door->IsVisible()) continue;
     const int frame = std::clamp(door->doorType, 0, 5);
     doorSprite->DrawOnImage(sheet, TruncToInt(door->area->GetX() + 40), TruncToInt(door->area->GetY()), frame,
-                              ALIGN_BOTTOM_LEFT);
+                            ALIGN_BOTTOM_LEFT);
   }
   for (const Decoration& decoration : kPaintedDecorations)
     PaintInto(sheet, decoration.name, decoration.x, GetFloorY2(decoration.floor), *decoration.alignment);
@@ -307,7 +309,8 @@ int TBuilding::onClickHotspot(TEventBase& event) {
   auto& building = GetBuilding();
   if (!hotspot || !building.room) return 0;
   bool ofBuildingRoom = false;
-  for (const Value& entry : *building.room->hotspots) ofBuildingRoom = ofBuildingRoom || entry.As<THotspot>() == hotspot;
+  for (const Value& entry : *building.room->hotspots)
+    ofBuildingRoom = ofBuildingRoom || entry.As<THotspot>() == hotspot;
   if (!ofBuildingRoom) return 0;
   if (const auto figure = ActiveFigure()) {
     const auto& spot = *hotspot->area;
@@ -353,7 +356,8 @@ int32_t TBuilding::UpdateBackground(float deltaTime) {
   UFO_MovementBaseSpeed = 1.0f / 60.0f;
   if (!UFO_DoBeamAnimation || UFO_BeamAnimationDone) {
     UFO_PathCurrentDistanceOld = UFO_PathCurrentDistance;
-    UFO_PathCurrentDistance += deltaTime * UFO_MovementBaseSpeed * GetWorldTime().GetVirtualMinutesPerSecond();
+    UFO_PathCurrentDistance +=
+        deltaTime * UFO_MovementBaseSpeed * GetWorldTime().GetVirtualMinutesPerSecond();
     if (UFO_PathCurrentDistance > 0.5f && !UFO_BeamAnimationDone) UFO_DoBeamAnimation = 1;
   }
   if (UFO_DoBeamAnimation && !UFO_BeamAnimationDone && ufo_beaming) {
@@ -377,14 +381,15 @@ void TBuilding::SetLayerColor(float k) const {
 
 int32_t TBuilding::DrawBackground(float) {
   DrawingLayer& layer = GetDrawingLayer();
-  const float d = static_cast<float>(TruncToInt(static_cast<float>(gfx_building ? gfx_building->GetHeight() : 0) + 56));
+  const float d =
+      static_cast<float>(TruncToInt(static_cast<float>(gfx_building ? gfx_building->GetHeight() : 0) + 56));
   const float y = area->GetY();
   SetLayerColor(0.7f);
   layer.SetBlend(ALPHABLEND);
   // Past its path's end (after its one flight) the UFO is gone.
   if (IsUFOTime() && UFO_PathCurrentDistance <= 1.0f) {
-    const float position = MathHelper::Tween(UFO_PathCurrentDistanceOld, UFO_PathCurrentDistance,
-                                             GetDeltaTimer()->GetTween());
+    const float position =
+        MathHelper::Tween(UFO_PathCurrentDistanceOld, UFO_PathCurrentDistance, GetDeltaTimer()->GetTween());
     const auto point = UFO_Path->GetTweenPoint(position, 1);
     const float layerHeight = gfx_bgBuildings[0] ? static_cast<float>(gfx_bgBuildings[0]->GetHeight()) : 0;
     const float ufoX = point ? point->x : 0;
@@ -425,7 +430,8 @@ int32_t TBuilding::CreateDoorTooltip(std::shared_ptr<TRoomDoorBase> door, const 
   return 1;
 }
 
-int32_t TBuilding::CreateRoomUsedTooltip(const std::shared_ptr<TRoomDoorBase>& door, const RoomBasePtr& forRoom) {
+int32_t TBuilding::CreateRoomUsedTooltip(const std::shared_ptr<TRoomDoorBase>& door,
+                                         const RoomBasePtr& forRoom) {
   return CreateDoorTooltip(door, forRoom, u"ROOM_IS_OCCUPIED", u"ROOM_THERE_IS_ALREADY_SOMEONE_IN_THE_ROOM");
 }
 
@@ -436,7 +442,8 @@ int32_t TBuilding::CreateRoomBlockedTooltip(const std::shared_ptr<TRoomDoorBase>
 
 int32_t TBuilding::CreateRoomLockedTooltip(const std::shared_ptr<TRoomDoorBase>& door,
                                            const RoomBasePtr& forRoom) {
-  return CreateDoorTooltip(door, forRoom, u"LOCKED", u"ACCESS_TO_THIS_ROOM_IS_ONLY_POSSIBLE_WITH_THE_RIGHT_KEY");
+  return CreateDoorTooltip(door, forRoom, u"LOCKED",
+                           u"ACCESS_TO_THIS_ROOM_IS_ONLY_POSSIBLE_WITH_THE_RIGHT_KEY");
 }
 
 int32_t TBuilding::GetTravelDuration(const std::shared_ptr<TEntity>& entity, float x, int32_t floor) {
@@ -527,7 +534,8 @@ void TBuilding::Render(float, float, const std::shared_ptr<const TVec2D>&) {
   }
   for (const Decoration& plant : kFrontPlants) {
     if (const auto sprite = GetSpriteFromRegistry(plant.name))
-      sprite->Draw(innerX + static_cast<float>(plant.x), innerY + FloorLine(plant.floor), -1, *plant.alignment);
+      sprite->Draw(innerX + static_cast<float>(plant.x), innerY + FloorLine(plant.floor), -1,
+                   *plant.alignment);
   }
 
   if (y < kStreetLevelY) {

@@ -96,8 +96,10 @@ class TBuilding : public TBuildingBase {
   // The tooltip above the door (or the room's main door): occupied, blocked, locked. 0 without
   // door and room, the previous tooltip kept.
   virtual int32_t CreateRoomUsedTooltip(const std::shared_ptr<TRoomDoorBase>& door, const RoomBasePtr& room);
-  virtual int32_t CreateRoomBlockedTooltip(const std::shared_ptr<TRoomDoorBase>& door, const RoomBasePtr& room);
-  virtual int32_t CreateRoomLockedTooltip(const std::shared_ptr<TRoomDoorBase>& door, const RoomBasePtr& room);
+  virtual int32_t CreateRoomBlockedTooltip(const std::shared_ptr<TRoomDoorBase>& door,
+                                           const RoomBasePtr& room);
+  virtual int32_t CreateRoomLockedTooltip(const std::shared_ptr<TRoomDoorBase>& door,
+                                          const RoomBasePtr& room);
   // A figure on the floor: its speed times the building clock's time factor, truncated; else 0.
   int32_t GetTravelDuration(const std::shared_ptr<TEntity>& entity, float x, int32_t floor) override;
   // Even day and hour above 18 or below 7.
@@ -114,8 +116,8 @@ class TBuilding : public TBuildingBase {
   static void ResetForTests();
 
  private:
-  int32_t CreateDoorTooltip(std::shared_ptr<TRoomDoorBase> door, const RoomBasePtr& forRoom, StringView titleKey,
-                            StringView contentKey);
+  int32_t CreateDoorTooltip(std::shared_ptr<TRoomDoorBase> door, const RoomBasePtr& forRoom,
+                            StringView titleKey, StringView contentKey);
   // The colour of a skyline layer: the sky brightness's grey with (1 - k) white.
   void SetLayerColor(float k) const;
 };

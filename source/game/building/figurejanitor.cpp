@@ -15,8 +15,9 @@ std::shared_ptr<TBuildingIntervalTimer> TFigureJanitor::MakeTimer(int32_t interv
   return timer;
 }
 
-std::shared_ptr<TFigure> TFigureJanitor::Create(StringView figureName, const std::shared_ptr<TSprite>& figureSprite,
-                                                float x, int32_t onFloor, float speed) {
+std::shared_ptr<TFigure> TFigureJanitor::Create(StringView figureName,
+                                                const std::shared_ptr<TSprite>& figureSprite, float x,
+                                                int32_t onFloor, float speed) {
   auto self = TFigure::Create(figureName, figureSprite, x, onFloor, speed);
   area->SetW(14);
   const auto animations = GetFrameAnimations();
@@ -44,7 +45,8 @@ std::shared_ptr<TVec2D> TFigureJanitor::GetVelocity() const {
 
 int32_t TFigureJanitor::DrawGoalX() const {
   int32_t x = RandRange(MovementRangeMinX, MovementRangeMaxX);
-  for (int32_t draw = 1; draw < kMaxGoalDraws && std::fabs(static_cast<float>(x) - area->GetX()) <= 75; ++draw)
+  for (int32_t draw = 1; draw < kMaxGoalDraws && std::fabs(static_cast<float>(x) - area->GetX()) <= 75;
+       ++draw)
     x = RandRange(MovementRangeMinX, MovementRangeMaxX);
   return x;
 }
@@ -80,8 +82,8 @@ int32_t TFigureJanitor::UpdateCustom() {
       if (const auto target = GetTarget()) {
         const auto door = std::dynamic_pointer_cast<TRoomDoorBase>(GetTargetObject());
         // Compared on screen, as both lie in the building's interior.
-        const bool farFromDoor = !door || std::fabs(door->GetScreenX() - GetScreenX()) > 20 ||
-                                 door->onFloor != GetFloor();
+        const bool farFromDoor =
+            !door || std::fabs(door->GetScreenX() - GetScreenX()) > 20 || door->onFloor != GetFloor();
         if (farFromDoor && RandRange(0, 100) < NormalCleanChance) currentJanitorAction = 1;
       } else if (RandRange(0, 100) < BoredCleanChance) {
         currentJanitorAction = 1;

@@ -34,8 +34,8 @@ class TFigureJanitor : public TFigure {
   static constexpr int32_t kMaxGoalDraws = 20;
 
   // Also: 14 pixels wide, with the two cleaning animations.
-  std::shared_ptr<TFigure> Create(StringView figureName, const std::shared_ptr<TSprite>& figureSprite, float x,
-                                  int32_t onFloor, float speed) override;
+  std::shared_ptr<TFigure> Create(StringView figureName, const std::shared_ptr<TSprite>& figureSprite,
+                                  float x, int32_t onFloor, float speed) override;
   // His stay is timed from his entry.
   bool BeginEnterRoom(const std::shared_ptr<TRoomDoorBase>& door, const RoomBasePtr& room) override;
   // While cleaning "cleanRight" for a figure facing right, else "cleanLeft".
@@ -46,7 +46,8 @@ class TFigureJanitor : public TFigure {
   int32_t UpdateCustom() override;
 
  private:
-  static std::shared_ptr<TBuildingIntervalTimer> MakeTimer(int32_t interval, int32_t randomMin, int32_t randomMax);
+  static std::shared_ptr<TBuildingIntervalTimer> MakeTimer(int32_t interval, int32_t randomMin,
+                                                           int32_t randomMax);
   // A goal x of his range more than 75 pixels from where he stands (bounded draws).
   int32_t DrawGoalX() const;
 };

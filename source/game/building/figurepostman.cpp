@@ -31,7 +31,8 @@ int32_t TFigurePostman::UpdateCustom() {
       if (door && door->doorType >= 1) doors.push_back(door);
     }
     if (!doors.empty()) {
-      SendToDoor(doors[static_cast<std::size_t>(RandRange(0, static_cast<int32_t>(doors.size()) - 1))], false);
+      SendToDoor(doors[static_cast<std::size_t>(RandRange(0, static_cast<int32_t>(doors.size()) - 1))],
+                 false);
     }
   }
   if (IsInRoom(u"") && nextActionTimer->isExpired()) {

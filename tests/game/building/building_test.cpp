@@ -4,13 +4,21 @@
 
 #include "Qelt/core/eventmanager.h"
 #include "Qelt/core/registry.h"
+#include "Qelt/core/registryloader.h"
 #include "Qelt/gfx/fontfixture.h"
 #include "Qelt/gfx/inputmanager.h"
+#include "Qelt/gfx/registryspriteloader.h"
+#include "Qelt/gfx/widgettesting.h"
 #include "Qelt/platform/console.h"
+#include "Qelt/platform/numeric.h"
+#include "Qelt/platform/pixmapfile.h"
+#include "Qelt/platform/softwarerenderer.h"
 #include "elevatortest.h"
 #include "game/base/gameconfig.h"
 #include "game/base/worldlinks.h"
 #include "game/base/worldtime.h"
+#include "game/building/figurejanitor.h"
+#include "game/building/figurepostman.h"
 #include "game/building/hotspot.h"
 #include "game/building/room.h"
 
@@ -72,7 +80,8 @@ class Building : public ElevatorTest {
     GetRoomCollection().Add(room);
     return room;
   }
-  std::shared_ptr<TRoomDoor> AddDoor(const std::shared_ptr<TRoom>& room, int32_t slot, int32_t floor, int32_t kind) {
+  std::shared_ptr<TRoomDoor> AddDoor(const std::shared_ptr<TRoom>& room, int32_t slot, int32_t floor,
+                                     int32_t kind) {
     auto door = std::make_shared<TRoomDoor>();
     door->Init(room->GetID(), slot, floor, kind);
     GetRoomDoorCollection().Add(door);
@@ -245,8 +254,10 @@ class BuildingRoom : public Building {
   BuildingRoom() {
     building.Initialize();
     auto room = AddRoom(u"building");
-    plan = THotspot::Create(u"elevatorplan", 0, static_cast<float>(TBuildingBase::GetFloorY2(5) - 58), 10, 10);
-    board = THotspot::Create(u"roomboard", 300, static_cast<float>(TBuildingBase::GetFloorY2(0) - 40), 60, 40);
+    plan =
+        THotspot::Create(u"elevatorplan", 0, static_cast<float>(TBuildingBase::GetFloorY2(5) - 58), 10, 10);
+    board =
+        THotspot::Create(u"roomboard", 300, static_cast<float>(TBuildingBase::GetFloorY2(0) - 40), 60, 40);
     room->addHotspot(plan);
     room->addHotspot(board);
     building.Init();
@@ -294,10 +305,12 @@ TEST_F(BuildingRoom, ReachingThePlanEntersTheElevatorPlanRoom) {
   SetConsole(console);
   auto figure = MakeWalker(u"walker", 100, 2);
   auto reached = [&](const std::shared_ptr<THotspot>& hotspot) {
-    return EventManager().triggerEvent(TEventSimple::Create(u"figure.onEnterTarget", nullptr, Value(figure), Value(hotspot)));
+    return EventManager().triggerEvent(
+        TEventSimple::Create(u"figure.onEnterTarget", nullptr, Value(figure), Value(hotspot)));
   };
   reached(plan);
-  EXPECT_EQ(console->lines, (std::vector<String>{u"[ERROR] room: elevatorplan not not defined. Cannot enter that room."}));
+  EXPECT_EQ(console->lines,
+            (std::vector<String>{u"[ERROR] room: elevatorplan not not defined. Cannot enter that room."}));
   EXPECT_FALSE(figure->IsInRoom(u""));
   SetConsole(nullptr);
 
@@ -313,9 +326,10 @@ TEST_F(BuildingRoom, DoorTooltipsSayWhyAndStandAboveTheDoor) {
   SetImageFontLoader(LoadTestFont);
   InstanceSlot<TBitmapFontManager>::ResetForTests();
   GetBitmapFontManager()->Add(u"default", u"fake", 12, 0);
-  UseLanguage(u"ROOM_IS_OCCUPIED = Occupied\nROOM_THERE_IS_ALREADY_SOMEONE_IN_THE_ROOM = Someone is in\n"
-              u"BLOCKED = Blocked\nACCESS_TO_THIS_ROOM_IS_CURRENTLY_NOT_POSSIBLE = Not now\n"
-              u"LOCKED = Locked\nACCESS_TO_THIS_ROOM_IS_ONLY_POSSIBLE_WITH_THE_RIGHT_KEY = Key needed");
+  UseLanguage(
+      u"ROOM_IS_OCCUPIED = Occupied\nROOM_THERE_IS_ALREADY_SOMEONE_IN_THE_ROOM = Someone is in\n"
+      u"BLOCKED = Blocked\nACCESS_TO_THIS_ROOM_IS_CURRENTLY_NOT_POSSIBLE = Not now\n"
+      u"LOCKED = Locked\nACCESS_TO_THIS_ROOM_IS_ONLY_POSSIBLE_WITH_THE_RIGHT_KEY = Key needed");
   auto room = AddRoom(u"office", 1);
   auto door = AddDoor(room, 3, 4, 1);
   using Create = int32_t (TBuilding::*)(const std::shared_ptr<TRoomDoorBase>&, const RoomBasePtr&);
@@ -335,8 +349,8 @@ TEST_F(BuildingRoom, DoorTooltipsSayWhyAndStandAboveTheDoor) {
     EXPECT_FLOAT_EQ(tooltip->_startLifetime, 2.0f);
     EXPECT_EQ(tooltip->enabled, 1);
     EXPECT_FLOAT_EQ(tooltip->area->GetY(), door->GetScreenY() - door->area->GetH() - tooltip->GetHeight());
-    EXPECT_FLOAT_EQ(tooltip->area->GetX(), door->GetScreenX() + static_cast<int>(door->area->GetW()) / 2 -
-                                               tooltip->GetWidth() / 2);
+    EXPECT_FLOAT_EQ(tooltip->area->GetX(),
+                    door->GetScreenX() + static_cast<int>(door->area->GetW()) / 2 - tooltip->GetWidth() / 2);
     // Neither door nor room: 0, the tooltip stays.
     EXPECT_EQ((building.*c.create)(nullptr, nullptr), 0);
     EXPECT_EQ(building.roomUsedTooltip, tooltip);
@@ -390,6 +404,123 @@ TEST_F(Building, TravelDurationAndAddDoor) {
   EXPECT_EQ(building.GetTravelDuration(figure, 300, 4), 0);
   EXPECT_EQ(building.GetTravelDuration(std::make_shared<TSpriteEntity>(), 300, 3), 0);
   EXPECT_EQ(building.AddDoor(nullptr), 0);
+}
+
+// The data set's sheets, read as the tool reads them: the painted building picture, and frames on
+// the software back end written to build-test/tests/game/building/building_<place>_<time>.png for
+// a look by eye.
+class BuildingPicture : public ElevatorTest {
+ protected:
+  BuildingPicture() {
+    InitModuleBuilding();
+    InitModuleRegistrySpriteLoader();
+    SetFileSystem(nullptr);  // the real data folder
+    TRegistryLoader reader;
+    reader.SetBaseURI(FromUtf8(ZEVRA_FIXTURES "/../../data/"));
+    EXPECT_EQ(reader.LoadFromXML(u"config/building.xml", 1), 1);
+    // clang-format off
+    const struct { const char16_t* name; int32_t owner, slot, floor, kind; } rooms[] = {
+        {u"office", 1, 1, 13, 1}, {u"news", 2, 3, 13, 2}, {u"archive", 0, 4, 9, 3}, {u"movieagency", 0, 1, 4, 1},
+        {u"studio", 3, 2, 4, 4}, {u"boss", 4, 3, 1, 5}, {u"supermarket", 0, 4, 0, 1}, {u"office", 2, 2, 6, 2}};
+    // clang-format on
+    for (const auto& r : rooms) {
+      auto room = std::make_shared<TRoom>();
+      room->Init(r.name, {u"", u""}, r.owner, 1);
+      GetRoomCollection().Add(room);
+      auto door = std::make_shared<TRoomDoor>();
+      door->Init(room->GetID(), r.slot, r.floor, r.kind);
+      GetRoomDoorCollection().Add(door);
+      doors.push_back(door);
+    }
+    building.Initialize();
+    for (const auto& door : doors) building.AddDoor(door);
+  }
+
+  static uint32_t SheetPixel(int x, int y) {
+    const auto sheet = GetSpriteFromRegistry(u"gfx_building")->parent->image;
+    const uint32_t pixel = sheet->Lock(0, true, false)->ReadPixel(x, y);
+    sheet->Unlock(0);
+    return pixel;
+  }
+
+  TBuilding& building = GetBuilding();
+  std::vector<std::shared_ptr<TRoomDoor>> doors;
+};
+
+TEST_F(BuildingPicture, TheDecorationsArePaintedWhereTheFloorsAre) {
+  const auto picture = GetSpriteFromRegistry(u"gfx_building");
+  ASSERT_EQ(picture->name, u"gfx_building");
+  EXPECT_EQ(picture->GetWidth(), kBuildingWidth);
+  EXPECT_EQ(picture->GetHeight(), kBuildingHeight);
+  EXPECT_EQ(picture->area->GetX(), 0);
+  EXPECT_EQ(picture->area->GetY(), 0);
+  // Every floor's line: the slab from the line down, the skirting just above it.
+  for (int32_t floor = 0; floor < TBuildingBase::floorCount; ++floor) {
+    const int line = TBuildingBase::GetFloorY2(floor);
+    EXPECT_EQ(SheetPixel(45, line) & 0xFFFFFFu, 0x5C544Eu) << floor;
+    EXPECT_EQ(SheetPixel(45, line - 1) & 0xFFFFFFu, 0xCCBEA6u) << floor;
+    EXPECT_EQ(SheetPixel(TBuildingBase::innerX - 1, line - 1) & 0xFFFFFFu, 0xB2A08Cu) << floor;
+  }
+  building.Init();
+  // The credits' lower right corner at (503, floor 13's line).
+  EXPECT_EQ(SheetPixel(502, TBuildingBase::GetFloorY2(13) - 1), 0xFF463C32u);
+  // The plant on floor 4 at 423 (its pot's middle), the elevator frame's lamp on floor 13.
+  EXPECT_EQ(SheetPixel(423 + 8, TBuildingBase::GetFloorY2(4) - 1), 0xFF965632u);
+  EXPECT_EQ(SheetPixel(250 + 22, 67 - 58 + 3), 0xFFF0C83Cu);
+  // Each door's frame at door x + 40, its lower left pixel.
+  for (const auto& door : doors) {
+    const auto frame = door->GetSprite()->GetPixmap(std::clamp(door->doorType, 0, 5));
+    const int x = TruncToInt(door->area->GetX()) + 40, y = TruncToInt(door->area->GetY());
+    EXPECT_EQ(SheetPixel(x, y - 1), frame->ReadPixel(0, frame->Height() - 1)) << ToUtf8(door->GetGUID());
+  }
+}
+
+TEST_F(BuildingPicture, FramesAtTheRoofTheMiddleAndTheStreetByDayAndAtNight) {
+  building.Init();
+  auto& world = GetWorld();
+  world.Initialize();
+  world.InitSky(GetSpriteFromRegistry(u"gfx_world_sky_gradient"),
+                GetSpriteFromRegistry(u"gfx_world_sky_moon"), GetSpriteFromRegistry(u"gfx_world_sky_sun"),
+                GetSpriteFromRegistry(u"gfx_world_sky_sunrays"));
+  world.showClouds = 0;
+  world.weather->nextUpdateTime = 1e18;
+  const auto sprite = [](StringView name) { return GetSpriteFromRegistry(name); };
+  std::make_shared<TFigure>()->Create(u"Player1", sprite(u"Player1"), 120, 13, 90);
+  std::make_shared<TFigure>()->Create(u"Player2", sprite(u"Player2"), 330, 6, 90);
+  std::make_shared<TFigurePostman>()->Create(u"Postman", sprite(u"BotePost"), 200, 0, 65);
+  auto janitor = std::make_shared<TFigureJanitor>();
+  janitor->Create(u"Janitor", sprite(u"Janitor"), 300, 4, 65);
+  janitor->currentJanitorAction = 1;
+  building.Init();  // the figures into the interior
+
+  const auto software = SoftwareGraphicsDriver();
+  GetDrawingLayer().SetGraphicsDriver(software);
+  ASSERT_TRUE(GetDrawingLayer().OpenGraphics(800, 385));
+  auto& clock = GetWorldTime();
+  // clang-format off
+  const struct { const char* place; float y; } places[] = {{"roof", 88}, {"middle", -300}, {"street", -637}};
+  const struct { const char* time; int hour; } times[] = {{"day", 12}, {"night", 22}};
+  // clang-format on
+  for (const auto& t : times) {
+    double at = clock.MakeTime(1985, 5, t.hour, 0, 0);
+    if (clock.GetDay(at) % 2 != 0) at = clock.MakeTime(1985, 6, t.hour, 0, 0);
+    clock.SetTimeGone(at);
+    building.UFO_PathCurrentDistanceOld = building.UFO_PathCurrentDistance = 0.3f;
+    world.Update();
+    for (const auto& p : places) {
+      building.area->SetY(p.y);
+      GetDrawingLayer().SetBlend(ALPHABLEND);
+      world.Render();
+      building.Render();
+      const PixmapPtr frame = GetDrawingLayer().GrabPixmap(0, 0, 800, 385);
+      ASSERT_NE(frame, nullptr);
+      // The building's front stands at x 127 and the left skyline behind it.
+      EXPECT_NE(frame->ReadPixel(127 + 20, 200), frame->ReadPixel(20, 5)) << p.place << t.time;
+      String error;
+      const std::string name = std::string("building_") + p.place + "_" + t.time + ".png";
+      EXPECT_TRUE(SavePixmapPNG(*frame, ArtifactPath(name.c_str()), &error)) << ToUtf8(error);
+    }
+  }
 }
 
 }  // namespace

@@ -40,8 +40,8 @@ class BuildingSound : public ElevatorTest {
     manager = GetSoundManager();
     manager->SetDefaultReceiver(listener);
     seams.files->SetFile(u"effect.wav", Wav16(1, 8000, std::vector<float>(8000, 0.5f)));
-    for (const char16_t* name : {u"elevator_engine", u"elevator_door_open", u"elevator_door_close", u"door_open",
-                                 u"door_close", u"steps"})
+    for (const char16_t* name : {u"elevator_engine", u"elevator_door_open", u"elevator_door_close",
+                                 u"door_open", u"door_close", u"steps"})
       manager->AddSound(name, LoadSound(u"effect.wav"), name == String(u"steps") ? u"steps" : u"");
   }
 
@@ -123,11 +123,15 @@ TEST_F(BuildingSound, SourcesChooseTheirChannelsBySoundName) {
   EXPECT_EQ(elevatorSource->GetGUID(), u"elevatorsoundsource");
   EXPECT_EQ(elevatorSource, TElevatorSoundSource::GetInstance());
   EXPECT_EQ(elevatorSource->IsMovable(), 1);
-  EXPECT_EQ(elevatorSource->GetChannelForSfx(u"elevator_door_open"), elevatorSource->GetSfxChannelByName(u"Door"));
-  EXPECT_EQ(elevatorSource->GetChannelForSfx(u"elevator_door_close"), elevatorSource->GetSfxChannelByName(u"Door"));
-  EXPECT_EQ(elevatorSource->GetChannelForSfx(u"elevator_engine"), elevatorSource->GetSfxChannelByName(u"Main"));
+  EXPECT_EQ(elevatorSource->GetChannelForSfx(u"elevator_door_open"),
+            elevatorSource->GetSfxChannelByName(u"Door"));
+  EXPECT_EQ(elevatorSource->GetChannelForSfx(u"elevator_door_close"),
+            elevatorSource->GetSfxChannelByName(u"Door"));
+  EXPECT_EQ(elevatorSource->GetChannelForSfx(u"elevator_engine"),
+            elevatorSource->GetSfxChannelByName(u"Main"));
   EXPECT_EQ(elevatorSource->GetChannelForSfx(u"door_open"), nullptr);
-  EXPECT_NE(std::dynamic_pointer_cast<TSfxFloorSoundBarrierSettings>(elevatorSource->GetSfxSettings(u"elevator_door_open")),
+  EXPECT_NE(std::dynamic_pointer_cast<TSfxFloorSoundBarrierSettings>(
+                elevatorSource->GetSfxSettings(u"elevator_door_open")),
             nullptr);
   // The engine is heard without floor damping.
   auto engine = elevatorSource->GetSfxSettings(u"elevator_engine");
@@ -186,7 +190,9 @@ TEST_F(BuildingSound, ThePlayersOwnDoorSoundsUseFixedSettingsOthersTheDistance) 
   auto other = MakeWalker(u"other", 300, 8);
   auto door = AddVisibleDoor(116, 8);
   auto source = door->GetSoundSource();
-  auto depthOf = [&](StringView sfx) { return source->GetSfxChannelByName(String(sfx))->CurrentSettings->defaultDepth; };
+  auto depthOf = [&](StringView sfx) {
+    return source->GetSfxChannelByName(String(sfx))->CurrentSettings->defaultDepth;
+  };
 
   // Outside a room: opening is heard before the door, closing behind it; inside the other way.
   source->PlayOpenDoorSfx(figure);
