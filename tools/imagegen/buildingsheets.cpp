@@ -45,7 +45,8 @@ struct Piece {
 
 void Plant(Pen& pen, int w, int h, int leaves) {
   pen.Box(w / 2 - 4, h - 8, 8, 8, kPot);
-  for (int i = 0; i < leaves; ++i) pen.Disc(w / 2 + (i % 2 ? 3 : -3), h - 12 - i * 5, 4.5, Shade(kGreen, 0.8 + 0.05 * i));
+  for (int i = 0; i < leaves; ++i)
+    pen.Disc(w / 2 + (i % 2 ? 3 : -3), h - 12 - i * 5, 4.5, Shade(kGreen, 0.8 + 0.05 * i));
 }
 
 void Skyline(Pen& pen, int w, int h, int seed, const Rgb& c) {
@@ -63,7 +64,8 @@ void Skyline(Pen& pen, int w, int h, int seed, const Rgb& c) {
 void Ufo(Pen& pen, int frame, bool beam) {
   if (beam) {
     const int spread = 4 + frame * 2;
-    for (int y = 16; y < 60; ++y) pen.Box(20 - spread * (y - 16) / 44, y, 2 * spread * (y - 16) / 44 + 2, 1, Rgb{200, 240, 160});
+    for (int y = 16; y < 60; ++y)
+      pen.Box(20 - spread * (y - 16) / 44, y, 2 * spread * (y - 16) / 44 + 2, 1, Rgb{200, 240, 160});
   }
   pen.Disc(20, 8, 7, Rgb{150, 200, 220});
   pen.Box(2, 10, 36, 5, Rgb{160, 160, 172});
@@ -127,8 +129,14 @@ std::vector<Piece> Pieces() {
          p.Box(4, 8, 2, 12, Rgb{90, 90, 90});
          p.Disc(5, 5, 4.5, Rgb{255, 236, 170});
        }},
-      {"gfx_building_picture1", 30, 24, 1, [](P p, int) { p.Box(0, 0, 30, 24, Rgb{120, 80, 40}), p.Box(3, 3, 24, 18, Rgb{90, 150, 200}); }},
-      {"gfx_building_picture2", 22, 30, 1, [](P p, int) { p.Box(0, 0, 22, 30, Rgb{120, 80, 40}), p.Box(3, 3, 16, 24, Rgb{210, 150, 90}); }},
+      {"gfx_building_picture1", 30, 24, 1,
+       [](P p, int) {
+         p.Box(0, 0, 30, 24, Rgb{120, 80, 40}), p.Box(3, 3, 24, 18, Rgb{90, 150, 200});
+       }},
+      {"gfx_building_picture2", 22, 30, 1,
+       [](P p, int) {
+         p.Box(0, 0, 22, 30, Rgb{120, 80, 40}), p.Box(3, 3, 16, 24, Rgb{210, 150, 90});
+       }},
       {"gfx_building_standlightSmall", 10, 40, 1,
        [](P p, int) {
          p.Box(4, 10, 2, 28, Rgb{70, 70, 70});
@@ -164,7 +172,8 @@ std::vector<Piece> Pieces() {
                         p.Box(12, h - 8, 6, 8, kPot);
                         for (int i = 0; i < 4; ++i)
                           p.Box(12 - 3 * i, h - 8 - (i + 1) * (h - 10) / 4, 6 + 6 * i, (h - 10) / 4, kGreen);
-                        for (int i = 0; i < 5; ++i) p.Dot(6 + (i * 5) % 18, h - 14 - i * 8, Rgb{250, 210, 60});
+                        for (int i = 0; i < 5; ++i)
+                          p.Dot(6 + (i * 5) % 18, h - 14 - i * 8, Rgb{250, 210, 60});
                       }});
   }
   return pieces;
@@ -220,15 +229,15 @@ std::string BuildingSheetsXml() {
   for (const Placed& p : Place(height)) {
     std::string line = Sprite(p.piece.name, p.x, p.y, p.piece.w * p.piece.frames, p.piece.h, p.piece.frames);
     if (p.piece.offsetLeft || p.piece.offsetTop) {
-      line.insert(line.rfind(" />"), " offsetLeft=\"" + std::to_string(p.piece.offsetLeft) + "\" offsetTop=\"" +
-                                         std::to_string(p.piece.offsetTop) + "\"");
+      line.insert(line.rfind(" />"), " offsetLeft=\"" + std::to_string(p.piece.offsetLeft) +
+                                         "\" offsetTop=\"" + std::to_string(p.piece.offsetTop) + "\"");
     }
     xml += line;
   }
   xml += "\t\t</children>\n\t</spritepack>\n";
   for (const char* tree : {"christmastree1", "christmastree2"}) {
-    xml += std::string("\t<spriteEntity name=\"entity_building_") + tree + "\" sprite=\"gfx_building_" + tree +
-           "\" />\n";
+    xml += std::string("\t<spriteEntity name=\"entity_building_") + tree + "\" sprite=\"gfx_building_" +
+           tree + "\" />\n";
   }
   return xml;
 }
