@@ -1,8 +1,10 @@
 // One frame of the building as the in-game world screen runs it: the world, the elevator, the rooms'
 // entering and leaving, 8 figures walking (6 players' and grey figures, the postman and the
 // janitor) and the building's update, then the world and the building drawn. Into the recording
-// back end (the draw calls per frame are reported as a counter, a regression guard) and into the
+// back end (the first frame's draw calls are reported as a counter, a regression guard) and into the
 // software back end at 800 x 385. The data set's sheets are used (config/building.xml).
+#include "game/building/building.h"
+
 #include <benchmark/benchmark.h>
 
 #include "Qelt/core/deltatimer.h"
@@ -15,7 +17,6 @@
 #include "Qelt/platform/softwarerenderer.h"
 #include "game/base/gamebase.h"
 #include "game/base/worldtime.h"
-#include "game/building/building.h"
 #include "game/building/elevator.h"
 #include "game/building/figurejanitor.h"
 #include "game/building/figurepostman.h"
@@ -43,8 +44,9 @@ bool SetUp(benchmark::State& state) {
   GetGameBase().SetGameState(TGameBase::STATE_RUNNING, 1);
   auto& world = GetWorld();
   world.Initialize();
-  world.InitSky(GetSpriteFromRegistry(u"gfx_world_sky_gradient"), GetSpriteFromRegistry(u"gfx_world_sky_moon"),
-                GetSpriteFromRegistry(u"gfx_world_sky_sun"), GetSpriteFromRegistry(u"gfx_world_sky_sunrays"));
+  world.InitSky(GetSpriteFromRegistry(u"gfx_world_sky_gradient"),
+                GetSpriteFromRegistry(u"gfx_world_sky_moon"), GetSpriteFromRegistry(u"gfx_world_sky_sun"),
+                GetSpriteFromRegistry(u"gfx_world_sky_sunrays"));
   for (int i = 0; i < 12; ++i) {
     auto room = std::make_shared<TRoom>();
     room->Init(u"office", {u"", u""}, i % 5, 1);
@@ -56,7 +58,8 @@ bool SetUp(benchmark::State& state) {
   auto& building = GetBuilding();
   building.Initialize();
   for (const Value& entry : *GetRoomDoorCollection().List) building.AddDoor(entry.As<TRoomDoorBase>());
-  const char16_t* const models[] = {u"Player1", u"Player2", u"Player3", u"Player4", u"figure_grey1", u"figure_grey2"};
+  const char16_t* const models[] = {u"Player1", u"Player2",      u"Player3",
+                                    u"Player4", u"figure_grey1", u"figure_grey2"};
   for (int i = 0; i < 6; ++i) {
     auto figure = std::make_shared<TFigure>()->Create(models[i], GetSpriteFromRegistry(models[i]),
                                                       static_cast<float>(40 + 60 * i), 2 * i, 90);
@@ -87,11 +90,12 @@ void RecordedFrame(benchmark::State& state) {
   auto recorder = RecordingGraphicsDriver();
   GetDrawingLayer().SetGraphicsDriver(recorder);
   GetDrawingLayer().OpenGraphics(800, 600);
+  // The draw calls of the first frame (later frames differ as the figures walk).
   std::size_t calls = 0;
   for (auto _ : state) {
     recorder->calls.clear();
     Frame();
-    calls = recorder->calls.size();
+    if (calls == 0) calls = recorder->calls.size();
   }
   state.counters["draw_calls"] = static_cast<double>(calls);
 }

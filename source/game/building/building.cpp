@@ -243,7 +243,7 @@ int32_t TBuilding::PrepareBuildingSprite() {
   if (const auto frame = GetSpriteFromRegistry(u"gfx_building_Fahrstuhl_Rahmen")) {
     const auto frameImage = frame->GetImage();
     for (int i = 0; i < floorCount; ++i) {
-      // Drawn twice, so that its half-transparent edge comes out as strong as the building's.
+      // Painted twice: its translucent parts come out denser.
       for (int pass = 0; pass < 2; ++pass)
         DrawImageOnImage(frameImage, sheet, 250, 67 - frame->GetHeight() + floorHeight * i);
     }
