@@ -1,0 +1,721 @@
+#include "game/broadcast/playerprogrammecollection.h"
+
+#include <algorithm>
+
+#include "Qelt/core/data.h"
+#include "Qelt/core/eventmanager.h"
+#include "Qelt/core/logger.h"
+#include "Qelt/core/random.h"
+#include "Qelt/platform/console.h"
+#include "Qelt/platform/module.h"
+#include "Qelt/platform/sharedstate.h"
+#include "Qelt/platform/singleton.h"
+#include "Qelt/platform/typebuilder.h"
+#include "game/base/gamerules.h"
+#include "game/base/worldlinks.h"
+#include "game/broadcast/adcontractcollection.h"
+#include "game/broadcast/stationmap.h"
+#include "game/content/programmelicencefilter.h"
+
+namespace {
+
+template <class List, class Item>
+bool Holds(const List& list, const Item& item) {
+  return item && std::find(list.begin(), list.end(), item) != list.end();
+}
+
+// Removes every entry of item; whether there was one.
+template <class List, class Item>
+bool Erase(List& list, const Item& item) {
+  const auto size = list.size();
+  list.erase(std::remove(list.begin(), list.end(), item), list.end());
+  return list.size() != size;
+}
+
+template <class List>
+typename List::value_type AtIndex(const List& list, int32_t index) {
+  if (index < 0 || static_cast<size_t>(index) >= list.size()) return nullptr;
+  return list[static_cast<size_t>(index)];
+}
+
+template <class List>
+typename List::value_type RandomOf(const List& list) {
+  if (list.empty()) return nullptr;
+  return list[static_cast<size_t>(RandRange(0, static_cast<int32_t>(list.size()) - 1))];
+}
+
+template <class List, class Test>
+typename List::value_type FindIn(const List& list, Test test) {
+  const auto found =
+      std::find_if(list.begin(), list.end(), [&](const auto& item) { return item && test(*item); });
+  return found == list.end() ? nullptr : *found;
+}
+
+int32_t SizeOf(const auto& list) { return static_cast<int32_t>(list.size()); }
+
+// The licence followed by its sub-licences, depth first.
+void AppendWithSubLicences(ProgrammeLicenceList& out, const ProgrammeLicencePtr& licence) {
+  if (!licence) return;
+  out.push_back(licence);
+  for (const auto& sub : licence->GetSubLicences()) AppendWithSubLicences(out, sub);
+}
+
+// A licence or script of another owner is bought before it goes into the suitcase; one that the
+// vendor does not hold is bought all the same, with a console notice. Whether it is the owner's.
+template <class Item>
+bool OwnedForSuitcase(Item& item, int32_t owner, StringView kind) {
+  if (item.owner == owner) return true;
+  if (!item.IsOwnedByVendor()) {
+    GetConsole().WriteLine(u"TODO: buying " + String(kind) + u" from other owner: " + IntToText(item.owner) +
+                           u" =/= " + IntToText(owner));
+  }
+  return item.Buy(owner);
+}
+
+// A licence or script of another owner is bought (buy) or simply taken over. Whether it is the
+// owner's.
+template <class Item>
+bool TakenOver(Item& item, int32_t owner, bool buy) {
+  if (item.owner == owner) return true;
+  if (buy) return item.Buy(owner);
+  item.SetOwner(owner);
+  return true;
+}
+
+// The link of the one "programmeproduction.onFinish" listener, and of the collection of
+// collections' two listeners.
+struct ListenerState {
+  TEventListenerLinkPtr productionFinished;
+  std::vector<TEventListenerLinkPtr> collectionListeners;
+};
+
+ListenerState& Listeners() { return SharedState<ListenerState>::Get(); }
+
+void Unregister(const TEventListenerLinkPtr& link) {
+  if (link && InstanceSlot<TEventManager>::Exists()) EventManager().unregisterListenerByLink(link);
+}
+
+}  // namespace
+
+// TPlayerProgrammeCollection ---------------------------------------------------------------------
+
+String TPlayerProgrammeCollection::GenerateGUID() const {
+  return u"playerprogrammecollection-" + IntToText(id);
+}
+
+std::shared_ptr<TPlayerProgrammeCollection> TPlayerProgrammeCollection::Create(int32_t playerID) {
+  const auto self = Self<TPlayerProgrammeCollection>();
+  GetPlayerProgrammeCollectionCollection().Set(playerID, self);
+  SetOwner(playerID);
+  return self;
+}
+
+void TPlayerProgrammeCollection::Initialize() {
+  DropLicenceCache();
+  singleLicences.clear();
+  seriesLicences.clear();
+  scripts.clear();
+  adContracts.clear();
+  productionConcepts.clear();
+  suitcaseScripts.clear();
+  studioScripts.clear();
+  suitcaseProgrammeLicences.clear();
+  suitcaseAdContracts.clear();
+  justAddedProgrammeLicences.clear();
+  // One collection at a time hears finished productions: the last one initialised.
+  ListenerState& listeners = Listeners();
+  Unregister(listeners.productionFinished);
+  listeners.productionFinished = EventManager().registerListenerMethod(
+      u"programmeproduction.onFinish", Self(), u"onFinishProgrammeProduction");
+}
+
+int TPlayerProgrammeCollection::onFinishProgrammeProduction(TEventBase&) {
+  DropLicenceCache();
+  return 1;
+}
+
+// Counts and lists --------------------------------------------------------------------------------
+
+int32_t TPlayerProgrammeCollection::GetSingleLicenceCount() const { return SizeOf(singleLicences); }
+int32_t TPlayerProgrammeCollection::GetSeriesLicenceCount() const { return SizeOf(seriesLicences); }
+int32_t TPlayerProgrammeCollection::GetProgrammeLicenceCount() { return SizeOf(GetProgrammeLicences()); }
+int32_t TPlayerProgrammeCollection::GetAdContractCount() const { return SizeOf(adContracts); }
+int32_t TPlayerProgrammeCollection::GetScriptCount() const { return SizeOf(scripts); }
+int32_t TPlayerProgrammeCollection::GetScriptsCount() const { return SizeOf(scripts); }
+int32_t TPlayerProgrammeCollection::GetProductionConceptCount() const { return SizeOf(productionConcepts); }
+int32_t TPlayerProgrammeCollection::GetSuitcaseProgrammeLicenceCount() const {
+  return SizeOf(suitcaseProgrammeLicences);
+}
+ProgrammeLicenceList TPlayerProgrammeCollection::GetSuitcaseProgrammeLicencesArray() const {
+  return suitcaseProgrammeLicences;
+}
+TPlayerProgrammeCollection::AdContractList TPlayerProgrammeCollection::GetAdContractsArray() const {
+  return adContracts;
+}
+TPlayerProgrammeCollection::AdContractList TPlayerProgrammeCollection::GetAdContracts() const {
+  return adContracts;
+}
+TPlayerProgrammeCollection::ScriptList TPlayerProgrammeCollection::GetScripts() const { return scripts; }
+TPlayerProgrammeCollection::ConceptList TPlayerProgrammeCollection::GetProductionConcepts() const {
+  return productionConcepts;
+}
+ProgrammeLicenceList TPlayerProgrammeCollection::GetSingleLicences() const { return singleLicences; }
+ProgrammeLicenceList TPlayerProgrammeCollection::GetSeriesLicences() const { return seriesLicences; }
+ProgrammeLicenceList TPlayerProgrammeCollection::GetCollectionLicences() const { return collectionLicences; }
+
+const ProgrammeLicenceList& TPlayerProgrammeCollection::GetProgrammeLicences() {
+  if (_programmeLicences.empty()) {
+    for (const auto* list : {&singleLicences, &seriesLicences, &collectionLicences}) {
+      for (const auto& licence : *list) AppendWithSubLicences(_programmeLicences, licence);
+    }
+  }
+  return _programmeLicences;
+}
+
+// Advertising contracts ---------------------------------------------------------------------------
+
+int32_t TPlayerProgrammeCollection::RemoveAdContract(const AdContractPtr& contract) {
+  if (!contract || !Erase(adContracts, contract)) return 0;
+  GetAdContractCollection().Remove(contract);
+  RaiseWith(u"programmecollection.removeAdContract", u"adcontract", Value(contract));
+  return 0;
+}
+
+int32_t TPlayerProgrammeCollection::AddAdContract(const AdContractPtr& contract, bool force) {
+  if (!contract || HasAdContract(contract)) return 0;
+  if (!contract->Sign(owner, -1, force)) return 0;
+  adContracts.push_back(contract);
+  Erase(suitcaseAdContracts, contract);
+  RaiseWith(u"programmecollection.addAdContract", u"adcontract", Value(contract));
+  return 1;
+}
+
+AdContractPtr TPlayerProgrammeCollection::GetUnsignedAdContractFromSuitcase(int32_t contractID) const {
+  return FindIn(suitcaseAdContracts, [contractID](const TAdContract& c) { return c.id == contractID; });
+}
+
+bool TPlayerProgrammeCollection::HasUnsignedAdContractInSuitcase(const AdContractPtr& contract) const {
+  return Holds(suitcaseAdContracts, contract);
+}
+
+int32_t TPlayerProgrammeCollection::AddUnsignedAdContractToSuitcase(const AdContractPtr& contract) {
+  if (!contract || SizeOf(suitcaseAdContracts) >= GameRules().adContractsPerPlayerMax) return 0;
+  suitcaseAdContracts.push_back(contract);
+  RaiseWith(u"programmecollection.addUnsignedAdContractToSuitcase", u"adcontract", Value(contract));
+  return 1;
+}
+
+int32_t TPlayerProgrammeCollection::RemoveUnsignedAdContractFromSuitcase(const AdContractPtr& contract) {
+  if (!contract || !Erase(suitcaseAdContracts, contract)) return 0;
+  RaiseWith(u"programmecollection.removeUnsignedAdContractFromSuitcase", u"adcontract", Value(contract));
+  return 1;
+}
+
+// Programme licences ------------------------------------------------------------------------------
+
+int32_t TPlayerProgrammeCollection::ReaddProgrammeLicencesFromSuitcase() {
+  const ProgrammeLicenceList carried = suitcaseProgrammeLicences;
+  for (const auto& licence : carried) {
+    if (RemoveProgrammeLicenceFromSuitcase(licence)) continue;
+    TLogger::Log(u"ReaddProgrammeLicencesFromSuitcase",
+                 u"Failed to Remove licence \"" + licence->GetTitle() + u"\" [" + licence->GetGUID() +
+                     u"] from suitcase.",
+                 LOG_ERROR | LOG_DEBUG);
+  }
+  return 1;
+}
+
+bool TPlayerProgrammeCollection::HasProgrammeLicenceInSuitcase(const ProgrammeLicencePtr& licence) const {
+  return Holds(suitcaseProgrammeLicences, licence);
+}
+
+int32_t TPlayerProgrammeCollection::AddProgrammeLicenceToSuitcase(const ProgrammeLicencePtr& licence) {
+  if (!licence) return 0;
+  if (SizeOf(suitcaseProgrammeLicences) >= GameRules().maxProgrammeLicencesInSuitcase) {
+    TLogger::Log(u"AddProgrammeLicenceToSuitcase", u"Not enough space to add licence to suitcase", LOG_DEBUG);
+    return 0;
+  }
+  if (!OwnedForSuitcase(*licence, owner, u"licence")) return 0;
+  Erase(singleLicences, licence);
+  Erase(seriesLicences, licence);
+  Erase(collectionLicences, licence);
+  DropLicenceCache();
+  suitcaseProgrammeLicences.push_back(licence);
+  RaiseWith(u"programmecollection.addProgrammeLicenceToSuitcase", u"programmeLicence", Value(licence));
+  return 1;
+}
+
+void TPlayerProgrammeCollection::ClearJustAddedProgrammeLicences() { justAddedProgrammeLicences.clear(); }
+
+int32_t TPlayerProgrammeCollection::RemoveProgrammeLicenceFromSuitcase(const ProgrammeLicencePtr& licence) {
+  if (!HasProgrammeLicenceInSuitcase(licence)) return 0;
+  if (!AddProgrammeLicence(licence, false)) return 0;
+  Erase(suitcaseProgrammeLicences, licence);
+  RaiseWith(u"programmecollection.removeProgrammeLicenceFromSuitcase", u"programmeLicence", Value(licence));
+  return 1;
+}
+
+int32_t TPlayerProgrammeCollection::RemoveProgrammeLicence(const ProgrammeLicencePtr& licence, bool sell) {
+  if (!licence || !licence->parentLicenceGUID.empty()) return 0;
+  if (!HasProgrammeLicence(licence) && !HasProgrammeLicenceInSuitcase(licence)) return 0;
+  if (sell && !licence->Sell()) return 0;
+  Erase(singleLicences, licence);
+  Erase(seriesLicences, licence);
+  Erase(collectionLicences, licence);
+  Erase(suitcaseProgrammeLicences, licence);
+  Erase(justAddedProgrammeLicences, licence);
+  DropLicenceCache();
+  licence->GiveBackToLicencePool();
+  auto data = TData::Create();
+  data->Add(u"programmeLicence", Value(licence)).AddNumber(u"sell", sell ? 1 : 0);
+  Raise(u"programmecollection.removeProgrammeLicence", data);
+  return 1;
+}
+
+int32_t TPlayerProgrammeCollection::AddProgrammeLicence(const ProgrammeLicencePtr& licence, bool buy) {
+  if (!licence) return 0;
+  if (!licence->parentLicenceGUID.empty()) {
+    TLogger::Log(u"AddProgrammeLicence",
+                 u"Cannot add licence \"" + licence->GetTitle() + u"\" [" + licence->GetGUID() +
+                     u"] to programme collection. Licence has parentLicenceGUID set.",
+                 LOG_ERROR | LOG_DEBUG);
+    return 0;
+  }
+  if (HasProgrammeLicence(licence)) return 0;
+  if (!TakenOver(*licence, owner, buy)) return 0;
+  ArchiveListOf(*licence).push_back(licence);
+  DropLicenceCache();
+  justAddedProgrammeLicences.push_back(licence);
+  auto data = TData::Create();
+  data->Add(u"programmeLicence", Value(licence)).AddNumber(u"buy", buy ? 1 : 0);
+  Raise(u"programmecollection.addProgrammeLicence", data);
+  return 1;
+}
+
+ProgrammeLicenceList& TPlayerProgrammeCollection::ArchiveListOf(const TProgrammeLicence& licence) {
+  if (licence.isSeries()) return seriesLicences;
+  if (licence.isCollection()) return collectionLicences;
+  return singleLicences;
+}
+
+// Scripts -----------------------------------------------------------------------------------------
+
+bool TPlayerProgrammeCollection::HasScriptInStudio(const ScriptPtr& script) const {
+  return Holds(studioScripts, script);
+}
+
+bool TPlayerProgrammeCollection::HasScriptInSuitcase(const ScriptPtr& script) const {
+  return Holds(suitcaseScripts, script);
+}
+
+int32_t TPlayerProgrammeCollection::MoveScriptsFromSuitcaseToArchive() {
+  const ScriptList carried = suitcaseScripts;
+  for (const auto& script : carried) MoveScriptFromSuitcaseToArchive(script);
+  return 1;
+}
+
+int32_t TPlayerProgrammeCollection::MoveScript(const ScriptPtr& script, ScriptList& from, ScriptList& to,
+                                               StringView trigger) {
+  if (!Holds(from, script) || Holds(to, script)) return 0;
+  Erase(from, script);
+  to.push_back(script);
+  RaiseWith(trigger, u"script", Value(script));
+  RaiseWith(u"programmecollection.moveScript", u"script", Value(script));
+  return 1;
+}
+
+int32_t TPlayerProgrammeCollection::MoveScriptFromArchiveToSuitcase(const ScriptPtr& script) {
+  return MoveScript(script, scripts, suitcaseScripts, u"programmecollection.MoveScriptFromArchiveToSuitcase");
+}
+
+int32_t TPlayerProgrammeCollection::MoveScriptFromSuitcaseToArchive(const ScriptPtr& script) {
+  return MoveScript(script, suitcaseScripts, scripts, u"programmecollection.MoveScriptFromSuitcaseToArchive");
+}
+
+int32_t TPlayerProgrammeCollection::MoveScriptFromStudioToSuitcase(const ScriptPtr& script) {
+  if (!CanMoveScriptToSuitcase()) return 0;
+  return MoveScript(script, studioScripts, suitcaseScripts,
+                    u"programmecollection.MoveScriptFromStudioToSuitcase");
+}
+
+int32_t TPlayerProgrammeCollection::MoveScriptFromSuitcaseToStudio(const ScriptPtr& script) {
+  return MoveScript(script, suitcaseScripts, studioScripts,
+                    u"programmecollection.MoveScriptFromSuitcaseToStudio");
+}
+
+int32_t TPlayerProgrammeCollection::MoveScriptFromStudioToArchive(const ScriptPtr& script) {
+  return MoveScript(script, studioScripts, scripts, u"programmecollection.MoveScriptFromStudioToArchive");
+}
+
+bool TPlayerProgrammeCollection::CanMoveScriptToSuitcase() const {
+  const int32_t limit = GameRules().maxScriptsInSuitcase;
+  return limit < 1 || SizeOf(suitcaseScripts) < limit;
+}
+
+int32_t TPlayerProgrammeCollection::AddScriptToSuitcase(const ScriptPtr& script) {
+  if (!script || !CanMoveScriptToSuitcase()) return 0;
+  if (!OwnedForSuitcase(*script, owner, u"script")) return 0;
+  Erase(scripts, script);
+  Erase(studioScripts, script);
+  suitcaseScripts.push_back(script);
+  RaiseWith(u"programmecollection.addScriptToSuitcase", u"script", Value(script));
+  return 1;
+}
+
+int32_t TPlayerProgrammeCollection::RemoveScriptFromSuitcase(const ScriptPtr& script) {
+  if (!HasScriptInSuitcase(script)) return 0;
+  if (Holds(scripts, script)) {
+    TLogger::Log(u"RemoveScriptFromSuitcase()",
+                 u"Trying to remove script from suitcase while it is still in the list of scripts.",
+                 LOG_WARNING);
+  } else {
+    scripts.push_back(script);
+  }
+  Erase(suitcaseScripts, script);
+  RaiseWith(u"programmecollection.removeScriptFromSuitcase", u"script", Value(script));
+  return 1;
+}
+
+int32_t TPlayerProgrammeCollection::RemoveScript(const ScriptPtr& script, bool sell) {
+  if (!script) return 0;
+  if (sell && !script->Sell()) return 0;
+  Erase(scripts, script);
+  Erase(suitcaseScripts, script);
+  Erase(studioScripts, script);
+  script->GiveBackToScriptPool();
+  auto data = TData::Create();
+  data->Add(u"script", Value(script)).AddNumber(u"sell", sell ? 1 : 0);
+  Raise(u"programmecollection.removeScript", data);
+  return 0;
+}
+
+int32_t TPlayerProgrammeCollection::AddScript(const ScriptPtr& script, bool buy) {
+  if (!script) return 0;
+  if (!TakenOver(*script, owner, buy)) return 0;
+  scripts.push_back(script);
+  auto data = TData::Create();
+  data->Add(u"script", Value(script)).AddNumber(u"buy", buy ? 1 : 0);
+  Raise(u"programmecollection.addScript", data);
+  return 1;
+}
+
+// Production concepts -----------------------------------------------------------------------------
+
+int32_t TPlayerProgrammeCollection::RemoveProductionConcept(
+    const std::shared_ptr<TOwnedGameObject>& productionConcept) {
+  if (!productionConcept || !Erase(productionConcepts, productionConcept)) return 0;
+  RaiseWith(u"programmecollection.removeProductionConcept", u"productionConcept", Value(productionConcept));
+  return 1;
+}
+
+// Random picks and lookups ------------------------------------------------------------------------
+
+ProgrammeLicencePtr TPlayerProgrammeCollection::GetRandomProgrammeLicence() {
+  return RandomOf(GetProgrammeLicences());
+}
+ProgrammeLicencePtr TPlayerProgrammeCollection::GetRandomSingleLicence() const {
+  return RandomOf(singleLicences);
+}
+ProgrammeLicencePtr TPlayerProgrammeCollection::GetRandomSeriesLicence() const {
+  return RandomOf(seriesLicences);
+}
+AdContractPtr TPlayerProgrammeCollection::GetRandomAdContract() const { return RandomOf(adContracts); }
+ScriptPtr TPlayerProgrammeCollection::GetRandomScript() const { return RandomOf(scripts); }
+
+ProgrammeLicencePtr TPlayerProgrammeCollection::GetSuitcaseProgrammeLicenceAtIndex(int32_t index) const {
+  return AtIndex(suitcaseProgrammeLicences, index);
+}
+ProgrammeLicencePtr TPlayerProgrammeCollection::GetProgrammeLicenceAtIndex(int32_t index) {
+  return AtIndex(GetProgrammeLicences(), index);
+}
+ProgrammeLicencePtr TPlayerProgrammeCollection::GetSingleLicenceAtIndex(int32_t index) const {
+  return AtIndex(singleLicences, index);
+}
+ProgrammeLicencePtr TPlayerProgrammeCollection::GetSeriesLicenceAtIndex(int32_t index) const {
+  return AtIndex(seriesLicences, index);
+}
+AdContractPtr TPlayerProgrammeCollection::GetAdContractAtIndex(int32_t index) const {
+  return AtIndex(adContracts, index);
+}
+ScriptPtr TPlayerProgrammeCollection::GetScriptAtIndex(int32_t index) const {
+  return AtIndex(scripts, index);
+}
+std::shared_ptr<TOwnedGameObject> TPlayerProgrammeCollection::GetProductionConceptAtIndex(
+    int32_t index) const {
+  return AtIndex(productionConcepts, index);
+}
+
+ProgrammeLicencePtr TPlayerProgrammeCollection::GetProgrammeLicence(int32_t licenceID) {
+  return FindIn(GetProgrammeLicences(),
+                [licenceID](const TProgrammeLicence& l) { return l.id == licenceID; });
+}
+ProgrammeLicencePtr TPlayerProgrammeCollection::GetProgrammeLicenceByGUID(StringView guid) {
+  return FindIn(GetProgrammeLicences(), [guid](TProgrammeLicence& l) { return l.GetGUID() == guid; });
+}
+AdContractPtr TPlayerProgrammeCollection::GetAdContract(int32_t contractID) const {
+  return FindIn(adContracts, [contractID](const TAdContract& c) { return c.id == contractID; });
+}
+AdContractPtr TPlayerProgrammeCollection::GetAdContractByGUID(StringView guid) const {
+  return FindIn(adContracts, [guid](TAdContract& c) { return c.GetGUID() == guid; });
+}
+AdContractPtr TPlayerProgrammeCollection::GetAdContractByBase(int32_t baseID) const {
+  return FindIn(adContracts, [baseID](const TAdContract& c) { return c.base && c.base->id == baseID; });
+}
+ScriptPtr TPlayerProgrammeCollection::GetScript(int32_t scriptID) const {
+  return FindIn(scripts, [scriptID](const TScript& s) { return s.id == scriptID; });
+}
+std::shared_ptr<TOwnedGameObject> TPlayerProgrammeCollection::GetProductionConcept(StringView guid) const {
+  return FindIn(productionConcepts, [guid](TOwnedGameObject& c) { return c.GetGUID() == guid; });
+}
+
+bool TPlayerProgrammeCollection::HasProgrammeLicence(const ProgrammeLicencePtr& licence) {
+  return Holds(GetProgrammeLicences(), licence);
+}
+bool TPlayerProgrammeCollection::HasAdContract(const AdContractPtr& contract) const {
+  return Holds(adContracts, contract);
+}
+bool TPlayerProgrammeCollection::HasScript(const ScriptPtr& script) const { return Holds(scripts, script); }
+
+ProgrammeLicenceList TPlayerProgrammeCollection::GetLicencesByFilter(
+    const std::shared_ptr<TProgrammeLicenceFilter>& filter) {
+  ProgrammeLicenceList accepted;
+  if (!filter) return accepted;
+  for (const auto& licence : GetProgrammeLicences()) {
+    if (filter->DoesFilter(licence)) accepted.push_back(licence);
+  }
+  return accepted;
+}
+
+std::vector<const ProgrammeLicenceList*> TPlayerProgrammeCollection::ListsOfTypes(int32_t types) const {
+  if (types == -1) types = 7;
+  std::vector<const ProgrammeLicenceList*> lists;
+  if ((types & 1) != 0) lists.push_back(&singleLicences);
+  // The series list answers to the single bit too: (types AND 3).
+  if ((types & 3) != 0) lists.push_back(&seriesLicences);
+  if ((types & 4) != 0) lists.push_back(&collectionLicences);
+  return lists;
+}
+
+int32_t TPlayerProgrammeCollection::GetFilteredLicenceCount(
+    const std::shared_ptr<TProgrammeLicenceFilter>& filter, int32_t types) const {
+  int32_t count = 0;
+  for (const auto* list : ListsOfTypes(types)) {
+    if (!filter) {
+      count += SizeOf(*list);
+      continue;
+    }
+    for (const auto& licence : *list) count += filter->DoesFilter(licence) ? 1 : 0;
+  }
+  return count;
+}
+
+int32_t TPlayerProgrammeCollection::GetProgrammeGenresCount(const std::vector<int32_t>& genres,
+                                                            int32_t types) const {
+  int32_t count = 0;
+  for (const auto* list : ListsOfTypes(types)) {
+    for (const auto& licence : *list) {
+      if (licence)
+        count += static_cast<int32_t>(std::count(genres.begin(), genres.end(), licence->GetGenre()));
+    }
+  }
+  return count;
+}
+
+void TPlayerProgrammeCollection::Raise(StringView trigger, const std::shared_ptr<TData>& data) {
+  TEventSimple::Create(trigger, data, Value(Self<TPlayerProgrammeCollection>()))->Trigger();
+}
+
+void TPlayerProgrammeCollection::RaiseWith(StringView trigger, StringView key, const Value& object) {
+  auto data = TData::Create();
+  data->Add(Value(String(key)), object);
+  Raise(trigger, data);
+}
+
+// TPlayerProgrammeCollectionCollection -----------------------------------------------------------
+
+TPlayerProgrammeCollectionCollection::TPlayerProgrammeCollectionCollection() {
+  ListenerState& listeners = Listeners();
+  for (const auto& link : listeners.collectionListeners) Unregister(link);
+  listeners.collectionListeners = {
+      EventManager().registerListenerFunction(u"SaveGame.OnLoad", &onSaveGameLoad),
+      EventManager().registerListenerFunction(u"StationMap.onRecalculateAudienceSum",
+                                              &onRecalculateStationMapAudienceSum)};
+}
+
+std::shared_ptr<TPlayerProgrammeCollectionCollection> TPlayerProgrammeCollectionCollection::GetInstance() {
+  return InstanceSlot<TPlayerProgrammeCollectionCollection>::Get();
+}
+
+void TPlayerProgrammeCollectionCollection::Set(int32_t playerID,
+                                               const PlayerProgrammeCollectionPtr& collection) {
+  if (playerID <= 0) return;
+  if (SizeOf(plans) < playerID) plans.resize(static_cast<size_t>(playerID));
+  plans[static_cast<size_t>(playerID - 1)] = collection;
+}
+
+PlayerProgrammeCollectionPtr TPlayerProgrammeCollectionCollection::Get(int32_t playerID) const {
+  if (playerID < 1 || playerID > SizeOf(plans)) return nullptr;
+  return plans[static_cast<size_t>(playerID - 1)];
+}
+
+void TPlayerProgrammeCollectionCollection::InitializeAll() {
+  for (const auto& collection : plans) {
+    if (collection) collection->Initialize();
+  }
+}
+
+void TPlayerProgrammeCollectionCollection::Initialize() { InitializeAll(); }
+
+int TPlayerProgrammeCollectionCollection::onSaveGameLoad(TEventBase&) {
+  for (const auto& collection : GetPlayerProgrammeCollectionCollection().plans) {
+    if (collection) collection->_programmeLicences.clear();
+  }
+  return 1;
+}
+
+int TPlayerProgrammeCollectionCollection::onRecalculateStationMapAudienceSum(TEventBase& event) {
+  const auto map = event.GetSender().As<TStationMap>();
+  const auto collection = map ? GetPlayerProgrammeCollection(map->owner) : nullptr;
+  const auto data = event.GetData();
+  if (!collection || !data) return 0;
+  const int32_t reach = data->GetInt(u"reach");
+  const int32_t before = data->GetInt(u"reachBefore");
+  if (reach <= before) return 0;
+  const float factor = static_cast<float>(before) / static_cast<float>(reach);
+  for (const auto& licence : collection->GetProgrammeLicences()) {
+    const auto programme = licence->GetData();
+    const auto trailerMod = programme ? programme->GetTrailerMod(map->owner, false) : nullptr;
+    if (trailerMod) trailerMod->MultiplyFloat(factor);
+  }
+  return 1;
+}
+
+TPlayerProgrammeCollectionCollection& GetPlayerProgrammeCollectionCollection() {
+  return *TPlayerProgrammeCollectionCollection::GetInstance();
+}
+
+PlayerProgrammeCollectionPtr GetPlayerProgrammeCollection(int32_t playerID) {
+  return GetPlayerProgrammeCollectionCollection().Get(playerID);
+}
+
+// Module ------------------------------------------------------------------------------------------
+
+void InitModulePlayerProgrammeCollection() {
+  ZEVRA_INIT_ONCE();
+  InitModuleGameObject();
+  InitModuleEventManager();
+  InitModuleAdContract();
+  InitModuleAdContractCollection();
+  InitModuleProgrammeLicence();
+  InitModuleScript();
+  InitModuleStationMap();
+  constexpr StringView kScript = u"_exposeToLua";
+  using P = TPlayerProgrammeCollection;
+  RegisterType<P>()
+      .Meta(u"_exposeToLua=\"selected\"")
+      .Field(u"_programmeLicences", &P::_programmeLicences, u"nosave")
+      .Field(u"singleLicences", &P::singleLicences)
+      .Field(u"seriesLicences", &P::seriesLicences)
+      .Field(u"collectionLicences", &P::collectionLicences)
+      .Field(u"scripts", &P::scripts)
+      .Field(u"adContracts", &P::adContracts)
+      .Field(u"productionConcepts", &P::productionConcepts)
+      .Field(u"suitcaseScripts", &P::suitcaseScripts)
+      .Field(u"studioScripts", &P::studioScripts)
+      .Field(u"suitcaseProgrammeLicences", &P::suitcaseProgrammeLicences)
+      .Field(u"suitcaseAdContracts", &P::suitcaseAdContracts)
+      .Field(u"justAddedProgrammeLicences", &P::justAddedProgrammeLicences, u"nosave")
+      .Method(u"GenerateGUID", &P::GenerateGUID)
+      .Method(u"Create", &P::Create)
+      .Method(u"Initialize", &P::Initialize)
+      .Method(u"onFinishProgrammeProduction", &P::onFinishProgrammeProduction)
+      .Method(u"GetSingleLicenceCount", &P::GetSingleLicenceCount, kScript)
+      .Method(u"GetSeriesLicenceCount", &P::GetSeriesLicenceCount, kScript)
+      .Method(u"GetProgrammeLicenceCount", &P::GetProgrammeLicenceCount, kScript)
+      .Method(u"GetAdContractCount", &P::GetAdContractCount, kScript)
+      .Method(u"GetScriptCount", &P::GetScriptCount, kScript)
+      .Method(u"GetScriptsCount", &P::GetScriptsCount, kScript)
+      .Method(u"GetProductionConceptCount", &P::GetProductionConceptCount, kScript)
+      .Method(u"GetSuitcaseProgrammeLicenceCount", &P::GetSuitcaseProgrammeLicenceCount, kScript)
+      .Method(u"GetSuitcaseProgrammeLicencesArray", &P::GetSuitcaseProgrammeLicencesArray, kScript)
+      .Method(u"GetAdContractsArray", &P::GetAdContractsArray, kScript)
+      .Method(u"GetAdContracts", &P::GetAdContracts, kScript)
+      .Method(u"GetScripts", &P::GetScripts, kScript)
+      .Method(u"GetProductionConcepts", &P::GetProductionConcepts, kScript)
+      .Method(u"GetSingleLicences", &P::GetSingleLicences, kScript)
+      .Method(u"GetSeriesLicences", &P::GetSeriesLicences, kScript)
+      .Method(u"GetCollectionLicences", &P::GetCollectionLicences, kScript)
+      .Method(u"RemoveAdContract", &P::RemoveAdContract)
+      .Method(u"AddAdContract", &P::AddAdContract)
+      .Method(u"GetUnsignedAdContractFromSuitcase", &P::GetUnsignedAdContractFromSuitcase)
+      .Method(u"HasUnsignedAdContractInSuitcase", &P::HasUnsignedAdContractInSuitcase)
+      .Method(u"AddUnsignedAdContractToSuitcase", &P::AddUnsignedAdContractToSuitcase)
+      .Method(u"RemoveUnsignedAdContractFromSuitcase", &P::RemoveUnsignedAdContractFromSuitcase)
+      .Method(u"ReaddProgrammeLicencesFromSuitcase", &P::ReaddProgrammeLicencesFromSuitcase)
+      .Method(u"HasProgrammeLicenceInSuitcase", &P::HasProgrammeLicenceInSuitcase)
+      .Method(u"AddProgrammeLicenceToSuitcase", &P::AddProgrammeLicenceToSuitcase)
+      .Method(u"ClearJustAddedProgrammeLicences", &P::ClearJustAddedProgrammeLicences)
+      .Method(u"RemoveProgrammeLicenceFromSuitcase", &P::RemoveProgrammeLicenceFromSuitcase)
+      .Method(u"RemoveProgrammeLicence", &P::RemoveProgrammeLicence)
+      .Method(u"AddProgrammeLicence", &P::AddProgrammeLicence)
+      .Method(u"HasScriptInStudio", &P::HasScriptInStudio)
+      .Method(u"HasScriptInSuitcase", &P::HasScriptInSuitcase)
+      .Method(u"MoveScriptsFromSuitcaseToArchive", &P::MoveScriptsFromSuitcaseToArchive)
+      .Method(u"MoveScriptFromArchiveToSuitcase", &P::MoveScriptFromArchiveToSuitcase)
+      .Method(u"MoveScriptFromSuitcaseToArchive", &P::MoveScriptFromSuitcaseToArchive)
+      .Method(u"MoveScriptFromStudioToSuitcase", &P::MoveScriptFromStudioToSuitcase)
+      .Method(u"MoveScriptFromSuitcaseToStudio", &P::MoveScriptFromSuitcaseToStudio)
+      .Method(u"MoveScriptFromStudioToArchive", &P::MoveScriptFromStudioToArchive)
+      .Method(u"CanMoveScriptToSuitcase", &P::CanMoveScriptToSuitcase)
+      .Method(u"AddScriptToSuitcase", &P::AddScriptToSuitcase)
+      .Method(u"RemoveScriptFromSuitcase", &P::RemoveScriptFromSuitcase)
+      .Method(u"RemoveScript", &P::RemoveScript)
+      .Method(u"AddScript", &P::AddScript)
+      .Method(u"RemoveProductionConcept", &P::RemoveProductionConcept)
+      .Method(u"GetRandomProgrammeLicence", &P::GetRandomProgrammeLicence, kScript)
+      .Method(u"GetRandomSingleLicence", &P::GetRandomSingleLicence, kScript)
+      .Method(u"GetRandomSeriesLicence", &P::GetRandomSeriesLicence, kScript)
+      .Method(u"GetRandomAdContract", &P::GetRandomAdContract, kScript)
+      .Method(u"GetRandomScript", &P::GetRandomScript, kScript)
+      .Method(u"GetSuitcaseProgrammeLicenceAtIndex", &P::GetSuitcaseProgrammeLicenceAtIndex, kScript)
+      .Method(u"GetProgrammeLicenceAtIndex", &P::GetProgrammeLicenceAtIndex, kScript)
+      .Method(u"GetSingleLicenceAtIndex", &P::GetSingleLicenceAtIndex, kScript)
+      .Method(u"GetSeriesLicenceAtIndex", &P::GetSeriesLicenceAtIndex, kScript)
+      .Method(u"GetAdContractAtIndex", &P::GetAdContractAtIndex, kScript)
+      .Method(u"GetScriptAtIndex", &P::GetScriptAtIndex, kScript)
+      .Method(u"GetProductionConceptAtIndex", &P::GetProductionConceptAtIndex, kScript)
+      .Method(u"GetProgrammeLicence", &P::GetProgrammeLicence, kScript)
+      .Method(u"GetProgrammeLicenceByGUID", &P::GetProgrammeLicenceByGUID, kScript)
+      .Method(u"GetAdContract", &P::GetAdContract, kScript)
+      .Method(u"GetAdContractByGUID", &P::GetAdContractByGUID, kScript)
+      .Method(u"GetAdContractByBase", &P::GetAdContractByBase, kScript)
+      .Method(u"GetScript", &P::GetScript, kScript)
+      .Method(u"GetProductionConcept", &P::GetProductionConcept, kScript)
+      .Method(u"HasProgrammeLicence", &P::HasProgrammeLicence, kScript)
+      .Method(u"HasAdContract", &P::HasAdContract, kScript)
+      .Method(u"HasScript", &P::HasScript, kScript)
+      .Method(u"GetLicencesByFilter", &P::GetLicencesByFilter, kScript)
+      .Method(u"GetFilteredLicenceCount", &P::GetFilteredLicenceCount, kScript)
+      .Method(u"GetProgrammeGenresCount", &P::GetProgrammeGenresCount, kScript);
+  using C = TPlayerProgrammeCollectionCollection;
+  RegisterType<C>()
+      .Field(u"plans", &C::plans)
+      .Function(u"GetInstance", &C::GetInstance)
+      .Method(u"Set", &C::Set)
+      .Method(u"Get", &C::Get)
+      .Method(u"InitializeAll", &C::InitializeAll)
+      .Method(u"Initialize", &C::Initialize)
+      .Function(u"onSaveGameLoad", &C::onSaveGameLoad)
+      .Function(u"onRecalculateStationMapAudienceSum", &C::onRecalculateStationMapAudienceSum);
+  // The players' programme collections (TPlayer.GetProgrammeCollection) and the suitcase's licences
+  // put back when a player's figure leaves with them.
+  InstallLink<BroadcastLink>([](BroadcastLink& link) {
+    link.GetProgrammeCollection = [](int32_t playerID) -> ObjectPtr {
+      return GetPlayerProgrammeCollection(playerID);
+    };
+    link.ReaddProgrammeLicencesFromSuitcase = [](const ObjectPtr& object) {
+      const auto collection = std::dynamic_pointer_cast<TPlayerProgrammeCollection>(object);
+      if (collection) collection->ReaddProgrammeLicencesFromSuitcase();
+    };
+  });
+}

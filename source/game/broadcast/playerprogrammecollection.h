@@ -1,0 +1,220 @@
+// What a player owns that can be broadcast or produced: programme licences in the archive and in
+// the suitcase, signed advertising contracts and the unsigned ones carried in the suitcase, scripts
+// in the archive, the suitcase and the studio, and production concepts. One collection per player,
+// kept by TPlayerProgrammeCollectionCollection under the player id.
+//
+//   auto collection = std::make_shared<TPlayerProgrammeCollection>()->Create(1);
+//   collection->AddUnsignedAdContractToSuitcase(contract);  // the ad agency hands out an offer
+//   collection->AddAdContract(contract, false);             // signs it, out of the suitcase
+//   collection->AddProgrammeLicence(licence, true);         // bought into the archive
+//   collection->GetProgrammeLicences();                     // archive licences and their episodes
+//
+// Every change raises a "programmecollection." event at once, the collection as sender:
+//   addAdContract, removeAdContract, addUnsignedAdContractToSuitcase,
+//   removeUnsignedAdContractFromSuitcase                        data "adcontract"
+//   addProgrammeLicence ("buy"), removeProgrammeLicence ("sell"), addProgrammeLicenceToSuitcase,
+//   removeProgrammeLicenceFromSuitcase                          data "programmeLicence"
+//   addScript ("buy"), removeScript ("sell"), addScriptToSuitcase, removeScriptFromSuitcase and
+//   the moves (each followed by "moveScript")                   data "script"
+// Refusals change nothing and answer 0 or null; so does every operation given a null argument.
+//
+// A licence lives either in one of the three archive lists (by its kind) or in the suitcase. The
+// archive's licences with their sub-licences (depth first) are cached for GetProgrammeLicences; every
+// change of a licence list drops the cache, and a finished programme production drops it too (only
+// the collection that was initialised last listens for that).
+//
+// The collection of collections rescales the trailer bonuses of a player's programmes when the
+// player's reach grows ("StationMap.onRecalculateAudienceSum"): bonuses are shares of the audience,
+// so a larger audience needs a smaller share for the same head count.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "game/base/gameobject.h"
+#include "game/broadcast/adcontract.h"
+#include "game/content/programmelicence.h"
+#include "game/content/script.h"
+
+class TEventBase;
+class TProgrammeLicenceFilter;
+
+class TPlayerProgrammeCollection : public TOwnedGameObject {
+  ZEVRA_TYPE(TPlayerProgrammeCollection, TOwnedGameObject)
+
+  using ScriptList = std::vector<ScriptPtr>;
+  using AdContractList = std::vector<AdContractPtr>;
+  using ConceptList = std::vector<std::shared_ptr<TOwnedGameObject>>;
+
+  // Cache of GetProgrammeLicences (not saved).
+  ProgrammeLicenceList _programmeLicences;
+  ProgrammeLicenceList singleLicences;
+  ProgrammeLicenceList seriesLicences;
+  ProgrammeLicenceList collectionLicences;
+  ScriptList scripts;
+  AdContractList adContracts;
+  ConceptList productionConcepts;
+  ScriptList suitcaseScripts;
+  ScriptList studioScripts;
+  ProgrammeLicenceList suitcaseProgrammeLicences;
+  AdContractList suitcaseAdContracts;
+  // Licences added since the last clearing (not saved).
+  ProgrammeLicenceList justAddedProgrammeLicences;
+
+  // "playerprogrammecollection-" + id.
+  String GenerateGUID() const override;
+
+  // Creation and bookkeeping.
+  // Files itself under the player id in the collection of collections, owner = id.
+  virtual std::shared_ptr<TPlayerProgrammeCollection> Create(int32_t playerID);
+  // Empties every list but the collection licences and the news; this collection becomes the one
+  // that hears "programmeproduction.onFinish".
+  virtual void Initialize();
+  virtual int onFinishProgrammeProduction(TEventBase& event);
+
+  // Counts and lists.
+  virtual int32_t GetSingleLicenceCount() const;
+  virtual int32_t GetSeriesLicenceCount() const;
+  virtual int32_t GetProgrammeLicenceCount();
+  virtual int32_t GetAdContractCount() const;
+  virtual int32_t GetScriptCount() const;
+  virtual int32_t GetScriptsCount() const;
+  virtual int32_t GetProductionConceptCount() const;
+  virtual int32_t GetSuitcaseProgrammeLicenceCount() const;
+  virtual ProgrammeLicenceList GetSuitcaseProgrammeLicencesArray() const;
+  virtual AdContractList GetAdContractsArray() const;
+  virtual AdContractList GetAdContracts() const;
+  virtual ScriptList GetScripts() const;
+  virtual ConceptList GetProductionConcepts() const;
+  virtual ProgrammeLicenceList GetSingleLicences() const;
+  virtual ProgrammeLicenceList GetSeriesLicences() const;
+  virtual ProgrammeLicenceList GetCollectionLicences() const;
+  // The cache, rebuilt when dropped.
+  virtual const ProgrammeLicenceList& GetProgrammeLicences();
+
+  // Advertising contracts.
+  // Out of the signed list and the global contract collection when it was signed here; returns 0.
+  virtual int32_t RemoveAdContract(const AdContractPtr& contract);
+  // Signs the contract for the owner (force: even when not signable) and moves it from the suitcase
+  // to the signed list; 0 when already signed here or the signing fails.
+  virtual int32_t AddAdContract(const AdContractPtr& contract, bool force = false);
+  virtual AdContractPtr GetUnsignedAdContractFromSuitcase(int32_t id) const;
+  virtual bool HasUnsignedAdContractInSuitcase(const AdContractPtr& contract) const;
+  // Refused when the suitcase holds adContractsPerPlayerMax contracts; no duplicate check.
+  virtual int32_t AddUnsignedAdContractToSuitcase(const AdContractPtr& contract);
+  virtual int32_t RemoveUnsignedAdContractFromSuitcase(const AdContractPtr& contract);
+
+  // Programme licences.
+  // Every suitcase licence back into the archive; a failure is logged. Returns 1.
+  virtual int32_t ReaddProgrammeLicencesFromSuitcase();
+  virtual bool HasProgrammeLicenceInSuitcase(const ProgrammeLicencePtr& licence) const;
+  // Refused when the suitcase is full or buying a licence owned by someone else fails; the licence
+  // leaves the archive.
+  virtual int32_t AddProgrammeLicenceToSuitcase(const ProgrammeLicencePtr& licence);
+  virtual void ClearJustAddedProgrammeLicences();
+  // Back into the archive (without buying); 0 unless it was in the suitcase.
+  virtual int32_t RemoveProgrammeLicenceFromSuitcase(const ProgrammeLicencePtr& licence);
+  // Out of every list and back to the licence pool, sold first when sell is set. Refused for an
+  // episode or part and for a licence the collection does not hold.
+  virtual int32_t RemoveProgrammeLicence(const ProgrammeLicencePtr& licence, bool sell = false);
+  // Into the archive list of its kind; an episode or part (logged) and a licence already held are
+  // refused. A licence of another owner is bought when buy is set, else simply taken over.
+  virtual int32_t AddProgrammeLicence(const ProgrammeLicencePtr& licence, bool buy = false);
+
+  // Scripts: the archive (scripts), the suitcase and the studio.
+  virtual bool HasScriptInStudio(const ScriptPtr& script) const;
+  virtual bool HasScriptInSuitcase(const ScriptPtr& script) const;
+  virtual int32_t MoveScriptsFromSuitcaseToArchive();
+  virtual int32_t MoveScriptFromArchiveToSuitcase(const ScriptPtr& script);
+  virtual int32_t MoveScriptFromSuitcaseToArchive(const ScriptPtr& script);
+  virtual int32_t MoveScriptFromStudioToSuitcase(const ScriptPtr& script);
+  virtual int32_t MoveScriptFromSuitcaseToStudio(const ScriptPtr& script);
+  virtual int32_t MoveScriptFromStudioToArchive(const ScriptPtr& script);
+  // maxScriptsInSuitcase below 1 means no limit.
+  virtual bool CanMoveScriptToSuitcase() const;
+  virtual int32_t AddScriptToSuitcase(const ScriptPtr& script);
+  virtual int32_t RemoveScriptFromSuitcase(const ScriptPtr& script);
+  // Out of the three lists and back to the script pool (sold first when sell is set); returns 0.
+  virtual int32_t RemoveScript(const ScriptPtr& script, bool sell = false);
+  virtual int32_t AddScript(const ScriptPtr& script, bool buy = false);
+
+  // Production concepts held by the player.
+  virtual int32_t RemoveProductionConcept(const std::shared_ptr<TOwnedGameObject>& productionConcept);
+
+  // Random picks and lookups; null when empty or not found.
+  virtual ProgrammeLicencePtr GetRandomProgrammeLicence();
+  virtual ProgrammeLicencePtr GetRandomSingleLicence() const;
+  virtual ProgrammeLicencePtr GetRandomSeriesLicence() const;
+  virtual AdContractPtr GetRandomAdContract() const;
+  virtual ScriptPtr GetRandomScript() const;
+  virtual ProgrammeLicencePtr GetSuitcaseProgrammeLicenceAtIndex(int32_t index) const;
+  virtual ProgrammeLicencePtr GetProgrammeLicenceAtIndex(int32_t index);
+  virtual ProgrammeLicencePtr GetSingleLicenceAtIndex(int32_t index) const;
+  virtual ProgrammeLicencePtr GetSeriesLicenceAtIndex(int32_t index) const;
+  virtual AdContractPtr GetAdContractAtIndex(int32_t index) const;
+  virtual ScriptPtr GetScriptAtIndex(int32_t index) const;
+  virtual std::shared_ptr<TOwnedGameObject> GetProductionConceptAtIndex(int32_t index) const;
+  virtual ProgrammeLicencePtr GetProgrammeLicence(int32_t id);
+  virtual ProgrammeLicencePtr GetProgrammeLicenceByGUID(StringView guid);
+  virtual AdContractPtr GetAdContract(int32_t id) const;
+  virtual AdContractPtr GetAdContractByGUID(StringView guid) const;
+  // The signed contract made from the template with that id.
+  virtual AdContractPtr GetAdContractByBase(int32_t baseID) const;
+  virtual ScriptPtr GetScript(int32_t id) const;
+  virtual std::shared_ptr<TOwnedGameObject> GetProductionConcept(StringView guid) const;
+  virtual bool HasProgrammeLicence(const ProgrammeLicencePtr& licence);
+  virtual bool HasAdContract(const AdContractPtr& contract) const;
+  virtual bool HasScript(const ScriptPtr& script) const;
+  virtual ProgrammeLicenceList GetLicencesByFilter(const std::shared_ptr<TProgrammeLicenceFilter>& filter);
+
+  // Licence counts over the archive lists that types selects (-1 = all): singles when types AND 1,
+  // series when types AND 3, collections when types AND 4. Without a filter the list sizes.
+  virtual int32_t GetFilteredLicenceCount(const std::shared_ptr<TProgrammeLicenceFilter>& filter,
+                                          int32_t types = -1) const;
+  // For every licence of those lists: how many entries of genres equal its genre.
+  virtual int32_t GetProgrammeGenresCount(const std::vector<int32_t>& genres, int32_t types = -1) const;
+
+ private:
+  void Raise(StringView trigger, const std::shared_ptr<TData>& data);
+  void RaiseWith(StringView trigger, StringView key, const Value& object);
+  // Moves a script between two lists when it is in from and not in to; raises trigger and then
+  // "programmecollection.moveScript".
+  int32_t MoveScript(const ScriptPtr& script, ScriptList& from, ScriptList& to, StringView trigger);
+  void DropLicenceCache() { _programmeLicences.clear(); }
+  // The archive list of the licence's kind.
+  ProgrammeLicenceList& ArchiveListOf(const TProgrammeLicence& licence);
+  // The archive lists that a types argument selects.
+  std::vector<const ProgrammeLicenceList*> ListsOfTypes(int32_t types) const;
+};
+
+using PlayerProgrammeCollectionPtr = std::shared_ptr<TPlayerProgrammeCollection>;
+
+class TPlayerProgrammeCollectionCollection : public TObject {
+  ZEVRA_TYPE(TPlayerProgrammeCollectionCollection, TObject)
+
+  // Index player id - 1; may hold empty entries.
+  std::vector<PlayerProgrammeCollectionPtr> plans;
+
+  // Replaces the listeners of an earlier instance with this one's.
+  TPlayerProgrammeCollectionCollection();
+
+  static std::shared_ptr<TPlayerProgrammeCollectionCollection> GetInstance();
+  // Ignored for ids of 0 and below; grows plans to the id.
+  virtual void Set(int32_t playerID, const PlayerProgrammeCollectionPtr& collection);
+  // Null outside 1 .. the number of entries.
+  virtual PlayerProgrammeCollectionPtr Get(int32_t playerID) const;
+  virtual void InitializeAll();
+  virtual void Initialize();
+
+  // "SaveGame.OnLoad": every collection drops its licence cache.
+  static int onSaveGameLoad(TEventBase& event);
+  // "StationMap.onRecalculateAudienceSum": when the reach of the sender's owner grew, every trailer
+  // bonus of the owner's programmes is multiplied by reachBefore / reach.
+  static int onRecalculateStationMapAudienceSum(TEventBase& event);
+};
+
+TPlayerProgrammeCollectionCollection& GetPlayerProgrammeCollectionCollection();
+PlayerProgrammeCollectionPtr GetPlayerProgrammeCollection(int32_t playerID);
+
+void InitModulePlayerProgrammeCollection();

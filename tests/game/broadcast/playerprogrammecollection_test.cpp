@@ -1,0 +1,302 @@
+#include "game/broadcast/playerprogrammecollection.h"
+
+#include <gtest/gtest.h>
+
+#include "programmecollectiontest.h"
+
+namespace {
+
+using Collection = TPlayerProgrammeCollection;
+
+}  // namespace
+
+// ---- Advertising contracts ----
+
+TEST_F(ProgrammeCollectionTest, TheSuitcaseTakesAdContractsPerPlayerMaxUnsignedContractsWhateverIsSigned) {
+  GameRules().adContractsPerPlayerMax = 10;
+  for (int i = 0; i < 3; ++i) ASSERT_EQ(collection->AddAdContract(Contract(), false), 1);
+  for (int i = 0; i < 10; ++i) ASSERT_EQ(collection->AddUnsignedAdContractToSuitcase(Contract()), 1) << i;
+  EXPECT_EQ(collection->AddUnsignedAdContractToSuitcase(Contract()), 0);
+  EXPECT_EQ(collection->suitcaseAdContracts.size(), 10u);
+  EXPECT_EQ(collection->GetAdContractCount(), 3);
+}
+
+TEST_F(ProgrammeCollectionTest, AnAdFromTheSuitcaseIsSignedThroughAddAdContractAndLeavesTheSuitcase) {
+  events.Listen(u"programmecollection.addUnsignedAdContractToSuitcase")
+      .Listen(u"programmecollection.removeUnsignedAdContractFromSuitcase")
+      .Listen(u"programmecollection.addAdContract")
+      .Listen(u"programmecollection.removeAdContract");
+  const auto contract = Contract();
+  ASSERT_EQ(collection->AddUnsignedAdContractToSuitcase(contract), 1);
+  EXPECT_TRUE(collection->HasUnsignedAdContractInSuitcase(contract));
+  EXPECT_EQ(collection->GetUnsignedAdContractFromSuitcase(contract->id), contract);
+  EXPECT_FALSE(contract->IsSigned());
+
+  ASSERT_EQ(collection->AddAdContract(contract, false), 1);
+  EXPECT_TRUE(contract->IsSigned());
+  EXPECT_EQ(contract->owner, 1);
+  EXPECT_TRUE(collection->HasAdContract(contract));
+  EXPECT_FALSE(collection->HasUnsignedAdContractInSuitcase(contract));
+  EXPECT_EQ(collection->AddAdContract(contract, false), 0) << "already signed here";
+  EXPECT_EQ(collection->GetAdContractByBase(contract->base->id), contract);
+  EXPECT_EQ(collection->GetAdContractByGUID(contract->GetGUID()), contract);
+
+  // Removing acts although it answers 0: out of the list and of the game's contracts.
+  EXPECT_EQ(collection->RemoveAdContract(contract), 0);
+  EXPECT_FALSE(collection->HasAdContract(contract));
+  EXPECT_EQ(GetAdContractCollection().Get(contract->id), nullptr);
+  EXPECT_EQ(collection->RemoveUnsignedAdContractFromSuitcase(contract), 0) << "not in the suitcase";
+
+  EXPECT_EQ(events.Triggers(), (std::vector<String>{u"programmecollection.addunsignedadcontracttosuitcase",
+                                                    u"programmecollection.addadcontract",
+                                                    u"programmecollection.removeadcontract"}));
+  for (const auto& event : events.Events()) {
+    EXPECT_EQ(event.sender.As<Collection>(), collection);
+    EXPECT_EQ(event.data->Get(u"adcontract").As<TAdContract>(), contract);
+  }
+}
+
+TEST_F(ProgrammeCollectionTest, AContractThatCannotBeSignedStaysInTheSuitcaseUnlessForced) {
+  const auto contract = Contract();
+  contract->base->minImage = 0.5f;  // player 1 has no image
+  collection->AddUnsignedAdContractToSuitcase(contract);
+  EXPECT_EQ(collection->AddAdContract(contract, false), 0);
+  EXPECT_TRUE(collection->HasUnsignedAdContractInSuitcase(contract));
+  EXPECT_EQ(collection->AddAdContract(contract, true), 1);
+  EXPECT_FALSE(collection->HasUnsignedAdContractInSuitcase(contract));
+}
+
+// ---- Programme licences ----
+
+TEST_F(ProgrammeCollectionTest, TheLicenceCacheHoldsTheArchiveWithEpisodesAndCountsGoByListTypes) {
+  const auto single = Single(Genre::Action);
+  const auto series = Series(3);
+  const auto box = Header(LicenceType::COLLECTION, {Single(Genre::Action), Single(Genre::Drama)});
+  for (const auto& licence : {single, series, box}) ASSERT_EQ(collection->AddProgrammeLicence(licence), 1);
+
+  EXPECT_EQ(collection->GetProgrammeLicences().size(), 1u + 4u + 3u);
+  EXPECT_EQ(collection->GetProgrammeLicenceAtIndex(1), series);
+  EXPECT_EQ(collection->GetProgrammeLicenceAtIndex(2), series->GetSubLicenceAtIndex(0));
+  EXPECT_TRUE(collection->HasProgrammeLicence(series->GetSubLicenceAtIndex(2)));
+  EXPECT_EQ(collection->GetSingleLicenceCount(), 1);
+  EXPECT_EQ(collection->GetSeriesLicenceCount(), 1);
+
+  struct Case {
+    int32_t types;
+    int32_t count;
+  };
+  // The series list answers to bit 1 as well as bit 2.
+  for (const Case& c : {Case{1, 2}, Case{2, 1}, Case{4, 1}, Case{-1, 3}, Case{0, 0}}) {
+    EXPECT_EQ(collection->GetFilteredLicenceCount(nullptr, c.types), c.count) << c.types;
+  }
+  EXPECT_EQ(collection->GetProgrammeGenresCount({Genre::Action, Genre::Action}, 1), 2);
+  // The collection's genre is the one most of its parts have (ties to the lower value).
+  EXPECT_EQ(collection->GetProgrammeGenresCount({Genre::Drama}, 4), box->GetGenre() == Genre::Drama ? 1 : 0);
+}
+
+TEST_F(ProgrammeCollectionTest, AddingALicenceBuysOrTakesItOverAndRefusesEpisodesAndDuplicates) {
+  events.Listen(u"programmecollection.addProgrammeLicence")
+      .Listen(u"programmecollection.removeProgrammeLicence");
+  const auto bought = Licence(LicenceType::SINGLE, Data(Genre::Drama, 30000));
+  const auto taken = Licence(LicenceType::SINGLE, Data(Genre::Drama, 30000));
+  ASSERT_EQ(collection->AddProgrammeLicence(bought, true), 1);
+  ASSERT_EQ(collection->AddProgrammeLicence(taken, false), 1);
+  EXPECT_EQ(bought->owner, 1);
+  EXPECT_EQ(taken->owner, 1);
+  EXPECT_LT(MoneyOf(1), 10000000) << "only the bought one was paid for";
+  EXPECT_EQ(events.Events()[0].data->GetInt(u"buy"), 1);
+  EXPECT_EQ(events.Events()[1].data->GetInt(u"buy"), 0);
+  EXPECT_EQ(collection->justAddedProgrammeLicences.size(), 2u);
+
+  EXPECT_EQ(collection->AddProgrammeLicence(bought, false), 0) << "already held";
+  const auto series = Series(2);
+  const auto episode = series->GetSubLicenceAtIndex(0);
+  EXPECT_EQ(collection->AddProgrammeLicence(episode, false), 0);
+  const auto lines = LogLinesWith(u"Licence has parentLicenceGUID set.");
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find(u"Cannot add licence \"" + episode->GetTitle() + u"\" [" + episode->GetGUID() +
+                          u"] to programme collection."),
+            String::npos);
+
+  ASSERT_EQ(collection->AddProgrammeLicence(series, false), 1);
+  EXPECT_EQ(collection->RemoveProgrammeLicence(episode, false), 0) << "an episode leaves with its series";
+  EXPECT_EQ(collection->RemoveProgrammeLicence(Single(), false), 0) << "not held";
+  ASSERT_EQ(collection->RemoveProgrammeLicence(taken, false), 1);
+  EXPECT_FALSE(collection->HasProgrammeLicence(taken));
+  EXPECT_EQ(taken->owner, TOwnedGameObject::OWNER_NOBODY) << "back in the licence pool";
+  EXPECT_EQ(events.Last().trigger, u"programmecollection.removeprogrammelicence");
+  EXPECT_EQ(events.Last().data->GetInt(u"sell"), 0);
+  EXPECT_EQ(collection->justAddedProgrammeLicences.size(), 2u) << "bought and the series";
+  collection->ClearJustAddedProgrammeLicences();
+  EXPECT_TRUE(collection->justAddedProgrammeLicences.empty());
+}
+
+TEST_F(ProgrammeCollectionTest, TheSuitcaseTakesLicencesOutOfTheArchiveUpToItsLimitAndGivesThemBack) {
+  GameRules().maxProgrammeLicencesInSuitcase = 1;
+  events.Listen(u"programmecollection.addProgrammeLicenceToSuitcase")
+      .Listen(u"programmecollection.removeProgrammeLicenceFromSuitcase")
+      .Listen(u"programmecollection.addProgrammeLicence");
+  const auto archived = Single();
+  ASSERT_EQ(collection->AddProgrammeLicence(archived), 1);
+  ASSERT_EQ(collection->AddProgrammeLicenceToSuitcase(archived), 1);
+  EXPECT_FALSE(collection->HasProgrammeLicence(archived));
+  EXPECT_EQ(collection->GetSuitcaseProgrammeLicenceCount(), 1);
+  EXPECT_EQ(collection->GetSuitcaseProgrammeLicenceAtIndex(0), archived);
+
+  const auto vendors = Licence(LicenceType::SINGLE, Data(Genre::Drama, 20000));
+  vendors->owner = TOwnedGameObject::OWNER_VENDOR;
+  EXPECT_EQ(collection->AddProgrammeLicenceToSuitcase(vendors), 0);
+  EXPECT_EQ(LogLinesWith(u"Not enough space to add licence to suitcase").size(), 1u);
+
+  ASSERT_EQ(collection->ReaddProgrammeLicencesFromSuitcase(), 1);
+  EXPECT_EQ(collection->GetSuitcaseProgrammeLicenceCount(), 0);
+  EXPECT_TRUE(collection->HasProgrammeLicence(archived));
+
+  // A licence of the vendor is bought into the suitcase.
+  ASSERT_EQ(collection->AddProgrammeLicenceToSuitcase(vendors), 1);
+  EXPECT_EQ(vendors->owner, 1);
+  EXPECT_EQ(events.Triggers(), (std::vector<String>{u"programmecollection.addprogrammelicence",
+                                                    u"programmecollection.addprogrammelicencetosuitcase",
+                                                    u"programmecollection.addprogrammelicence",
+                                                    u"programmecollection.removeprogrammelicencefromsuitcase",
+                                                    u"programmecollection.addprogrammelicencetosuitcase"}));
+}
+
+TEST_F(ProgrammeCollectionTest, TheReachOfTheOwnerGrowingScalesItsTrailerBonusesDown) {
+  const auto licence = Single();
+  collection->AddProgrammeLicence(licence);
+  const auto untouched = Single();  // no bonus for player 1: none is made
+  collection->AddProgrammeLicence(untouched);
+  licence->GetData()->GetTrailerMod(1, true)->InitValue(0.5f, 0.5f);
+  const auto map = GetStationMap(1, 1);
+  const auto raise = [&](int32_t reach, int32_t before) {
+    auto data = TData::Create();
+    data->AddNumber(u"reach", reach).AddNumber(u"reachBefore", before);
+    TEventSimple::Create(u"StationMap.onRecalculateAudienceSum", data, Value(map))->Trigger();
+  };
+  raise(1000000, 3000000);
+  EXPECT_FLOAT_EQ(licence->GetData()->GetTrailerMod(1, false)->GetTotalValue(ZVRTargetGroup::CHILDREN), 1.0f);
+  raise(3000000, 1000000);
+  EXPECT_FLOAT_EQ(licence->GetData()->GetTrailerMod(1, false)->GetTotalValue(ZVRTargetGroup::CHILDREN),
+                  1.0f * (1000000.0f / 3000000.0f));
+  EXPECT_EQ(untouched->GetData()->GetTrailerMod(1, false), nullptr);
+}
+
+TEST_F(ProgrammeCollectionTest, OnlyTheCollectionInitialisedLastHearsFinishedProductions) {
+  const auto other = std::make_shared<Collection>()->Create(2);
+  collection->Initialize();
+  const int listeners = EventManager().GetRegisteredListenersCount();
+  other->Initialize();
+  other->Initialize();
+  EXPECT_EQ(EventManager().GetRegisteredListenersCount(), listeners);
+  collection->AddProgrammeLicence(Single());
+  other->AddProgrammeLicence(Single());
+  collection->GetProgrammeLicences();
+  other->GetProgrammeLicences();
+  TEventSimple::Create(u"programmeproduction.onFinish")->Trigger();
+  EXPECT_EQ(collection->_programmeLicences.size(), 1u);
+  EXPECT_TRUE(other->_programmeLicences.empty()) << "dropped; rebuilt on the next read";
+  EXPECT_EQ(other->GetProgrammeLicenceCount(), 1);
+}
+
+TEST_F(ProgrammeCollectionTest, InitializeEmptiesEveryListButTheCollectionLicences) {
+  collection->AddProgrammeLicence(Single());
+  collection->AddProgrammeLicence(Header(LicenceType::COLLECTION, {Single()}));
+  collection->AddAdContract(Contract(), false);
+  collection->AddScript(Script(), false);
+  collection->Initialize();
+  EXPECT_EQ(collection->GetSingleLicenceCount(), 0);
+  EXPECT_EQ(collection->GetAdContractCount(), 0);
+  EXPECT_EQ(collection->GetScriptCount(), 0);
+  EXPECT_EQ(collection->GetCollectionLicences().size(), 1u);
+}
+
+// ---- Scripts ----
+
+TEST_F(ProgrammeCollectionTest, ScriptsMoveBetweenArchiveSuitcaseAndStudioWithTheirEvents) {
+  GameRules().maxScriptsInSuitcase = 1;
+  events.Listen(u"programmecollection.MoveScriptFromArchiveToSuitcase")
+      .Listen(u"programmecollection.MoveScriptFromSuitcaseToStudio")
+      .Listen(u"programmecollection.MoveScriptFromStudioToArchive")
+      .Listen(u"programmecollection.moveScript");
+  const auto script = Script();
+  const auto second = Script();
+  ASSERT_EQ(collection->AddScript(script, false), 1);
+  ASSERT_EQ(collection->AddScript(second, false), 1);
+  EXPECT_EQ(script->owner, 1);
+  ASSERT_EQ(collection->MoveScriptFromArchiveToSuitcase(script), 1);
+  EXPECT_EQ(collection->MoveScriptFromArchiveToSuitcase(script), 0) << "not in the archive any more";
+  EXPECT_FALSE(collection->CanMoveScriptToSuitcase());
+  EXPECT_EQ(collection->AddScriptToSuitcase(second), 0) << "the suitcase is full";
+  ASSERT_EQ(collection->MoveScriptFromSuitcaseToStudio(script), 1);
+  EXPECT_TRUE(collection->HasScriptInStudio(script));
+  ASSERT_EQ(collection->MoveScriptFromStudioToArchive(script), 1);
+  EXPECT_TRUE(collection->HasScript(script));
+  EXPECT_EQ(events.Triggers(),
+            (std::vector<String>{
+                u"programmecollection.movescriptfromarchivetosuitcase", u"programmecollection.movescript",
+                u"programmecollection.movescriptfromsuitcasetostudio", u"programmecollection.movescript",
+                u"programmecollection.movescriptfromstudiotoarchive", u"programmecollection.movescript"}));
+  EXPECT_EQ(events.Last().data->Get(u"script").As<TScript>(), script);
+}
+
+TEST_F(ProgrammeCollectionTest, ABoughtScriptGoesIntoTheSuitcaseAndBackToTheArchive) {
+  const auto script = Script();
+  ASSERT_EQ(collection->AddScriptToSuitcase(script), 1);
+  EXPECT_EQ(script->owner, 1);
+  EXPECT_EQ(MoneyOf(1), 10000000 - 1000);
+  // Also in the archive: the archive keeps one entry and the warning says so.
+  collection->scripts.push_back(script);
+  ASSERT_EQ(collection->RemoveScriptFromSuitcase(script), 1);
+  EXPECT_EQ(collection->GetScriptCount(), 1);
+  EXPECT_EQ(
+      LogLinesWith(u"Trying to remove script from suitcase while it is still in the list of scripts.").size(),
+      1u);
+  EXPECT_EQ(collection->RemoveScriptFromSuitcase(script), 0);
+}
+
+TEST_F(ProgrammeCollectionTest, RemoveScriptAnswersZeroButGivesTheScriptBackToThePool) {
+  events.Listen(u"programmecollection.removeScript");
+  const auto script = Script();
+  collection->AddScript(script, true);
+  EXPECT_EQ(collection->RemoveScript(script, false), 0);
+  EXPECT_FALSE(collection->HasScript(script));
+  EXPECT_EQ(script->owner, TOwnedGameObject::OWNER_NOBODY);
+  ASSERT_EQ(events.Count(u"programmecollection.removeScript"), 1);
+  EXPECT_EQ(events.Last().data->GetInt(u"sell", -1), 0);
+}
+
+// ---- Lookups, bad input and the players' link ----
+
+TEST_F(ProgrammeCollectionTest, MissingArgumentsAndIndexesOutsideTheListsAnswerZeroOrNull) {
+  EXPECT_EQ(collection->AddAdContract(nullptr, true), 0);
+  EXPECT_EQ(collection->RemoveAdContract(nullptr), 0);
+  EXPECT_EQ(collection->AddUnsignedAdContractToSuitcase(nullptr), 0);
+  EXPECT_EQ(collection->AddProgrammeLicence(nullptr, true), 0);
+  EXPECT_EQ(collection->AddProgrammeLicenceToSuitcase(nullptr), 0);
+  EXPECT_EQ(collection->RemoveProgrammeLicence(nullptr, true), 0);
+  EXPECT_EQ(collection->RemoveProgrammeLicenceFromSuitcase(nullptr), 0);
+  EXPECT_EQ(collection->AddScript(nullptr, true), 0);
+  EXPECT_EQ(collection->AddScriptToSuitcase(nullptr), 0);
+  EXPECT_EQ(collection->MoveScriptFromArchiveToSuitcase(nullptr), 0);
+  EXPECT_EQ(collection->RemoveProductionConcept(nullptr), 0);
+  EXPECT_FALSE(collection->HasProgrammeLicence(nullptr));
+  EXPECT_TRUE(collection->GetLicencesByFilter(nullptr).empty());
+  EXPECT_EQ(collection->GetRandomProgrammeLicence(), nullptr);
+  EXPECT_EQ(collection->GetRandomAdContract(), nullptr);
+  collection->AddProgrammeLicence(Single());
+  for (int32_t index : {-1, 1}) EXPECT_EQ(collection->GetSingleLicenceAtIndex(index), nullptr) << index;
+  EXPECT_NE(collection->GetRandomSingleLicence(), nullptr);
+  EXPECT_EQ(collection->GetProgrammeLicence(-5), nullptr);
+}
+
+TEST_F(ProgrammeCollectionTest, CollectionsAreKeptByPlayerId) {
+  auto& collections = GetPlayerProgrammeCollectionCollection();
+  EXPECT_EQ(GetPlayerProgrammeCollection(1), collection);
+  EXPECT_EQ(collection->owner, 1);
+  collections.Set(0, std::make_shared<Collection>());
+  collections.Set(4, std::make_shared<Collection>());
+  EXPECT_EQ(collections.plans.size(), 4u);
+  for (int32_t id : {0, 2, 5}) EXPECT_EQ(collections.Get(id), nullptr) << id;
+  EXPECT_EQ(collection->GetGUID(), u"playerprogrammecollection-" + IntToText(collection->id));
+}
