@@ -24,7 +24,8 @@ std::vector<String> FilesEndingIn(const std::string& folder, const std::string& 
   std::vector<String> files;
   std::error_code error;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(kData + "/" + folder, error)) {
-    if (entry.is_regular_file() && entry.path().extension() == ending) files.push_back(FromUtf8(entry.path().string()));
+    if (entry.is_regular_file() && entry.path().extension() == ending)
+      files.push_back(FromUtf8(entry.path().string()));
   }
   std::sort(files.begin(), files.end());
   return files;
@@ -49,7 +50,8 @@ int64_t ParseXml(const std::vector<String>& files) {
   int64_t elements = 0;
   for (const String& file : files) {
     const auto xml = TXmlHelper::Create(file);
-    if (xml && xml->xmlDoc) elements += static_cast<int64_t>(TXmlHelper::GetNodeChildElements(xml->GetRootNode()).size());
+    if (xml && xml->xmlDoc)
+      elements += static_cast<int64_t>(TXmlHelper::GetNodeChildElements(xml->GetRootNode()).size());
   }
   return elements;
 }
@@ -65,8 +67,8 @@ int64_t DecodePngs(const std::vector<String>& files) {
 int RasteriseFonts() {
   int fonts = 0;
   for (const FontUse& use : kFonts) {
-    const auto font =
-        TBitmapFont::Create(u"bench", FromUtf8(kData + "/res/fonts/" + use.file), use.size, use.style | FONT_SMOOTH);
+    const auto font = TBitmapFont::Create(u"bench", FromUtf8(kData + "/res/fonts/" + use.file), use.size,
+                                          use.style | FONT_SMOOTH);
     fonts += font ? 1 : 0;
   }
   return fonts;

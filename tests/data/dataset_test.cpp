@@ -87,7 +87,8 @@ TEST_F(DataSetTest, TheToolsStartUpFilesLoadWithoutComplaint) {
   EXPECT_EQ(agency->GetInt(u"owner"), -1);
   EXPECT_EQ(agency->GetInt(u"size"), 1);
   EXPECT_EQ(agency->GetString(u"screen"), u"screen_adagency");
-  const auto screen = std::dynamic_pointer_cast<TInGameScreen>(ScreenCollection().GetScreen(u"screen_adagency"));
+  const auto screen =
+      std::dynamic_pointer_cast<TInGameScreen>(ScreenCollection().GetScreen(u"screen_adagency"));
   ASSERT_NE(screen, nullptr);
   const SpritePtr background = screen->GetBackground();
   ASSERT_TRUE(IsOwnSprite(background, u"screen_bg_adagency"));
@@ -171,16 +172,32 @@ TEST_F(DataSetTest, EveryKeyTheToolShowsIsTranslatedInBothLanguages) {
   LoadConfiguration();
   LoadMap();
   LoadLanguages();
-  std::vector<String> keys = {u"ROOM_ADAGENCY", u"ROOM_ADAGENCY_DESCRIPTION", u"MIN_AUDIENCE", u"AD_PROFIT",
-                              u"CLASSIFICATION", u"AD_TARGETGROUP", u"AD_PLEASE_GENRE_X", u"AD_PLEASE_FLAG",
-                              u"AD_CHANNEL_IMAGE_TO_LOW", u"AD_SEND_TILL_TOMORROW", u"AD_SEND_TILL_MIDNIGHT",
-                              u"AD_SEND_TILL_TOLATE", u"DAY", u"DAYS", u"PROGRAMME_PRODUCT_INFOMERCIAL",
-                              u"AD_INFOMERCIAL", u"AD_QUALITY", u"MOVIE_TOPICALITY", u"MOVIE_CALLINSHOW",
+  std::vector<String> keys = {u"ROOM_ADAGENCY",
+                              u"ROOM_ADAGENCY_DESCRIPTION",
+                              u"MIN_AUDIENCE",
+                              u"AD_PROFIT",
+                              u"CLASSIFICATION",
+                              u"AD_TARGETGROUP",
+                              u"AD_PLEASE_GENRE_X",
+                              u"AD_PLEASE_FLAG",
+                              u"AD_CHANNEL_IMAGE_TO_LOW",
+                              u"AD_SEND_TILL_TOMORROW",
+                              u"AD_SEND_TILL_MIDNIGHT",
+                              u"AD_SEND_TILL_TOLATE",
+                              u"DAY",
+                              u"DAYS",
+                              u"PROGRAMME_PRODUCT_INFOMERCIAL",
+                              u"AD_INFOMERCIAL",
+                              u"AD_QUALITY",
+                              u"MOVIE_TOPICALITY",
+                              u"MOVIE_CALLINSHOW",
                               u"TARGETGROUP_NONE"};
   for (int32_t index = 1; index <= ZVRTargetGroup::count; ++index)
     keys.push_back(u"TARGETGROUP_" + ZVRTargetGroup::GetAsString(ZVRTargetGroup::GetAtIndex(index)));
-  for (const int32_t genre : Genres()) keys.push_back(u"PROGRAMME_GENRE_" + ZVRProgrammeGenre::GetAsString(genre));
-  for (const int32_t flag : DataFlags()) keys.push_back(u"PROGRAMME_FLAG_" + ZVRProgrammeDataFlag::GetAsString(flag));
+  for (const int32_t genre : Genres())
+    keys.push_back(u"PROGRAMME_GENRE_" + ZVRProgrammeGenre::GetAsString(genre));
+  for (const int32_t flag : DataFlags())
+    keys.push_back(u"PROGRAMME_FLAG_" + ZVRProgrammeDataFlag::GetAsString(flag));
   keys.push_back(u"COUNTRYNAME_" + GetStationMapCollection().config->GetString(u"name"));
   for (const char16_t* code : {u"de", u"en"}) {
     const auto language = TLocalization::GetLanguage(code);
@@ -199,7 +216,8 @@ TEST_F(DataSetTest, EveryGenreAndFlagHasItsOwnAttractionsAndHours) {
     bool ownAttraction = false, ownHours = false;
     for (int32_t index = 1; index <= ZVRTargetGroup::baseGroupCount; ++index) {
       const int32_t group = ZVRTargetGroup::GetAtIndex(index);
-      ownAttraction = ownAttraction || definition.AudienceAttraction->GetAudienceMale()->GetValue(group) != 0.5f ||
+      ownAttraction = ownAttraction ||
+                      definition.AudienceAttraction->GetAudienceMale()->GetValue(group) != 0.5f ||
                       definition.AudienceAttraction->GetAudienceFemale()->GetValue(group) != 0.5f;
     }
     for (const float factor : definition.TimeMods) ownHours = ownHours || factor != 1.0f;
@@ -217,6 +235,8 @@ TEST_F(DataSetTest, EveryGenreAndFlagHasItsOwnAttractionsAndHours) {
   }
   // A drama follows a romance well and an animation badly (followers are stored as genre ids).
   const auto drama = definitions.Get(ZVRProgrammeGenre::Drama);
-  EXPECT_EQ(drama->GetAudienceFlowMod(definitions.Get(ZVRProgrammeGenre::Romance))->GetGenderValue(1, 1), 0.7f);
-  EXPECT_EQ(drama->GetAudienceFlowMod(definitions.Get(ZVRProgrammeGenre::Animation))->GetGenderValue(1, 1), 0.1f);
+  EXPECT_EQ(drama->GetAudienceFlowMod(definitions.Get(ZVRProgrammeGenre::Romance))->GetGenderValue(1, 1),
+            0.7f);
+  EXPECT_EQ(drama->GetAudienceFlowMod(definitions.Get(ZVRProgrammeGenre::Animation))->GetGenderValue(1, 1),
+            0.1f);
 }

@@ -42,7 +42,8 @@ class DataSetTest : public GameBaseTest {
   // The configuration in the tool's order; the GUI sprites are loaded at once here, where the tool
   // loads them one per frame.
   void LoadConfiguration() {
-    for (const auto& [file, force] : {std::pair{u"config/startup.xml", 1}, {u"config/programmedatamods.xml", 1}}) {
+    for (const auto& [file, force] :
+         {std::pair{u"config/startup.xml", 1}, {u"config/programmedatamods.xml", 1}}) {
       EXPECT_EQ(reader->LoadFromXML(file, force), 1) << ToUtf8(file);
     }
     GetMovieGenreDefinitionCollection().Initialize();

@@ -19,8 +19,8 @@ double Border(double x, double y) {
   constexpr double cx = 240, cy = 285, sx = 0.86, sy = 0.96;
   const double qx = (x - cx) / sx, qy = (y - cy) / sy;
   const double a = std::atan2(qy, qx);
-  const double radius = 238 + 16 * std::sin(3 * a + 0.4) + 10 * std::sin(5 * a + 1.9) + 6 * std::sin(8 * a + 0.7) +
-                        4 * std::sin(13 * a + 2.5);
+  const double radius = 238 + 16 * std::sin(3 * a + 0.4) + 10 * std::sin(5 * a + 1.9) +
+                        6 * std::sin(8 * a + 0.7) + 4 * std::sin(13 * a + 2.5);
   return (std::hypot(qx, qy) - radius) * std::min(sx, sy);
 }
 
@@ -51,7 +51,8 @@ int Brightness(int x, int y) {
     const double d = std::hypot(x + 0.5 - city.x, y + 0.5 - city.y) / city.radius;
     if (d >= 1) continue;
     const double t = d * d * (3 - 2 * d);
-    brightness = std::min(brightness, static_cast<int>(std::lround(city.core + (brightness - city.core) * t)));
+    brightness =
+        std::min(brightness, static_cast<int>(std::lround(city.core + (brightness - city.core) * t)));
   }
   return brightness;
 }
@@ -130,7 +131,8 @@ PixmapPtr Surface(const std::vector<int>& states) {
       const int s = states[y * kMapWidth + x];
       if (s < 0) continue;
       const int right = states[y * kMapWidth + x + 1], below = states[(y + 1) * kMapWidth + x];
-      if ((right >= 0 && right != s) || (below >= 0 && below != s)) pixmap->WritePixel(x, y, Argb(Mix(land, coast, 0.7)));
+      if ((right >= 0 && right != s) || (below >= 0 && below != s))
+        pixmap->WritePixel(x, y, Argb(Mix(land, coast, 0.7)));
     }
   }
   return pixmap;
@@ -145,8 +147,9 @@ std::string SpriteName(int state) { return std::string("map_section_") + kStates
 std::string MapXml(const std::vector<Section>& sections) {
   std::string states;
   for (int i = 0; i < kStateCount; ++i) {
-    states += "\t\t\t<state name=\"" + std::string(kStates[i].name) + "\" sprite=\"" + SpriteName(i) + "\" x=\"" +
-              std::to_string(sections[i].x0) + "\" y=\"" + std::to_string(sections[i].y0) + "\" />\n";
+    states += "\t\t\t<state name=\"" + std::string(kStates[i].name) + "\" sprite=\"" + SpriteName(i) +
+              "\" x=\"" + std::to_string(sections[i].x0) + "\" y=\"" + std::to_string(sections[i].y0) +
+              "\" />\n";
   }
   return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
          "<!-- Norvallia, the country of the game: its population density, surface, names and sports\n"
@@ -221,7 +224,8 @@ CountryMap DrawCountryMap() {
           sheet->WritePixel(cells[i].x + x - s.x0, cells[i].y + y - s.y0, Argb(kStates[i].color));
       }
     }
-    map.sectionSprites += SpriteXml(SpriteName(i), cells[i].x, cells[i].y, sizes[i].first, sizes[i].second, "");
+    map.sectionSprites +=
+        SpriteXml(SpriteName(i), cells[i].x, cells[i].y, sizes[i].first, sizes[i].second, "");
   }
   map.outputs = {{FromUtf8(kFolder + "density.png"), Density(states), {}},
                  {FromUtf8(kFolder + "surface.png"), Surface(states), {}},

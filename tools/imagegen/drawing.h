@@ -137,7 +137,8 @@ void Markers(TPixmap& sheet, int x, int y, int length, int before, int after, bo
 // Places rectangles of the sizes in rows in their order, kGap apart and from the sheet's edges.
 std::vector<Cell> PackRows(const std::vector<std::pair<int, int>>& sizes, int sheetWidth, int& sheetHeight);
 // Rows of sprites in declaration order.
-std::vector<Placed> Layout(const std::vector<GuiSprite>& sprites, int& sheetHeight, int sheetWidth = kSheetWidth);
+std::vector<Placed> Layout(const std::vector<GuiSprite>& sprites, int& sheetHeight,
+                           int sheetWidth = kSheetWidth);
 PixmapPtr DrawSheet(const std::vector<Placed>& placed, int height, int sheetWidth = kSheetWidth);
 
 // Resource XML ----------------------------------------------------------------------------------

@@ -140,7 +140,8 @@ void CheapRack(Canvas& c) {
   const double x0 = kRackX - 6, x1 = kRackX + kRackWidth + 6;
   Clip clip(c, 26, 158, x1 + 4, kFloorTop + 36);
   c.Outlined(Box(x0, kRackFeet - 26, x1, kRackFeet, 2), kWoodDark, Rgba{166, 122, 80});
-  for (const double legX : {x0 + 4, x1 - 10}) c.Outlined(Box(legX, kRackFeet + 4, legX + 6, kFloorTop + 34), kInk, kWood);
+  for (const double legX : {x0 + 4, x1 - 10})
+    c.Outlined(Box(legX, kRackFeet + 4, legX + 6, kFloorTop + 34), kInk, kWood);
   c.Paint(Box(x0, kFloorTop + 31, x1, kFloorTop + 36, 2), kShadow);
   c.Outlined(Box(x0 - 4, kRackFeet, x1 + 4, kRackFeet + 8, 1.5), kWoodDark, kWood);
   c.Paint(Box(x0 - 2, kRackFeet + 1, x1 + 2, kRackFeet + 2.5), kWoodLight);
@@ -158,7 +159,8 @@ void SuitcaseTable(Canvas& c) {
   const double x0 = kSuitcaseX - 14, x1 = kSuitcaseX + kSuitcaseWidth + 14;
   const double top = kSuitcaseY + kSuitcaseHeight - 4;
   Clip clip(c, x0, top, x1, kFloorTop + 43);
-  for (const double legX : {x0 + 10, x1 - 18}) c.Outlined(Box(legX, top + 10, legX + 8, kFloorTop + 40), kInk, kWoodDark);
+  for (const double legX : {x0 + 10, x1 - 18})
+    c.Outlined(Box(legX, top + 10, legX + 8, kFloorTop + 40), kInk, kWoodDark);
   c.Paint(Box(x0 + 4, kFloorTop + 37, x1 - 4, kFloorTop + 43, 2), kShadow);
   c.Outlined(Box(x0, top, x1, top + 12, 2), kWoodDark, kWood);
   c.Paint(Box(x0 + 2, top + 2, x1 - 2, top + 4), kWoodLight);
@@ -184,7 +186,8 @@ void RoomBackground(Canvas& c) {
   Gradient(c, 0, 0, w, kFloorTop - 40, kWallTop, kWallBottom);
   // Wainscot and skirting board.
   FillBox(c, 0, kFloorTop - 40, w, kFloorTop, kPanel);
-  for (double x = 10; x < w; x += 60) OutlinedBox(c, x, kFloorTop - 34, x + 48, kFloorTop - 6, kPanelDark, kPanel, 2);
+  for (double x = 10; x < w; x += 60)
+    OutlinedBox(c, x, kFloorTop - 34, x + 48, kFloorTop - 6, kPanelDark, kPanel, 2);
   FillBox(c, 0, kFloorTop - 42, w, kFloorTop - 38, kPanelDark);
   // Floor boards.
   Gradient(c, 0, kFloorTop, w, h, Rgba{160, 124, 88}, kFloor);
@@ -202,9 +205,10 @@ void RoomBackground(Canvas& c) {
   Poster(c, 586, 14, 176, 74, Rgba{70, 80, 130}, Rgba{222, 96, 150}, Rgba{246, 210, 92});
   AgencySign(c);
   // The vendor's counter below his sprite, whose lower edge is the counter's top.
-  OutlinedBox(c, kVendorX - 4, kVendorY + kVendorHeight - 4, kVendorX + kVendorWidth + 4, kFloorTop + 8, kWoodDark,
-              kWood, 2, 1.5);
-  FillBox(c, kVendorX + 4, kVendorY + kVendorHeight + 10, kVendorX + kVendorWidth - 4, kFloorTop - 2, kWoodLight, 3);
+  OutlinedBox(c, kVendorX - 4, kVendorY + kVendorHeight - 4, kVendorX + kVendorWidth + 4, kFloorTop + 8,
+              kWoodDark, kWood, 2, 1.5);
+  FillBox(c, kVendorX + 4, kVendorY + kVendorHeight + 10, kVendorX + kVendorWidth - 4, kFloorTop - 2,
+          kWoodLight, 3);
   CheapRack(c);
   SuitcaseTable(c);
   for (int i = 0; i < kShelfCount; ++i) Shelf(c, i);
@@ -372,7 +376,8 @@ void IconPlan(Canvas& c) {
   c.Outlined(Box(3, 4, 19, 19, 1.5), kInk, kWhite, 1.5);
   c.Paint(Box(3.5, 4.5, 18.5, 8), kBad);
   for (int row = 0; row < 2; ++row) {
-    for (int col = 0; col < 3; ++col) c.Paint(Box(6 + col * 4, 10.5 + row * 4, 8.5 + col * 4, 12.5 + row * 4), kInk);
+    for (int col = 0; col < 3; ++col)
+      c.Paint(Box(6 + col * 4, 10.5 + row * 4, 8.5 + col * 4, 12.5 + row * 4), kInk);
   }
 }
 // One to three people: the audience.
