@@ -11,7 +11,8 @@
 //   res/gfx/building_doors.png   one sheet with the room doors (five closed kinds and the open
 //                                door), the owners' signs, the bomb's explosion and the blocked-door
 //                                sign
-//   config/building.xml          the sprite packs of world.png and building_doors.png
+//   config/building.xml          the sprite packs of world.png and building_doors.png, and of
+//                                the elevator's and the figures' sheets (figuresheets.h)
 // and the game's pictures of gamesheets.h.
 //
 // The look is flat: filled and outlined shapes given as signed distances, with one pixel of
@@ -30,6 +31,7 @@
 
 #include "Qelt/platform/files.h"
 #include "Qelt/platform/pixmapfile.h"
+#include "figuresheets.h"
 #include "imagegen/drawing.h"
 #include "imagegen/gamesheets.h"
 
@@ -522,12 +524,13 @@ std::vector<WorldSprite> BuildingSprites() {
 // The sheets of the world and the building ---------------------------------------------------------
 
 std::string BuildingXml(const WorldSheet& world, const WorldSheet& building) {
-  return PackXml(
+  std::string xml = PackXml(
       "The sprites of the building and the world outside, cut from res/gfx/world.png and\n"
       "     res/gfx/building_doors.png. Written by tools/imagegen together with the sheets: change the\n"
       "     generator and run it again rather than editing this file.",
       {{"gfx_world_pack", "res/gfx/world.png", SpritesXml(world)},
        {"gfx_building_pack", "res/gfx/building_doors.png", SpritesXml(building)}});
+  return xml.insert(xml.rfind("</resources>"), FigureSheetsXml());
 }
 
 // Writing and checking -----------------------------------------------------------------------------
@@ -545,6 +548,13 @@ std::vector<Output> Outputs() {
           {u"res/gfx/world.png", DrawWorldSheet(world), {}},
           {u"res/gfx/building_doors.png", DrawWorldSheet(building), {}},
           {u"config/building.xml", nullptr, BuildingXml(world, building)}};
+}
+
+std::vector<Output> AllOutputs() {
+  std::vector<Output> outputs = Outputs();
+  for (FigureSheet& sheet : FigureSheets()) outputs.push_back({sheet.path, sheet.picture, {}});
+  for (Output& output : GameOutputs()) outputs.push_back(std::move(output));
+  return outputs;
 }
 
 bool SamePixels(const TPixmap& a, const TPixmap& b) {
@@ -592,9 +602,7 @@ int main(int argc, char** argv) {
     for (const char16_t* sub : {u"res", u"res/gfx", u"config"}) GetFileSystem().CreateFolder(folder + sub);
     for (const String& sub : GameFolders()) GetFileSystem().CreateFolder(folder + sub);
   }
-  std::vector<Output> outputs = Outputs();
-  for (Output& output : GameOutputs()) outputs.push_back(std::move(output));
-  for (const Output& output : outputs) {
+  for (const Output& output : AllOutputs()) {
     const String path = folder + output.path;
     const bool ok = check ? Matches(output, path) : Write(output, path);
     if (!ok) {

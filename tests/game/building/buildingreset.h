@@ -1,13 +1,14 @@
 // The one reset of the building folder's shared state, so that tests do not share it: the world
 // (with its weather, lighting and effects) and the world's type-wide configuration; the building's
 // geometry and clock; the room, door and figure collections with the listeners their first
-// instances register; the elevator's sound source; the hotspots.
+// instances register; the elevator with its listener, and its sound source; the hotspots.
 #pragma once
 
 #include "Qelt/platform/singleton.h"
 #include "game/building/buildingbase.h"
 #include "game/building/buildingsound.h"
 #include "game/building/buildingtime.h"
+#include "game/building/elevator.h"
 #include "game/building/figurebase.h"
 #include "game/building/hotspot.h"
 #include "game/building/roombase.h"
@@ -21,6 +22,7 @@ inline void ResetBuildingStateForTests() {
   TRoomBaseCollection::ResetForTests();
   InstanceSlot<TRoomDoorBaseCollection>::ResetForTests();
   TFigureBaseCollection::ResetForTests();
+  TElevator::ResetForTests();
   InstanceSlot<TElevatorSoundSource>::ResetForTests();
   THotspot::ResetForTests();
 }

@@ -351,6 +351,7 @@ TEST_F(FigureRoomTest, UnresolvableRoomsAndStuckEntriesAreHandled) {
   auto target = std::make_shared<TFigureTarget>();
   target->Init(officeDoor, 0, 0);
   figure->SetTarget(target);
+  figure->area->SetX(300);  // away from the door: the update's walk does not arrive at once
   office->addOccupant(figure);
   figure->currentAction = TFigure::ACTION_ENTERING;
   figure->currentReachTargetStep = 1;

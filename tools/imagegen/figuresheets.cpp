@@ -1,0 +1,199 @@
+#include "figuresheets.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <iterator>
+
+namespace {
+
+struct Rgb {
+  int r, g, b;
+};
+
+uint32_t Argb(const Rgb& c, int alpha = 255) {
+  return (static_cast<uint32_t>(alpha) << 24) | (static_cast<uint32_t>(c.r) << 16) |
+         (static_cast<uint32_t>(c.g) << 8) | static_cast<uint32_t>(c.b);
+}
+
+Rgb Shade(const Rgb& c, double factor) {
+  const auto f = [factor](int v) { return std::clamp(static_cast<int>(std::lround(v * factor)), 0, 255); };
+  return {f(c.r), f(c.g), f(c.b)};
+}
+
+// A pen on a pixmap with an origin: filled boxes and discs, clipped to the cell.
+class Pen {
+ public:
+  Pen(TPixmap& pixmap, int x0, int y0, int w, int h) : p_(pixmap), x0_(x0), y0_(y0), w_(w), h_(h) {}
+  void Box(int x, int y, int w, int h, const Rgb& c) {
+    for (int j = y; j < y + h; ++j)
+      for (int i = x; i < x + w; ++i) Dot(i, j, c);
+  }
+  void Disc(double cx, double cy, double r, const Rgb& c) {
+    for (int j = 0; j < h_; ++j)
+      for (int i = 0; i < w_; ++i)
+        if (std::hypot(i + 0.5 - cx, j + 0.5 - cy) <= r) Dot(i, j, c);
+  }
+  void Dot(int x, int y, const Rgb& c) {
+    if (x >= 0 && y >= 0 && x < w_ && y < h_) p_.WritePixel(x0_ + x, y0_ + y, Argb(c));
+  }
+
+ private:
+  TPixmap& p_;
+  int x0_, y0_, w_, h_;
+};
+
+// The elevator ------------------------------------------------------------------------------------
+
+constexpr int kShaftWidth = 44, kDoorHeight = 50, kDoorFrames = 8, kInnerHeight = 54;
+constexpr Rgb kFrame{84, 88, 96}, kPanel{168, 174, 184}, kPanelEdge{128, 134, 146};
+
+// Frame 0 closed to 7 open: the two panels slide apart from the middle; between them the sheet
+// stays clear, so the cabin drawn behind shows through (or the dark shaft where there is none).
+void DoorFrame(Pen& pen, int frame) {
+  pen.Box(0, 0, kShaftWidth, 3, kFrame);
+  pen.Box(0, 0, 3, kDoorHeight, kFrame);
+  pen.Box(kShaftWidth - 3, 0, 3, kDoorHeight, kFrame);
+  const int panel = 19 - (frame * 17) / (kDoorFrames - 1);  // each panel's width, 19 to 2
+  pen.Box(3, 3, panel, kDoorHeight - 3, kPanel);
+  pen.Box(kShaftWidth - 3 - panel, 3, panel, kDoorHeight - 3, kPanel);
+  pen.Box(3 + panel - 1, 3, 1, kDoorHeight - 3, kPanelEdge);
+  pen.Box(kShaftWidth - 3 - panel, 3, 1, kDoorHeight - 3, kPanelEdge);
+}
+
+// The cabin's inside: back wall, a handrail and the floor.
+void Cabin(Pen& pen) {
+  pen.Box(0, 0, kShaftWidth, kInnerHeight, Rgb{112, 96, 78});
+  pen.Box(2, 2, kShaftWidth - 4, kInnerHeight - 6, Rgb{196, 178, 146});
+  pen.Box(2, 30, kShaftWidth - 4, 2, Rgb{150, 150, 156});
+  pen.Box(0, kInnerHeight - 4, kShaftWidth, 4, Rgb{70, 62, 54});
+}
+
+PixmapPtr ElevatorSheet() {
+  auto sheet = TPixmap::Create(kShaftWidth * kDoorFrames, kDoorHeight + 2 + kInnerHeight, PF_RGBA8888);
+  for (int f = 0; f < kDoorFrames; ++f) {
+    Pen pen(*sheet, f * kShaftWidth, 0, kShaftWidth, kDoorHeight);
+    DoorFrame(pen, f);
+  }
+  Pen cabin(*sheet, 0, kDoorHeight + 2, kShaftWidth, kInnerHeight);
+  Cabin(cabin);
+  return sheet;
+}
+
+// The figures -------------------------------------------------------------------------------------
+
+constexpr int kFigureW = 18, kFigureH = 40, kFigureFrames = 11;
+constexpr int kBalloonW = 20, kBalloonH = 16, kBalloonFrames = 6;
+constexpr Rgb kSkin{236, 196, 160}, kHair{72, 52, 40}, kTrousers{52, 56, 72}, kShoe{30, 30, 30};
+
+struct FigureRow {
+  const char* name;
+  Rgb jacket;
+};
+
+// clang-format off
+const FigureRow kFigureRows[] = {
+    {"Player1", {204, 52, 44}}, {"Player2", {48, 98, 204}}, {"Player3", {52, 150, 64}},
+    {"Player4", {226, 170, 30}}, {"figure_grey1", {120, 120, 120}}, {"figure_grey2", {184, 184, 184}}};
+// clang-format on
+
+// One frame: 0-3 walking right, 4-7 walking left, 8-9 front (9 blinking), 10 from behind.
+void Figure(Pen& pen, int frame, const Rgb& jacket) {
+  const bool walking = frame < 8, left = frame >= 4 && frame < 8, back = frame == 10;
+  const int phase = frame % 4;
+  const int stride = walking ? (phase == 0 ? 3 : phase == 2 ? -3 : 0) : 0;
+  // Legs and shoes.
+  pen.Box(6 + stride / 2, 27, 3, 11, kTrousers);
+  pen.Box(9 - stride / 2, 27, 3, 11, Shade(kTrousers, 0.8));
+  pen.Box(5 + stride / 2 + (left ? 0 : 1), 38, 4, 2, kShoe);
+  pen.Box(8 - stride / 2 + (left ? 0 : 1), 38, 4, 2, kShoe);
+  // Body and arms.
+  pen.Box(4, 14, 10, 14, jacket);
+  pen.Box(3, 15, 2, 10, Shade(jacket, 0.8));
+  pen.Box(13, 15, 2, 10, Shade(jacket, 0.8));
+  // Head.
+  pen.Disc(9, 8, 5.5, back ? kHair : kSkin);
+  pen.Box(4, 2, 10, 3, kHair);
+  if (back || walking) {
+    if (walking) pen.Box(left ? 5 : 11, 7, 2, 2, Rgb{40, 40, 48});
+    return;
+  }
+  if (frame == 8) {
+    pen.Dot(7, 8, Rgb{40, 40, 48});
+    pen.Dot(11, 8, Rgb{40, 40, 48});
+  }
+  pen.Box(8, 11, 3, 1, Rgb{170, 90, 80});
+}
+
+// Kinds 0-2 point right (the tail at the lower left), 3-5 point left; each kind has its sign.
+void Balloon(Pen& pen, int frame) {
+  const int kind = frame % 3;
+  const bool right = frame < 3;
+  const Rgb line{60, 60, 70}, fill{255, 255, 255};
+  pen.Box(1, 0, kBalloonW - 2, 12, line);
+  pen.Box(2, 1, kBalloonW - 4, 10, fill);
+  for (int i = 0; i < 4; ++i) pen.Box(right ? 3 + i : kBalloonW - 4 - i, 12 + i, 1, 1, line);
+  const Rgb sign = kind == 0 ? Rgb{60, 120, 200} : kind == 1 ? Rgb{210, 80, 40} : Rgb{60, 160, 80};
+  if (kind == 1) {
+    pen.Box(9, 3, 2, 4, sign);
+    pen.Box(9, 8, 2, 1, sign);
+  } else {
+    pen.Box(5, 5, 2, 2, sign);
+    pen.Box(9, kind == 0 ? 5 : 4, 2, 2, sign);
+    pen.Box(13, 5, 2, 2, sign);
+  }
+}
+
+constexpr int kFiguresSheetW = kFigureW * kFigureFrames;
+constexpr int kBalloonY = static_cast<int>(std::size(kFigureRows)) * kFigureH;
+
+PixmapPtr FiguresSheet() {
+  auto sheet = TPixmap::Create(kFiguresSheetW, kBalloonY + kBalloonH, PF_RGBA8888);
+  int y = 0;
+  for (const FigureRow& row : kFigureRows) {
+    for (int f = 0; f < kFigureFrames; ++f) {
+      Pen pen(*sheet, f * kFigureW, y, kFigureW, kFigureH);
+      Figure(pen, f, row.jacket);
+    }
+    y += kFigureH;
+  }
+  for (int f = 0; f < kBalloonFrames; ++f) {
+    Pen pen(*sheet, f * kBalloonW, kBalloonY, kBalloonW, kBalloonH);
+    Balloon(pen, f);
+  }
+  return sheet;
+}
+
+std::string Sprite(const std::string& name, int x, int y, int w, int h, int frames) {
+  return "\t\t\t<sprite name=\"" + name + "\" x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y) +
+         "\" w=\"" + std::to_string(w) + "\" h=\"" + std::to_string(h) + "\"" +
+         (frames > 1 ? " frames=\"" + std::to_string(frames) + "\"" : std::string()) + " />\n";
+}
+
+}  // namespace
+
+std::vector<FigureSheet> FigureSheets() {
+  return {{u"res/gfx/building_elevator.png", ElevatorSheet()}, {u"res/gfx/figures.png", FiguresSheet()}};
+}
+
+std::string FigureSheetsXml() {
+  std::string xml =
+      "\t<spritepack name=\"gfx_building_elevator_pack\" url=\"res/gfx/building_elevator.png\">\n"
+      "\t\t<children>\n";
+  xml += Sprite("gfx_building_Fahrstuhl_oeffnend", 0, 0, kShaftWidth * kDoorFrames, kDoorHeight, kDoorFrames);
+  xml += Sprite("gfx_building_Fahrstuhl_Innen", 0, kDoorHeight + 2, kShaftWidth, kInnerHeight, 1);
+  xml += "\t\t</children>\n\t</spritepack>\n";
+  xml += "\t<spritepack name=\"gfx_figuresPack\" url=\"res/gfx/figures.png\">\n\t\t<children>\n";
+  int y = 0;
+  for (const FigureRow& row : kFigureRows) {
+    xml += Sprite(row.name, 0, y, kFiguresSheetW, kFigureH, kFigureFrames);
+    y += kFigureH;
+  }
+  xml +=
+      Sprite("gfx_building_textballons", 0, kBalloonY, kBalloonW * kBalloonFrames, kBalloonH, kBalloonFrames);
+  xml += "\t\t</children>\n\t</spritepack>\n";
+  xml +=
+      "\t<data name=\"figuresConfig\">\n\t\t<playerFigures value=\"figure_grey1,figure_grey2\" "
+      "/>\n\t</data>\n";
+  return xml;
+}
