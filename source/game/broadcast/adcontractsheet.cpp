@@ -11,91 +11,17 @@
 #include "game/base/gameconstants.h"
 #include "game/base/playerbase.h"
 #include "game/broadcast/adcontract.h"
-#include "game/broadcast/datasheetskinbase.h"
+#include "game/broadcast/datasheetcard.h"
 #include "game/broadcast/publicimage.h"
 
 namespace {
 
 constexpr float kSheetWidth = 320;
-constexpr float kTitleHeight = 18;
 constexpr float kDescriptionHeight = 70;
 constexpr float kGenreLineHeight = 16;
 constexpr float kSpacing = 4;
 
 String Decimals(double value) { return MathHelper::NumberToString(value, 2, 0); }
-
-// The running layout of one card: the content column and the top of the next area.
-class Sheet {
- public:
-  Sheet(DatasheetSkinPtr skin, float x, float y, int32_t align)
-      : skin_(std::move(skin)), x_(align == 1 ? x - kSheetWidth : x), y_(y) {
-    // The skin's top padding places the column on both axes.
-    cx = x_ + static_cast<float>(skin_->GetContentY(0));
-    ty = y_ + static_cast<float>(skin_->GetContentY(0));
-    cw = static_cast<float>(skin_->GetContentW(kSheetWidth));
-  }
-
-  TDatasheetSkinBase& Skin() { return *skin_; }
-
-  // A content area of the kind at the running top; the areas add up to the card's height.
-  void Area(float height, StringView kind) {
-    skin_->RenderContent(cx, ty, cw, height, kind);
-    contentHeight_ += height;
-  }
-
-  static void Text(const BitmapFontPtr& font, StringView text, float x, float y, float w, float h,
-                   const AlignPtr& alignment, const ColorPtr& color) {
-    if (font) font->drawBlock(text, x, y, w, h, alignment, color);
-  }
-
-  // The title area, common to both cards.
-  void Title(StringView title) {
-    Area(kTitleHeight, u"1_top");
-    Text(GetBitmapFont(u"default", 13, FONT_BOLD), title, cx + 5, ty - 1, cw - 10, kTitleHeight,
-         ALIGN_CENTER_LEFT, skin_->textColorNeutral);
-    ty += kTitleHeight;
-  }
-
-  // With the developer switch: a dark panel over the content and the lines, the first in bold.
-  void DebugPanel(const std::vector<String>& lines) {
-    if (lines.empty()) return;
-    DrawingLayer& layer = GetDrawingLayer();
-    const float padTop = skin_->GetContentPadding()->GetTop();
-    const float top = y_ + padTop;
-    int r = 0, g = 0, b = 0;
-    layer.GetColor(r, g, b);
-    const float alpha = layer.GetAlpha();
-    layer.SetAlpha(alpha * 0.75f);
-    layer.SetColor(0, 0, 0);
-    layer.DrawRect(cx, top, cw, Height() - padTop - skin_->GetContentPadding()->GetBottom());
-    layer.SetColor(r, g, b);
-    layer.SetAlpha(alpha);
-    float lineY = top;
-    if (skin_->fontBold) skin_->fontBold->draw(lines.front(), cx + 5, lineY);
-    lineY += 14;
-    for (std::size_t i = 1; i < lines.size(); ++i, lineY += 12) {
-      if (skin_->fontNormal) skin_->fontNormal->draw(lines[i], cx + 5, lineY);
-    }
-  }
-
-  // The frame over the whole card, drawn last.
-  void Frame() { skin_->RenderBorder(x_, y_, kSheetWidth, Height()); }
-
-  float Height() const {
-    const auto padding = skin_->GetContentPadding();
-    return contentHeight_ + padding->GetTop() + padding->GetBottom();
-  }
-
-  float cx = 0;
-  float cw = 0;
-  float ty = 0;
-
- private:
-  DatasheetSkinPtr skin_;
-  float x_;
-  float y_;
-  float contentHeight_ = 0;
-};
 
 struct Message {
   StringView icon;
@@ -177,12 +103,13 @@ template <class Draw>
 void DrawCard(TAdContract& contract, StringView skinName, int32_t x, int32_t y, int32_t align, Draw draw) {
   auto skin = GetDatasheetSkin(skinName);
   if (!skin || !contract.GetBase()) return;
-  Sheet sheet(std::move(skin), static_cast<float>(x), static_cast<float>(y), align);
+  const float left = static_cast<float>(align == 1 ? x - static_cast<int32_t>(kSheetWidth) : x);
+  DatasheetCard sheet(std::move(skin), left, static_cast<float>(y), kSheetWidth);
   draw(sheet);
   sheet.Frame();
 }
 
-void DrawAdvertisement(TAdContract& contract, Sheet& sheet, int32_t forPlayerID) {
+void DrawAdvertisement(TAdContract& contract, DatasheetCard& sheet, int32_t forPlayerID) {
   TDatasheetSkinBase& kit = sheet.Skin();
   const float cx = sheet.cx;
   const float cw = sheet.cw;
@@ -197,8 +124,8 @@ void DrawAdvertisement(TAdContract& contract, Sheet& sheet, int32_t forPlayerID)
 
   sheet.Title(contract.GetTitle());
   sheet.Area(kDescriptionHeight, u"2");
-  Sheet::Text(kit.fontNormal, contract.GetDescription(), cx + 5, sheet.ty + 3, cw - 10,
-              kDescriptionHeight - 3, nullptr, kit.textColorNeutral);
+  DatasheetCard::Text(kit.fontNormal, contract.GetDescription(), cx + 5, sheet.ty + 3, cw - 10,
+                      kDescriptionHeight - 3, nullptr, kit.textColorNeutral);
   sheet.ty += kDescriptionHeight;
 
   sheet.Area(messageArea + boxArea, u"1_bottom");
@@ -234,10 +161,10 @@ void DrawAdvertisement(TAdContract& contract, Sheet& sheet, int32_t forPlayerID)
                 u"good", kit.fontBold, ALIGN_CENTER_RIGHT);
   sheet.ty += boxHeight + kSpacing;
 
-  if (debugInfoVisible) sheet.DebugPanel(AdvertisementDebugLines(contract, forPlayerID));
+  if (debugInfoVisible) sheet.DebugPanel(AdvertisementDebugLines(contract, forPlayerID), 14);
 }
 
-void DrawInfomercial(TAdContract& contract, Sheet& sheet, int32_t forPlayerID) {
+void DrawInfomercial(TAdContract& contract, DatasheetCard& sheet, int32_t forPlayerID) {
   TDatasheetSkinBase& kit = sheet.Skin();
   const float cx = sheet.cx;
   const float cw = sheet.cw;
@@ -250,12 +177,12 @@ void DrawInfomercial(TAdContract& contract, Sheet& sheet, int32_t forPlayerID) {
 
   sheet.Title(contract.GetTitle());
   sheet.Area(kGenreLineHeight, u"1");
-  Sheet::Text(kit.fontNormal, GetLocale(u"PROGRAMME_PRODUCT_INFOMERCIAL"), cx + 5, sheet.ty - 1, cw - 10,
-              kGenreLineHeight, ALIGN_CENTER_LEFT, kit.textColorNeutral);
+  DatasheetCard::Text(kit.fontNormal, GetLocale(u"PROGRAMME_PRODUCT_INFOMERCIAL"), cx + 5, sheet.ty - 1,
+                      cw - 10, kGenreLineHeight, ALIGN_CENTER_LEFT, kit.textColorNeutral);
   sheet.ty += kGenreLineHeight;
   sheet.Area(kDescriptionHeight, u"2");
-  Sheet::Text(kit.fontNormal, GetLocale(u"AD_INFOMERCIAL"), cx + 5, sheet.ty + 3, cw - 10, kDescriptionHeight,
-              nullptr, kit.textColorNeutral);
+  DatasheetCard::Text(kit.fontNormal, GetLocale(u"AD_INFOMERCIAL"), cx + 5, sheet.ty + 3, cw - 10,
+                      kDescriptionHeight, nullptr, kit.textColorNeutral);
   sheet.ty += kDescriptionHeight;
 
   sheet.Area(messageArea + barArea, u"1_bottom");
@@ -263,13 +190,13 @@ void DrawInfomercial(TAdContract& contract, Sheet& sheet, int32_t forPlayerID) {
   const float rawQuality = contract.GetRawQualityForPlayer(forPlayerID);
   const float topicality = contract.GetBase()->GetInfomercialTopicality();
   kit.RenderBar(cx + 5, sheet.ty, 200, 12, rawQuality, -1, u"bar");
-  Sheet::Text(kit.fontSemiBold, GetLocale(u"AD_QUALITY"), cx + 210, sheet.ty, 85, 15, nullptr,
-              kit.textColorLabel);
+  DatasheetCard::Text(kit.fontSemiBold, GetLocale(u"AD_QUALITY"), cx + 210, sheet.ty, 85, 15, nullptr,
+                      kit.textColorLabel);
   sheet.ty += barHeight + 1;
   // The part lost up to 1.0 is drawn faint.
   kit.RenderBar(cx + 5, sheet.ty, 200, 12, topicality, 1.0f, u"bar");
-  Sheet::Text(kit.fontSemiBold, GetLocale(u"MOVIE_TOPICALITY"), cx + 210, sheet.ty, 85, 15, nullptr,
-              kit.textColorLabel);
+  DatasheetCard::Text(kit.fontSemiBold, GetLocale(u"MOVIE_TOPICALITY"), cx + 210, sheet.ty, 85, 15, nullptr,
+                      kit.textColorLabel);
   sheet.ty += barHeight + 1;
 
   const float perViewer = contract.GetPerViewerRevenueForPlayer(forPlayerID);
@@ -284,27 +211,29 @@ void DrawInfomercial(TAdContract& contract, Sheet& sheet, int32_t forPlayerID) {
   }
 
   if (debugInfoVisible) {
-    sheet.DebugPanel({
-        u"Dauerwerbesendung: " + contract.GetTitle(),
-        u"TKP: " + IntToText(perThousand) + u" Eur  (" + MathHelper::NumberToString(perViewer, 4, 0) +
-            u" Eur/Zuschauer)",
-        u"Aktualitaet: " + Decimals(topicality * 100.0) + u"%",
-        u"Qualitaet roh: " + Decimals(rawQuality * 100.0) + u"%",
-        u"Qualitaet wahrgenommen: " + Decimals(contract.GetQualityForPlayer(forPlayerID) * 100.0) + u"%",
-    });
+    sheet.DebugPanel(
+        {
+            u"Dauerwerbesendung: " + contract.GetTitle(),
+            u"TKP: " + IntToText(perThousand) + u" Eur  (" + MathHelper::NumberToString(perViewer, 4, 0) +
+                u" Eur/Zuschauer)",
+            u"Aktualitaet: " + Decimals(topicality * 100.0) + u"%",
+            u"Qualitaet roh: " + Decimals(rawQuality * 100.0) + u"%",
+            u"Qualitaet wahrgenommen: " + Decimals(contract.GetQualityForPlayer(forPlayerID) * 100.0) + u"%",
+        },
+        14);
   }
 }
 
 }  // namespace
 
 void DrawAdvertisementSheet(TAdContract& contract, int32_t x, int32_t y, int32_t align, int32_t forPlayerID) {
-  DrawCard(contract, u"advertisement", x, y, align, [&](Sheet& sheet) {
+  DrawCard(contract, u"advertisement", x, y, align, [&](DatasheetCard& sheet) {
     DrawAdvertisement(contract, sheet, forPlayerID <= 0 ? contract.owner : forPlayerID);
   });
 }
 
 void DrawInfomercialSheet(TAdContract& contract, int32_t x, int32_t y, int32_t align, int32_t forPlayerID) {
-  DrawCard(contract, u"infomercial", x, y, align, [&](Sheet& sheet) {
+  DrawCard(contract, u"infomercial", x, y, align, [&](DatasheetCard& sheet) {
     DrawInfomercial(contract, sheet, forPlayerID <= 0 ? contract.owner : forPlayerID);
   });
 }
@@ -318,5 +247,5 @@ void InitModuleAdContractSheet() {
   InitModuleGameConstants();
   InitModulePlayerBase();
   InitModulePublicImage();
-  InitModuleDatasheetSkinBase();
+  InitModuleDatasheetCard();
 }

@@ -296,6 +296,11 @@ class TProgrammeData : public TBroadcastMaterialSource {
   virtual void Update();
   virtual int32_t doAbortBroadcast(int32_t player, int32_t broadcastType);
 
+  // The end of the match a sports programme shows (game time) and whether it is over (1); the
+  // sports programme data override them, other programmes answer -1 and 0.
+  virtual int64_t GetMatchEndTime() { return -1; }
+  virtual int32_t IsMatchFinished() { return 0; }
+
   // Empties the cast caches and counts the change (ProgrammeCastRevision).
   void CastChanged();
 

@@ -10,6 +10,7 @@
 #include "Qelt/core/localization.h"
 #include "Qelt/gfx/bitmapfont.h"
 #include "Qelt/gfx/functions.h"
+#include "Qelt/gfx/inputmanager.h"
 #include "Qelt/gfx/registryspriteloader.h"
 #include "Qelt/platform/module.h"
 #include "Qelt/platform/numeric.h"
@@ -21,6 +22,7 @@
 #include "game/base/worldtime.h"
 #include "game/broadcast/broadcastmaterial.h"
 #include "game/broadcast/datasheetskinbase.h"
+#include "game/content/licencesheet.h"
 #include "game/content/programmedatacollection.h"
 #include "game/content/programmelicencecollection.h"
 #include "game/content/programmelicencefilter.h"
@@ -739,6 +741,33 @@ void TProgrammeLicence::SetOwner(int32_t value) {
 
 // Module --------------------------------------------------------------------------------------------
 
+// Data sheets ------------------------------------------------------------------------------------
+
+void TProgrammeLicence::ShowSheet(int32_t x, int32_t y, int32_t align, int32_t broadcastType,
+                                  int32_t playerID, const std::shared_ptr<TData>& extraData) {
+  using Type = ZVRBroadcastMaterialType;
+  if (playerID == -1) playerID = owner;
+  if (broadcastType == 0) broadcastType = Type::PROGRAMME;
+  // Alt shows the other card (left and right Alt).
+  if (KeyManager().isDown(164) || KeyManager().isDown(165)) {
+    broadcastType = broadcastType == Type::PROGRAMME ? Type::ADVERTISEMENT : Type::PROGRAMME;
+  }
+  if (broadcastType == Type::PROGRAMME) ShowProgrammeSheet(x, y, align, playerID, extraData);
+  if (broadcastType == Type::ADVERTISEMENT) ShowTrailerSheet(x, y, align, playerID, extraData);
+}
+
+int32_t TProgrammeLicence::ShowProgrammeSheet(int32_t x, int32_t y, int32_t align, int32_t playerID,
+                                              const std::shared_ptr<TData>& extraData) {
+  DrawProgrammeLicenceSheet(*this, x, y, align, playerID, extraData);
+  return 0;
+}
+
+int32_t TProgrammeLicence::ShowTrailerSheet(int32_t x, int32_t y, int32_t align, int32_t playerID,
+                                            const std::shared_ptr<TData>& extraData) {
+  DrawTrailerLicenceSheet(*this, x, y, align, playerID, extraData);
+  return 0;
+}
+
 void InitModuleProgrammeLicence() {
   ZEVRA_INIT_ONCE();
   InitModuleBitmapFont();
@@ -750,6 +779,7 @@ void InitModuleProgrammeLicence() {
   InitModulePlayerBase();
   InitModuleBroadcastStatistic();
   InitModuleDatasheetSkinBase();
+  InitModuleLicenceSheet();
   InitModuleEventManager();
   InitModuleLocalization();
   InitModuleGameFunctions();
@@ -839,6 +869,9 @@ void InitModuleProgrammeLicence() {
       .Method(u"GetOutcome", &L::GetOutcome, kScript)
       .Method(u"GetOutcomeTV", &L::GetOutcomeTV, kScript)
       .Method(u"GetRelativeTopicality", &L::GetRelativeTopicality, kScript)
+      .Method(u"ShowSheet", &L::ShowSheet)
+      .Method(u"ShowProgrammeSheet", &L::ShowProgrammeSheet)
+      .Method(u"ShowTrailerSheet", &L::ShowTrailerSheet)
       .Method(u"GetPriceForPlayer", &L::GetPriceForPlayer)
       .Method(u"GetPrice", &L::GetPrice, kScript)
       .Method(u"GetPriceForPlayerOld", &L::GetPriceForPlayerOld)

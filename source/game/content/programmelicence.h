@@ -219,6 +219,17 @@ class TProgrammeLicence : public TBroadcastMaterialSource {
   // slots (1 without positions).
   virtual int32_t GetQualityLevel();
 
+  // The data sheet (licencesheet.h) of the licence used as broadcastType (0: PROGRAMME): the
+  // programme card, or for ADVERTISEMENT the trailer card; while an Alt key is held the two swap.
+  // playerID -1 is the owner. Other types draw nothing.
+  virtual void ShowSheet(int32_t x, int32_t y, int32_t align, int32_t broadcastType, int32_t playerID,
+                         const std::shared_ptr<TData>& extraData);
+  // Both return 0.
+  virtual int32_t ShowProgrammeSheet(int32_t x, int32_t y, int32_t align, int32_t playerID,
+                                     const std::shared_ptr<TData>& extraData);
+  virtual int32_t ShowTrailerSheet(int32_t x, int32_t y, int32_t align, int32_t playerID,
+                                   const std::shared_ptr<TData>& extraData);
+
   // The owner of the whole tree; a change drops the old owner's trailer bonus of the data.
   void SetOwner(int32_t value) override;
   // The licence's own text when it has one (or no data), else the data's.

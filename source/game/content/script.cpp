@@ -16,6 +16,7 @@
 #include "game/base/scriptexpression.h"
 #include "game/broadcast/genredefinition.h"
 #include "game/content/scriptcollection.h"
+#include "game/content/scriptsheet.h"
 #include "game/content/scripttemplatecollection.h"
 
 namespace {
@@ -317,8 +318,14 @@ bool TScript::GiveBackToScriptPool() {
   return true;
 }
 
+int32_t TScript::ShowSheet(int32_t x, int32_t y, int32_t align) {
+  DrawScriptSheet(*this, x, y, align);
+  return 0;
+}
+
 void InitModuleScript() {
   ZEVRA_INIT_ONCE();
+  InitModuleScriptSheet();
   InitModuleEventManager();
   InitModuleLogger();
   InitModuleMathHelper();
@@ -363,6 +370,7 @@ void InitModuleScript() {
       .Method(u"GetBlocks", &S::GetBlocks, kScript)
       .Method(u"GetEpisodes", &S::GetEpisodes, kScript)
       .Method(u"GetPrice", &S::GetPrice, kScript)
+      .Method(u"ShowSheet", &S::ShowSheet)
       // CalculateTotalGenreCriterias writes through references, which calls by name cannot pass.
       .Method(u"CalculateGenreCriteriaFit", &S::CalculateGenreCriteriaFit)
       .Method(u"Sell", &S::Sell)

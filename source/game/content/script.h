@@ -100,6 +100,8 @@ class TScript : public TScriptBase {
   // Pays through the player's finance of today and takes the script; false without a finance or
   // when the payment is refused.
   virtual bool Buy(int32_t playerID);
+  // The script's data sheet (scriptsheet.h); x is the left edge (align 1: the right edge). 0.
+  virtual int32_t ShowSheet(int32_t x, int32_t y, int32_t align = 0);
   // Back to the vendor's pool (owner -1), losing tradeability where its flags or produced episodes
   // say so, with new values when its flags ask for them; episodes first, each with its event.
   virtual bool GiveBackToScriptPool();

@@ -68,10 +68,10 @@ class TSportsProgrammeData : public TProgrammeData {
   static String _replaceTeamInformation(StringView text, const SportTeamPtr& team, int32_t index,
                                         StringView language);
   virtual void AssignSportMatch(const SportMatchPtr& match);
-  virtual int64_t GetMatchEndTime();
+  int64_t GetMatchEndTime() override;
   virtual int64_t GetMatchTime();
   // 1 once the end time is known and not later than now.
-  virtual int32_t IsMatchFinished();
+  int32_t IsMatchFinished() override;
 
  protected:
   // The description as a sports programme writes it (the header's starts from it).

@@ -1,5 +1,6 @@
 // The ad contract's cards drawn with the in-game skin into the software back end, for a look by eye:
-// an offer with its warnings, a signed infomercial and an offer under the developer panel.
+// an offer with its warnings, a signed infomercial and an offer under the developer panel; a
+// programme licence's two cards and a script's card.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,8 @@
 #include "game/broadcast/adcontract.h"
 #include "game/broadcast/publicimage.h"
 #include "game/broadcast/stationmapcollection.h"
+#include "game/content/programmelicence.h"
+#include "game/content/script.h"
 #include "ingametest.h"
 
 namespace {
@@ -56,6 +59,15 @@ void Icon(StringView name, uint32_t fill) {
   GetRegistry()->Set(full, sprite);
 }
 
+// The lines ("KEY = text" each) as the texts of the current language "en".
+void UseEnglish(StringView lines) {
+  auto english = std::make_shared<TLocalizationLanguage>();
+  english->languageCode = u"en";
+  english->Parse(lines);
+  TLocalization::AddLanguage(english);
+  TLocalization::SetCurrentLanguage(u"en");
+}
+
 class AdContractSheetPictureTest : public InGameTest {
  protected:
   AdContractSheetPictureTest() {
@@ -89,9 +101,7 @@ class AdContractSheetPictureTest : public InGameTest {
     Icon(u"warning", 0xFFE08030u);
     Icon(u"targetGroupLimited", 0xFFD05050u);
 
-    auto english = std::make_shared<TLocalizationLanguage>();
-    english->languageCode = u"en";
-    english->Parse(
+    UseEnglish(
         u"DAYS = days\nDAY = day\nAD_SEND_TILL_TOMORROW = Send all spots by tomorrow!\n"
         u"AD_TARGETGROUP = Target group\nTARGETGROUP_housewives = Housewives\n"
         u"AD_CHANNEL_IMAGE_TO_LOW = Image %IMAGE% % needed, your channel has %CHANNELIMAGE% %\n"
@@ -99,8 +109,6 @@ class AdContractSheetPictureTest : public InGameTest {
         u"AD_INFOMERCIAL = The advertiser pays for every viewer who calls in during the broadcast.\n"
         u"AD_QUALITY = Quality\nMOVIE_TOPICALITY = Topicality\nMOVIE_CALLINSHOW = %PROFIT% per 1000 "
         u"viewers\n");
-    TLocalization::AddLanguage(english);
-    TLocalization::SetCurrentLanguage(u"en");
 
     GetStationMapCollection().population = 64000000;
     GetStationMap(1, 1)->reach = 8000000;
@@ -158,4 +166,64 @@ TEST_F(AdContractSheetPictureTest, AnOfferAnInfomercialAndTheDeveloperPanel) {
   }
   String error;
   EXPECT_TRUE(SavePixmapPNG(picture, ArtifactPath("adcontract_sheets.png"), &error)) << ToUtf8(error);
+}
+
+TEST_F(AdContractSheetPictureTest, AProgrammeCardATrailerCardAndAScriptCard) {
+  auto software = SoftwareGraphicsDriver();
+  GetDrawingLayer().SetGraphicsDriver(software);
+  ASSERT_TRUE(GetDrawingLayer().OpenGraphics(800, 450));
+  GetDrawingLayer().SetBlend(ALPHABLEND);
+  GetDrawingLayer().SetClsColor(70, 80, 90);
+  GetDrawingLayer().Cls();
+  for (const char16_t* icon : {u"duration", u"repetitions", u"maxAudience", u"money", u"spotsPlanned"}) {
+    Icon(icon, 0xFF6090D0u);
+  }
+  UseEnglish(
+      u"MOVIE_SPEED = Speed\nMOVIE_CRITIC = Critics\nMOVIE_BOXOFFICE = Box office\nMOVIE_TOPICALITY = "
+      u"Topicality\n"
+      u"PROGRAMME_GENRE_DRAMA = Drama\nTRAILER = Trailer\nMOVIE_TRAILER = Coming soon on this channel.\n"
+      u"MOVIE_CAST = Cast\nJOB_DIRECTOR = Director\nJOB_ACTOR = Actor\nFEMALE = female\n"
+      u"SCRIPT_POTENTIAL = Potential\nPROGRAMME_PRODUCT_MOVIE = Movie\n");
+
+  auto data = std::make_shared<TProgrammeData>();
+  data->title = std::make_shared<TLocalizedString>();
+  data->title->Set(u"The Long Night");
+  data->description = std::make_shared<TLocalizedString>();
+  data->description->Set(u"A storm traps six strangers in a mountain hotel.");
+  data->genre = ZVRProgrammeGenre::Drama;
+  data->review = 0.6f;
+  data->speed = 0.4f;
+  data->outcome = 0.5f;
+  data->releaseTime = static_cast<int64_t>(GetWorldTime().MakeTime(1980, 1, 1, 0, 0));
+  auto licence = std::make_shared<TProgrammeLicence>();
+  licence->licenceType = ZVRProgrammeLicenceType::SINGLE;
+  licence->SetData(data);
+  licence->owner = 1;
+  licence->ShowProgrammeSheet(20, 20, 0, 1, nullptr);
+  licence->ShowTrailerSheet(360, 20, 0, 1, nullptr);
+
+  auto script = std::make_shared<TScript>();
+  script->title = data->title;
+  script->description = data->description;
+  script->mainGenre = ZVRProgrammeGenre::Drama;
+  script->scriptProductType = ZVRProgrammeProductType::MOVIE;
+  script->speed = 0.3f;
+  script->review = 0.7f;
+  script->potential = 0.5f;
+  script->blocks = 2;
+  script->price = 45000;
+  script->owner = -1;
+  script->cast = {std::make_shared<TProgrammePersonJob>(), std::make_shared<TProgrammePersonJob>()};
+  script->cast[0]->job = ZVRProgrammePersonJob::DIRECTOR;
+  script->cast[1]->job = ZVRProgrammePersonJob::ACTOR;
+  script->cast[1]->gender = 2;
+  script->ShowSheet(360, 150, 0);
+
+  const TPixmap& picture = *software->BackBuffer();
+  const uint32_t background = picture.ReadPixel(5, 5) & 0xFFFFFFu;
+  for (const auto& [x, y] : {std::pair{40, 60}, std::pair{380, 60}, std::pair{380, 190}}) {
+    EXPECT_NE(picture.ReadPixel(x, y) & 0xFFFFFFu, background) << "a card at " << x << ", " << y;
+  }
+  String error;
+  EXPECT_TRUE(SavePixmapPNG(picture, ArtifactPath("licence_script_sheets.png"), &error)) << ToUtf8(error);
 }
