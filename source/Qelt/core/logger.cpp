@@ -161,6 +161,12 @@ int TLogger::Log(StringView function, StringView message, int type, int allRequi
   return 0;
 }
 
+bool TLogger::IsLogged(int type, int allRequired) {
+  InitModuleLogger();
+  const LoggingState& state = State();
+  return Reaches(type, state.logMask, allRequired != 0) || Reaches(type, state.printMask, allRequired != 0);
+}
+
 std::shared_ptr<TLogFile> TLogger::AppLog() {
   InitModuleLogger();
   return ApplicationLog();

@@ -57,6 +57,9 @@ class TLogger : public TObject {
   // Writes one entry: "[HH:MM:SS] LABEL    | FUNCTION: message". With allRequired every bit of
   // type must be enabled in an output's mask, otherwise one common bit is enough. Returns 0.
   static int Log(StringView function, StringView message, int type = LOG_DEBUG, int allRequired = 0);
+  // Whether an entry of the type would reach the file or the console, so that a caller can skip
+  // composing a message nobody takes (a diagnostic inside a hot loop).
+  static bool IsLogged(int type, int allRequired = 0);
 
   // The application log file.
   static std::shared_ptr<TLogFile> AppLog();

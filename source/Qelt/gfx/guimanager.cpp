@@ -212,9 +212,38 @@ int TGUIManager::onDrop(TEventBase& event) {
     TriggerNow(u"guiobject.onDropOnTargetDeclined", targetData(), Value(dropped), Value(target));
     return 0;
   }
-  TriggerNow(u"guiobject.onDropOnTargetAccepted", targetData(), Value(dropped), Value(target));
+  std::shared_ptr<TEventSimple> accepted;
+  TriggerNow(u"guiobject.onDropOnTargetAccepted", targetData(), Value(dropped), Value(target), &accepted);
+  // A listener that refuses the drop after the target took the widget sends it back to where it
+  // was picked up: the target there takes it again (a slot list by the point).
+  if (accepted->isVeto()) target = ReturnToOrigin(dropped);
+  if (!target) {
+    event.setVeto();
+    return 0;
+  }
   event._receiver = Value(target);
   return 1;
+}
+
+GUIObjectPtr TGUIManager::ReturnToOrigin(const GUIObjectPtr& dropped) {
+  const auto origin = dropped->positionBackup;
+  if (!origin) return nullptr;
+  auto data = TData::Create();
+  data->Add(u"coord", Value(origin));
+  auto returning = TEventSimple::Create(u"guiobject.onDrop", data, Value(dropped));
+  TGUIManager& gui = GUIManager();
+  for (const GUIObjectPtr& candidate :
+       gui.GetObjectsByPos(*origin, gui.currentState, 1, TGUIobject::FLAG_ACCEPTS_DROP, 0)) {
+    candidate->onDrop(*returning);
+    if (!returning->isAccepted()) continue;
+    auto targetData = TData::Create();
+    targetData->Add(u"coord", Value(origin));
+    targetData->Add(u"source", Value(dropped->GetParentObject()));
+    std::shared_ptr<TEventSimple> back;
+    TriggerNow(u"guiobject.onDropOnTarget", targetData, Value(dropped), Value(candidate), &back);
+    return back->isVeto() ? nullptr : candidate;
+  }
+  return nullptr;
 }
 
 int TGUIManager::RestrictViewport(int x, int y, int w, int h) {

@@ -57,8 +57,13 @@ class TGUIManager : public TObject {
   int GetDraggedNumber(const TGUIobject* widget) const;
   int AddDragged(const GUIObjectPtr& widget);
   int RemoveDragged(const GUIObjectPtr& widget);
-  // The listener of "guiobject.onDrop": finds the drop target and raises the target events.
+  // The listener of "guiobject.onDrop": finds the drop target and raises the target events. A
+  // vetoed "guiobject.onDropOnTargetAccepted" returns the widget to its origin (ReturnToOrigin);
+  // when nothing there takes it back, the drop is vetoed ("guiobject.onDropFailed").
   static int onDrop(TEventBase& event);
+  // Gives the dropped widget back to the drop target at the point it was picked up from
+  // ("guiobject.onDropOnTarget" there); that target, or null when none takes it.
+  static GUIObjectPtr ReturnToOrigin(const GUIObjectPtr& dropped);
   // Pushes the drawing state, then restricts the viewport when w > 0 and h > 0.
   int RestrictViewport(int x, int y, int w, int h);
   int ResetViewport();

@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Qelt/core/data.h"
+#include "Qelt/core/eventmanager.h"
 #include "Qelt/core/mathhelper.h"
 #include "Qelt/gfx/helper.h"
 #include "Qelt/platform/module.h"
 #include "Qelt/platform/typebuilder.h"
+#include "game/base/gameconfig.h"
 #include "game/broadcast/broadcastmaterialsource.h"
 #include "game/broadcast/genredefinition.h"
 
@@ -96,9 +99,26 @@ std::shared_ptr<TGenreDefinitionBase> TBroadcastMaterial::GetGenreDefinition() {
 
 std::shared_ptr<TGenreDefinitionBase> TBroadcastMaterial::GetFlagDefinition() { return nullptr; }
 
+void TriggerBroadcastEvent(StringView trigger, const ObjectPtr& material, int32_t day, int32_t hour,
+                           int32_t minute, const ObjectPtr& audienceData) {
+  auto data = TData::Create();
+  data->AddNumber(u"day", day).AddNumber(u"hour", hour).AddNumber(u"minute", minute);
+  data->Add(u"audienceData", Value(audienceData));
+  TEventSimple::Create(trigger, data, Value(material))->Trigger();
+}
+
+float GetAttractivityModifier(StringView kind, int32_t owner, int32_t key) {
+  const String prefix = u"Attractivity." + String(kind) + u".";
+  const String value = IntToText(key);
+  const TGameConfig& config = GameConfig();
+  return config.GetModifier(prefix + value, 1.0f) *
+         config.GetModifier(prefix + u"player" + IntToText(owner) + u"." + value, 1.0f);
+}
+
 void InitModuleBroadcastMaterial() {
   ZEVRA_INIT_ONCE();
   InitModuleGameObject();
+  InitModuleGameConfig();
   InitModuleHelper();
   InitModuleMathHelper();
   InitModuleBroadcastMaterialSource();

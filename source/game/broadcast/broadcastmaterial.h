@@ -106,4 +106,14 @@ class TBroadcastMaterial : public TNamedGameObject {
   virtual std::shared_ptr<TGenreDefinitionBase> GetFlagDefinition();
 };
 
+// Triggers a material's broadcast event at once: data "day", "hour", "minute" (numbers) and
+// "audienceData", the material as sender.
+void TriggerBroadcastEvent(StringView trigger, const ObjectPtr& material, int32_t day, int32_t hour,
+                           int32_t minute, const ObjectPtr& audienceData);
+
+// The game configuration's factor of a genre or flag (key) of a material kind: the modifiers
+// "Attractivity.<kind>.<key>" and "Attractivity.<kind>.player<owner>.<key>" multiplied (1.0 each
+// while unset), e.g. kind "ProgrammeGenre", "ProgrammeDataFlag" or "NewsGenre".
+float GetAttractivityModifier(StringView kind, int32_t owner, int32_t key);
+
 void InitModuleBroadcastMaterial();

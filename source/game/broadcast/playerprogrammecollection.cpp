@@ -14,7 +14,11 @@
 #include "game/base/gamerules.h"
 #include "game/base/worldlinks.h"
 #include "game/broadcast/adcontractcollection.h"
+#include "game/broadcast/advertisement.h"
+#include "game/broadcast/newsshow.h"
+#include "game/broadcast/programme.h"
 #include "game/broadcast/stationmap.h"
+#include "game/content/productionconceptcollection.h"
 #include "game/content/programmelicencefilter.h"
 
 namespace {
@@ -138,14 +142,22 @@ int TPlayerProgrammeCollection::onFinishProgrammeProduction(TEventBase&) {
 
 int32_t TPlayerProgrammeCollection::GetSingleLicenceCount() const { return SizeOf(singleLicences); }
 int32_t TPlayerProgrammeCollection::GetSeriesLicenceCount() const { return SizeOf(seriesLicences); }
-int32_t TPlayerProgrammeCollection::GetProgrammeLicenceCount() { return SizeOf(GetProgrammeLicences()); }
+int32_t TPlayerProgrammeCollection::GetProgrammeLicenceCount() { return SizeOf(Licences()); }
 int32_t TPlayerProgrammeCollection::GetAdContractCount() const { return SizeOf(adContracts); }
 int32_t TPlayerProgrammeCollection::GetScriptCount() const { return SizeOf(scripts); }
 int32_t TPlayerProgrammeCollection::GetScriptsCount() const { return SizeOf(scripts); }
 int32_t TPlayerProgrammeCollection::GetProductionConceptCount() const { return SizeOf(productionConcepts); }
+int32_t TPlayerProgrammeCollection::GetFilteredProductionConceptCount(
+    const std::shared_ptr<TProductionConceptFilter>& filter) const {
+  if (!filter) return 0;
+  return static_cast<int32_t>(std::count_if(productionConcepts.begin(), productionConcepts.end(),
+                                            [&](const auto& item) { return filter->DoesFilter(item) != 0; }));
+}
 int32_t TPlayerProgrammeCollection::GetSuitcaseProgrammeLicenceCount() const {
   return SizeOf(suitcaseProgrammeLicences);
 }
+int32_t TPlayerProgrammeCollection::GetNewsCount() const { return SizeOf(news); }
+TPlayerProgrammeCollection::NewsList TPlayerProgrammeCollection::GetNewsArray() const { return news; }
 ProgrammeLicenceList TPlayerProgrammeCollection::GetSuitcaseProgrammeLicencesArray() const {
   return suitcaseProgrammeLicences;
 }
@@ -163,13 +175,50 @@ ProgrammeLicenceList TPlayerProgrammeCollection::GetSingleLicences() const { ret
 ProgrammeLicenceList TPlayerProgrammeCollection::GetSeriesLicences() const { return seriesLicences; }
 ProgrammeLicenceList TPlayerProgrammeCollection::GetCollectionLicences() const { return collectionLicences; }
 
-const ProgrammeLicenceList& TPlayerProgrammeCollection::GetProgrammeLicences() {
+ProgrammeLicenceList TPlayerProgrammeCollection::GetProgrammeLicences() { return Licences(); }
+
+const ProgrammeLicenceList& TPlayerProgrammeCollection::Licences() {
   if (_programmeLicences.empty()) {
     for (const auto* list : {&singleLicences, &seriesLicences, &collectionLicences}) {
       for (const auto& licence : *list) AppendWithSubLicences(_programmeLicences, licence);
     }
   }
   return _programmeLicences;
+}
+
+// Broadcast material ------------------------------------------------------------------------------
+
+std::shared_ptr<TBroadcastMaterial> TPlayerProgrammeCollection::GetBroadcastMaterial(
+    const ObjectPtr& source) {
+  if (const auto licence = std::dynamic_pointer_cast<TProgrammeLicence>(source)) {
+    if (!HasProgrammeLicence(licence) || licence->GetSubLicenceCount() > 0) return nullptr;
+    return TProgramme::Create(licence);
+  }
+  if (const auto contract = std::dynamic_pointer_cast<TAdContract>(source)) {
+    if (!HasAdContract(contract)) return nullptr;
+    return std::make_shared<TAdvertisement>()->Create(contract);
+  }
+  return nullptr;
+}
+
+int32_t TPlayerProgrammeCollection::GetBroadcastMaterialType(const ObjectPtr& object) const {
+  using Type = ZVRBroadcastMaterialType;
+  if (std::dynamic_pointer_cast<TProgrammeLicence>(object)) return Type::PROGRAMME;
+  if (std::dynamic_pointer_cast<TAdContract>(object)) return Type::ADVERTISEMENT;
+  if (std::dynamic_pointer_cast<TNewsShow>(object)) return Type::NEWSSHOW;
+  if (std::dynamic_pointer_cast<TNews>(object)) return Type::NEWS;
+  return Type::UNKNOWN;
+}
+
+bool TPlayerProgrammeCollection::HasBroadcastMaterial(const std::shared_ptr<TBroadcastMaterial>& material) {
+  if (const auto programme = std::dynamic_pointer_cast<TProgramme>(material)) {
+    return HasProgrammeLicence(programme->licence);
+  }
+  if (const auto advertisement = std::dynamic_pointer_cast<TAdvertisement>(material)) {
+    return HasAdContract(advertisement->contract);
+  }
+  if (const auto item = std::dynamic_pointer_cast<TNews>(material)) return HasNewsEvent(item->newsEvent);
+  return false;
 }
 
 // Advertising contracts ---------------------------------------------------------------------------
@@ -379,6 +428,7 @@ int32_t TPlayerProgrammeCollection::RemoveScriptFromSuitcase(const ScriptPtr& sc
 int32_t TPlayerProgrammeCollection::RemoveScript(const ScriptPtr& script, bool sell) {
   if (!script) return 0;
   if (sell && !script->Sell()) return 0;
+  DestroyProductionConceptsByScript(script);
   Erase(scripts, script);
   Erase(suitcaseScripts, script);
   Erase(studioScripts, script);
@@ -401,18 +451,98 @@ int32_t TPlayerProgrammeCollection::AddScript(const ScriptPtr& script, bool buy)
 
 // Production concepts -----------------------------------------------------------------------------
 
-int32_t TPlayerProgrammeCollection::RemoveProductionConcept(
-    const std::shared_ptr<TOwnedGameObject>& productionConcept) {
+bool TPlayerProgrammeCollection::CanCreateProductionConcept(const ScriptPtr& script) const {
+  if (!script) return false;
+  return SizeOf(GetProductionConceptCollection().GetProductionConceptsByScript(script)) <
+         GameRules().maxProductionConceptsPerScript;
+}
+
+int32_t TPlayerProgrammeCollection::CreateProductionConcept(const ScriptPtr& script) {
+  if (!script) return 0;
+  if (!CanCreateProductionConcept(script)) {
+    auto data = TData::Create();
+    data->AddNumber(u"productionConceptCount",
+                    SizeOf(GetProductionConceptCollection().GetProductionConceptsByScript(script)))
+        .AddNumber(u"playerID", owner);
+    TEventSimple::Create(u"programmecollection.onCreateProductionConceptFailed", data)->Trigger();
+    return 0;
+  }
+  auto productionConcept = std::make_shared<TProductionConcept>();
+  productionConcept->Initialize(owner, script);
+  AddProductionConcept(productionConcept);
+  return 1;
+}
+
+int32_t TPlayerProgrammeCollection::AddProductionConcept(const ProductionConceptPtr& productionConcept) {
+  if (!productionConcept || Holds(productionConcepts, productionConcept)) return 0;
+  productionConcept->SetOwner(owner);
+  GetProductionConceptCollection().Add(productionConcept);
+  productionConcepts.push_back(productionConcept);
+  RaiseWith(u"programmecollection.addProductionConcept", u"productionConcept", Value(productionConcept));
+  return 1;
+}
+
+int32_t TPlayerProgrammeCollection::DestroyProductionConcept(const ProductionConceptPtr& productionConcept) {
+  if (!RemoveProductionConcept(productionConcept)) return 0;
+  if (!GetProductionConceptCollection().Remove(productionConcept)) return 0;
+  RaiseWith(u"programmecollection.destroyProductionConcept", u"productionConcept", Value(productionConcept));
+  return 1;
+}
+
+TPlayerProgrammeCollection::ConceptList TPlayerProgrammeCollection::ConceptsOf(
+    const TScriptBase* script) const {
+  ConceptList found;
+  for (const auto& item : productionConcepts) {
+    if (item && script && item->script.get() == script) found.push_back(item);
+  }
+  return found;
+}
+
+int32_t TPlayerProgrammeCollection::DestroyProductionConceptsByScript(
+    const std::shared_ptr<TScriptBase>& script) {
+  if (!script) return 0;
+  int32_t destroyed = 0;
+  for (const auto& episode : script->subScripts) destroyed += DestroyProductionConceptsByScript(episode);
+  for (const auto& item : ConceptsOf(script.get())) destroyed += DestroyProductionConcept(item);
+  return destroyed;
+}
+
+int32_t TPlayerProgrammeCollection::RemoveProductionConceptsByScript(const ScriptPtr& script) {
+  for (const auto& item : ConceptsOf(script.get())) RemoveProductionConcept(item);
+  return 0;
+}
+
+int32_t TPlayerProgrammeCollection::RemoveProductionConcept(const ProductionConceptPtr& productionConcept) {
   if (!productionConcept || !Erase(productionConcepts, productionConcept)) return 0;
   RaiseWith(u"programmecollection.removeProductionConcept", u"productionConcept", Value(productionConcept));
   return 1;
 }
 
+// News ----------------------------------------------------------------------------------------
+
+int32_t TPlayerProgrammeCollection::AddNews(const NewsPtr& item) {
+  if (!item) return 0;
+  if (HasNews(item)) {
+    TLogger::Log(u"TPlayerProgrammeCollection.AddNews",
+                 u"Adding skipped: already containing news \"" + item->GetTitle() + u"\"", LOG_WARNING);
+    return 0;
+  }
+  item->SetOwner(owner);
+  news.push_back(item);
+  RaiseWith(u"programmecollection.addNews", u"news", Value(item));
+  return 1;
+}
+
+int32_t TPlayerProgrammeCollection::RemoveNews(const NewsPtr& item) {
+  if (!item || !Erase(news, item)) return 0;
+  item->Remove();
+  RaiseWith(u"programmecollection.removeNews", u"news", Value(item));
+  return 1;
+}
+
 // Random picks and lookups ------------------------------------------------------------------------
 
-ProgrammeLicencePtr TPlayerProgrammeCollection::GetRandomProgrammeLicence() {
-  return RandomOf(GetProgrammeLicences());
-}
+ProgrammeLicencePtr TPlayerProgrammeCollection::GetRandomProgrammeLicence() { return RandomOf(Licences()); }
 ProgrammeLicencePtr TPlayerProgrammeCollection::GetRandomSingleLicence() const {
   return RandomOf(singleLicences);
 }
@@ -426,7 +556,7 @@ ProgrammeLicencePtr TPlayerProgrammeCollection::GetSuitcaseProgrammeLicenceAtInd
   return AtIndex(suitcaseProgrammeLicences, index);
 }
 ProgrammeLicencePtr TPlayerProgrammeCollection::GetProgrammeLicenceAtIndex(int32_t index) {
-  return AtIndex(GetProgrammeLicences(), index);
+  return AtIndex(Licences(), index);
 }
 ProgrammeLicencePtr TPlayerProgrammeCollection::GetSingleLicenceAtIndex(int32_t index) const {
   return AtIndex(singleLicences, index);
@@ -440,17 +570,17 @@ AdContractPtr TPlayerProgrammeCollection::GetAdContractAtIndex(int32_t index) co
 ScriptPtr TPlayerProgrammeCollection::GetScriptAtIndex(int32_t index) const {
   return AtIndex(scripts, index);
 }
-std::shared_ptr<TOwnedGameObject> TPlayerProgrammeCollection::GetProductionConceptAtIndex(
-    int32_t index) const {
+ProductionConceptPtr TPlayerProgrammeCollection::GetProductionConceptAtIndex(int32_t index) const {
   return AtIndex(productionConcepts, index);
 }
 
+NewsPtr TPlayerProgrammeCollection::GetNewsAtIndex(int32_t index) const { return AtIndex(news, index); }
+
 ProgrammeLicencePtr TPlayerProgrammeCollection::GetProgrammeLicence(int32_t licenceID) {
-  return FindIn(GetProgrammeLicences(),
-                [licenceID](const TProgrammeLicence& l) { return l.id == licenceID; });
+  return FindIn(Licences(), [licenceID](const TProgrammeLicence& l) { return l.id == licenceID; });
 }
 ProgrammeLicencePtr TPlayerProgrammeCollection::GetProgrammeLicenceByGUID(StringView guid) {
-  return FindIn(GetProgrammeLicences(), [guid](TProgrammeLicence& l) { return l.GetGUID() == guid; });
+  return FindIn(Licences(), [guid](TProgrammeLicence& l) { return l.GetGUID() == guid; });
 }
 AdContractPtr TPlayerProgrammeCollection::GetAdContract(int32_t contractID) const {
   return FindIn(adContracts, [contractID](const TAdContract& c) { return c.id == contractID; });
@@ -464,23 +594,34 @@ AdContractPtr TPlayerProgrammeCollection::GetAdContractByBase(int32_t baseID) co
 ScriptPtr TPlayerProgrammeCollection::GetScript(int32_t scriptID) const {
   return FindIn(scripts, [scriptID](const TScript& s) { return s.id == scriptID; });
 }
-std::shared_ptr<TOwnedGameObject> TPlayerProgrammeCollection::GetProductionConcept(StringView guid) const {
-  return FindIn(productionConcepts, [guid](TOwnedGameObject& c) { return c.GetGUID() == guid; });
+ProductionConceptPtr TPlayerProgrammeCollection::GetProductionConcept(StringView guid) const {
+  return FindIn(productionConcepts, [guid](TProductionConcept& c) { return c.GetGUID() == guid; });
+}
+
+NewsPtr TPlayerProgrammeCollection::GetNews(StringView guid) const {
+  return FindIn(news, [guid](TNews& n) { return n.GetGUID() == guid; });
+}
+NewsPtr TPlayerProgrammeCollection::GetNewsByID(int32_t newsID) const {
+  return FindIn(news, [newsID](const TNews& n) { return n.id == newsID; });
 }
 
 bool TPlayerProgrammeCollection::HasProgrammeLicence(const ProgrammeLicencePtr& licence) {
-  return Holds(GetProgrammeLicences(), licence);
+  return Holds(Licences(), licence);
 }
 bool TPlayerProgrammeCollection::HasAdContract(const AdContractPtr& contract) const {
   return Holds(adContracts, contract);
 }
 bool TPlayerProgrammeCollection::HasScript(const ScriptPtr& script) const { return Holds(scripts, script); }
+bool TPlayerProgrammeCollection::HasNews(const NewsPtr& item) const { return Holds(news, item); }
+bool TPlayerProgrammeCollection::HasNewsEvent(const NewsEventPtr& newsEvent) const {
+  return newsEvent && FindIn(news, [&](const TNews& n) { return n.newsEvent == newsEvent; }) != nullptr;
+}
 
 ProgrammeLicenceList TPlayerProgrammeCollection::GetLicencesByFilter(
     const std::shared_ptr<TProgrammeLicenceFilter>& filter) {
   ProgrammeLicenceList accepted;
   if (!filter) return accepted;
-  for (const auto& licence : GetProgrammeLicences()) {
+  for (const auto& licence : Licences()) {
     if (filter->DoesFilter(licence)) accepted.push_back(licence);
   }
   return accepted;
@@ -608,7 +749,12 @@ void InitModulePlayerProgrammeCollection() {
   InitModuleAdContractCollection();
   InitModuleProgrammeLicence();
   InitModuleScript();
+  InitModuleProductionConceptCollection();
   InitModuleStationMap();
+  InitModuleProgramme();
+  InitModuleAdvertisement();
+  InitModuleNews();
+  InitModuleNewsShow();
   constexpr StringView kScript = u"_exposeToLua";
   using P = TPlayerProgrammeCollection;
   RegisterType<P>()
@@ -617,6 +763,7 @@ void InitModulePlayerProgrammeCollection() {
       .Field(u"singleLicences", &P::singleLicences)
       .Field(u"seriesLicences", &P::seriesLicences)
       .Field(u"collectionLicences", &P::collectionLicences)
+      .Field(u"news", &P::news)
       .Field(u"scripts", &P::scripts)
       .Field(u"adContracts", &P::adContracts)
       .Field(u"productionConcepts", &P::productionConcepts)
@@ -636,8 +783,11 @@ void InitModulePlayerProgrammeCollection() {
       .Method(u"GetScriptCount", &P::GetScriptCount, kScript)
       .Method(u"GetScriptsCount", &P::GetScriptsCount, kScript)
       .Method(u"GetProductionConceptCount", &P::GetProductionConceptCount, kScript)
+      .Method(u"GetFilteredProductionConceptCount", &P::GetFilteredProductionConceptCount, kScript)
       .Method(u"GetSuitcaseProgrammeLicenceCount", &P::GetSuitcaseProgrammeLicenceCount, kScript)
       .Method(u"GetSuitcaseProgrammeLicencesArray", &P::GetSuitcaseProgrammeLicencesArray, kScript)
+      .Method(u"GetNewsCount", &P::GetNewsCount, kScript)
+      .Method(u"GetNewsArray", &P::GetNewsArray, kScript)
       .Method(u"GetAdContractsArray", &P::GetAdContractsArray, kScript)
       .Method(u"GetAdContracts", &P::GetAdContracts, kScript)
       .Method(u"GetScripts", &P::GetScripts, kScript)
@@ -645,6 +795,10 @@ void InitModulePlayerProgrammeCollection() {
       .Method(u"GetSingleLicences", &P::GetSingleLicences, kScript)
       .Method(u"GetSeriesLicences", &P::GetSeriesLicences, kScript)
       .Method(u"GetCollectionLicences", &P::GetCollectionLicences, kScript)
+      .Method(u"GetProgrammeLicences", &P::GetProgrammeLicences, kScript)
+      .Method(u"GetBroadcastMaterial", &P::GetBroadcastMaterial)
+      .Method(u"GetBroadcastMaterialType", &P::GetBroadcastMaterialType)
+      .Method(u"HasBroadcastMaterial", &P::HasBroadcastMaterial)
       .Method(u"RemoveAdContract", &P::RemoveAdContract)
       .Method(u"AddAdContract", &P::AddAdContract)
       .Method(u"GetUnsignedAdContractFromSuitcase", &P::GetUnsignedAdContractFromSuitcase)
@@ -671,7 +825,15 @@ void InitModulePlayerProgrammeCollection() {
       .Method(u"RemoveScriptFromSuitcase", &P::RemoveScriptFromSuitcase)
       .Method(u"RemoveScript", &P::RemoveScript)
       .Method(u"AddScript", &P::AddScript)
+      .Method(u"CanCreateProductionConcept", &P::CanCreateProductionConcept)
+      .Method(u"CreateProductionConcept", &P::CreateProductionConcept)
+      .Method(u"AddProductionConcept", &P::AddProductionConcept)
+      .Method(u"DestroyProductionConcept", &P::DestroyProductionConcept)
       .Method(u"RemoveProductionConcept", &P::RemoveProductionConcept)
+      .Method(u"DestroyProductionConceptsByScript", &P::DestroyProductionConceptsByScript)
+      .Method(u"RemoveProductionConceptsByScript", &P::RemoveProductionConceptsByScript)
+      .Method(u"AddNews", &P::AddNews, u"_private")
+      .Method(u"RemoveNews", &P::RemoveNews)
       .Method(u"GetRandomProgrammeLicence", &P::GetRandomProgrammeLicence, kScript)
       .Method(u"GetRandomSingleLicence", &P::GetRandomSingleLicence, kScript)
       .Method(u"GetRandomSeriesLicence", &P::GetRandomSeriesLicence, kScript)
@@ -684,6 +846,7 @@ void InitModulePlayerProgrammeCollection() {
       .Method(u"GetAdContractAtIndex", &P::GetAdContractAtIndex, kScript)
       .Method(u"GetScriptAtIndex", &P::GetScriptAtIndex, kScript)
       .Method(u"GetProductionConceptAtIndex", &P::GetProductionConceptAtIndex, kScript)
+      .Method(u"GetNewsAtIndex", &P::GetNewsAtIndex, kScript)
       .Method(u"GetProgrammeLicence", &P::GetProgrammeLicence, kScript)
       .Method(u"GetProgrammeLicenceByGUID", &P::GetProgrammeLicenceByGUID, kScript)
       .Method(u"GetAdContract", &P::GetAdContract, kScript)
@@ -691,9 +854,13 @@ void InitModulePlayerProgrammeCollection() {
       .Method(u"GetAdContractByBase", &P::GetAdContractByBase, kScript)
       .Method(u"GetScript", &P::GetScript, kScript)
       .Method(u"GetProductionConcept", &P::GetProductionConcept, kScript)
+      .Method(u"GetNews", &P::GetNews, kScript)
+      .Method(u"GetNewsByID", &P::GetNewsByID, kScript)
       .Method(u"HasProgrammeLicence", &P::HasProgrammeLicence, kScript)
       .Method(u"HasAdContract", &P::HasAdContract, kScript)
       .Method(u"HasScript", &P::HasScript, kScript)
+      .Method(u"HasNews", &P::HasNews, kScript)
+      .Method(u"HasNewsEvent", &P::HasNewsEvent, kScript)
       .Method(u"GetLicencesByFilter", &P::GetLicencesByFilter, kScript)
       .Method(u"GetFilteredLicenceCount", &P::GetFilteredLicenceCount, kScript)
       .Method(u"GetProgrammeGenresCount", &P::GetProgrammeGenresCount, kScript);

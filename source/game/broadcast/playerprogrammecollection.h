@@ -16,6 +16,7 @@
 //   removeProgrammeLicenceFromSuitcase                          data "programmeLicence"
 //   addScript ("buy"), removeScript ("sell"), addScriptToSuitcase, removeScriptFromSuitcase and
 //   the moves (each followed by "moveScript")                   data "script"
+//   addNews, removeNews                                        data "news"
 // Refusals change nothing and answer 0 or null; so does every operation given a null argument.
 //
 // A licence lives either in one of the three archive lists (by its kind) or in the suitcase. The
@@ -26,6 +27,10 @@
 // The collection of collections rescales the trailer bonuses of a player's programmes when the
 // player's reach grows ("StationMap.onRecalculateAudienceSum"): bonuses are shares of the audience,
 // so a larger audience needs a smaller share for the same head count.
+//
+// News arrive from the news agency (AddNews, "programmecollection.addNews" with data "news"); the
+// programme plan asks for the broadcast material of a licence or contract the player holds
+// (GetBroadcastMaterial) and whether a material belongs to the player (HasBroadcastMaterial).
 #pragma once
 
 #include <cstdint>
@@ -34,10 +39,14 @@
 
 #include "game/base/gameobject.h"
 #include "game/broadcast/adcontract.h"
+#include "game/broadcast/broadcastmaterial.h"
+#include "game/broadcast/news.h"
+#include "game/content/productionconcept.h"
 #include "game/content/programmelicence.h"
 #include "game/content/script.h"
 
 class TEventBase;
+class TProductionConceptFilter;
 class TProgrammeLicenceFilter;
 
 class TPlayerProgrammeCollection : public TOwnedGameObject {
@@ -45,13 +54,15 @@ class TPlayerProgrammeCollection : public TOwnedGameObject {
 
   using ScriptList = std::vector<ScriptPtr>;
   using AdContractList = std::vector<AdContractPtr>;
-  using ConceptList = std::vector<std::shared_ptr<TOwnedGameObject>>;
+  using ConceptList = std::vector<ProductionConceptPtr>;
+  using NewsList = std::vector<NewsPtr>;
 
   // Cache of GetProgrammeLicences (not saved).
   ProgrammeLicenceList _programmeLicences;
   ProgrammeLicenceList singleLicences;
   ProgrammeLicenceList seriesLicences;
   ProgrammeLicenceList collectionLicences;
+  NewsList news;
   ScriptList scripts;
   AdContractList adContracts;
   ConceptList productionConcepts;
@@ -81,7 +92,12 @@ class TPlayerProgrammeCollection : public TOwnedGameObject {
   virtual int32_t GetScriptCount() const;
   virtual int32_t GetScriptsCount() const;
   virtual int32_t GetProductionConceptCount() const;
+  // The concepts the filter accepts; 0 without a filter.
+  virtual int32_t GetFilteredProductionConceptCount(
+      const std::shared_ptr<TProductionConceptFilter>& filter) const;
   virtual int32_t GetSuitcaseProgrammeLicenceCount() const;
+  virtual int32_t GetNewsCount() const;
+  virtual NewsList GetNewsArray() const;
   virtual ProgrammeLicenceList GetSuitcaseProgrammeLicencesArray() const;
   virtual AdContractList GetAdContractsArray() const;
   virtual AdContractList GetAdContracts() const;
@@ -91,7 +107,17 @@ class TPlayerProgrammeCollection : public TOwnedGameObject {
   virtual ProgrammeLicenceList GetSeriesLicences() const;
   virtual ProgrammeLicenceList GetCollectionLicences() const;
   // The cache, rebuilt when dropped.
-  virtual const ProgrammeLicenceList& GetProgrammeLicences();
+  virtual ProgrammeLicenceList GetProgrammeLicences();
+
+  // Broadcast material.
+  // A new programme of a licence the player holds that has no sub-licences, a new advertisement of
+  // a signed contract of the player; else null.
+  virtual std::shared_ptr<TBroadcastMaterial> GetBroadcastMaterial(const ObjectPtr& source);
+  // ZVRBroadcastMaterialType of the object's class: licence PROGRAMME, contract ADVERTISEMENT,
+  // news show NEWSSHOW, news NEWS, anything else UNKNOWN.
+  virtual int32_t GetBroadcastMaterialType(const ObjectPtr& object) const;
+  // Whether the material's licence, contract or news event is the player's.
+  virtual bool HasBroadcastMaterial(const std::shared_ptr<TBroadcastMaterial>& material);
 
   // Advertising contracts.
   // Out of the signed list and the global contract collection when it was signed here; returns 0.
@@ -135,12 +161,32 @@ class TPlayerProgrammeCollection : public TOwnedGameObject {
   virtual bool CanMoveScriptToSuitcase() const;
   virtual int32_t AddScriptToSuitcase(const ScriptPtr& script);
   virtual int32_t RemoveScriptFromSuitcase(const ScriptPtr& script);
-  // Out of the three lists and back to the script pool (sold first when sell is set); returns 0.
+  // The player's concepts of the script are destroyed, the script leaves the three lists and goes
+  // back to the script pool (sold first when sell is set); returns 0.
   virtual int32_t RemoveScript(const ScriptPtr& script, bool sell = false);
   virtual int32_t AddScript(const ScriptPtr& script, bool buy = false);
 
-  // Production concepts held by the player.
-  virtual int32_t RemoveProductionConcept(const std::shared_ptr<TOwnedGameObject>& productionConcept);
+  // Production concepts. A script may have maxProductionConceptsPerScript concepts in the game.
+  virtual bool CanCreateProductionConcept(const ScriptPtr& script) const;
+  // A new concept of the owner and script; when not allowed "programmecollection.
+  // onCreateProductionConceptFailed" (no sender; "productionConceptCount", "playerID") and 0.
+  virtual int32_t CreateProductionConcept(const ScriptPtr& script);
+  // The concept becomes the player's and joins the game's concepts; 0 when already held.
+  virtual int32_t AddProductionConcept(const ProductionConceptPtr& productionConcept);
+  // Out of the list and out of the game's concepts.
+  virtual int32_t DestroyProductionConcept(const ProductionConceptPtr& productionConcept);
+  // Out of the list only.
+  virtual int32_t RemoveProductionConcept(const ProductionConceptPtr& productionConcept);
+  // Destroys the player's concepts of the script's episodes (recursively) and then of the script;
+  // the number destroyed at all levels.
+  virtual int32_t DestroyProductionConceptsByScript(const std::shared_ptr<TScriptBase>& script);
+  // Removes (without destroying) the player's concepts of the script; returns 0.
+  virtual int32_t RemoveProductionConceptsByScript(const ScriptPtr& script);
+
+  // News: the news becomes the player's (a news held already is refused with a warning).
+  virtual int32_t AddNews(const NewsPtr& news);
+  // Removes it and lets it leave its global collections.
+  virtual int32_t RemoveNews(const NewsPtr& news);
 
   // Random picks and lookups; null when empty or not found.
   virtual ProgrammeLicencePtr GetRandomProgrammeLicence();
@@ -154,7 +200,8 @@ class TPlayerProgrammeCollection : public TOwnedGameObject {
   virtual ProgrammeLicencePtr GetSeriesLicenceAtIndex(int32_t index) const;
   virtual AdContractPtr GetAdContractAtIndex(int32_t index) const;
   virtual ScriptPtr GetScriptAtIndex(int32_t index) const;
-  virtual std::shared_ptr<TOwnedGameObject> GetProductionConceptAtIndex(int32_t index) const;
+  virtual ProductionConceptPtr GetProductionConceptAtIndex(int32_t index) const;
+  virtual NewsPtr GetNewsAtIndex(int32_t index) const;
   virtual ProgrammeLicencePtr GetProgrammeLicence(int32_t id);
   virtual ProgrammeLicencePtr GetProgrammeLicenceByGUID(StringView guid);
   virtual AdContractPtr GetAdContract(int32_t id) const;
@@ -162,10 +209,15 @@ class TPlayerProgrammeCollection : public TOwnedGameObject {
   // The signed contract made from the template with that id.
   virtual AdContractPtr GetAdContractByBase(int32_t baseID) const;
   virtual ScriptPtr GetScript(int32_t id) const;
-  virtual std::shared_ptr<TOwnedGameObject> GetProductionConcept(StringView guid) const;
+  virtual ProductionConceptPtr GetProductionConcept(StringView guid) const;
+  virtual NewsPtr GetNews(StringView guid) const;
+  virtual NewsPtr GetNewsByID(int32_t id) const;
   virtual bool HasProgrammeLicence(const ProgrammeLicencePtr& licence);
   virtual bool HasAdContract(const AdContractPtr& contract) const;
   virtual bool HasScript(const ScriptPtr& script) const;
+  virtual bool HasNews(const NewsPtr& news) const;
+  // Any news of that event.
+  virtual bool HasNewsEvent(const NewsEventPtr& newsEvent) const;
   virtual ProgrammeLicenceList GetLicencesByFilter(const std::shared_ptr<TProgrammeLicenceFilter>& filter);
 
   // Licence counts over the archive lists that types selects (-1 = all): singles when types AND 1,
@@ -182,6 +234,10 @@ class TPlayerProgrammeCollection : public TOwnedGameObject {
   // "programmecollection.moveScript".
   int32_t MoveScript(const ScriptPtr& script, ScriptList& from, ScriptList& to, StringView trigger);
   void DropLicenceCache() { _programmeLicences.clear(); }
+  // The player's concepts of that very script.
+  ConceptList ConceptsOf(const TScriptBase* script) const;
+  // The cache of GetProgrammeLicences, rebuilt when dropped.
+  const ProgrammeLicenceList& Licences();
   // The archive list of the licence's kind.
   ProgrammeLicenceList& ArchiveListOf(const TProgrammeLicence& licence);
   // The archive lists that a types argument selects.

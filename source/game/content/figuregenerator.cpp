@@ -281,7 +281,7 @@ int32_t TFigureGenerator::GetPartIndex(int32_t partType, const FigurePartPtr& pa
   return found == list.end() || !part ? -1 : static_cast<int32_t>(found - list.begin());
 }
 
-FigurePtr TFigureGenerator::GenerateFigure(int32_t skinTone, int32_t gender, int32_t age) {
+GeneratorFigurePtr TFigureGenerator::GenerateFigure(int32_t skinTone, int32_t gender, int32_t age) {
   if (gender == 0) gender = Roll(1, 2);
   if (skinTone == 0) skinTone = Roll(1, 3);
   auto figure = std::make_shared<TFigureGeneratorFigure>();
@@ -301,7 +301,7 @@ FigurePtr TFigureGenerator::GenerateFigure(int32_t skinTone, int32_t gender, int
   return figure;
 }
 
-FigurePtr TFigureGenerator::GenerateFigureFromCode(StringView code) {
+GeneratorFigurePtr TFigureGenerator::GenerateFigureFromCode(StringView code) {
   const std::vector<String> fields = SplitText(code, u':');
   if (fields.size() < 3) {
     GetConsole().WriteLine(

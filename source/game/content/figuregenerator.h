@@ -105,7 +105,7 @@ class TFigureGeneratorFigure : public TObject {
   ColorPtr TintOf(int32_t partType) const;
 };
 
-using FigurePtr = std::shared_ptr<TFigureGeneratorFigure>;
+using GeneratorFigurePtr = std::shared_ptr<TFigureGeneratorFigure>;
 
 class TFigureGenerator : public TObject {
   ZEVRA_TYPE(TFigureGenerator, TObject)
@@ -126,9 +126,9 @@ class TFigureGenerator : public TObject {
   static FigurePartPtr GetPartAtIndex(int32_t partType, int32_t index);
   // -1 when the part (the same object) is not listed under the type.
   static int32_t GetPartIndex(int32_t partType, const FigurePartPtr& part);
-  static FigurePtr GenerateFigureFromCode(StringView code);
+  static GeneratorFigurePtr GenerateFigureFromCode(StringView code);
   // A random face; 0 for the skin tone (1 to 3) or the gender (1 or 2) draws one.
-  static FigurePtr GenerateFigure(int32_t skinTone, int32_t gender, int32_t age);
+  static GeneratorFigurePtr GenerateFigure(int32_t skinTone, int32_t gender, int32_t age);
 
   // The registered parts of a type, in registration order (empty for an invalid type).
   static const std::vector<FigurePartPtr>& RegisteredParts(int32_t partType);

@@ -351,7 +351,7 @@ std::shared_ptr<TPopularity> TProgrammePerson::GetPopularity() {
 
 float TProgrammePerson::GetPopularityValue() { return GetPopularity()->Popularity; }
 
-FigurePtr TProgrammePerson::GetFigure() {
+GeneratorFigurePtr TProgrammePerson::GetFigure() {
   if (figure) return figure;
   if (!faceCode.empty()) {
     figure = TFigureGenerator::GenerateFigureFromCode(faceCode);
@@ -367,7 +367,7 @@ FigurePtr TProgrammePerson::GetFigure() {
 }
 
 ImagePtr TProgrammePerson::GetFigureImage() {
-  const FigurePtr face = GetFigure();
+  const GeneratorFigurePtr face = GetFigure();
   if (!face) return nullptr;
   if (figureImage || figureImageCreationFailed) return figureImage;
   figureImage = face->GenerateImage();

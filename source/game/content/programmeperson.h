@@ -62,7 +62,7 @@ class TProgrammePerson : public TProgrammePersonBase {
   // the popularity, the face's image (and whether making it failed), the produced programmes.
   int32_t calculatedTopGenreCache = 0;
   std::shared_ptr<TPopularity> _popularity;
-  FigurePtr figure;
+  GeneratorFigurePtr figure;
   ImagePtr figureImage;
   int32_t figureImageCreationFailed = 0;
   std::vector<String> producedProgrammes;
@@ -114,7 +114,7 @@ class TProgrammePerson : public TProgrammePersonBase {
   // The game time of the day of birth.
   virtual int64_t GetDOB() const;
   // The face: from the face code, else drawn (by age, gender and country) and its code kept.
-  virtual FigurePtr GetFigure();
+  virtual GeneratorFigurePtr GetFigure();
   // The face's image, made once; null without a face or once making it failed.
   virtual ImagePtr GetFigureImage();
 

@@ -68,6 +68,17 @@ TEST_F(Logger, DefaultTypeIsDebug) {
   EXPECT_EQ(FileLines(), std::vector<String>{u"[14:03:59] DBG      | FN: message"});
 }
 
+TEST_F(Logger, IsLoggedTellsWhetherAnyOutputTakesTheType) {
+  TLogger::setLogMode(LOG_LOADING);
+  TLogger::setPrintMode(LOG_INFO);
+  EXPECT_TRUE(TLogger::IsLogged(LOG_LOADING));
+  EXPECT_TRUE(TLogger::IsLogged(LOG_INFO | LOG_DEBUG));
+  EXPECT_FALSE(TLogger::IsLogged(LOG_INFO | LOG_DEBUG, 1));
+  EXPECT_FALSE(TLogger::IsLogged(LOG_DEBUG));
+  TLogger::setPrintMode(0);
+  EXPECT_FALSE(TLogger::IsLogged(LOG_INFO));
+}
+
 TEST_F(Logger, MasksRouteEachOutputOnItsOwn) {
   TLogger::setLogMode(LOG_LOADING);
   TLogger::Log(u"a", u"info", LOG_INFO);                     // console only

@@ -268,3 +268,28 @@ TEST_F(GameListTest, ARightClickWhileDraggingCancelsTheDrag) {
   EXPECT_EQ(b->GetUnusedSlotAmount(), 0);
   EXPECT_EQ(card->inListID, a->_id);
 }
+
+TEST_F(GameListTest, AVetoOfTheAcceptedDropSendsTheItemBackToItsOrigin) {
+  // A game that refuses the move after the list took the item (a full suitcase, say).
+  EventManager().registerListenerFunction(u"guiobject.onDropOnTargetAccepted", [](TEventBase& event) {
+    event.setVeto();
+    return 0;
+  });
+  EventLog log{u"guiobject.onDropOnTargetAccepted", u"guiobject.onDropFailed", u"guiobject.onFinishDrop"};
+  TwoShelvesWithACard();
+  Click(150, 120);
+  ASSERT_TRUE(card->isDragged());
+  SeparateClick(490, 320);
+  EXPECT_FALSE(card->isDragged());
+  EXPECT_EQ(a->getSlot(card), 1);
+  EXPECT_EQ(b->HasItem(card), 0);
+  EXPECT_EQ(log.Only(u"guiobject.ondropfailed"), std::vector<String>{});
+  EXPECT_EQ(log.Only(u"guiobject.onfinishdrop").size(), 1u);
+
+  // With nothing at the origin to take it back the drop fails.
+  SeparateClick(150, 120);
+  ASSERT_TRUE(card->isDragged());
+  a->SetPosition(100, 500);
+  SeparateClick(490, 320);
+  EXPECT_EQ(log.Only(u"guiobject.ondropfailed").size(), 1u);
+}

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Qelt/core/reflection.h"
 #include "programmecollectiontest.h"
 
 namespace {
@@ -58,7 +59,8 @@ TEST_F(ProgrammeCollectionTest, AnAdFromTheSuitcaseIsSignedThroughAddAdContractA
 
 TEST_F(ProgrammeCollectionTest, AContractThatCannotBeSignedStaysInTheSuitcaseUnlessForced) {
   const auto contract = Contract();
-  contract->base->minImage = 0.5f;  // player 1 has no image
+  contract->base->minImage = 0.5f;
+  GetPublicImageOfPlayer(1)->ImageValues->InitValue(5, 5);
   collection->AddUnsignedAdContractToSuitcase(contract);
   EXPECT_EQ(collection->AddAdContract(contract, false), 0);
   EXPECT_TRUE(collection->HasUnsignedAdContractInSuitcase(contract));
@@ -266,6 +268,60 @@ TEST_F(ProgrammeCollectionTest, RemoveScriptAnswersZeroButGivesTheScriptBackToTh
   EXPECT_EQ(events.Last().data->GetInt(u"sell", -1), 0);
 }
 
+// ---- Production concepts ----
+
+TEST_F(ProgrammeCollectionTest, AScriptGetsConceptsUpToTheRuleAndTakesThemAlongWhenItGoes) {
+  GameRules().maxProductionConceptsPerScript = 2;
+  events.Listen(u"programmecollection.addProductionConcept")
+      .Listen(u"programmecollection.onCreateProductionConceptFailed")
+      .Listen(u"programmecollection.destroyProductionConcept");
+  const auto script = Script();
+  collection->AddScript(script, false);
+  EXPECT_TRUE(collection->CanCreateProductionConcept(script));
+  ASSERT_EQ(collection->CreateProductionConcept(script), 1);
+  ASSERT_EQ(collection->CreateProductionConcept(script), 1);
+  EXPECT_FALSE(collection->CanCreateProductionConcept(script));
+  EXPECT_EQ(collection->CreateProductionConcept(script), 0);
+  const auto& failed = events.Last();
+  EXPECT_EQ(failed.trigger, u"programmecollection.oncreateproductionconceptfailed");
+  EXPECT_TRUE(failed.sender.IsNull());
+  EXPECT_EQ(failed.data->GetInt(u"productionConceptCount"), 2);
+  EXPECT_EQ(failed.data->GetInt(u"playerID"), 1);
+
+  const auto first = collection->GetProductionConceptAtIndex(0);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->owner, 1);
+  EXPECT_EQ(first->script, script);
+  EXPECT_EQ(collection->GetProductionConcept(first->GetGUID()), first);
+  EXPECT_EQ(collection->AddProductionConcept(first), 0) << "already held";
+  auto filter = std::make_shared<TProductionConceptFilter>();
+  filter->forbiddenOwners = {1};
+  EXPECT_EQ(collection->GetFilteredProductionConceptCount(filter), 0);
+  filter->forbiddenOwners.clear();
+  EXPECT_EQ(collection->GetFilteredProductionConceptCount(filter), 2);
+
+  EXPECT_EQ(collection->RemoveScript(script, false), 0);
+  EXPECT_EQ(collection->GetProductionConceptCount(), 0);
+  EXPECT_TRUE(GetProductionConceptCollection().GetProductionConceptsByScript(script).empty());
+  EXPECT_EQ(events.Count(u"programmecollection.destroyProductionConcept"), 2);
+}
+
+TEST_F(ProgrammeCollectionTest, ASeriesDestroysItsEpisodesConceptsFirstAndRemovingKeepsThemInTheGame) {
+  const auto series = Script();
+  const auto episode = Script();
+  series->subScripts.push_back(episode);
+  collection->CreateProductionConcept(episode);
+  collection->CreateProductionConcept(series);
+  collection->CreateProductionConcept(episode);
+  EXPECT_EQ(collection->DestroyProductionConceptsByScript(series), 3);
+  EXPECT_EQ(GetProductionConceptCollection().GetCount(), 0);
+
+  collection->CreateProductionConcept(episode);
+  EXPECT_EQ(collection->RemoveProductionConceptsByScript(episode), 0);
+  EXPECT_EQ(collection->GetProductionConceptCount(), 0);
+  EXPECT_EQ(GetProductionConceptCollection().GetCount(), 1) << "removed, not destroyed";
+}
+
 // ---- Lookups, bad input and the players' link ----
 
 TEST_F(ProgrammeCollectionTest, MissingArgumentsAndIndexesOutsideTheListsAnswerZeroOrNull) {
@@ -280,6 +336,10 @@ TEST_F(ProgrammeCollectionTest, MissingArgumentsAndIndexesOutsideTheListsAnswerZ
   EXPECT_EQ(collection->AddScriptToSuitcase(nullptr), 0);
   EXPECT_EQ(collection->MoveScriptFromArchiveToSuitcase(nullptr), 0);
   EXPECT_EQ(collection->RemoveProductionConcept(nullptr), 0);
+  EXPECT_EQ(collection->CreateProductionConcept(nullptr), 0);
+  EXPECT_EQ(collection->AddProductionConcept(nullptr), 0);
+  EXPECT_EQ(collection->DestroyProductionConceptsByScript(nullptr), 0);
+  EXPECT_EQ(collection->GetFilteredProductionConceptCount(nullptr), 0);
   EXPECT_FALSE(collection->HasProgrammeLicence(nullptr));
   EXPECT_TRUE(collection->GetLicencesByFilter(nullptr).empty());
   EXPECT_EQ(collection->GetRandomProgrammeLicence(), nullptr);
@@ -299,4 +359,99 @@ TEST_F(ProgrammeCollectionTest, CollectionsAreKeptByPlayerId) {
   EXPECT_EQ(collections.plans.size(), 4u);
   for (int32_t id : {0, 2, 5}) EXPECT_EQ(collections.Get(id), nullptr) << id;
   EXPECT_EQ(collection->GetGUID(), u"playerprogrammecollection-" + IntToText(collection->id));
+}
+
+// ---- Broadcast materials and news ----
+
+TEST_F(ProgrammeCollectionTest, MaterialsAreMadeOnlyForTheLicencesAndContractsThePlayerHolds) {
+  using Type = ZVRBroadcastMaterialType;
+  const auto licence = Single();
+  const auto series = Series(2);
+  const auto contract = Contract();
+  EXPECT_EQ(collection->GetBroadcastMaterial(licence), nullptr) << "not held";
+  EXPECT_EQ(collection->GetBroadcastMaterial(contract), nullptr) << "not signed";
+  collection->AddProgrammeLicence(licence);
+  collection->AddProgrammeLicence(series);
+  collection->AddAdContract(contract, true);
+
+  const auto programme = std::dynamic_pointer_cast<TProgramme>(collection->GetBroadcastMaterial(licence));
+  ASSERT_NE(programme, nullptr);
+  EXPECT_EQ(programme->licence, licence);
+  EXPECT_EQ(collection->GetBroadcastMaterial(series), nullptr) << "a header";
+  EXPECT_NE(collection->GetBroadcastMaterial(series->GetSubLicenceAtIndex(1)), nullptr) << "an episode";
+  const auto spot = std::dynamic_pointer_cast<TAdvertisement>(collection->GetBroadcastMaterial(contract));
+  ASSERT_NE(spot, nullptr);
+  EXPECT_EQ(spot->contract, contract);
+  EXPECT_EQ(collection->GetBroadcastMaterial(nullptr), nullptr);
+
+  const auto news = TNews::Create(u"", 0, NewsEvent());
+  const auto show = TNewsShow::Create(u"News", 1, news, nullptr, nullptr);
+  struct Case {
+    const char* label;
+    ObjectPtr object;
+    int32_t type;
+  };
+  for (const Case& c :
+       {Case{"licence", licence, Type::PROGRAMME}, Case{"contract", contract, Type::ADVERTISEMENT},
+        Case{"news show", show, Type::NEWSSHOW}, Case{"news", news, Type::NEWS},
+        Case{"programme", programme, Type::UNKNOWN}, Case{"nothing", nullptr, Type::UNKNOWN}}) {
+    EXPECT_EQ(collection->GetBroadcastMaterialType(c.object), c.type) << c.label;
+  }
+
+  EXPECT_TRUE(collection->HasBroadcastMaterial(programme));
+  EXPECT_TRUE(collection->HasBroadcastMaterial(spot));
+  EXPECT_FALSE(collection->HasBroadcastMaterial(news));
+  collection->AddNews(TNews::Create(u"", 0, news->newsEvent));
+  EXPECT_TRUE(collection->HasBroadcastMaterial(news)) << "a news of the same event";
+  EXPECT_FALSE(collection->HasBroadcastMaterial(show));
+  EXPECT_FALSE(collection->HasBroadcastMaterial(nullptr));
+}
+
+TEST_F(ProgrammeCollectionTest, NewsBecomeThePlayersOnceAndSurviveInitialize) {
+  events.Listen(u"programmecollection.addNews").Listen(u"programmecollection.removeNews");
+  const auto news = TNews::Create(u"", 0, NewsEvent());
+  ASSERT_EQ(collection->AddNews(news), 1);
+  EXPECT_EQ(news->owner, 1);
+  EXPECT_EQ(collection->AddNews(news), 0);
+  const auto lines = LogLinesWith(u"Adding skipped: already containing news \"");
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find(u"\"" + news->GetTitle() + u"\""), String::npos);
+  EXPECT_EQ(collection->GetNews(news->GetGUID()), news);
+  EXPECT_EQ(collection->GetNewsByID(news->id), news);
+  EXPECT_EQ(collection->GetNewsAtIndex(0), news);
+  EXPECT_TRUE(collection->HasNewsEvent(news->newsEvent));
+
+  collection->Initialize();
+  EXPECT_EQ(collection->GetNewsCount(), 1);
+  ASSERT_EQ(collection->RemoveNews(news), 1);
+  EXPECT_EQ(collection->RemoveNews(news), 0);
+  EXPECT_EQ(collection->GetNewsCount(), 0);
+  EXPECT_EQ(events.Triggers(),
+            (std::vector<String>{u"programmecollection.addnews", u"programmecollection.removenews"}));
+  EXPECT_EQ(events.Last().data->Get(u"news").As<TNews>(), news);
+}
+
+// ---- Type records ----
+
+TEST_F(ProgrammeCollectionTest, EveryFieldIsRegisteredInOrderAndTheCachesAreNotSaved) {
+  const auto names = [](const ObjectPtr& object) {
+    std::vector<String> fields;
+    for (const auto& field : TTypeId::ForObject(Value(object))->Fields()) {
+      fields.push_back(field->Name() + (field->MetaData(u"nosave").empty() ? u"" : u" nosave"));
+    }
+    return fields;
+  };
+  using Names = std::vector<String>;
+  EXPECT_EQ(
+      names(collection),
+      (Names{u"_programmeLicences nosave", u"singleLicences", u"seriesLicences", u"collectionLicences",
+             u"news", u"scripts", u"adContracts", u"productionConcepts", u"suitcaseScripts", u"studioScripts",
+             u"suitcaseProgrammeLicences", u"suitcaseAdContracts", u"justAddedProgrammeLicences nosave"}));
+  EXPECT_EQ(names(std::make_shared<TAdvertisement>()), (Names{u"contract"}));
+  EXPECT_EQ(names(std::make_shared<TProgramme>()),
+            (Names{u"licence", u"data", u"maxWholeMarketAudiencePercentage"}));
+  EXPECT_EQ(names(std::make_shared<TNews>()),
+            (Names{u"newsEvent", u"publishDelay", u"happenedTime", u"priceModRelativeNewsAgency",
+                   u"priceModAbsoluteNewsAgency", u"paidPrice", u"paid"}));
+  EXPECT_EQ(names(std::make_shared<TNewsShow>()), (Names{u"news", u"title"}));
 }

@@ -1,9 +1,12 @@
-// The players reach their programme collections through the broadcast link.
+// The players reach their programme collections, and the achievements the news shows, through the
+// broadcast link.
 #include <gtest/gtest.h>
 
 #include "broadcasttest.h"
 #include "game/base/player.h"
 #include "game/base/worldlinks.h"
+#include "game/broadcast/news.h"
+#include "game/broadcast/newsshow.h"
 #include "game/broadcast/playerprogrammecollection.h"
 #include "game/content/programmelicencecollection.h"
 
@@ -36,4 +39,30 @@ TEST_F(ProgrammeCollectionLinkTest, APlayerFindsItsCollectionAndEmptiesItsSuitca
   player->EmptyProgrammeSuitcaseIfNeeded();
   EXPECT_TRUE(collection->HasProgrammeLicence(licence));
   EXPECT_EQ(collection->GetSuitcaseProgrammeLicenceCount(), 0);
+}
+
+TEST_F(ProgrammeCollectionLinkTest, TheAchievementsReadANewsShowsOwnerSlotsGenreQualityAndKeywords) {
+  auto event = std::make_shared<TNewsEvent>();
+  event->genre = ZVRNewsGenre::SPORT;
+  event->qualityRaw = 0.5f;
+  event->AddKeyword(u"soccer");
+  const auto news = TNews::Create(u"", 0, event);
+  const auto show = TNewsShow::Create(u"News", 3, nullptr, news, nullptr);
+  const BroadcastLink& link = GetBroadcastLink();
+  EXPECT_TRUE(link.IsNewsShow(show));
+  EXPECT_FALSE(link.IsNewsShow(news));
+  EXPECT_EQ(link.GetNewsShowOwner(show), 3);
+  struct Case {
+    int32_t slot;
+    ObjectPtr news;
+  };
+  for (const Case& c :
+       {Case{1, nullptr}, Case{2, news}, Case{3, nullptr}, Case{0, nullptr}, Case{4, nullptr}}) {
+    EXPECT_EQ(link.GetNewsShowNews(show, c.slot), c.news) << c.slot;
+  }
+  EXPECT_EQ(link.GetNewsGenre(news), ZVRNewsGenre::SPORT);
+  EXPECT_FLOAT_EQ(link.GetNewsQuality(news), news->GetQuality());
+  EXPECT_TRUE(link.NewsHasKeyword(news, u"soccer"));
+  EXPECT_FALSE(link.NewsHasKeyword(news, u"chess"));
+  EXPECT_FALSE(link.NewsHasKeyword(show, u"soccer"));
 }

@@ -9,12 +9,7 @@
 #include "Qelt/gfx/fontfixture.h"
 #include "Qelt/platform/numeric.h"
 #include "Qelt/platform/recordingrenderer.h"
-
-// The links header and the figure generator (which the content fixtures include) both name a
-// FigurePtr; the skin needs neither, so the links' one is renamed for this header.
-#define FigurePtr WorldLinksFigurePtr
 #include "game/broadcast/datasheetskinbase.h"
-#undef FigurePtr
 
 inline String Num(double value) { return MathHelper::NumberToString(value, 4, 1); }
 

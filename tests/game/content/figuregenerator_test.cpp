@@ -105,7 +105,7 @@ TEST_F(FigureGeneratorTest, NewFiguresHaveEveryPartButTheBeardEveryTimeAndColour
   RegisterFullSet();
   int beards = 0;
   for (int i = 0; i < 400; ++i) {
-    const FigurePtr figure = Generator::GenerateFigure(0, 0, 0);
+    const GeneratorFigurePtr figure = Generator::GenerateFigure(0, 0, 0);
     ASSERT_TRUE(figure->gender == 1 || figure->gender == 2);
     ASSERT_TRUE(figure->skinTone >= 1 && figure->skinTone <= 3);
     for (int32_t type = 1; type <= 13; ++type) ASSERT_NE(figure->PartOf(type), nullptr) << type;
@@ -128,7 +128,7 @@ TEST_F(FigureGeneratorTest, NewFiguresHaveEveryPartButTheBeardEveryTimeAndColour
   // Parts of the other gender are left out; given values are kept.
   TFigureGenerator::ResetForTests();
   Generator::RegisterPart(MakePart(Part::PART_BG, 2));
-  const FigurePtr female = Generator::GenerateFigure(1, 2, 1);
+  const GeneratorFigurePtr female = Generator::GenerateFigure(1, 2, 1);
   EXPECT_NE(female->PartOf(Part::PART_BG), nullptr);
   EXPECT_EQ(female->age, 1);
   EXPECT_EQ(female->skinTone, 1);
@@ -155,7 +155,7 @@ TEST_F(FigureGeneratorTest, TheFigureCodeHasEighteenFieldsInPartTypeOrder) {
   EXPECT_EQ(code, u"1:0:2:FFDCB1:-1:0#102030:-1:-1:1#FF0000:0:-1:-1:-1:-1:-1:-1:-1:-1")
       << "skin takes no tint";
 
-  const FigurePtr read = Generator::GenerateFigureFromCode(code);
+  const GeneratorFigurePtr read = Generator::GenerateFigureFromCode(code);
   EXPECT_EQ(read->GetFigureCode(), code);
   EXPECT_EQ(read->PartOf(Part::PART_FACE), face);
   EXPECT_EQ(read->TintOf(Part::PART_FACE)->ToHex(), u"FFDCB1");
@@ -172,9 +172,9 @@ TEST_F(FigureGeneratorTest, TheFigureCodeHasEighteenFieldsInPartTypeOrder) {
 TEST_F(FigureGeneratorTest, GeneratedCodesReadBackToTheSameFace) {
   RegisterFullSet();
   for (int i = 0; i < 50; ++i) {
-    const FigurePtr figure = Generator::GenerateFigure(0, 0, 0);
+    const GeneratorFigurePtr figure = Generator::GenerateFigure(0, 0, 0);
     const String code = figure->GetFigureCode();
-    const FigurePtr read = Generator::GenerateFigureFromCode(code);
+    const GeneratorFigurePtr read = Generator::GenerateFigureFromCode(code);
     ASSERT_EQ(read->GetFigureCode(), code);
     EXPECT_EQ(read->gender, figure->gender);
     EXPECT_EQ(read->skinTone, figure->skinTone);
@@ -191,9 +191,9 @@ TEST_F(FigureGeneratorTest, GeneratedCodesReadBackToTheSameFace) {
 
 TEST_F(FigureGeneratorTest, ShortAndMalformedCodesFallBack) {
   RegisterFullSet();
-  const FigurePtr random = Generator::GenerateFigureFromCode(u"1:2");
+  const GeneratorFigurePtr random = Generator::GenerateFigureFromCode(u"1:2");
   EXPECT_TRUE(random->gender == 1 || random->gender == 2);
-  const FigurePtr firstThree = Generator::GenerateFigureFromCode(u"2:1:3:x:y");
+  const GeneratorFigurePtr firstThree = Generator::GenerateFigureFromCode(u"2:1:3:x:y");
   EXPECT_EQ(firstThree->gender, 2);
   EXPECT_EQ(firstThree->age, 1);
   EXPECT_EQ(firstThree->skinTone, 3);
@@ -204,19 +204,20 @@ TEST_F(FigureGeneratorTest, ShortAndMalformedCodesFallBack) {
                 u"GenerateFigureFromCode(): invalid code. Using first 3 params for default generator."}));
 
   // Seventeen fields: the beard has no field and is absent.
-  FigurePtr figure;
+  GeneratorFigurePtr figure;
   do {
     figure = Generator::GenerateFigure(0, 0, 0);
   } while (!figure->PartOf(Part::PART_BEARD));
   String code = figure->GetFigureCode();
   code.resize(code.rfind(u':'));
-  const FigurePtr withoutBeard = Generator::GenerateFigureFromCode(code);
+  const GeneratorFigurePtr withoutBeard = Generator::GenerateFigureFromCode(code);
   EXPECT_EQ(withoutBeard->PartOf(Part::PART_BEARD), nullptr);
   EXPECT_EQ(withoutBeard->PartOf(Part::PART_FACE), figure->PartOf(Part::PART_FACE));
   EXPECT_EQ(seams.console->lines.size(), 2u);
 
   // Nonsense in every field: numbers read as 0, indexes out of range give no part.
-  const FigurePtr nonsense = Generator::GenerateFigureFromCode(u"a:b:c:zz:q:#:99#xyz:-5:::::::::::::::");
+  const GeneratorFigurePtr nonsense =
+      Generator::GenerateFigureFromCode(u"a:b:c:zz:q:#:99#xyz:-5:::::::::::::::");
   EXPECT_EQ(nonsense->gender, 0);
   EXPECT_EQ(nonsense->PartOf(1), Generator::GetPartAtIndex(1, 0));
   EXPECT_EQ(nonsense->PartOf(3), nullptr);
@@ -320,7 +321,7 @@ TEST_F(FigureGeneratorTest, EveryFieldReachesACopyMadeThroughTheTypeRecord) {
   EXPECT_EQ(partCopy->skinVisible, 1);
 
   RegisterFullSet();
-  const FigurePtr figure = Generator::GenerateFigure(0, 0, 0);
+  const GeneratorFigurePtr figure = Generator::GenerateFigure(0, 0, 0);
   figure->age = 2;
   auto figureCopy = CopyByFields(figure);
   ASSERT_NE(figureCopy, nullptr);

@@ -6,7 +6,7 @@
 #include "Qelt/gfx/inputmanager.h"
 #include "Qelt/platform/drawinglayer.h"
 #include "Qelt/platform/recordingrenderer.h"
-#include "datasheettest.h"  // first: see its note on FigurePtr
+#include "datasheettest.h"
 #include "game/base/gameconstants.h"
 #include "game/base/playerbase.h"
 #include "licencetest.h"

@@ -4,7 +4,7 @@
 
 #include "Qelt/platform/drawinglayer.h"
 #include "Qelt/platform/recordingrenderer.h"
-#include "datasheettest.h"  // first: see its note on FigurePtr
+#include "datasheettest.h"
 #include "game/base/playerbase.h"
 #include "scripttest.h"
 
