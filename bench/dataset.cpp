@@ -1,7 +1,8 @@
 // The bare cost of the tool's data set, the reference that the start-up is measured against: parse
 // every XML file of the data folder, decode every PNG, rasterise the fonts at the sizes the skin
-// and the widgets use, read the game database and compute the country's population from the
-// density picture. Each part on its own, and all of them in one pass (BM_WholeDataSet).
+// and the widgets use, read the game database with the game's loader (into fresh collections) and
+// compute the country's population from the density picture. Each part on its own, and all of them
+// in one pass (BM_WholeDataSet).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -13,7 +14,9 @@
 #include "Qelt/core/xmlhelper.h"
 #include "Qelt/gfx/bitmapfont.h"
 #include "Qelt/platform/pixmapfile.h"
+#include "Qelt/platform/sharedstate.h"
 #include "game/broadcast/stationmapsection.h"
+#include "game/content/databaseloader.h"
 
 namespace {
 
@@ -88,7 +91,16 @@ int64_t Population(const TPixmap& density) {
 
 PixmapPtr Density() { return LoadPixmap(FromUtf8(kData + "/res/maps/germany/density.png")); }
 
+// The database folder read by the game's loader into fresh collections.
+int32_t ReadDatabase() {
+  ResetSharedState();
+  TDatabaseLoader loader;
+  loader.LoadDir(FromUtf8(kData + "/res/database/Default"), 0);
+  return loader.totalContractsCount;
+}
+
 void Setup() {
+  InitModuleDatabaseLoader();
   InitModuleXmlHelper();
   InitModuleBitmapFont();
   InitModuleStationMapSection();
@@ -122,8 +134,9 @@ BENCHMARK(BM_RasteriseTheFonts)->Unit(benchmark::kMillisecond);
 
 void BM_ReadTheDatabase(benchmark::State& state) {
   Setup();
-  const auto files = FilesEndingIn("res/database", ".xml");
-  for (auto _ : state) benchmark::DoNotOptimize(ParseXml(files));
+  int32_t ads = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(ads = ReadDatabase());
+  state.counters["ads"] = ads;
 }
 BENCHMARK(BM_ReadTheDatabase)->Unit(benchmark::kMillisecond);
 
@@ -142,6 +155,7 @@ void BM_WholeDataSet(benchmark::State& state) {
     benchmark::DoNotOptimize(ParseXml(xml));
     benchmark::DoNotOptimize(DecodePngs(png));
     benchmark::DoNotOptimize(RasteriseFonts());
+    benchmark::DoNotOptimize(ReadDatabase());
     benchmark::DoNotOptimize(Population(*Density()));
   }
 }
