@@ -11,7 +11,6 @@ namespace imagegen {
 namespace {
 
 constexpr int kMapWidth = 480, kMapHeight = 560;
-constexpr double kPi = 3.14159265358979323846;
 const std::string kFolder = "res/maps/germany/";
 
 // The country's outline: a wavy oval around the centre; negative inside, in map pixels.
