@@ -99,8 +99,7 @@ void AppRender() {
   GUIManager().Draw(tool.systemGuiState, kAllZ, kAllZ, kBothLists);
 
   DrawStatusTexts(tool);
-  GetSpriteFromRegistry(u"gfx_mousecursor")
-      ->Draw(MouseManager().x - 9, MouseManager().y - 2, 0, nullptr, 1);
+  GetSpriteFromRegistry(u"gfx_mousecursor")->Draw(MouseManager().x - 9, MouseManager().y - 2, 0, nullptr, 1);
 }
 
 void RunDevToolTurn() {

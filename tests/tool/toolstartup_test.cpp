@@ -6,6 +6,7 @@
 #include "Qelt/core/registry.h"
 #include "Qelt/gfx/screen.h"
 #include "Qelt/platform/containers.h"
+#include "Qelt/platform/sharedstate.h"
 #include "Qelt/platform/window.h"
 #include "game/base/player.h"
 #include "game/base/worldtime.h"
@@ -117,4 +118,34 @@ TEST_F(ToolTest, MakesOneRoomPerDataEntryOfTheRoomDefinitions) {
   ASSERT_TRUE(archive);
   EXPECT_EQ(archive->owner, -1);
   EXPECT_EQ(archive->size, 1);
+}
+
+TEST_F(ToolTest, StartsOnABrokenDatabaseOrLanguageFileAndLogsIt) {
+  struct Case {
+    const char* label;
+    const char* file;
+    const char* logged;
+  };
+  // clang-format off
+  const Case cases[] = {
+      {"database truncated", "res/database/Default/database_ads.xml", "database_ads.xml"},
+      {"language truncated", "res/lang/lang_de.txt",                  nullptr},
+  };
+  // clang-format on
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    DataCopy copy;
+    std::filesystem::current_path(copy.Data());
+    copy.Write(c.file, copy.Read(c.file).substr(0, 300));
+    TLogger::ResetForTests();
+    ASSERT_NO_THROW(StartDevTool());
+    EXPECT_TRUE(ScreenCollection().GetCurrentScreen());
+    if (c.logged) {
+      const std::string log = copy.Read("log.app.txt");
+      EXPECT_NE(log.find("ERR"), std::string::npos) << log;
+      EXPECT_NE(log.find(c.logged), std::string::npos);
+    }
+    GetDrawingLayer().CloseGraphics();
+    ResetSharedState();
+  }
 }

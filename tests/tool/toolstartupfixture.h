@@ -25,7 +25,9 @@ inline bool DataSetPresent() { return std::filesystem::exists(ZEVRA_DATA_DIR "/c
 class DataCopy {
  public:
   DataCopy() {
-    root_ = std::filesystem::temp_directory_path() / ("vantor-test-" + std::to_string(::getpid()));
+    static int made = 0;
+    root_ = std::filesystem::temp_directory_path() /
+            ("vantor-test-" + std::to_string(::getpid()) + "-" + std::to_string(++made));
     std::filesystem::remove_all(root_);
     std::filesystem::create_directories(root_);
     std::filesystem::copy(ZEVRA_DATA_DIR, Data(), std::filesystem::copy_options::recursive);
