@@ -1,6 +1,8 @@
 // The tool's start-up to the first presented frame (SDL's offscreen driver, the data folder's data
 // set), and one frame's update and render on the recording back end: plain, with the developer
 // overlay, and with a full offer refresh (what a held spinner causes).
+#include "tool/toolstartup.h"
+
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -12,7 +14,6 @@
 #include "Qelt/platform/sharedstate.h"
 #include "game/base/gameconstants.h"
 #include "tool/toolloop.h"
-#include "tool/toolstartup.h"
 
 namespace {
 

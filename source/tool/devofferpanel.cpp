@@ -71,7 +71,8 @@ void TDevPanel_AdAgencyOffer::ReplaceContracts() {
   for (const Value& guid : guids) {
     // Only offers still in stock: a selected offer may since have been replaced or taken into a
     // suitcase.
-    const auto contract = std::dynamic_pointer_cast<TAdContract>(GetAdContractCollection().GetByGUID(guid.Text()));
+    const auto contract =
+        std::dynamic_pointer_cast<TAdContract>(GetAdContractCollection().GetByGUID(guid.Text()));
     if (contract && agency.HasContract(contract)) agency.RemoveContractFromGame(contract);
   }
   selectedGUIDs->Clear();

@@ -16,8 +16,10 @@
 #include "Qelt/platform/input.h"
 #include "game/base/gameconstants.h"
 #include "game/base/worldtime.h"
+#include "game/broadcast/adcontract.h"
 #include "game/ingame/gamescreen.h"
 #include "game/ingame/roomhandler_adagency.h"
+#include "tool/devpanels.h"
 #include "tool/toolstartup.h"
 
 namespace {
@@ -56,6 +58,7 @@ void DrawStatusTexts(const DevToolState& tool) {
 
 void RefreshOffers() {
   DevToolState& tool = DevTool();
+  DevPanels().devPanelAdAgencyOfferLog->Reset();
   RoomHandler_AdAgency& agency = GetRoomHandler_AdAgency();
   agency.refillMode = tool.refillModeIndex + 1;
   agency.ReFillBlocks(true, 1.0f);
@@ -80,6 +83,7 @@ void AppUpdate() {
   if (const auto screen = CurrentInGameScreen()) {
     GUIManager().Update(screen->ingameState, kAllZ, kAllZ, kBothLists);
     screen->UpdateContent(GetDeltaTimer()->GetDelta());
+    if (UpdateDevPanels()) tool.refreshRequested = true;
   }
   TRegistryUnloadedResourceCollection::GetInstance()->Update();
   GUIManager().EndUpdates();
@@ -95,7 +99,9 @@ void AppRender() {
   if (const auto screen = CurrentInGameScreen()) {
     screen->Draw(GetDeltaTimer()->GetTween());
     TEventSimple::Create(u"screen.onDraw", nullptr, Value(screen))->Trigger();
+    LayoutDevPanels();
   }
+  if (const auto& offer = DevPanels().devPanelAdAgencyOffer->mouseOverAd) offer->ShowSheet(50, 50, 0, 4, 1);
   GUIManager().Draw(tool.systemGuiState, kAllZ, kAllZ, kBothLists);
 
   DrawStatusTexts(tool);

@@ -18,10 +18,12 @@
 #include "Qelt/platform/files.h"
 #include "Qelt/platform/module.h"
 #include "Qelt/platform/sharedstate.h"
+#include "Qelt/platform/singleton.h"
 #include "Qelt/platform/window.h"
 #include "game/base/gameconstants.h"
 #include "game/base/player.h"
 #include "game/base/worldtime.h"
+#include "game/broadcast/broadcaststatistic.h"
 #include "game/broadcast/genredefinition.h"
 #include "game/broadcast/playerprogrammecollection.h"
 #include "game/broadcast/publicimage.h"
@@ -35,6 +37,8 @@
 #include "game/ingame/gamescreen.h"
 #include "game/ingame/roomhandler.h"
 #include "game/ingame/roomhandler_adagency.h"
+#include "tool/devbroadcaststatistic.h"
+#include "tool/devpanels.h"
 #include "tool/toolloop.h"
 
 DevToolState& DevTool() { return SharedState<DevToolState>::Get(); }
@@ -156,9 +160,15 @@ void StartDevTool() {
   GetStationMapCollection().Update();
   GetPlayerBaseCollection().playerID = 1;
   PlacePlayerInAdAgency();
+  TDevDailyBroadcastStatistic::Initialize();
 
   tool.systemGuiState = TLowerString::Create(u"SYSTEM");
   ScreenCollection().GoToScreen(nullptr, u"screen_adagency", 0);
+  CreateDevPanels();
+  // From here on every daily statistic the game model asks for is a synthetic one; the start-up
+  // fill above read the model's own.
+  InstanceSlot<TDailyBroadcastStatisticCollection>::Set(
+      std::make_shared<TDevDailyBroadcastStatisticCollection>());
 }
 
 void InitModuleDevToolTypes() {
@@ -188,6 +198,8 @@ void InitModuleDevToolTypes() {
   InitModuleRoomBase();
   InitModuleRoomHandler();
   InitModuleRoomHandlerAdAgency();
+  InitModuleDevBroadcastStatistic();
+  InitModuleDevPanels();
 }
 
 int InitModuleDevTool() {

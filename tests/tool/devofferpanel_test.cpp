@@ -1,12 +1,13 @@
 // The offer panel over the real ad agency: selection by row, the offer under the mouse, the cached
 // stock, and replacing the selected offers (only those still in stock, each leaving the game so that
 // its template can be drawn again), with the log reset first.
+#include "tool/devofferpanel.h"
+
 #include <gtest/gtest.h>
 
 #include "devpanelfixture.h"
 #include "game/ingame/adagencytest.h"
 #include "support/eventrecorder.h"
-#include "tool/devofferpanel.h"
 
 namespace {
 
@@ -50,7 +51,9 @@ class DevOfferPanelTest : public DevPanelTest, public AdAgencyWorld {
     for (const auto& event : events.Events()) count += event.trigger == ToLowerText(trigger) ? 1 : 0;
     return count;
   }
-  std::shared_ptr<TAdContract> Row(int index) { return panel->GetSortedContracts()->ValueAtIndex(index).As<TAdContract>(); }
+  std::shared_ptr<TAdContract> Row(int index) {
+    return panel->GetSortedContracts()->ValueAtIndex(index).As<TAdContract>();
+  }
 
   std::shared_ptr<TDevPanel_AdAgencyOffer> panel;
   EventRecorder events;
@@ -102,13 +105,15 @@ TEST_F(DevOfferPanelTest, AReplacedOfferLeavesTheGameAndItsTemplateCanBeOfferedA
   panel->selectedGUIDs->Insert(Value(offer->GetGUID()), Value(u"1"));
   events.Clear();
   panel->ReplaceContracts();
-  EXPECT_EQ(events.Events().front().trigger, u"tdevpanel_adagencyoffer.replacecontracts") << "the reset comes first";
+  EXPECT_EQ(events.Events().front().trigger, u"tdevpanel_adagencyoffer.replacecontracts")
+      << "the reset comes first";
   EXPECT_FALSE(Agency().HasContract(offer));
   EXPECT_EQ(GetAdContractCollection().GetByGUID(offer->GetGUID()), nullptr);
   EXPECT_EQ(panel->selectedGUIDs->Count(), 0);
   ASSERT_EQ(Agency().GetContractsInStockCount(), 16) << "the slot refilled";
   bool drawnAgain = false;
-  for (const auto& contract : Agency().GetContractsInStock()) drawnAgain = drawnAgain || contract->base == base;
+  for (const auto& contract : Agency().GetContractsInStock())
+    drawnAgain = drawnAgain || contract->base == base;
   EXPECT_TRUE(drawnAgain) << "the released template was the only one free";
   EXPECT_TRUE(LogMessages(u"ERR", u"AdAgency.ReFillBlocks").empty());
 }

@@ -7,6 +7,7 @@
 #include "Qelt/gfx/screen.h"
 #include "Qelt/platform/containers.h"
 #include "Qelt/platform/sharedstate.h"
+#include "Qelt/platform/singleton.h"
 #include "Qelt/platform/window.h"
 #include "game/base/player.h"
 #include "game/base/worldtime.h"
@@ -18,6 +19,8 @@
 #include "game/building/roombase.h"
 #include "game/ingame/roomhandler_adagency.h"
 #include "support/seams.h"
+#include "tool/devbroadcaststatistic.h"
+#include "tool/devpanels.h"
 #include "tool/toolstartupfixture.h"
 
 TEST(ToolBaseFolder, IsTheWorkingFolderWhenAMarkerFileOrFolderIsThere) {
@@ -88,6 +91,10 @@ TEST_F(ToolTest, StartUpBuildsTheWorldOfFourPlayersWithThePlayerInTheAdAgency) {
   EXPECT_EQ(ScreenCollection().GetCurrentScreen()->name, String(u"screen_adagency"));
   EXPECT_EQ(DevTool().systemGuiState->orig, String(u"SYSTEM"));
   EXPECT_EQ(LogCount("RefillBlocksMode2."), 1) << "the start-up fill";
+  EXPECT_TRUE(std::dynamic_pointer_cast<TDevDailyBroadcastStatisticCollection>(
+      InstanceSlot<TDailyBroadcastStatisticCollection>::Get()));
+  EXPECT_TRUE(DevPanels().devPanelAdAgencyOfferLog);
+  EXPECT_FALSE(DevPanels().devPanelAdAgencyOfferLog->autoRemoveOutdated);
 }
 
 TEST_F(ToolTest, ReadsFromTheParentFolderWithoutTheMarker) {
