@@ -1,7 +1,8 @@
 // The tool's start-up: the module initialisation that is the program's entry, and the world it
 // builds from the data folder: the clock at the first second of 1985, the configuration, the country
 // map, the languages, one plain room per room definition, four players with one antenna each, player
-// 1's figure standing in the ad agency (filled once), and the ad agency's screen current.
+// 1's figure standing in the ad agency (filled once), the ad agency's screen current, the five
+// developer panels, and the synthetic daily broadcast statistics in place of the game model's.
 //
 //   InitModuleDevToolTypes();   // imports and the tool's types (tests stop here)
 //   StartDevTool();             // the world; raises the fatal errors
