@@ -10,10 +10,6 @@ out="$build/e2e"
 for tool in Xvfb xdotool xwininfo import; do
   command -v "$tool" >/dev/null || { echo "e2e: $tool is missing (tools/deps.sh test installs it)" >&2; exit 1; }
 done
-if [[ ! -e data/config/rooms.xml ]]; then
-  echo "e2e: skipped, the data folder holds no data set yet"
-  exit 0
-fi
 rm -rf "$out"
 mkdir -p "$out"
 

@@ -13,10 +13,7 @@ namespace {
 
 class ToolLoopTest : public ToolTest {
  protected:
-  void SetUp() override {
-    ToolTest::SetUp();
-    if (!IsSkipped()) StartDevTool();
-  }
+  ToolLoopTest() { StartDevTool(); }
 
   // A turn with the key pressed and released before it, then the turns in which the key manager
   // sees it up again, so that the next press is a new hit.

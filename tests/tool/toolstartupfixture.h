@@ -19,9 +19,6 @@
 #include "support/seams.h"
 #include "tool/toolstartup.h"
 
-// Whether the data folder holds the data set the tool starts from (its room definitions).
-inline bool DataSetPresent() { return std::filesystem::exists(ZEVRA_DATA_DIR "/config/rooms.xml"); }
-
 class DataCopy {
  public:
   DataCopy() {
@@ -66,10 +63,6 @@ class DataCopy {
 
 class ToolTest : public testing::Test {
  protected:
-  void SetUp() override {
-    if (!DataSetPresent()) GTEST_SKIP() << "the data folder holds no data set yet";
-  }
-
   ToolTest() {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     previous_ = std::filesystem::current_path();

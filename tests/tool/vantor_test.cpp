@@ -34,7 +34,6 @@ ProgramRun RunVantor(const DataCopy& data, const std::filesystem::path& folder) 
 }
 
 TEST(Vantor, EndsWithTheFatalErrorOnBrokenData) {
-  if (!DataSetPresent()) GTEST_SKIP() << "the data folder holds no data set yet";
   struct Case {
     const char* label;
     void (*change)(const DataCopy&);
@@ -70,7 +69,6 @@ TEST(Vantor, EndsWithTheFatalErrorOnBrokenData) {
 }
 
 TEST(Vantor, WithoutADataFolderReportsTheMissingFilesAndEnds) {
-  if (!DataSetPresent()) GTEST_SKIP() << "the data folder holds no data set yet";
   DataCopy data;
   // The copy's root holds the data folder but no marker: its parent is read, where nothing is.
   const ProgramRun run = RunVantor(data, data.Root());
