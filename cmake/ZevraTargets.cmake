@@ -1,9 +1,13 @@
 # One static library per source folder: every .cpp in the folder belongs to it. ALSO names further
 # folders below source/ (without a CMakeLists.txt of their own) whose sources join the library, for a
-# subsystem whose types are spread over two folders that use each other.
+# subsystem whose types are spread over two folders that use each other. EXCLUDE names files of the
+# folder that stay out (a program's entry).
 function(zevra_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS;ALSO" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;ALSO;EXCLUDE" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  foreach(file IN LISTS ARG_EXCLUDE)
+    list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${file})
+  endforeach()
   foreach(folder IN LISTS ARG_ALSO)
     file(GLOB more CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/source/${folder}/*.cpp)
     list(APPEND sources ${more})

@@ -10,7 +10,8 @@ build_packages=(
   liblua5.1-0-dev libogg-dev libvorbis-dev librtaudio-dev libjack-jackd2-dev
   libsdl2-dev libgl-dev fonts-dejavu-core fonts-dejavu-extra
 )
-test_packages=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool locales clang-format clang-14 jackd2)
+test_packages=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool locales clang-format clang-14 jackd2
+  imagemagick x11-utils)
 
 packages=("${build_packages[@]}")
 if [[ "${1:-build}" == test ]]; then

@@ -50,3 +50,5 @@ fi
 export ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 ctest --test-dir build-test --output-on-failure -j "$jobs" "$@"
+# The tool in a real window, after the unit suite (not when ctest was given a selection).
+if [[ $# -eq 0 ]]; then tests/e2e/run.sh build-test; fi

@@ -1,0 +1,56 @@
+// The tool's start-up: the module initialisation that is the program's entry, and the world it
+// builds from the data folder: the clock at the first second of 1985, the configuration, the country
+// map, the languages, one plain room per room definition, four players with one antenna each, player
+// 1's figure standing in the ad agency (filled once), the ad agency's screen current, the five
+// developer panels, and the synthetic daily broadcast statistics in place of the game model's.
+//
+//   InitModuleDevToolTypes();   // imports and the tool's types (tests stop here)
+//   StartDevTool();             // the world; raises the fatal errors
+//   RunDevToolLoop();           // until Esc or a close request (toolloop.h)
+//
+// InitModuleDevTool does all three once. Fatal errors raise an Exception with the message the
+// program prints: "ERROR: no room definition loaded!", a missing screen, missing genres, a missing
+// map picture, an image-less sprite or no render engine. Missing or broken configuration, database
+// and language files are logged by their readers and start-up goes on with what was read.
+//
+// Data paths are relative to the base folder: the working folder when it holds a file or folder
+// named "Zevra", "Zevra.app" or "Zevra.exe" (the data folder's marker), else its parent "../".
+#pragma once
+
+#include <memory>
+
+#include "Qelt/core/lowerstring.h"
+#include "Qelt/core/registryloader.h"
+#include "Qelt/platform/text.h"
+#include "game/content/databaseloader.h"
+
+// The tool's module state, created by StartDevTool and used every turn.
+struct DevToolState {
+  std::shared_ptr<TRegistryLoader> registryLoader;
+  std::shared_ptr<TDatabaseLoader> databaseLoader;
+  // The GUI state of the tool's own widgets ("system").
+  std::shared_ptr<TLowerString> systemGuiState;
+  bool refreshRequested = true;  // an offer refresh is pending
+  bool autoRefresh = true;       // a pending refresh runs without a key press
+  int refillModeIndex = 0;       // the ad agency refills in mode refillModeIndex + 1
+  int refillModeMax = 1;
+};
+
+DevToolState& DevTool();
+
+// "" when the working folder holds the marker "Zevra", "Zevra.app" or "Zevra.exe", else "../".
+String ProbeBaseFolder();
+
+// The room collection afresh with one plain room per data entry of the registry's "rooms" map, in
+// key order (other entries are skipped; no doors or hotspots); raises "ERROR: no room definition
+// loaded!" without the map.
+void CreateRoomsFromDefinitions();
+
+// Builds the world in the start-up order; raises the fatal errors above.
+void StartDevTool();
+
+// Imports every module the tool uses and registers the tool's types.
+void InitModuleDevToolTypes();
+// The program: types, start-up and the main loop, once; 0 when the loop has ended (a second call
+// returns 0 at once).
+int InitModuleDevTool();

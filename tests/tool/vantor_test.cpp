@@ -1,0 +1,82 @@
+// The program's exit on broken data: each case changes one thing in a copy of the data folder and
+// starts the program there.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "tool/toolstartupfixture.h"
+
+namespace {
+
+struct ProgramRun {
+  int exitCode = -1;
+  std::string out, err, log;
+};
+
+// The program run in the folder (under a time-out against a hang), with SDL's offscreen driver.
+ProgramRun RunVantor(const DataCopy& data, const std::filesystem::path& folder) {
+  const std::filesystem::path out = data.Root() / "stdout.txt", err = data.Root() / "stderr.txt";
+  const std::string command = "cd '" + folder.string() + "' && SDL_VIDEODRIVER=offscreen timeout 120 '" +
+                              ZEVRA_VANTOR + "' >'" + out.string() + "' 2>'" + err.string() + "'";
+  const int status = std::system(command.c_str());
+  ProgramRun run;
+  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  auto read = [](const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  };
+  run.out = read(out);
+  run.err = read(err);
+  run.log = read(folder / "log.app.txt");
+  return run;
+}
+
+TEST(Vantor, EndsWithTheFatalErrorOnBrokenData) {
+  struct Case {
+    const char* label;
+    void (*change)(const DataCopy&);
+    const char* error;
+  };
+  // clang-format off
+  const Case cases[] = {
+      {"rooms.xml missing",      [](const DataCopy& d) { d.Remove("config/rooms.xml"); },
+                                 "ERROR: no room definition loaded!"},
+      {"rooms.xml truncated",    [](const DataCopy& d) { d.Write("config/rooms.xml", d.Read("config/rooms.xml").substr(0, 200)); },
+                                 "ERROR: no room definition loaded!"},
+      {"screen removed",         [](const DataCopy& d) { d.Replace("config/screen_elements.xml", "name=\"screen_adagency\"", "name=\"screen_elsewhere\""); },
+                                 "TScreen: screen_adagency not found."},
+      {"map file missing",       [](const DataCopy& d) { d.Remove("res/maps/germany/germany.xml"); },
+                                 "TStationMap: \"map_PopulationDensity\" missing."},
+      {"density picture missing", [](const DataCopy& d) { d.Remove("res/maps/germany/density.png"); },
+                                 "TStationMap: \"map_PopulationDensity\" missing."},
+      {"sprite pointing nowhere", [](const DataCopy& d) { d.Replace("config/gfx.xml", "url=\"res/gfx/mousecursor.png\"", "url=\"res/gfx/nowhere.png\""); },
+                                 "TSprite.InitFromConfig: Image is null."},
+      {"genres removed",         [](const DataCopy& d) { d.Replace("config/programmedatamods.xml", "<genres>", "<genresGone>"); },
+                                 "Registry misses \"genres\"."},
+  };
+  // clang-format on
+  for (const Case& c : cases) {
+    DataCopy data;
+    c.change(data);
+    const ProgramRun run = RunVantor(data, data.Data());
+    EXPECT_EQ(run.exitCode, 1) << c.label << "\n" << run.err;
+    EXPECT_NE(run.err.find(c.error), std::string::npos) << c.label << "\n" << run.err;
+    EXPECT_NE(run.log.find(c.error), std::string::npos) << c.label;
+    EXPECT_EQ(run.err.find("Sanitizer"), std::string::npos) << c.label << "\n" << run.err;
+  }
+}
+
+TEST(Vantor, WithoutADataFolderReportsTheMissingFilesAndEnds) {
+  DataCopy data;
+  // The copy's root holds the data folder but no marker: its parent is read, where nothing is.
+  const ProgramRun run = RunVantor(data, data.Root());
+  EXPECT_EQ(run.exitCode, 1) << run.err;
+  EXPECT_NE(run.out.find("file '../config/startup.xml' not found or invalid."), std::string::npos) << run.out;
+  EXPECT_NE(run.log.find("file '../config/startup.xml' not found or invalid."), std::string::npos);
+  EXPECT_NE(run.err.find("Registry misses \"genres\"."), std::string::npos) << run.err;
+  EXPECT_EQ(run.err.find("Sanitizer"), std::string::npos) << run.err;
+}
+
+}  // namespace
