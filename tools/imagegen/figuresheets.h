@@ -4,7 +4,10 @@
 //   res/gfx/figures.png            the players' figures Player1 to Player4 and two grey models, each
 //                                  18 x 40 in 11 frames (0-3 walking right, 4-7 walking left, 8-9
 //                                  facing front, 10 facing back), and the greeting balloons, 20 x 16
-//                                  in 6 frames (kinds 0-2 pointing right, 3-5 pointing left)
+//                                  in 6 frames (kinds 0-2 pointing right, 3-5 pointing left), then
+//                                  the delivery figures in the players' frames: two terrorists and
+//                                  the marshal plain, with a letter (".letter") and with a box
+//                                  (".box")
 // with the resource entries that cut them (added to config/building.xml): two sprite packs and the
 // data block "figuresConfig" naming the grey models in "playerFigures".
 #pragma once

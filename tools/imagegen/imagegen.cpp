@@ -12,7 +12,8 @@
 //                                door), the owners' signs, the bomb's explosion and the blocked-door
 //                                sign
 //   config/building.xml          the sprite packs of world.png and building_doors.png, and of
-//                                the elevator's and the figures' sheets (figuresheets.h)
+//                                the elevator's and the figures' sheets (figuresheets.h) and of
+//                                the room board's sheet (roomboardsheets.h)
 //
 // The look is flat: filled and outlined shapes given as signed distances, with one pixel of
 // smoothing at the edges. Everything is computed from the tables below, so the output is the same
@@ -31,6 +32,7 @@
 #include "Qelt/platform/files.h"
 #include "Qelt/platform/pixmapfile.h"
 #include "figuresheets.h"
+#include "roomboardsheets.h"
 
 namespace {
 
@@ -830,7 +832,8 @@ std::string BuildingXml(const WorldSheet& world, const WorldSheet& building) {
       "     generator and run it again rather than editing this file.",
       {{"gfx_world_pack", "res/gfx/world.png", SpritesXml(world)},
        {"gfx_building_pack", "res/gfx/building_doors.png", SpritesXml(building)}});
-  return xml.insert(xml.rfind("</resources>"), FigureSheetsXml());
+  xml.insert(xml.rfind("</resources>"), FigureSheetsXml());
+  return xml.insert(xml.rfind("</resources>"), RoomBoardSheetXml());
 }
 
 // Writing and checking -----------------------------------------------------------------------------
@@ -859,6 +862,7 @@ std::vector<Output> Outputs() {
 std::vector<Output> AllOutputs() {
   std::vector<Output> outputs = Outputs();
   for (FigureSheet& sheet : FigureSheets()) outputs.push_back({sheet.path, sheet.picture, {}});
+  outputs.push_back({RoomBoardSheetPath(), RoomBoardSheet(), {}});
   return outputs;
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "Qelt/platform/singleton.h"
+#include "game/building/blockmoveable.h"
 #include "game/building/buildingbase.h"
 #include "game/building/buildingsound.h"
 #include "game/building/buildingtime.h"
@@ -12,6 +13,7 @@
 #include "game/building/figurebase.h"
 #include "game/building/hotspot.h"
 #include "game/building/roombase.h"
+#include "game/building/roomboard.h"
 #include "game/building/roomdoorbase.h"
 #include "game/building/world.h"
 
@@ -25,4 +27,6 @@ inline void ResetBuildingStateForTests() {
   TElevator::ResetForTests();
   InstanceSlot<TElevatorSoundSource>::ResetForTests();
   THotspot::ResetForTests();
+  TDragAndDrop::ResetForTests();
+  TRoomBoard::ResetForTests();
 }
