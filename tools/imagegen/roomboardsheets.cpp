@@ -58,12 +58,14 @@ PixmapPtr RoomBoardSheet() {
 }
 
 std::string RoomBoardSheetXml() {
-  std::string xml = "\t<spritepack name=\"gfx_roomboard_pack\" url=\"res/gfx/roomboard.png\">\n\t\t<children>\n";
+  std::string xml =
+      "\t<spritepack name=\"gfx_roomboard_pack\" url=\"res/gfx/roomboard.png\">\n\t\t<children>\n";
   xml += Sprite("gfx_roomboard_sign_base", 0, kBaseY, kSignW, kBaseH);
   xml += Sprite("gfx_roomboard_sign_bg", 0, kBackY, kBackW, kBackH);
   for (int owner = 0; owner < kOwners; ++owner) {
     xml += Sprite("gfx_roomboard_sign_" + std::to_string(owner), 0, SignY(owner, false), kSignW, kSignH);
-    xml += Sprite("gfx_roomboard_sign_dragged_" + std::to_string(owner), 0, SignY(owner, true), kSignW, kSignH);
+    xml +=
+        Sprite("gfx_roomboard_sign_dragged_" + std::to_string(owner), 0, SignY(owner, true), kSignW, kSignH);
   }
   xml += "\t\t</children>\n\t</spritepack>\n";
   return xml;

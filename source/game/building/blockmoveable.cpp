@@ -56,7 +56,8 @@ void TBlockMoveable::SetBasePos(const std::shared_ptr<TVec2D>& pos) {
 }
 
 int TBlockMoveable::IsAtStartPos() const {
-  return std::lround(rect->GetX()) == std::lround(StartPos->x) && std::lround(rect->GetY()) == std::lround(StartPos->y);
+  return std::lround(rect->GetX()) == std::lround(StartPos->x) &&
+         std::lround(rect->GetY()) == std::lround(StartPos->y);
 }
 
 int32_t TBlockMoveable::SortDragged(const ObjectPtr& a, const ObjectPtr& b) {
@@ -66,7 +67,8 @@ int32_t TBlockMoveable::SortDragged(const ObjectPtr& a, const ObjectPtr& b) {
   return (blockA ? blockA->dragged * 100 : 0) - blockB->dragged * 100;
 }
 
-std::shared_ptr<TDragAndDrop> TDragAndDrop::Create(int32_t x, int32_t y, int32_t w, int32_t h, StringView typ) {
+std::shared_ptr<TDragAndDrop> TDragAndDrop::Create(int32_t x, int32_t y, int32_t w, int32_t h,
+                                                   StringView typ) {
   auto area = std::make_shared<TDragAndDrop>();
   area->pos->SetXY(static_cast<float>(x), static_cast<float>(y));
   area->w = w;
@@ -89,7 +91,8 @@ std::shared_ptr<TDragAndDrop> TDragAndDrop::FindDragAndDropObject(
 int TDragAndDrop::IsIn(int32_t x, int32_t y) const {
   const float fx = static_cast<float>(x);
   const float fy = static_cast<float>(y);
-  return pos->x <= fx && fx <= pos->x + static_cast<float>(w) && pos->y <= fy && fy <= pos->y + static_cast<float>(h);
+  return pos->x <= fx && fx <= pos->x + static_cast<float>(w) && pos->y <= fy &&
+         fy <= pos->y + static_cast<float>(h);
 }
 
 int TDragAndDrop::CanDrop(int32_t x, int32_t y, StringView kind) const { return IsIn(x, y) && kind == typ; }

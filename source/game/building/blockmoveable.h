@@ -63,8 +63,8 @@ class TDragAndDrop : public TObject {
   // A new area, added to the module's list (ordered by object identity).
   static std::shared_ptr<TDragAndDrop> Create(int32_t x, int32_t y, int32_t w, int32_t h, StringView typ);
   // The first area of the list whose pos equals pos exactly; null for none.
-  static std::shared_ptr<TDragAndDrop> FindDragAndDropObject(const std::vector<std::shared_ptr<TDragAndDrop>>& list,
-                                                             const std::shared_ptr<TVec2D>& pos);
+  static std::shared_ptr<TDragAndDrop> FindDragAndDropObject(
+      const std::vector<std::shared_ptr<TDragAndDrop>>& list, const std::shared_ptr<TVec2D>& pos);
   // Both edges belong to the area.
   virtual int IsIn(int32_t x, int32_t y) const;
   // IsIn, and typ equals the area's kind exactly.

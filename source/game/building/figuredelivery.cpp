@@ -51,7 +51,9 @@ TFigureDeliveryBoy::TFigureDeliveryBoy() {
   nextActionTimer->Init(kStayMs, 0, 0, kStayRandomMaxMs);
 }
 
-void TFigureDeliveryBoy::Log(StringView text) { TLogger::Log(u"TFigureDeliveryBoy", text, LOG_DEBUG | LOG_AI); }
+void TFigureDeliveryBoy::Log(StringView text) {
+  TLogger::Log(u"TFigureDeliveryBoy", text, LOG_DEBUG | LOG_AI);
+}
 
 int32_t TFigureDeliveryBoy::SendFigureToRoom(const std::shared_ptr<TGameModifierBase>& modifier,
                                              const std::shared_ptr<TData>& params) {
@@ -178,9 +180,9 @@ void TFigureDeliveryBoy::SendToRoomFromBoard() {
   const RoomBasePtr intended = GetIntentedDeliverToRoom();
   TRoomBoard& board = GetRoomBoard();
   const RoomBoardSignPtr sign = intended ? board.GetFirstSignByRoom(intended->GetID()) : nullptr;
-  const RoomBoardSignPtr target =
-      sign ? board.GetSignByOriginalXY(static_cast<int32_t>(sign->rect->GetX()), static_cast<int32_t>(sign->rect->GetY()))
-           : nullptr;
+  const RoomBoardSignPtr target = sign ? board.GetSignByOriginalXY(static_cast<int32_t>(sign->rect->GetX()),
+                                                                   static_cast<int32_t>(sign->rect->GetY()))
+                                       : nullptr;
   const RoomBasePtr room = target && target->door ? GetRoomBase(target->door->roomID) : nullptr;
   if (!room) {
     AbortJob(name + u" cannot send to a room, sign of target over empty room slot (intended room: " +
@@ -219,7 +221,8 @@ bool TFigureTerrorist::IsAcceptingEntityInSameRoom(const std::shared_ptr<TEntity
 
 TFigureMarshal::TFigureMarshal() { enterRoomTryCountMax = kPatientTryCountMax; }
 
-int32_t TFigureMarshal::CreateConfiscationJob(const std::shared_ptr<TData>& data, const std::shared_ptr<TData>&) {
+int32_t TFigureMarshal::CreateConfiscationJob(const std::shared_ptr<TData>& data,
+                                              const std::shared_ptr<TData>&) {
   if (!data) return 0;
   auto figure = data->Get(u"figure").As<TFigureMarshal>();
   const String guid = data->GetString(u"confiscateProgrammeLicenceGUID", String());
@@ -230,7 +233,8 @@ int32_t TFigureMarshal::CreateConfiscationJob(const std::shared_ptr<TData>& data
 int32_t TFigureMarshal::AddConfiscationJob(StringView guid, int32_t owner) {
   TProgrammeLicenceCollection& licences = GetProgrammeLicenceCollection();
   ProgrammeLicencePtr licence = licences.GetByGUID(guid);
-  if (licence && !licence->parentLicenceGUID.empty()) licence = licences.GetByGUID(licence->parentLicenceGUID);
+  if (licence && !licence->parentLicenceGUID.empty())
+    licence = licences.GetByGUID(licence->parentLicenceGUID);
   if (!licence) {
     TLogger::Log(u"AddConfiscationJob()", u"invalid licence " + String(guid), LOG_DEBUG);
     return 0;
@@ -243,7 +247,8 @@ int32_t TFigureMarshal::AddConfiscationJob(StringView guid, int32_t owner) {
 }
 
 void TFigureMarshal::RemoveCurrentConfiscationJob() {
-  if (!confiscateProgammeLicenceGUID.empty()) confiscateProgammeLicenceGUID.erase(confiscateProgammeLicenceGUID.begin());
+  if (!confiscateProgammeLicenceGUID.empty())
+    confiscateProgammeLicenceGUID.erase(confiscateProgammeLicenceGUID.begin());
   if (!confiscateProgammeLicenceFromOwner.empty())
     confiscateProgammeLicenceFromOwner.erase(confiscateProgammeLicenceFromOwner.begin());
 }
@@ -274,8 +279,8 @@ int32_t TFigureMarshal::StartNextConfiscationJob() {
     return 0;
   }
   SetSpriteSuffix(u".letter");
-  SetDeliverToRoom(TRoomBaseCollection::GetFirstByDetails(u"archive", GetConfiscateProgrammeLicenceFromOwner()),
-                   false);
+  SetDeliverToRoom(
+      TRoomBaseCollection::GetFirstByDetails(u"archive", GetConfiscateProgrammeLicenceFromOwner()), false);
   return 1;
 }
 

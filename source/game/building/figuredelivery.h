@@ -103,7 +103,8 @@ class TFigureMarshal : public TFigureDeliveryBoy {
   std::vector<int32_t> confiscateProgammeLicenceFromOwner;
 
   // Queues the licence "confiscateProgrammeLicenceGUID" of data for the marshal "figure". 0.
-  static int32_t CreateConfiscationJob(const std::shared_ptr<TData>& data, const std::shared_ptr<TData>& params);
+  static int32_t CreateConfiscationJob(const std::shared_ptr<TData>& data,
+                                       const std::shared_ptr<TData>& params);
   // The licence (an episode's series) from the owner (-1: the licence's); 1 when queued, 0 for an
   // unknown licence or an owner who is no player.
   virtual int32_t AddConfiscationJob(StringView guid, int32_t owner);

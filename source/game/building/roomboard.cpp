@@ -47,8 +47,9 @@ int32_t SlotOrZero(float x) {
 }
 
 void StableSort(std::vector<RoomBoardSignPtr>& list) {
-  std::stable_sort(list.begin(), list.end(),
-                   [](const RoomBoardSignPtr& a, const RoomBoardSignPtr& b) { return a->Compare(Value(b)) < 0; });
+  std::stable_sort(list.begin(), list.end(), [](const RoomBoardSignPtr& a, const RoomBoardSignPtr& b) {
+    return a->Compare(Value(b)) < 0;
+  });
 }
 
 }  // namespace
@@ -152,11 +153,13 @@ void TRoomBoardSign::Draw() {
     const int32_t count = GetRoomBoard().AdditionallyDragged;
     if (count > 0) layer.SetAlpha(1.0f - 0.25f / static_cast<float>(count));
     if (!imageDraggedCache)
-      imageDraggedCache = GenerateCacheImage(GetSpriteFromRegistry(u"gfx_roomboard_sign_dragged_" + IntToText(spriteOwner)));
+      imageDraggedCache =
+          GenerateCacheImage(GetSpriteFromRegistry(u"gfx_roomboard_sign_dragged_" + IntToText(spriteOwner)));
     if (imageDraggedCache) imageDraggedCache->Draw(rect->GetX(), rect->GetY());
     layer.SetAlpha(1.0f);
   } else {
-    if (!imageCache) imageCache = GenerateCacheImage(GetSpriteFromRegistry(u"gfx_roomboard_sign_" + IntToText(spriteOwner)));
+    if (!imageCache)
+      imageCache = GenerateCacheImage(GetSpriteFromRegistry(u"gfx_roomboard_sign_" + IntToText(spriteOwner)));
     if (imageCache) {
       const bool home = OrigPos->x == rect->GetX() && OrigPos->y == rect->GetY();
       if (!home) layer.SetColor(255, 245, 230);
@@ -184,8 +187,8 @@ SpritePtr TRoomBoardSign::GenerateCacheImage(const SpritePtr& sprite) const {
     GetDrawingLayer().SetAlpha(1.0f);
     image->Lock(0, true, true);
     TBitmapFont::SetRenderTarget(image);
-    font->drawBlock(GetOwnerName(), 22, 4, 150, 15, nullptr, TColor::CreateGrey(grey), TBitmapFont::STYLE_SHADOW,
-                    1, 0.2f);
+    font->drawBlock(GetOwnerName(), 22, 4, 150, 15, nullptr, TColor::CreateGrey(grey),
+                    TBitmapFont::STYLE_SHADOW, 1, 0.2f);
     TBitmapFont::SetRenderTarget(nullptr);
     image->Unlock(0);
   }
@@ -215,9 +218,10 @@ void TRoomBoardBase::AddBoardSigns() {
     if (!door || door->doorType < 0) continue;
     // A door outside the four columns (such as one in slot 0) has no place on the board.
     if (door->doorSlot < 1 || door->doorSlot > static_cast<int32_t>(kSlotX.size())) {
-      TLogger::Log(u"TRoomBoard.AddBoardSigns()",
-                   u"Door " + door->GetGUID() + u" in slot " + IntToText(door->doorSlot) + u" gets no board sign.",
-                   LOG_WARNING);
+      TLogger::Log(
+          u"TRoomBoard.AddBoardSigns()",
+          u"Door " + door->GetGUID() + u" in slot " + IntToText(door->doorSlot) + u" gets no board sign.",
+          LOG_WARNING);
       continue;
     }
     AddSign(std::make_shared<TRoomBoardSign>()->Init(door));
@@ -293,7 +297,8 @@ RoomBoardSignPtr TRoomBoardBase::GetSignByCurrentPosition(int32_t slot, int32_t 
 
 RoomBoardSignPtr TRoomBoardBase::GetSignByXY(int32_t x, int32_t y) const {
   for (const auto& sign : List)
-    if (sign->rect->GetX() >= 0 && sign->rect->ContainsXY(static_cast<float>(x), static_cast<float>(y))) return sign;
+    if (sign->rect->GetX() >= 0 && sign->rect->ContainsXY(static_cast<float>(x), static_cast<float>(y)))
+      return sign;
   return nullptr;
 }
 
@@ -392,7 +397,8 @@ void TRoomBoardBase::UpdateSigns(bool allowDragging) {
             mouse.ResetKey(1);
           } else {
             for (const auto& other : signs) {
-              if (other == sign || other->dragged || !other->dragable || !other->containsCoord(mx, my)) continue;
+              if (other == sign || other->dragged || !other->dragable || !other->containsCoord(mx, my))
+                continue;
               sign->SwitchBlock(other);
               mouse.ResetKey(1);
               break;

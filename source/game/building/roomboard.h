@@ -113,8 +113,8 @@ class TRoomBoardBase : public TObject {
   virtual RoomBoardSignPtr GetFirstSignByRoom(int32_t roomID) const;
   virtual void SwitchSigns(const RoomBoardSignPtr& a, const RoomBoardSignPtr& b, int32_t playerID,
                            bool switchOriginals);
-  virtual int SwitchSignPositions(int32_t slotA, int32_t floorA, int32_t slotB, int32_t floorB, int32_t playerID,
-                                  bool setOriginal);
+  virtual int SwitchSignPositions(int32_t slotA, int32_t floorA, int32_t slotB, int32_t floorB,
+                                  int32_t playerID, bool setOriginal);
   virtual int DropBackDraggedSigns();
   // Picking up, dropping, swapping and cancelling by the mouse, the dragged signs following it.
   virtual void UpdateSigns(bool allowDragging);

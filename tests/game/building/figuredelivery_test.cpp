@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include "Qelt/gfx/registryspriteloader.h"
 #include "elevatortest.h"
 #include "game/base/gamemodifier.h"
+#include "game/base/playerbase.h"
 #include "game/base/worldtime.h"
+#include "game/broadcast/playerprogrammecollection.h"
+#include "game/content/programmelicencecollection.h"
 #include "roomboardtest.h"
 #include "support/eventrecorder.h"
 
@@ -171,7 +175,8 @@ TEST_F(DeliveryTest, JobsThatCannotReachARoomEndWithOneLine) {
          return std::static_pointer_cast<TRoomBase>(TRoomCollection::GetFirstByDetails(u"movieagency", 0));
        },
        u"courier cannot send to a room, sign of target over empty room slot (intended room: movieagency)"},
-      {"room without sign", [](DeliveryTest&) { return std::static_pointer_cast<TRoomBase>(AddRoom(u"attic", 0)); },
+      {"room without sign",
+       [](DeliveryTest&) { return std::static_pointer_cast<TRoomBase>(AddRoom(u"attic", 0)); },
        u"courier cannot send to a room, sign of target over empty room slot (intended room: attic)"},
   };
   for (const Case& c : cases) {
@@ -202,4 +207,103 @@ TEST_F(DeliveryTest, TheTerroristGreetsByFloorAndSharesOnlyFakeRooms) {
   EXPECT_TRUE(terrorist->IsAcceptingEntityInSameRoom(nullptr, fake));
   auto marshal = Make<TFigureMarshal>(u"marshal");
   EXPECT_FALSE(marshal->IsAcceptingEntityInSameRoom(nullptr, fake));
+}
+
+// ---- the marshal -----------------------------------------------------------------------------
+
+namespace {
+
+// Players 1 and 2 with an archive each on the ground floor (slots 2 and 3 become theirs), and
+// licences in the licence collection.
+class MarshalTest : public DeliveryTest {
+ protected:
+  MarshalTest() {
+    InitModulePlayerProgrammeCollection();
+    AddPlayer(1, u"Ann", u"One");
+    AddPlayer(2, u"Bob", u"Two");
+    archive1 = AddRoomWithDoor(u"archive", 1, 4, 0);
+    archive2 = AddRoom(u"archive", 2);
+    AddDoor(archive2, 4, 1);
+    GetRoomBoard().Initialize();
+  }
+  static ProgrammeLicencePtr Licence(int32_t owner, int32_t type = ZVRProgrammeLicenceType::SINGLE) {
+    auto licence = std::make_shared<TProgrammeLicence>();
+    licence->licenceType = type;
+    licence->SetData(std::make_shared<TProgrammeData>());
+    licence->owner = owner;
+    GetProgrammeLicenceCollection().AddAutomatic(licence, true);
+    return licence;
+  }
+
+  std::shared_ptr<TRoom> archive1, archive2;
+};
+
+}  // namespace
+
+TEST_F(MarshalTest, ConfiscationJobsQueueTheSeriesOfAnEpisodeForPlayersOnly) {
+  auto marshal = Make<TFigureMarshal>(u"marshal");
+  auto series = Licence(2, ZVRProgrammeLicenceType::SERIES);
+  auto episode = Licence(2, ZVRProgrammeLicenceType::EPISODE);
+  episode->parentLicenceGUID = series->GetGUID();
+  EXPECT_EQ(marshal->AddConfiscationJob(episode->GetGUID(), -1), 1);
+  EXPECT_EQ(marshal->GetConfiscateProgrammeLicenceGUID(), series->GetGUID());
+  EXPECT_EQ(marshal->GetConfiscateProgrammeLicenceFromOwner(), 2) << "the licence's owner";
+  EXPECT_EQ(marshal->AddConfiscationJob(Licence(0)->GetGUID(), -1), 0) << "the vendor is no player";
+  EXPECT_EQ(marshal->AddConfiscationJob(u"nothing", 1), 0);
+  EXPECT_TRUE(Logged(u"invalid licence nothing"));
+
+  auto data = TData::Create();
+  data->Add(u"figure", Value(marshal));
+  EXPECT_EQ(TFigureMarshal::CreateConfiscationJob(data, nullptr), 0);
+  EXPECT_EQ(marshal->confiscateProgammeLicenceGUID.size(), 1u) << "no GUID, no job";
+  data->Add(u"confiscateProgrammeLicenceGUID", Licence(1)->GetGUID());
+  TFigureMarshal::CreateConfiscationJob(data, nullptr);
+  EXPECT_EQ(marshal->confiscateProgammeLicenceFromOwner, (std::vector<int32_t>{2, 1}));
+  marshal->RemoveCurrentConfiscationJob();
+  EXPECT_EQ(marshal->GetConfiscateProgrammeLicenceFromOwner(), 1);
+  marshal->RemoveCurrentConfiscationJob();
+  EXPECT_FALSE(marshal->HasNextConfiscationJob());
+  EXPECT_EQ(marshal->GetConfiscateProgrammeLicenceGUID(), u"");
+  EXPECT_EQ(marshal->GetConfiscateProgrammeLicenceFromOwner(), -1);
+}
+
+TEST_F(MarshalTest, TheBaseSpriteNameEndsAtTheFirstDot) {
+  auto marshal = Make<TFigureMarshal>(u"marshal");
+  // clang-format off
+  const std::pair<const char16_t*, const char16_t*> cases[] = {
+      {u"a.b.c", u"a"}, {u".a", u".a"}, {u"a", u"a"}};
+  // clang-format on
+  for (const auto& [name, base] : cases) {
+    marshal->sprite = MakeSprite(name, 18, 40);
+    EXPECT_EQ(marshal->GetBaseSpriteName(), base) << ToUtf8(name);
+  }
+}
+
+TEST_F(MarshalTest, ASwappedSignLeadsTheMarshalIntoAnotherPlayersArchiveWhereHeConfiscates) {
+  for (const char16_t* name : {u"figure_marshal", u"figure_marshal.letter", u"figure_marshal.box"})
+    GetRegistry()->Set(name, Value(MakeSprite(name, 18 * 11, 40, 11)));
+  auto collection2 = std::make_shared<TPlayerProgrammeCollection>()->Create(2);
+  ASSERT_TRUE(collection2);
+  auto held = Licence(-1);
+  ASSERT_EQ(collection2->AddProgrammeLicence(held, false), 1);
+  auto wanted = Licence(1);  // player 1's licence: player 2 does not hold it
+  GetRoomBoard().SwitchSigns(SignOf(archive1), SignOf(archive2), 2, false);
+  EventRecorder events;
+  events.Listen(u"publicAuthorities.onConfiscateProgrammeLicence");
+  auto marshal = Make<TFigureMarshal>(u"marshal");
+  marshal->sprite = GetSpriteFromRegistry(u"figure_marshal");
+  ASSERT_EQ(marshal->AddConfiscationJob(wanted->GetGUID(), 1), 1);
+  ASSERT_GT(FramesUntil([&] { return marshal->HasToDeliver(); }), 0);
+  EXPECT_EQ(marshal->sprite->GetName(), u"figure_marshal.letter");
+  ASSERT_GT(FramesUntil([&] { return !marshal->HasNextConfiscationJob(); }, 9000), 0);
+  EXPECT_TRUE(Logged(u"marshal is sent to room archive #2 (intended room: archive #1)"));
+  EXPECT_EQ(collection2->GetProgrammeLicenceByGUID(held->GetGUID()), nullptr)
+      << "a random licence of player 2";
+  ASSERT_EQ(events.Events().size(), 1u);
+  const auto& event = events.Events().front();
+  EXPECT_EQ(event.data->GetString(u"targetProgrammeGUID"), wanted->GetGUID());
+  EXPECT_EQ(event.data->GetString(u"confiscatedProgrammeGUID"), held->GetGUID());
+  EXPECT_EQ(event.receiver.As<TPlayerBase>(), GetPlayerBase(2));
+  EXPECT_TRUE(event.sender.IsNull());
+  EXPECT_EQ(marshal->sprite->GetName(), u"figure_marshal.box");
 }

@@ -50,7 +50,8 @@ TEST_F(BoardTest, RowsAndColumnsConvertBothWays) {
   }
   EXPECT_EQ(TRoomBoardBase::GetSlot(208.7f), 2);
   EXPECT_EQ(ThrownBy([] { TRoomBoardBase::GetSlotX(0); }), u"TRoomBoard.GetSlotX(): invalid signSlot 0");
-  EXPECT_EQ(ThrownBy([] { TRoomBoardBase::GetSlot(100); }), u"TRoomBoard.GetSlot(): invalid signX 100.000000");
+  EXPECT_EQ(ThrownBy([] { TRoomBoardBase::GetSlot(100); }),
+            u"TRoomBoard.GetSlot(): invalid signX 100.000000");
 }
 
 TEST_F(BoardTest, EveryShownDoorInAColumnGetsASignAtItsPlace) {
@@ -126,7 +127,8 @@ TEST_F(BoardTest, ASignDroppedOnItsOwnPlaceRestsAtHomeWithItsRecordCleared) {
   ASSERT_EQ(sign->dragged, 1);
   MoveTo(500, 500);
   EXPECT_EQ(sign->rect->GetX(), 500 - 85 - 5) << "it follows the mouse";
-  EXPECT_EQ(GetRoomBoard().GetSignByCurrentPosition(1, 2), nullptr) << "a sign between columns is passed over";
+  EXPECT_EQ(GetRoomBoard().GetSignByCurrentPosition(1, 2), nullptr)
+      << "a sign between columns is passed over";
   ClickAt(PlaceX(1), PlaceY(2));
   EXPECT_EQ(sign->dragged, 0);
   EXPECT_EQ(sign->rect->GetX(), 26);
@@ -271,9 +273,9 @@ TEST_F(BoardDrawTest, DraggedSignsFadeByTheirCountAndMovedSignsAreTinted) {
   EXPECT_TRUE(SignOf(office)->imageDraggedCache);
   EXPECT_FALSE(SignOf(office)->imageCache);
   EXPECT_FLOAT_EQ(GetDrawingLayer().GetAlpha(), 1.0f) << "the alpha is restored";
-  const auto backgrounds = std::count_if(recorder->calls.begin(), recorder->calls.end(), [](const DrawCall& call) {
-    return call.image && call.image->Width() == 150;
-  });
+  const auto backgrounds =
+      std::count_if(recorder->calls.begin(), recorder->calls.end(),
+                    [](const DrawCall& call) { return call.image && call.image->Width() == 150; });
   EXPECT_EQ(backgrounds, 3);
 }
 
@@ -296,14 +298,16 @@ TEST_F(BoardDrawTest, AHoveredSignGetsAnAdditiveLightPass) {
 
 TEST_F(BoardDrawTest, ACachedSignHasItsOwnersNameDrawnIn) {
   // Plain white pictures, so that the text shows on them.
-  for (int owner = 0; owner < 5; ++owner) signs[owner]->Sheet()->Lock(0, true, true)->ClearPixels(0xFFFFFFFFu);
+  for (int owner = 0; owner < 5; ++owner)
+    signs[owner]->Sheet()->Lock(0, true, true)->ClearPixels(0xFFFFFFFFu);
   const auto probe = [](const RoomBoardSignPtr& sign) {
     sign->imageCache = nullptr;
     sign->Draw();
     const PixmapPtr pixels = sign->imageCache->GetPixmap();
     int darkest = 255;
     for (int y = 4; y < 19; ++y)
-      for (int x = 22; x < 170; ++x) darkest = std::min(darkest, static_cast<int>(pixels->ReadPixel(x, y) & 0xFF));
+      for (int x = 22; x < 170; ++x)
+        darkest = std::min(darkest, static_cast<int>(pixels->ReadPixel(x, y) & 0xFF));
     const int outside = static_cast<int>(pixels->ReadPixel(5, 2) & 0xFF);
     return std::pair{darkest, outside};
   };
@@ -311,7 +315,8 @@ TEST_F(BoardDrawTest, ACachedSignHasItsOwnersNameDrawnIn) {
   EXPECT_LE(playerDarkest, 60) << "dark grey for a player's room";
   EXPECT_EQ(playerOutside, 255) << "the picture itself is a copy";
   EXPECT_EQ(SignOf(office)->imageCache->GetName(), u"tempCacheImage");
-  EXPECT_EQ(signs[2]->Sheet()->Lock(0, true, false)->ReadPixel(30, 8) & 0xFF, 0xFFu) << "the sheet stays clean";
+  EXPECT_EQ(signs[2]->Sheet()->Lock(0, true, false)->ReadPixel(30, 8) & 0xFF, 0xFFu)
+      << "the sheet stays clean";
   signs[2]->Sheet()->Unlock(0);
   auto vendor = AddRoomWithDoor(u"shop", 0, 4, 1);
   GetRoomBoard().Initialize();

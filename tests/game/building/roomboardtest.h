@@ -40,8 +40,8 @@ class RoomBoardFixture : public Base {
     return room;
   }
   // A door of the room (none: room id 0) in the slot on the floor, placed in the building.
-  static std::shared_ptr<TRoomDoor> AddDoor(const std::shared_ptr<TRoomBase>& room, int32_t slot, int32_t floor,
-                                            int32_t kind = 0) {
+  static std::shared_ptr<TRoomDoor> AddDoor(const std::shared_ptr<TRoomBase>& room, int32_t slot,
+                                            int32_t floor, int32_t kind = 0) {
     auto door = std::make_shared<TRoomDoor>();
     door->Init(room ? room->GetID() : 0, slot, floor, kind);
     door->area->Init(static_cast<float>(TBuildingBase::GetDoorXFromDoorSlot(slot)),
