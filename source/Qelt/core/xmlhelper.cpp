@@ -325,8 +325,11 @@ std::shared_ptr<TXmlDocument> ParseXmlBytes(std::string_view bytes, const char* 
     TLogger::Log(u"TXmlHelper.LoadDocument", source + u": " + errors.first, LOG_XML);
     return nullptr;
   }
+  errors.first.clear();
   return std::make_shared<TXmlDocument>(doc);
 }
+
+String LastXmlParseError() { return Errors().first; }
 
 // Documents ------------------------------------------------------------------------------------
 

@@ -118,5 +118,7 @@ class TXmlHelper : public TObject {
 // under source (type XML) and gives null.
 std::shared_ptr<TXmlDocument> ParseXmlBytes(std::string_view bytes, const char* encoding,
                                             const String& source, int options = 0, int maxDepth = 0);
+// The first error of the last failed parse ("line 3: ..."); empty after a parse that succeeded.
+String LastXmlParseError();
 
 void InitModuleXmlHelper();

@@ -610,6 +610,11 @@ std::shared_ptr<TAchievementBaseType> TAchievementCollection::CreateElement(
   return element ? element->Init(data) : nullptr;
 }
 
+bool TAchievementCollection::HasElement(StringView typeName) {
+  const auto* prototype = Prototypes().Find(ToLowerText(typeName));
+  return prototype && *prototype;
+}
+
 std::shared_ptr<TAchievementTask> TAchievementCollection::CreateTask(StringView typeName,
                                                                      const std::shared_ptr<TData>& data) {
   return std::dynamic_pointer_cast<TAchievementTask>(CreateElement(typeName, data));

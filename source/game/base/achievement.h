@@ -278,6 +278,8 @@ class TAchievementCollection : public TObject {
   // the kind refuses.
   static std::shared_ptr<TAchievementBaseType> CreateElement(StringView typeName,
                                                              const std::shared_ptr<TData>& data);
+  // Whether a kind is registered under the type name (any case).
+  static bool HasElement(StringView typeName);
   // CreateElement's result when it is a task (a reward), else null.
   static std::shared_ptr<TAchievementTask> CreateTask(StringView typeName,
                                                       const std::shared_ptr<TData>& data);

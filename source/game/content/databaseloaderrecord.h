@@ -1,0 +1,67 @@
+// The value records of the database loader: the named values of one element gathered into a TData
+// (TXmlHelper::LoadValuesToData) and read back with a default, as the loader's readers do for every
+// child ("data", "conditions", "details", ...). A value that is present but empty reads as 0 or the
+// empty text, not as the default. A number whose text has no leading number at all ("abc") is
+// refused with DatabaseError, so that a typing error skips its item instead of loading a 0.
+//
+//   DatabaseRecord data(loader, TXmlHelper::FindChild(item, u"data"), {u"quality", u"blocks"});
+//   base->quality = data.Percent(u"quality", base->quality);   // 75 -> 0.75; default kept x 100
+//   base->blocks = data.Int(u"blocks", base->blocks);
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "Qelt/core/data.h"
+#include "Qelt/core/localization.h"
+#include "Qelt/core/xmlhelper.h"
+
+class TDatabaseLoader;
+class TTemplateVariables;
+
+class DatabaseRecord {
+ public:
+  // The values of node (null: none) named in names; Add reads more names into the same record.
+  DatabaseRecord(TDatabaseLoader& loader, XmlNode node, const NameList& names);
+  DatabaseRecord& Add(const XmlNode& node, const NameList& names);
+
+  bool Has(StringView name) const { return data_->Has(Value(String(name))) != 0; }
+  String Str(StringView name, const String& defaultValue) const;
+  int32_t Int(StringView name, int32_t defaultValue) const;
+  float Float(StringView name, float defaultValue) const;
+  // Stored as value x 0.01; the default is 100 x current.
+  float Percent(StringView name, float current) const;
+  int32_t Bool(StringView name, int32_t defaultValue) const;
+  const std::shared_ptr<TData>& Data() const { return data_; }
+
+ private:
+  // Raises DatabaseError when the value is present and not a number.
+  void CheckNumber(StringView name, bool integer) const;
+
+  TDatabaseLoader& loader_;
+  XmlNode node_;
+  std::shared_ptr<TData> data_;
+};
+
+// Whether the text reads as a number: empty, or a leading sign and digit after white space
+// ("12px" does; "$1f" and "%101" do as integers; ".5" as a real).
+bool HasLeadingNumber(StringView text, bool integer);
+// A value of the element read directly as an integer: the default when missing or empty; a value
+// without a leading number raises DatabaseError through the loader.
+int32_t ReadIntValue(TDatabaseLoader& loader, const XmlNode& node, StringView name, int32_t defaultValue);
+// The value out of low..high raises DatabaseError naming what it is.
+void RequireRange(TDatabaseLoader& loader, const XmlNode& node, StringView what, int32_t value, int32_t low,
+                  int32_t high);
+// The text in double quotes, as the loader's log lines write names and GUIDs.
+String QuotedText(StringView text);
+// Appends the localized text of the first element of that name in the item's subtree (the item
+// itself first) to text, which is made empty when missing.
+void AppendLocalizedText(std::shared_ptr<TLocalizedString>& text, const XmlNode& item, StringView name);
+// Each named child element of the item's child "variables" becomes the variable "%name%" with the
+// element's localized text; variables() gives the object to add to (made on first use).
+void ReadTemplateVariables(const XmlNode& item,
+                           const std::function<std::shared_ptr<TTemplateVariables>()>& variables);
+// Adds the item's child "availability" to the record, then reads "script" and the year range from
+// it (a value there wins over one the record held already).
+void ReadAvailability(DatabaseRecord& record, const XmlNode& item, String& script, int32_t& yearFrom,
+                      int32_t& yearTo);
