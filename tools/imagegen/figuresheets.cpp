@@ -5,43 +5,11 @@
 #include <cstdint>
 #include <iterator>
 
+#include "pen.h"
+
 namespace {
 
-struct Rgb {
-  int r, g, b;
-};
-
-uint32_t Argb(const Rgb& c, int alpha = 255) {
-  return (static_cast<uint32_t>(alpha) << 24) | (static_cast<uint32_t>(c.r) << 16) |
-         (static_cast<uint32_t>(c.g) << 8) | static_cast<uint32_t>(c.b);
-}
-
-Rgb Shade(const Rgb& c, double factor) {
-  const auto f = [factor](int v) { return std::clamp(static_cast<int>(std::lround(v * factor)), 0, 255); };
-  return {f(c.r), f(c.g), f(c.b)};
-}
-
-// A pen on a pixmap with an origin: filled boxes and discs, clipped to the cell.
-class Pen {
- public:
-  Pen(TPixmap& pixmap, int x0, int y0, int w, int h) : p_(pixmap), x0_(x0), y0_(y0), w_(w), h_(h) {}
-  void Box(int x, int y, int w, int h, const Rgb& c) {
-    for (int j = y; j < y + h; ++j)
-      for (int i = x; i < x + w; ++i) Dot(i, j, c);
-  }
-  void Disc(double cx, double cy, double r, const Rgb& c) {
-    for (int j = 0; j < h_; ++j)
-      for (int i = 0; i < w_; ++i)
-        if (std::hypot(i + 0.5 - cx, j + 0.5 - cy) <= r) Dot(i, j, c);
-  }
-  void Dot(int x, int y, const Rgb& c) {
-    if (x >= 0 && y >= 0 && x < w_ && y < h_) p_.WritePixel(x0_ + x, y0_ + y, Argb(c));
-  }
-
- private:
-  TPixmap& p_;
-  int x0_, y0_, w_, h_;
-};
+using namespace imagegen;
 
 // The elevator ------------------------------------------------------------------------------------
 
@@ -144,8 +112,38 @@ void Balloon(Pen& pen, int frame) {
   }
 }
 
-constexpr int kFiguresSheetW = kFigureW * kFigureFrames;
-constexpr int kBalloonY = static_cast<int>(std::size(kFigureRows)) * kFigureH;
+// The postman (with a full and with an empty bag) and the janitor: 11 frames as the players'
+// figures; the janitor adds four sweeping frames (11-12 facing right, 13-14 facing left).
+constexpr int kJanitorFrames = 15;
+constexpr Rgb kPostJacket{230, 196, 40}, kBag{120, 78, 40}, kOverall{70, 110, 150}, kBroom{150, 110, 60};
+
+void Postman(Pen& pen, int frame, bool full) {
+  Figure(pen, frame, kPostJacket);
+  const bool left = frame >= 4 && frame < 8;
+  const int x = left ? 11 : 1;
+  pen.Box(x, full ? 17 : 21, 6, full ? 9 : 4, kBag);
+  if (full) pen.Box(x + 1, 17, 4, 1, Rgb{250, 250, 250});
+}
+
+void Janitor(Pen& pen, int frame) {
+  if (frame < kFigureFrames) {
+    Figure(pen, frame, kOverall);
+    return;
+  }
+  // Sweeping: standing, the broom swung to and fro in front of him.
+  const bool right = frame < 13;
+  const int swing = (frame % 2 == 0) ? 0 : 3;
+  Figure(pen, right ? 0 : 4, kOverall);
+  const int dir = right ? 1 : -1;
+  const int base = right ? 14 : 3;
+  for (int i = 0; i < 12; ++i) pen.Dot(base + dir * (i / 4 + swing / 2), 26 + i, kBroom);
+  pen.Box(right ? 13 + swing : 0 + (3 - swing), 37, 5, 3, Shade(kBroom, 0.7));
+}
+
+constexpr int kFiguresSheetW = kFigureW * kJanitorFrames;
+constexpr int kPostmanY = static_cast<int>(std::size(kFigureRows)) * kFigureH;
+constexpr int kJanitorY = kPostmanY + 2 * kFigureH;
+constexpr int kBalloonY = kJanitorY + kFigureH;
 
 // The delivery figures, below the balloons: what each carries in front of him.
 enum class Carried { kNothing, kLetter, kBox };
@@ -200,18 +198,22 @@ PixmapPtr FiguresSheet() {
     }
     y += kFigureH;
   }
+  for (int f = 0; f < kFigureFrames; ++f) {
+    Pen full(*sheet, f * kFigureW, kPostmanY, kFigureW, kFigureH);
+    Postman(full, f, true);
+    Pen empty(*sheet, f * kFigureW, kPostmanY + kFigureH, kFigureW, kFigureH);
+    Postman(empty, f, false);
+  }
+  for (int f = 0; f < kJanitorFrames; ++f) {
+    Pen pen(*sheet, f * kFigureW, kJanitorY, kFigureW, kFigureH);
+    Janitor(pen, f);
+  }
   for (int f = 0; f < kBalloonFrames; ++f) {
     Pen pen(*sheet, f * kBalloonW, kBalloonY, kBalloonW, kBalloonH);
     Balloon(pen, f);
   }
   DrawDeliveryFigures(*sheet);
   return sheet;
-}
-
-std::string Sprite(const std::string& name, int x, int y, int w, int h, int frames) {
-  return "\t\t\t<sprite name=\"" + name + "\" x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y) +
-         "\" w=\"" + std::to_string(w) + "\" h=\"" + std::to_string(h) + "\"" +
-         (frames > 1 ? " frames=\"" + std::to_string(frames) + "\"" : std::string()) + " />\n";
 }
 
 }  // namespace
@@ -230,14 +232,17 @@ std::string FigureSheetsXml() {
   xml += "\t<spritepack name=\"gfx_figuresPack\" url=\"res/gfx/figures.png\">\n\t\t<children>\n";
   int y = 0;
   for (const FigureRow& row : kFigureRows) {
-    xml += Sprite(row.name, 0, y, kFiguresSheetW, kFigureH, kFigureFrames);
+    xml += Sprite(row.name, 0, y, kFigureW * kFigureFrames, kFigureH, kFigureFrames);
     y += kFigureH;
   }
+  xml += Sprite("BotePost", 0, kPostmanY, kFigureW * kFigureFrames, kFigureH, kFigureFrames);
+  xml += Sprite("BoteLeer", 0, kPostmanY + kFigureH, kFigureW * kFigureFrames, kFigureH, kFigureFrames);
+  xml += Sprite("Janitor", 0, kJanitorY, kFigureW * kJanitorFrames, kFigureH, kJanitorFrames);
   xml +=
       Sprite("gfx_building_textballons", 0, kBalloonY, kBalloonW * kBalloonFrames, kBalloonH, kBalloonFrames);
   for (int i = 0; i < static_cast<int>(std::size(kDeliveryRows)); ++i)
-    xml +=
-        Sprite(kDeliveryRows[i].name, 0, kDeliveryY + i * kFigureH, kFiguresSheetW, kFigureH, kFigureFrames);
+    xml += Sprite(kDeliveryRows[i].name, 0, kDeliveryY + i * kFigureH, kFigureW * kFigureFrames, kFigureH,
+                  kFigureFrames);
   xml += "\t\t</children>\n\t</spritepack>\n";
   xml +=
       "\t<data name=\"figuresConfig\">\n\t\t<playerFigures value=\"figure_grey1,figure_grey2\" "

@@ -3,7 +3,10 @@
 //                                  each, and the cabin's inside, 44 x 54
 //   res/gfx/figures.png            the players' figures Player1 to Player4 and two grey models, each
 //                                  18 x 40 in 11 frames (0-3 walking right, 4-7 walking left, 8-9
-//                                  facing front, 10 facing back), and the greeting balloons, 20 x 16
+//                                  facing front, 10 facing back), the postman "BotePost" (full bag)
+//                                  and "BoteLeer" (empty) in the same 11 frames, the "Janitor" in 15
+//                                  (11-12 sweeping facing right, 13-14 facing left), and the greeting
+//                                  balloons, 20 x 16
 //                                  in 6 frames (kinds 0-2 pointing right, 3-5 pointing left), then
 //                                  the delivery figures in the players' frames: two terrorists and
 //                                  the marshal plain, with a letter (".letter") and with a box

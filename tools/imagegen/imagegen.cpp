@@ -12,8 +12,10 @@
 //                                door), the owners' signs, the bomb's explosion and the blocked-door
 //                                sign
 //   config/building.xml          the sprite packs of world.png and building_doors.png, and of
-//                                the elevator's and the figures' sheets (figuresheets.h) and of
-//                                the room board's sheet (roomboardsheets.h)
+//                                the elevator's and the figures' sheets (figuresheets.h), the
+//                                building's front and pieces (buildingsheets.h) and the room
+//                                board's sheet (roomboardsheets.h)
+// and the game's pictures of gamesheets.h.
 //
 // The look is flat: filled and outlined shapes given as signed distances, with one pixel of
 // smoothing at the edges. Everything is computed from the tables below, so the output is the same
@@ -31,16 +33,17 @@
 
 #include "Qelt/platform/files.h"
 #include "Qelt/platform/pixmapfile.h"
+#include "buildingsheets.h"
 #include "figuresheets.h"
+#include "imagegen/drawing.h"
+#include "imagegen/gamesheets.h"
 #include "roomboardsheets.h"
 
 namespace {
 
-// Colours ---------------------------------------------------------------------------------------
+using namespace imagegen;
 
-struct Rgba {
-  double r, g, b, a = 1.0;
-};
+// Colours ---------------------------------------------------------------------------------------
 
 constexpr Rgba kInk{52, 58, 68};
 constexpr Rgba kFace{226, 230, 236};
@@ -59,145 +62,7 @@ constexpr Rgba kCase{70, 74, 84};
 constexpr Rgba kLabel{186, 192, 202};
 constexpr Rgba kShadow{0, 0, 0, 0.16};
 
-// Shapes as signed distances (negative inside) -----------------------------------------------------
-
-using Shape = std::function<double(double, double)>;
-
-Shape RoundBox(double x0, double y0, double x1, double y1, double radius) {
-  return [=](double x, double y) {
-    const double cx = (x0 + x1) / 2, cy = (y0 + y1) / 2;
-    const double qx = std::abs(x - cx) - (x1 - x0) / 2 + radius;
-    const double qy = std::abs(y - cy) - (y1 - y0) / 2 + radius;
-    const double outside = std::hypot(std::max(qx, 0.0), std::max(qy, 0.0));
-    return outside + std::min(std::max(qx, qy), 0.0) - radius;
-  };
-}
-
-// A convex polygon with its points in clockwise order on screen (y down).
-Shape Polygon(std::vector<std::pair<double, double>> points) {
-  return [points](double x, double y) {
-    double inside = -1e9, nearest = 1e9;
-    for (std::size_t i = 0; i < points.size(); ++i) {
-      const auto [ax, ay] = points[i];
-      const auto [bx, by] = points[(i + 1) % points.size()];
-      const double ex = bx - ax, ey = by - ay, length = std::hypot(ex, ey);
-      inside = std::max(inside, ((x - ax) * ey - (y - ay) * ex) / length);  // > 0: outside the edge
-      const double t = std::clamp(((x - ax) * ex + (y - ay) * ey) / (length * length), 0.0, 1.0);
-      nearest = std::min(nearest, std::hypot(x - ax - t * ex, y - ay - t * ey));
-    }
-    return inside > 0 ? nearest : inside;
-  };
-}
-
-// A line through the points with round ends, radius wide on each side.
-Shape Stroke(std::vector<std::pair<double, double>> points, double radius) {
-  return [points, radius](double x, double y) {
-    double nearest = 1e9;
-    for (std::size_t i = 0; i + 1 < points.size(); ++i) {
-      const auto [ax, ay] = points[i];
-      const auto [bx, by] = points[i + 1];
-      const double ex = bx - ax, ey = by - ay;
-      const double t = std::clamp(((x - ax) * ex + (y - ay) * ey) / (ex * ex + ey * ey), 0.0, 1.0);
-      nearest = std::min(nearest, std::hypot(x - ax - t * ex, y - ay - t * ey));
-    }
-    return nearest - radius;
-  };
-}
-
-Shape Union(Shape a, Shape b) {
-  return [a, b](double x, double y) { return std::min(a(x, y), b(x, y)); };
-}
-Shape Intersection(Shape a, Shape b) {
-  return [a, b](double x, double y) { return std::max(a(x, y), b(x, y)); };
-}
-Shape Inset(Shape shape, double width) {
-  return [shape, width](double x, double y) { return shape(x, y) + width; };
-}
-Shape Moved(Shape shape, double dx, double dy) {
-  return [shape, dx, dy](double x, double y) { return shape(x - dx, y - dy); };
-}
-Shape Above(double limit) {
-  return [limit](double, double y) { return y - limit; };
-}
-Shape Below(double limit) {
-  return [limit](double, double y) { return limit - y; };
-}
-Shape Circle(double cx, double cy, double radius) {
-  return [=](double x, double y) { return std::hypot(x - cx, y - cy) - radius; };
-}
-// The shape with its inside taken away where the other shape lies.
-Shape Without(Shape shape, Shape hole) {
-  return [shape, hole](double x, double y) { return std::max(shape(x, y), -hole(x, y)); };
-}
-
-// Painting ---------------------------------------------------------------------------------------
-
-// A picture being drawn: straight (not premultiplied) colours, composited with "over".
-class Canvas {
- public:
-  Canvas(int width, int height) : width_(width), height_(height), pixels_(width * height, Rgba{0, 0, 0, 0}) {}
-
-  int Width() const { return width_; }
-  int Height() const { return height_; }
-
-  // Covers each pixel by the shape's share of it (from the distance at its centre).
-  void Paint(const Shape& shape, const Rgba& color) {
-    for (int y = 0; y < height_; ++y) {
-      for (int x = 0; x < width_; ++x) {
-        const double coverage = std::clamp(0.5 - shape(x + 0.5, y + 0.5), 0.0, 1.0);
-        if (coverage > 0) Over(pixels_[y * width_ + x], color, coverage * color.a);
-      }
-    }
-  }
-  // The shape in the outline colour with its inside, width narrower, in the fill colour.
-  void Outlined(const Shape& shape, const Rgba& outline, const Rgba& fill, double width = 1.0) {
-    Paint(shape, outline);
-    Paint(Inset(shape, width), fill);
-  }
-
-  // Copies the picture into the pixmap at (x, y), rounding each channel.
-  void CopyTo(TPixmap& pixmap, int x, int y) const {
-    for (int j = 0; j < height_; ++j) {
-      for (int i = 0; i < width_; ++i) {
-        const Rgba& p = pixels_[j * width_ + i];
-        const auto byte = [](double v) {
-          return static_cast<uint32_t>(std::lround(std::clamp(v, 0.0, 255.0)));
-        };
-        const uint32_t alpha = byte(p.a * 255);
-        const uint32_t argb =
-            alpha == 0 ? 0 : (alpha << 24) | (byte(p.r) << 16) | (byte(p.g) << 8) | byte(p.b);
-        pixmap.WritePixel(x + i, y + j, argb);
-      }
-    }
-  }
-
- private:
-  static void Over(Rgba& target, const Rgba& color, double alpha) {
-    const double out = alpha + target.a * (1 - alpha);
-    if (out <= 0) return;
-    const auto mix = [&](double s, double t) { return (s * alpha + t * target.a * (1 - alpha)) / out; };
-    target = {mix(color.r, target.r), mix(color.g, target.g), mix(color.b, target.b), out};
-  }
-
-  int width_, height_;
-  std::vector<Rgba> pixels_;
-};
-
 // The GUI sprites ---------------------------------------------------------------------------------
-
-// Four widths in the order the nine-patch rectangles keep them.
-struct Borders {
-  int top = 0, left = 0, bottom = 0, right = 0;
-};
-
-struct GuiSprite {
-  const char* name;
-  int width, height;  // the picture, without markers
-  bool ninePatch;
-  Borders borders;  // fixed parts of a nine-patch
-  Borders content;  // content insets of a nine-patch (all 0: no content markers)
-  std::function<void(Canvas&)> draw;
-};
 
 // A face with an outline and a soft shadow one pixel below.
 void Face(Canvas& c, double radius, const Rgba& outline, const Rgba& fill, double width = 1.0) {
@@ -383,98 +248,6 @@ std::vector<GuiSprite> GuiSprites() {
   };
 }
 
-// The marker row or column of a nine-patch side: marked from 1 + before to length - after.
-void Markers(TPixmap& sheet, int x, int y, int length, int before, int after, bool horizontal) {
-  if (before == 0 && after == 0) return;
-  for (int i = 1 + before; i <= length - after; ++i) {
-    sheet.WritePixel(horizontal ? x + i : x, horizontal ? y : y + i, 0xFF000000u);
-  }
-}
-
-struct Placed {
-  const GuiSprite* sprite;
-  int x, y, w, h;  // the area in the sheet, markers included
-};
-
-constexpr int kSheetWidth = 256;
-constexpr int kGap = 2;
-
-struct Cell {
-  int x, y;
-};
-
-// Places rectangles of the sizes in rows in their order, kGap apart and from the sheet's edges.
-std::vector<Cell> PackRows(const std::vector<std::pair<int, int>>& sizes, int sheetWidth, int& sheetHeight) {
-  std::vector<Cell> cells;
-  int x = kGap, y = kGap, rowHeight = 0;
-  for (const auto& [w, h] : sizes) {
-    if (x + w + kGap > sheetWidth) {
-      x = kGap;
-      y += rowHeight + kGap;
-      rowHeight = 0;
-    }
-    cells.push_back({x, y});
-    x += w + kGap;
-    rowHeight = std::max(rowHeight, h);
-  }
-  sheetHeight = y + rowHeight + kGap;
-  return cells;
-}
-
-// Rows of sprites in declaration order.
-std::vector<Placed> Layout(const std::vector<GuiSprite>& sprites, int& sheetHeight) {
-  std::vector<std::pair<int, int>> sizes;
-  for (const GuiSprite& sprite : sprites) {
-    const int extra = sprite.ninePatch ? 2 : 0;
-    sizes.emplace_back(sprite.width + extra, sprite.height + extra);
-  }
-  const std::vector<Cell> cells = PackRows(sizes, kSheetWidth, sheetHeight);
-  std::vector<Placed> placed;
-  for (std::size_t i = 0; i < sprites.size(); ++i) {
-    placed.push_back({&sprites[i], cells[i].x, cells[i].y, sizes[i].first, sizes[i].second});
-  }
-  return placed;
-}
-
-PixmapPtr DrawSheet(const std::vector<Placed>& placed, int height) {
-  auto sheet = TPixmap::Create(kSheetWidth, height, PF_RGBA8888);
-  for (const Placed& p : placed) {
-    const GuiSprite& s = *p.sprite;
-    Canvas canvas(s.width, s.height);
-    s.draw(canvas);
-    const int inset = s.ninePatch ? 1 : 0;
-    canvas.CopyTo(*sheet, p.x + inset, p.y + inset);
-    if (!s.ninePatch) continue;
-    Markers(*sheet, p.x, p.y, s.width, s.borders.left, s.borders.right, true);
-    Markers(*sheet, p.x, p.y, s.height, s.borders.top, s.borders.bottom, false);
-    Markers(*sheet, p.x, p.y + p.h - 1, s.width, s.content.left, s.content.right, true);
-    Markers(*sheet, p.x + p.w - 1, p.y, s.height, s.content.top, s.content.bottom, false);
-  }
-  return sheet;
-}
-
-// One sprite of a pack: its name, area in the sheet and further attributes (each with a leading
-// space).
-std::string SpriteXml(const std::string& name, int x, int y, int w, int h, const std::string& more) {
-  return "\t\t\t<sprite name=\"" + name + "\" x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y) +
-         "\" w=\"" + std::to_string(w) + "\" h=\"" + std::to_string(h) + "\"" + more + " />\n";
-}
-
-// One sprite pack of a resource file: its name, the sheet and its sprites' elements.
-struct PackOfXml {
-  std::string name, url, sprites;
-};
-
-// A resource file of sprite packs; comment is the file's opening comment without its markers.
-std::string PackXml(const std::string& comment, const std::vector<PackOfXml>& packs) {
-  std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!-- " + comment + " -->\n<resources>\n";
-  for (const PackOfXml& pack : packs) {
-    xml += "\t<spritepack name=\"" + pack.name + "\" url=\"" + pack.url + "\">\n\t\t<children>\n" +
-           pack.sprites + "\t\t</children>\n\t</spritepack>\n";
-  }
-  return xml + "</resources>\n";
-}
-
 std::string GuiXml(const std::vector<Placed>& placed) {
   std::string sprites;
   for (const Placed& p : placed) {
@@ -487,14 +260,6 @@ std::string GuiXml(const std::vector<Placed>& placed) {
 }
 
 // The single pictures ------------------------------------------------------------------------------
-
-PixmapPtr Picture(int width, int height, const std::function<void(Canvas&)>& draw) {
-  Canvas canvas(width, height);
-  draw(canvas);
-  auto pixmap = TPixmap::Create(width, height, PF_RGBA8888);
-  canvas.CopyTo(*pixmap, 0, 0);
-  return pixmap;
-}
 
 // A pointing hand whose fingertip is at (9, 2).
 PixmapPtr MouseCursor() {
@@ -525,27 +290,6 @@ PixmapPtr MovieUndefined() {
 }
 
 // The world's sprites -----------------------------------------------------------------------------
-
-struct WorldSprite {
-  const char* name;
-  int width, height;  // the whole area (all frames)
-  int frames;         // 0: a single picture
-  std::function<void(Canvas&)> draw;
-};
-
-// A repeatable stream of numbers for scattering details (a linear congruential generator).
-class Scatter {
- public:
-  explicit Scatter(uint32_t seed) : state_(seed) {}
-  // A number from low to high.
-  double Next(double low, double high) {
-    state_ = state_ * 1664525u + 1013904223u;
-    return low + (high - low) * (state_ >> 8) / 16777216.0;
-  }
-
- private:
-  uint32_t state_;
-};
 
 constexpr Rgba kSkyWhite{255, 255, 255};
 constexpr Rgba kSunCore{255, 246, 206};
@@ -783,48 +527,6 @@ std::vector<WorldSprite> BuildingSprites() {
 
 // The sheets of the world and the building ---------------------------------------------------------
 
-struct PlacedWorld {
-  const WorldSprite* sprite;
-  int x, y;
-};
-
-// The sprites of one sheet, placed in rows.
-struct WorldSheet {
-  std::vector<WorldSprite> sprites;
-  int width = 0, height = 0;
-  std::vector<PlacedWorld> placed;
-};
-
-WorldSheet LayOut(std::vector<WorldSprite> sprites, int width) {
-  WorldSheet sheet{std::move(sprites), width, 0, {}};
-  std::vector<std::pair<int, int>> sizes;
-  for (const WorldSprite& sprite : sheet.sprites) sizes.emplace_back(sprite.width, sprite.height);
-  const std::vector<Cell> cells = PackRows(sizes, width, sheet.height);
-  for (std::size_t i = 0; i < sheet.sprites.size(); ++i)
-    sheet.placed.push_back({&sheet.sprites[i], cells[i].x, cells[i].y});
-  return sheet;
-}
-
-PixmapPtr DrawWorldSheet(const WorldSheet& layout) {
-  auto sheet = TPixmap::Create(layout.width, layout.height, PF_RGBA8888);
-  for (const PlacedWorld& p : layout.placed) {
-    Canvas canvas(p.sprite->width, p.sprite->height);
-    p.sprite->draw(canvas);
-    canvas.CopyTo(*sheet, p.x, p.y);
-  }
-  return sheet;
-}
-
-std::string SpritesXml(const WorldSheet& layout) {
-  std::string sprites;
-  for (const PlacedWorld& p : layout.placed) {
-    const WorldSprite& s = *p.sprite;
-    sprites += SpriteXml(s.name, p.x, p.y, s.width, s.height,
-                         s.frames > 0 ? " frames=\"" + std::to_string(s.frames) + "\"" : "");
-  }
-  return sprites;
-}
-
 std::string BuildingXml(const WorldSheet& world, const WorldSheet& building) {
   std::string xml = PackXml(
       "The sprites of the building and the world outside, cut from res/gfx/world.png and\n"
@@ -832,17 +534,10 @@ std::string BuildingXml(const WorldSheet& world, const WorldSheet& building) {
       "     generator and run it again rather than editing this file.",
       {{"gfx_world_pack", "res/gfx/world.png", SpritesXml(world)},
        {"gfx_building_pack", "res/gfx/building_doors.png", SpritesXml(building)}});
-  xml.insert(xml.rfind("</resources>"), FigureSheetsXml());
-  return xml.insert(xml.rfind("</resources>"), RoomBoardSheetXml());
+  return xml.insert(xml.rfind("</resources>"), FigureSheetsXml() + BuildingSheetsXml() + RoomBoardSheetXml());
 }
 
 // Writing and checking -----------------------------------------------------------------------------
-
-struct Output {
-  String path;  // relative to the data folder
-  PixmapPtr picture;
-  std::string text;  // when there is no picture
-};
 
 std::vector<Output> Outputs() {
   const std::vector<GuiSprite> sprites = GuiSprites();
@@ -862,6 +557,8 @@ std::vector<Output> Outputs() {
 std::vector<Output> AllOutputs() {
   std::vector<Output> outputs = Outputs();
   for (FigureSheet& sheet : FigureSheets()) outputs.push_back({sheet.path, sheet.picture, {}});
+  for (FigureSheet& sheet : BuildingSheets()) outputs.push_back({sheet.path, sheet.picture, {}});
+  for (Output& output : GameOutputs()) outputs.push_back(std::move(output));
   outputs.push_back({RoomBoardSheetPath(), RoomBoardSheet(), {}});
   return outputs;
 }
@@ -909,6 +606,7 @@ int main(int argc, char** argv) {
   int failures = 0;
   if (!check) {
     for (const char16_t* sub : {u"res", u"res/gfx", u"config"}) GetFileSystem().CreateFolder(folder + sub);
+    for (const String& sub : GameFolders()) GetFileSystem().CreateFolder(folder + sub);
   }
   for (const Output& output : AllOutputs()) {
     const String path = folder + output.path;

@@ -38,8 +38,8 @@ class TSfxSettings : public TObject {
   static std::shared_ptr<TSfxSettings> Create();
   float GetVolume() const { return defaultVolume; }
   // The volume at the distance between the two centres; midRangeVolume without both of them.
-  float GetVolumeByDistance(const std::shared_ptr<TSoundSourceElement>& source,
-                            const std::shared_ptr<TSoundSourcePosition>& receiver) const;
+  virtual float GetVolumeByDistance(const std::shared_ptr<TSoundSourceElement>& source,
+                                    const std::shared_ptr<TSoundSourcePosition>& receiver) const;
 };
 
 class TSfxChannel : public TObject {

@@ -175,6 +175,11 @@ bool TDailyBroadcastStatistic::InIntArray(int32_t value, const std::vector<int32
   return std::find(array.begin(), array.end(), value) != array.end();
 }
 
+bool TDailyBroadcastStatistic::HourTaken(int32_t hour, const std::vector<int32_t>& hours, int32_t hoursMode) {
+  if (hoursMode != 0 && hoursMode != 1) return true;
+  return InIntArray(hour, hours) == (hoursMode == 1);
+}
+
 template <class Visit>
 void TDailyBroadcastStatistic::ForTakenResults(int32_t playerID, int32_t kind,
                                                const std::vector<int32_t>& hours, int32_t hoursMode,
@@ -185,10 +190,7 @@ void TDailyBroadcastStatistic::ForTakenResults(int32_t playerID, int32_t kind,
   for (std::size_t player = first; player < last && player < table.size(); ++player) {
     const auto& row = table[player];
     for (std::size_t hour = 0; hour < row.size(); ++hour) {
-      if (!row[hour]) continue;
-      const bool listed = InIntArray(static_cast<int32_t>(hour), hours);
-      if ((hoursMode == 0 && listed) || (hoursMode == 1 && !listed)) continue;
-      visit(row[hour]);
+      if (row[hour] && HourTaken(static_cast<int32_t>(hour), hours, hoursMode)) visit(row[hour]);
     }
   }
 }
@@ -367,6 +369,7 @@ void InitModuleBroadcastStatistic() {
       .Method(u"_GetAudienceResult", &D::_GetAudienceResult)
       .Method(u"_GetAverageAudience", &D::_GetAverageAudience)
       .Function(u"InIntArray", &D::InIntArray)
+      .Function(u"HourTaken", &D::HourTaken)
       .Method(u"_GetBestAudience", &D::_GetBestAudience)
       .Method(u"_GetBestAudienceResult", &D::_GetBestAudienceResult)
       .Method(u"_GetAudienceRanking", &D::_GetAudienceRanking)

@@ -92,6 +92,9 @@ class TDailyBroadcastStatistic : public TObject {
                                                          const std::vector<int32_t>& hours,
                                                          int32_t hoursMode);
   static bool InIntArray(int32_t value, const std::vector<int32_t>& array);
+  // The hour filter of the averages and bests: mode 0 leaves the listed hours out, 1 takes only
+  // them, any other takes every hour.
+  static bool HourTaken(int32_t hour, const std::vector<int32_t>& hours, int32_t hoursMode);
   // The audience of _GetBestAudienceResult, or a new empty audience.
   virtual std::shared_ptr<TAudience> _GetBestAudience(int32_t playerID, int32_t kind,
                                                       const std::vector<int32_t>& hours, int32_t hoursMode);

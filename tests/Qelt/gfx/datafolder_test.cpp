@@ -7,6 +7,7 @@
 #include "Qelt/gfx/registryspriteloader.h"
 #include "Qelt/platform/drawinglayer.h"
 #include "Qelt/platform/singleton.h"
+#include "support/logcomplaints.h"
 #include "support/seams.h"
 
 namespace {
@@ -82,16 +83,6 @@ class DataFolderTest : public testing::Test {
     reader->SetBaseURI(FromUtf8(ZEVRA_DATA_DIR "/"));
   }
 
-  // The log lines of errors and warnings.
-  static std::vector<String> Complaints() {
-    std::vector<String> lines;
-    for (const Value& line : *TLogger::AppLog()->Strings) {
-      const String& text = line.Text();
-      if (text.find(u"ERR ") != String::npos || text.find(u"WRN ") != String::npos) lines.push_back(text);
-    }
-    return lines;
-  }
-
   ScopedSeams seams;
   std::shared_ptr<TRegistryLoader> reader;
 };
@@ -109,7 +100,7 @@ TEST_F(DataFolderTest, EveryFrameworkSpriteLoadsWithoutComplaintAndResolvesByNam
   for (int step = 0; step < 100 && !queue->Update(); ++step) {
   }
   EXPECT_EQ(queue->GetFailedCount(), 0);
-  EXPECT_EQ(Complaints(), std::vector<String>());
+  EXPECT_EQ(LogComplaints(), std::vector<String>());
   for (const char16_t* name : kNinePatches) {
     auto sprite = GetSpriteFromRegistry(name);
     ASSERT_NE(sprite, nullptr);

@@ -129,7 +129,7 @@ TEST_F(BitmapFontLoaderTest, TheDataSetsFontsLoad) {
   reader->SetBaseURI(FixturePath("../../data/"));
   ASSERT_EQ(reader->LoadFromXML(u"config/fonts.xml", 1), 1);
   TBitmapFontManager& manager = Manager();
-  ASSERT_EQ(manager.List.size(), 4u);
+  ASSERT_EQ(manager.List.size(), 6u);  // four base fonts and the two faces of "defaultThin"
   ASSERT_TRUE(manager.baseFont && manager.baseFontBold && manager.baseFontItalic && manager.baseFontSmall);
   EXPECT_EQ(manager._defaultFont, manager.baseFont);
   EXPECT_EQ(manager.baseFont->FName, u"default");
@@ -139,6 +139,8 @@ TEST_F(BitmapFontLoaderTest, TheDataSetsFontsLoad) {
   EXPECT_EQ(manager.baseFontSmall->FName, u"smalldefault");
   EXPECT_TRUE(EndsWith(manager.baseFontBold->FFile, u"res/fonts/DejaVuSans-Bold.ttf"));
   EXPECT_EQ(GetBitmapFont(u"default", -1, FONT_BOLD), manager.baseFontBold);
+  EXPECT_TRUE(EndsWith(GetBitmapFont(u"defaultThin", -1, FONT_BOLD)->FFile,
+                       u"res/fonts/DejaVuSansCondensed-Bold.ttf"));
   EXPECT_NE(manager.baseFont->FImageFont, manager.baseFontBold->FImageFont);
   EXPECT_EQ(GetDrawingLayer().GetImageFont(), manager.baseFont->FImageFont);
   EXPECT_GT(manager.baseFont->GetWidth(u"Zevra"), 20.0f);

@@ -19,7 +19,9 @@ namespace {
 class CountingSteps : public TFigureBaseSoundSource {
   ZEVRA_TYPE(CountingSteps, TFigureBaseSoundSource)
   int plays = 0;
-  void PlayOrContinueRandomSfx(StringView) override { ++plays; }
+  // Every try to play the steps (nothing plays here, so each one asks again).
+  int GetIsHearable() const override { return 1; }
+  int OnPlaySfx(const String& sfx) override { return plays += sfx == u"steps" ? 1 : 0, 0; }
 };
 
 class FigureWalkTest : public ElevatorTest {

@@ -1,0 +1,402 @@
+#include <gtest/gtest.h>
+
+#include "Qelt/core/reflection.h"
+#include "Qelt/platform/exception.h"
+#include "game/base/player.h"
+#include "game/base/worldlinks.h"
+#include "programmeplantest.h"
+
+namespace {
+
+TEST_F(ProgrammePlanTest, FixDayHourTakesNowForMissingPartsAndFoldsHoursIntoDays) {
+  SetTime(7, 13, 20);
+  struct Case {
+    int32_t day, hour, wantDay, wantHour;
+  };
+  // clang-format off
+  const Case cases[] = {
+      {-5, 26, 8, 2},    // today, 26 hours in: tomorrow 2:00
+      {3, -1, 3, 13},    // the current hour, the day as given
+      {-1, -1, 7, 13},   // now
+      {4, 25, 5, 1},
+      {4, 23, 4, 23},
+      {2, 48, 4, 0},
+  };
+  // clang-format on
+  for (const Case& c : cases) {
+    int32_t day = c.day, hour = c.hour;
+    Plan::FixDayHour(day, hour);
+    EXPECT_EQ(day, c.wantDay) << c.day << "/" << c.hour;
+    EXPECT_EQ(hour, c.wantHour) << c.day << "/" << c.hour;
+  }
+}
+
+TEST_F(ProgrammePlanTest, AMaterialStandsAtItsFirstHourAndCoversItsBlocks) {
+  const auto programme = Programme(u"Night", 3);
+  ASSERT_EQ(plan->AddObject(programme, Type::PROGRAMME, 10, 22, true), 1);
+
+  // Only the first hour's index holds it; the array grew to that index + its blocks.
+  const int32_t index = plan->GetArrayIndex(10 * 24 + 22);
+  EXPECT_EQ(plan->GetObjectAtIndex(Type::PROGRAMME, index), programme);
+  EXPECT_EQ(plan->GetObjectAtIndex(Type::PROGRAMME, index + 1), nullptr);
+  EXPECT_EQ(plan->programmes.size(), static_cast<std::size_t>(index + 3));
+  EXPECT_EQ(plan->GetHourFromArrayIndex(index), 10 * 24 + 22);
+
+  EXPECT_EQ(plan->GetObject(Type::PROGRAMME, 11, 0), programme);
+  EXPECT_EQ(plan->GetObjectStartHour(Type::PROGRAMME, 11, 0), 10 * 24 + 22);
+  EXPECT_EQ(plan->GetObject(Type::PROGRAMME, 11, 1), nullptr);
+  EXPECT_EQ(plan->GetObject(Type::PROGRAMME, 10, 21), nullptr);
+  EXPECT_EQ(plan->GetObject(Type::ADVERTISEMENT, 10, 22), nullptr);
+
+  // The material knows its place; the licence is planned up to the hour after the last block.
+  EXPECT_EQ(programme->programmedDay, 10);
+  EXPECT_EQ(programme->programmedHour, 22);
+  EXPECT_EQ(programme->usedAsType, Type::PROGRAMME);
+  EXPECT_EQ(LicenceOf(programme)->latestPlannedEndHour, 11 * 24 + 1);
+  EXPECT_EQ(plan->GetDaysPlanned(), 11);
+}
+
+TEST_F(ProgrammePlanTest, PlacingOverTwoProgrammesRemovesBothAndListsThem) {
+  const auto first = Programme(u"First");
+  const auto second = Programme(u"Second");
+  plan->AddObject(first, Type::PROGRAMME, 2, 10, true);
+  plan->AddObject(second, Type::PROGRAMME, 2, 11, true);
+  EventRecorder events;
+  events.Listen(u"programmeplan.addObject").Listen(u"programmeplan.removeObject");
+
+  const auto film = Programme(u"Film", 2);
+  ASSERT_EQ(plan->AddObject(film, Type::PROGRAMME, 2, 10, true), 1);
+
+  EXPECT_EQ(events.Triggers(),
+            (std::vector<String>{u"programmeplan.removeobject", u"programmeplan.removeobject",
+                                 u"programmeplan.addobject"}));
+  const auto& added = events.Last();
+  EXPECT_EQ(added.sender.Object(), plan);
+  EXPECT_EQ(added.data->Get(Value(u"object")).Object(), film);
+  EXPECT_EQ(added.data->GetInt(Value(u"slotType")), Type::PROGRAMME);
+  EXPECT_EQ(added.data->GetInt(Value(u"day")), 2);
+  EXPECT_EQ(added.data->GetInt(Value(u"hour")), 10);
+  const auto removed = added.data->Get(Value(u"removedObjects")).As<TList>();
+  ASSERT_NE(removed, nullptr);
+  ASSERT_EQ(removed->Count(), 2);
+  EXPECT_EQ(removed->ValueAtIndex(0).Object(), first);
+  EXPECT_EQ(removed->ValueAtIndex(1).Object(), second);
+  EXPECT_EQ(events.Events()[1].data->GetInt(Value(u"hour")), 11);
+
+  EXPECT_EQ(first->programmedDay, -1);
+  EXPECT_EQ(second->programmedHour, -1);
+  EXPECT_EQ(plan->GetProgramme(2, 11), film);
+  // Placing it at the same place again changes nothing.
+  events.Clear();
+  EXPECT_EQ(plan->AddObject(film, Type::PROGRAMME, 2, 10, true), 1);
+  EXPECT_TRUE(events.Events().empty());
+}
+
+TEST_F(ProgrammePlanTest, ASlotIsModifiableUntilItsPhaseBegins) {
+  SetTime(5, 20, 0);
+  struct Case {
+    int32_t slotType, day, hour, minute;
+    bool modifiable;
+  };
+  // clang-format off
+  const Case cases[] = {
+      {Type::PROGRAMME, 5, 20, 4, true},
+      {Type::PROGRAMME, 5, 20, 5, false},
+      {Type::ADVERTISEMENT, 5, 20, 54, true},
+      {Type::ADVERTISEMENT, 5, 20, 55, false},
+      {Type::NEWSSHOW, 5, 20, 0, true},
+      {Type::NEWSSHOW, 5, 20, 1, false},
+      {Type::PROGRAMME, 5, 19, 0, false},    // a past hour
+      {Type::PROGRAMME, 5, 21, 59, true},    // a later hour
+      {Type::PROGRAMME, 4, 23, 0, false},
+      {Type::PROGRAMME, 6, 0, 0, true},
+  };
+  // clang-format on
+  for (const Case& c : cases) {
+    EXPECT_EQ(plan->IsModifyableSlot(c.slotType, c.day, c.hour, 0, 5, 20, c.minute), c.modifiable)
+        << c.slotType << " " << c.day << " " << c.hour << ":" << c.minute;
+  }
+  // Placing follows the clock: at 20:05 the programme slot of 20:00 is closed, the spot slot open.
+  SetTime(5, 20, 5);
+  EXPECT_EQ(plan->AddObject(Programme(u"Late"), Type::PROGRAMME, 5, 20, true), 0);
+  EXPECT_EQ(plan->AddObject(Advertisement(u"Spot"), Type::ADVERTISEMENT, 5, 20, true), 1);
+  EXPECT_EQ(plan->AddObject(Programme(u"Unchecked"), Type::PROGRAMME, 5, 20, false), 1);
+}
+
+TEST_F(ProgrammePlanTest, ACommonLockBlocksACheckedPlacementUntilUnlocked) {
+  plan->LockSlot(Type::PROGRAMME, 3, 20, Plan::LOCK_TYPE_COMMON);
+  EXPECT_TRUE(plan->lockedSlots->Contains(Value(u"92_2_0")));
+  const auto programme = Programme(u"Show");
+  EXPECT_EQ(plan->AddObject(programme, Type::PROGRAMME, 3, 20, true), 0);
+  EXPECT_EQ(programme->programmedDay, -1);
+  // A two-block programme starting an hour earlier covers the locked hour too.
+  EXPECT_EQ(plan->AddObject(Programme(u"Long", 2), Type::PROGRAMME, 3, 19, true), 0);
+  EXPECT_EQ(plan->AddObject(programme, Type::PROGRAMME, 3, 21, true), 1);
+
+  plan->UnlockSlot(Type::PROGRAMME, 3, 20, Plan::LOCK_TYPE_COMMON);
+  EXPECT_TRUE(plan->lockedSlots->IsEmpty());
+  EXPECT_EQ(plan->AddObject(Programme(u"Now free"), Type::PROGRAMME, 3, 20, true), 1);
+
+  // A placed material in a locked slot cannot be removed with the check either.
+  plan->LockSlot(Type::PROGRAMME, 3, 21, Plan::LOCK_TYPE_COMMON);
+  EXPECT_TRUE(plan->IsLockedBroadcastMaterial(programme, 0));
+  EXPECT_FALSE(plan->RemoveProgramme(programme, 3, 21));
+  EXPECT_TRUE(plan->ForceRemoveProgramme(programme, 3, 21));
+}
+
+TEST_F(ProgrammePlanTest, LocksOfSeveralBitsAreFoundThroughTheirComponents) {
+  plan->LockSlot(Type::PROGRAMME, 1, 5, Plan::LOCK_TYPE_BOSS);
+  EXPECT_TRUE(plan->IsLockedSlot(Type::PROGRAMME, 1, 5, Plan::LOCK_TYPE_BOSS | Plan::LOCK_TYPE_THIRDPARTY));
+  // A single-bit type has no components, so only a type 0 key would lock it for that type.
+  EXPECT_FALSE(plan->IsLockedSlot(Type::PROGRAMME, 1, 5, Plan::LOCK_TYPE_BOSS));
+  // Locking type 0 after that drops nothing; locking a type drops the type 0 key and components.
+  plan->LockSlot(Type::PROGRAMME, 1, 5, Plan::LOCK_TYPE_COMMON);
+  plan->LockSlot(Type::PROGRAMME, 1, 5, Plan::LOCK_TYPE_BOSS | Plan::LOCK_TYPE_THIRDPARTY);
+  EXPECT_FALSE(plan->lockedSlots->Contains(Value(u"29_2_0")));
+  EXPECT_FALSE(plan->lockedSlots->Contains(Value(u"29_2_4")));
+  EXPECT_TRUE(plan->lockedSlots->Contains(Value(u"29_2_6")));
+}
+
+TEST_F(ProgrammePlanTest, ObsoleteLocksGoOnANewDay) {
+  plan->lockedSlots->Insert(Value(u"48_2_0"), Value());
+  plan->lockedSlots->Insert(Value(u"100_2_0"), Value());
+  plan->lockedSlots->Insert(Value(u"nokey"), Value());
+  SetTime(2, 0, 0);
+  plan->RemoveObsoleteSlotLocks();
+  EXPECT_TRUE(plan->lockedSlots->Contains(Value(u"48_2_0")));
+  EXPECT_FALSE(plan->lockedSlots->Contains(Value(u"nokey")));
+
+  // The day event reaches every plan.
+  plan2->lockedSlots->Insert(Value(u"48_2_0"), Value());
+  SetTime(3, 0, 0);
+  TEventSimple::Create(u"Game.OnDay")->Trigger();
+  EXPECT_FALSE(plan->lockedSlots->Contains(Value(u"48_2_0")));
+  EXPECT_TRUE(plan->lockedSlots->Contains(Value(u"100_2_0")));
+  EXPECT_FALSE(plan2->lockedSlots->Contains(Value(u"48_2_0")));
+}
+
+TEST_F(ProgrammePlanTest, RefusedPlacementsLeaveEverythingAsItWas) {
+  const auto foreign = Programme(u"Foreign", 1, 2);
+  const auto uncontrollable = Programme(u"Fixed");
+  uncontrollable->controllable = false;
+  const auto unavailable = Programme(u"Gone");
+  LicenceOf(unavailable)->SetBroadcastFlag(ZVRBroadcastMaterialSourceFlag::NOT_AVAILABLE, true);
+  EventRecorder events;
+  events.Listen(u"programmeplan.addObject");
+  for (const auto& material : {foreign, uncontrollable, unavailable}) {
+    EXPECT_EQ(plan->AddObject(material, Type::PROGRAMME, 1, 10, false), 0) << ToUtf8(material->title);
+    EXPECT_EQ(material->programmedDay, -1);
+  }
+  EXPECT_EQ(plan->AddObject(nullptr, Type::PROGRAMME, 1, 10, false), 0);
+  EXPECT_TRUE(plan->programmes.empty());
+  EXPECT_TRUE(events.Events().empty());
+  EXPECT_EQ(LicenceOf(foreign)->latestPlannedEndHour, -1);
+}
+
+TEST_F(ProgrammePlanTest, PlaceabilityNamesTheReason) {
+  const auto placed = Programme(u"Placed", 2);
+  plan->AddObject(placed, Type::PROGRAMME, 1, 10, true);
+  const auto timed = Programme(u"Timed");
+  LicenceOf(timed)->broadcastTimeSlotStart = 20;
+  LicenceOf(timed)->broadcastTimeSlotEnd = 23;
+  EXPECT_EQ(plan->ProgrammePlaceable(nullptr, 1, 12), 0);
+  EXPECT_EQ(plan->ProgrammePlaceable(Programme(u"Foreign", 1, 2), 1, 12), 0);
+  EXPECT_EQ(plan->ProgrammePlaceable(timed, 1, 12), -1);
+  EXPECT_EQ(plan->ProgrammePlaceable(timed, 1, 21), 1);
+  EXPECT_EQ(plan->ProgrammePlaceable(Programme(u"Free"), 1, 11), -2);
+  EXPECT_EQ(plan->ProgrammePlaceable(Programme(u"Two", 2), 1, 9), -2);
+  EXPECT_EQ(plan->ProgrammePlaceable(Programme(u"Free"), 1, 12), 1);
+  // SetProgrammeSlot places over an occupied slot but not outside the time slot.
+  EXPECT_EQ(plan->SetProgrammeSlot(timed, 1, 12), 0);
+  EXPECT_EQ(plan->SetProgrammeSlot(Programme(u"Over"), 1, 11), 1);
+  EXPECT_EQ(placed->programmedDay, -1);
+  EXPECT_EQ(plan->SetProgrammeSlot(nullptr, 1, 11), 1);
+  EXPECT_EQ(plan->SetProgrammeSlot(nullptr, 1, 11), 0);
+}
+
+TEST_F(ProgrammePlanTest, FailedRemovalsAreLoggedAndReturnNothing) {
+  TLogger::AppLog()->Strings->Clear();
+  const auto loose = Programme(u"Loose");
+  EXPECT_EQ(plan->RemoveObject(loose, Type::PROGRAMME, 1, 1, false), loose);
+
+  const auto moved = Programme(u"Moved");
+  plan->AddObject(moved, Type::PROGRAMME, 1, 10, true);
+  moved->programmedHour = 11;
+  EXPECT_EQ(plan->RemoveObject(moved, Type::PROGRAMME, 1, 10, false), nullptr);
+  moved->programmedHour = 10;
+
+  SetTime(1, 10, 30);
+  EXPECT_EQ(plan->RemoveObject(nullptr, Type::PROGRAMME, 1, 10, true), nullptr);
+  EXPECT_EQ(plan->GetProgramme(1, 10), moved);
+
+  const std::vector<String> entries = LogEntries();
+  ASSERT_GE(entries.size(), 3u);
+  EXPECT_NE(entries[0].find(
+                u"Plan #1 SKIPPED removal of object \"Loose\" (owner=1) from PROGRAMMES - not programmed."),
+            String::npos);
+  EXPECT_NE(entries[1].find(u"Failed with programmedDay and programmedHour being invalid."), String::npos);
+  EXPECT_NE(entries[2].find(
+                u"Failed: slot (type=2, day=1, hour=10, block=0, blockHour=10) cannot get modified - is "
+                u"in the past or locked"),
+            String::npos);
+  // Without the check the running programme goes, and the event names its former place.
+  EventRecorder events;
+  events.Listen(u"programmeplan.removeObject");
+  EXPECT_EQ(plan->RemoveObject(nullptr, Type::PROGRAMME, 1, 10, false), moved);
+  EXPECT_EQ(events.Last().data->GetInt(Value(u"hour")), 10);
+  EXPECT_EQ(moved->programmedDay, -1);
+}
+
+TEST_F(ProgrammePlanTest, APlacementWithoutCheckStaysBesideAnUncontrollableMaterial) {
+  const auto fixed = Programme(u"Fixed");
+  plan->AddObject(fixed, Type::PROGRAMME, 1, 10, false);
+  fixed->controllable = false;
+  EXPECT_TRUE(plan->BelongsToOccupiedSlotWithUncontrollableBroadcast(Type::PROGRAMME, 1, 10));
+  EXPECT_EQ(plan->AddObject(Programme(u"Checked"), Type::PROGRAMME, 1, 9, true), 1);
+  EXPECT_EQ(plan->AddObject(Programme(u"Over", 2), Type::PROGRAMME, 1, 10, true), 0);
+
+  // Unchecked, the new programme is stored at the next hour while the fixed one stays.
+  const auto over = Programme(u"Over", 2);
+  EXPECT_EQ(plan->AddObject(over, Type::PROGRAMME, 1, 11, false), 1);
+  const auto fixedTwo = Programme(u"FixedTwo", 3);
+  plan->AddObject(fixedTwo, Type::PROGRAMME, 2, 0, false);
+  fixedTwo->controllable = false;
+  const auto onTop = Programme(u"OnTop");
+  EXPECT_EQ(plan->AddObject(onTop, Type::PROGRAMME, 2, 1, false), 1);
+  EXPECT_EQ(plan->GetObjectAtIndex(Type::PROGRAMME, plan->GetArrayIndex(48)), fixedTwo);
+  EXPECT_EQ(plan->GetObjectAtIndex(Type::PROGRAMME, plan->GetArrayIndex(49)), onTop);
+  EXPECT_EQ(fixedTwo->programmedDay, 2);
+}
+
+TEST_F(ProgrammePlanTest, ANegativeSlotIndexRaises) {
+  try {
+    plan->SetObjectArrayEntry(Programme(u"X"), Type::PROGRAMME, -1);
+    FAIL() << "no error raised";
+  } catch (const Exception& error) {
+    EXPECT_EQ(error.Message(), u"[ERROR] SetObjectArrayEntry: arrayIndex is negative");
+  }
+  EXPECT_EQ(plan->ResizeObjectArray(Type::NEWS, 5), 0);
+  EXPECT_TRUE(plan->GetObjectArray(Type::NEWS).empty());
+}
+
+TEST_F(ProgrammePlanTest, RemovingInstancesTakesOnlyTheFutureOfThatReference) {
+  SetTime(1, 10, 30);
+  const auto film = Programme(u"Film", 2);
+  const auto trailer = Programme(u"Film trailer");
+  trailer->source = film->source;  // the same licence, in the advertisement slots
+  const auto other = Advertisement(u"Other");
+  plan->AddObject(film, Type::PROGRAMME, 1, 9, false);  // running now
+  const auto later = Programme(u"Film again", 2);
+  later->source = film->source;
+  plan->AddObject(later, Type::PROGRAMME, 1, 14, true);
+  plan->AddObject(trailer, Type::ADVERTISEMENT, 1, 12, true);
+  plan->AddObject(other, Type::ADVERTISEMENT, 1, 13, true);
+  EventRecorder events;
+  events.Listen(u"programmeplan.removeObjectInstances");
+
+  EXPECT_EQ(plan->RemoveProgrammeInstances(film, false), 1);
+  // The running placement stays and runs on.
+  EXPECT_EQ(plan->GetProgramme(1, 9), film);
+  EXPECT_TRUE(calls->empty());
+  EXPECT_EQ(plan->GetProgramme(1, 14), nullptr);
+  EXPECT_EQ(plan->GetAdvertisement(1, 12), nullptr);
+  // The one-hour trailer took only its own hour, not the next advertisement.
+  EXPECT_EQ(plan->GetAdvertisement(1, 13), other);
+  ASSERT_EQ(events.Events().size(), 2u);
+  EXPECT_EQ(events.Events()[0].data->GetInt(Value(u"slotType")), Type::PROGRAMME);
+  EXPECT_EQ(events.Events()[1].data->GetInt(Value(u"slotType")), Type::ADVERTISEMENT);
+
+  // With removeCurrentRunning the running placement goes too, and the broadcast is aborted.
+  GetBroadcastManager().SetCurrentProgrammeBroadcastMaterial(1, film);
+  EXPECT_EQ(plan->RemoveProgrammeInstances(film, true), 1);
+  EXPECT_EQ(plan->GetProgramme(1, 9), nullptr);
+  EXPECT_EQ(*calls, (std::vector<String>{u"Film Abort 10:30"}));
+  EXPECT_EQ(plan->RemoveProgrammeInstances(film, true), 0);
+}
+
+TEST_F(ProgrammePlanTest, PlacementsKeepTheContractsPlannedSpots) {
+  const auto first = Advertisement(u"Spot", 5);
+  const auto contract = ContractOf(first);
+  const auto second = AdvertisementOf(u"Spot 2", contract);
+  const auto failed = AdvertisementOf(u"Spot 3", contract);
+  plan->AddObject(first, Type::ADVERTISEMENT, 1, 10, true);
+  EXPECT_EQ(contract->GetSpotsPlanned(), 1);
+  plan->AddObject(second, Type::ADVERTISEMENT, 1, 11, true);
+  failed->setState(TBroadcastMaterial::STATE_FAILED);
+  plan->AddObject(failed, Type::ADVERTISEMENT, 1, 12, true);
+  EXPECT_EQ(contract->GetSpotsPlanned(), 2);
+  // An infomercial is no spot.
+  plan->AddObject(AdvertisementOf(u"Infomercial", contract), Type::PROGRAMME, 1, 13, true);
+  EXPECT_EQ(contract->GetSpotsPlanned(), 2);
+  plan->RemoveAdvertisement(nullptr, 1, 10);
+  EXPECT_EQ(contract->GetSpotsPlanned(), 1);
+}
+
+TEST_F(ProgrammePlanTest, BrokenEntriesAreRepairedAndRemoved) {
+  SetTime(1, 8, 0);
+  const auto drifted = Programme(u"Drifted");
+  plan->AddObject(drifted, Type::PROGRAMME, 1, 10, true);
+  drifted->programmedHour = 3;  // its own place no longer matches the slot
+  const auto lost = Advertisement(u"Lost");
+  plan->AddObject(lost, Type::ADVERTISEMENT, 1, 12, true);
+  lost->programmedDay = -1;
+  const auto past = Programme(u"Past");
+  plan->AddObject(past, Type::PROGRAMME, 1, 5, false);
+  past->programmedDay = -1;  // before the current hour: left alone
+  TLogger::AppLog()->Strings->Clear();
+
+  EXPECT_EQ(plan->RemoveBrokenObjects(), 2);
+  EXPECT_EQ(plan->GetProgramme(1, 10), nullptr);
+  EXPECT_EQ(plan->GetAdvertisement(1, 12), nullptr);
+  EXPECT_EQ(plan->GetProgramme(1, 5), past);
+  const std::vector<String> entries = LogEntries();
+  ASSERT_EQ(entries.size(), 2u);
+  EXPECT_NE(entries[0].find(
+                u"RemoveBrokenObjects() had to remove BROKEN programme \"Drifted\" from day=1 hour=10:00."),
+            String::npos);
+  EXPECT_NE(entries[1].find(u"RemoveBrokenObjects() had to remove BROKEN ad \"Lost\" from day=1 hour=12:55."),
+            String::npos);
+}
+
+TEST_F(ProgrammePlanTest, PlayersReachTheirPlansThroughTheLink) {
+  InitModulePlayer();
+  auto player = std::make_shared<TPlayer>();
+  player->playerID = 2;
+  GetPlayerCollection().Set(2, player);
+  EXPECT_EQ(GetPlayer(2)->GetProgrammePlan(), plan2);
+  EXPECT_EQ(GetBroadcastLink().GetProgrammePlan(3), nullptr);
+  EXPECT_EQ(GetPlayerProgrammePlanCollection().Get(0), nullptr);
+  GetPlayerProgrammePlanCollection().Set(0, plan);
+  EXPECT_EQ(GetPlayerProgrammePlan(1), plan);
+}
+
+TEST_F(ProgrammePlanTest, InitializeEmptiesTheSlotsButKeepsTheLocks) {
+  plan->AddObject(Programme(u"A"), Type::PROGRAMME, 1, 1, true);
+  plan->LockSlot(Type::PROGRAMME, 1, 2, 0);
+  GetPlayerProgrammePlanCollection().InitializeAll();
+  EXPECT_TRUE(plan->programmes.empty());
+  EXPECT_EQ(plan->news.size(), 3u);
+  EXPECT_EQ(plan->lockedSlots->Count(), 1);
+  EXPECT_EQ(plan->_daysPlanned, -1);
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<String> FieldNames(const ObjectPtr& object) {
+  std::vector<String> names;
+  for (const auto& field : TTypeId::ForObject(Value(object))->Fields()) names.push_back(field->Name());
+  return names;
+}
+
+TEST_F(ProgrammePlanTest, ThePlanAndTheProviderRegisterEveryField) {
+  EXPECT_EQ(FieldNames(plan), (std::vector<String>{u"programmes", u"news", u"newsShow", u"advertisements",
+                                                   u"lockedSlots", u"owner", u"_daysPlanned"}));
+  EXPECT_EQ(FieldNames(std::make_shared<TProgrammePlanInformationProviderBase>()),
+            (std::vector<String>{u"firstTrailerAired", u"lastTrailerAired", u"trailerAired",
+                                 u"firstInfomercialAired", u"lastInfomercialAired", u"infomercialsAired",
+                                 u"adspotsAired", u"programmeGenreAired", u"audienceRecord"}));
+}
+
+}  // namespace
