@@ -145,8 +145,51 @@ constexpr int kPostmanY = static_cast<int>(std::size(kFigureRows)) * kFigureH;
 constexpr int kJanitorY = kPostmanY + 2 * kFigureH;
 constexpr int kBalloonY = kJanitorY + kFigureH;
 
+// The delivery figures, below the balloons: what each carries in front of him.
+enum class Carried { kNothing, kLetter, kBox };
+
+struct DeliveryRow {
+  const char* name;
+  Rgb jacket;
+  Carried carried;
+};
+
+// clang-format off
+const DeliveryRow kDeliveryRows[] = {
+    {"figure_terrorist1", {40, 40, 44}, Carried::kNothing},   {"figure_terrorist2", {96, 72, 52}, Carried::kNothing},
+    {"figure_marshal", {30, 60, 110}, Carried::kNothing},     {"figure_marshal.letter", {30, 60, 110}, Carried::kLetter},
+    {"figure_marshal.box", {30, 60, 110}, Carried::kBox}};
+// clang-format on
+
+constexpr int kDeliveryY = kBalloonY + kBalloonH;
+constexpr int kDeliveryH = static_cast<int>(std::size(kDeliveryRows)) * kFigureH;
+
+// A letter or a box held at the height of the hands, not in the frame from behind.
+void Carry(Pen& pen, int frame, Carried carried) {
+  if (carried == Carried::kNothing || frame == 10) return;
+  if (carried == Carried::kLetter) {
+    pen.Box(10, 20, 6, 4, Rgb{250, 250, 244});
+    pen.Box(10, 20, 6, 1, Rgb{180, 180, 170});
+  } else {
+    pen.Box(3, 18, 12, 9, Rgb{176, 132, 80});
+    pen.Box(3, 21, 12, 1, Rgb{130, 96, 56});
+  }
+}
+
+void DrawDeliveryFigures(TPixmap& sheet) {
+  int y = kDeliveryY;
+  for (const DeliveryRow& row : kDeliveryRows) {
+    for (int f = 0; f < kFigureFrames; ++f) {
+      Pen pen(sheet, f * kFigureW, y, kFigureW, kFigureH);
+      Figure(pen, f, row.jacket);
+      Carry(pen, f, row.carried);
+    }
+    y += kFigureH;
+  }
+}
+
 PixmapPtr FiguresSheet() {
-  auto sheet = TPixmap::Create(kFiguresSheetW, kBalloonY + kBalloonH, PF_RGBA8888);
+  auto sheet = TPixmap::Create(kFiguresSheetW, kDeliveryY + kDeliveryH, PF_RGBA8888);
   int y = 0;
   for (const FigureRow& row : kFigureRows) {
     for (int f = 0; f < kFigureFrames; ++f) {
@@ -169,6 +212,7 @@ PixmapPtr FiguresSheet() {
     Pen pen(*sheet, f * kBalloonW, kBalloonY, kBalloonW, kBalloonH);
     Balloon(pen, f);
   }
+  DrawDeliveryFigures(*sheet);
   return sheet;
 }
 
@@ -196,6 +240,9 @@ std::string FigureSheetsXml() {
   xml += Sprite("Janitor", 0, kJanitorY, kFigureW * kJanitorFrames, kFigureH, kJanitorFrames);
   xml +=
       Sprite("gfx_building_textballons", 0, kBalloonY, kBalloonW * kBalloonFrames, kBalloonH, kBalloonFrames);
+  for (int i = 0; i < static_cast<int>(std::size(kDeliveryRows)); ++i)
+    xml += Sprite(kDeliveryRows[i].name, 0, kDeliveryY + i * kFigureH, kFigureW * kFigureFrames, kFigureH,
+                  kFigureFrames);
   xml += "\t\t</children>\n\t</spritepack>\n";
   xml +=
       "\t<data name=\"figuresConfig\">\n\t\t<playerFigures value=\"figure_grey1,figure_grey2\" "

@@ -7,7 +7,10 @@
 //                                  and "BoteLeer" (empty) in the same 11 frames, the "Janitor" in 15
 //                                  (11-12 sweeping facing right, 13-14 facing left), and the greeting
 //                                  balloons, 20 x 16
-//                                  in 6 frames (kinds 0-2 pointing right, 3-5 pointing left)
+//                                  in 6 frames (kinds 0-2 pointing right, 3-5 pointing left), then
+//                                  the delivery figures in the players' frames: two terrorists and
+//                                  the marshal plain, with a letter (".letter") and with a box
+//                                  (".box")
 // with the resource entries that cut them (added to config/building.xml): two sprite packs and the
 // data block "figuresConfig" naming the grey models in "playerFigures".
 #pragma once

@@ -13,7 +13,8 @@
 //                                sign
 //   config/building.xml          the sprite packs of world.png and building_doors.png, and of
 //                                the elevator's and the figures' sheets (figuresheets.h), the
-//                                building's front and pieces (buildingsheets.h)
+//                                building's front and pieces (buildingsheets.h) and the room
+//                                board's sheet (roomboardsheets.h)
 // and the game's pictures of gamesheets.h.
 //
 // The look is flat: filled and outlined shapes given as signed distances, with one pixel of
@@ -36,6 +37,7 @@
 #include "figuresheets.h"
 #include "imagegen/drawing.h"
 #include "imagegen/gamesheets.h"
+#include "roomboardsheets.h"
 
 namespace {
 
@@ -532,7 +534,7 @@ std::string BuildingXml(const WorldSheet& world, const WorldSheet& building) {
       "     generator and run it again rather than editing this file.",
       {{"gfx_world_pack", "res/gfx/world.png", SpritesXml(world)},
        {"gfx_building_pack", "res/gfx/building_doors.png", SpritesXml(building)}});
-  return xml.insert(xml.rfind("</resources>"), FigureSheetsXml() + BuildingSheetsXml());
+  return xml.insert(xml.rfind("</resources>"), FigureSheetsXml() + BuildingSheetsXml() + RoomBoardSheetXml());
 }
 
 // Writing and checking -----------------------------------------------------------------------------
@@ -557,6 +559,7 @@ std::vector<Output> AllOutputs() {
   for (FigureSheet& sheet : FigureSheets()) outputs.push_back({sheet.path, sheet.picture, {}});
   for (FigureSheet& sheet : BuildingSheets()) outputs.push_back({sheet.path, sheet.picture, {}});
   for (Output& output : GameOutputs()) outputs.push_back(std::move(output));
+  outputs.push_back({RoomBoardSheetPath(), RoomBoardSheet(), {}});
   return outputs;
 }
 

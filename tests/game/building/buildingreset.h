@@ -2,10 +2,12 @@
 // (with its weather, lighting and effects) and the world's type-wide configuration; the building's
 // geometry and clock; the room, door and figure collections with the listeners their first
 // instances register; the elevator with its listener, and its sound source; the hotspots; the
-// building's module state (soft-drink machine, painted-picture flag, listener links).
+// building's module state (soft-drink machine, painted-picture flag, listener links); the drop
+// areas and the room board with its listeners.
 #pragma once
 
 #include "Qelt/platform/singleton.h"
+#include "game/building/blockmoveable.h"
 #include "game/building/building.h"
 #include "game/building/buildingbase.h"
 #include "game/building/buildingsound.h"
@@ -14,6 +16,7 @@
 #include "game/building/figurebase.h"
 #include "game/building/hotspot.h"
 #include "game/building/roombase.h"
+#include "game/building/roomboard.h"
 #include "game/building/roomdoorbase.h"
 #include "game/building/world.h"
 
@@ -28,4 +31,6 @@ inline void ResetBuildingStateForTests() {
   InstanceSlot<TElevatorSoundSource>::ResetForTests();
   THotspot::ResetForTests();
   TBuilding::ResetForTests();
+  TDragAndDrop::ResetForTests();
+  TRoomBoard::ResetForTests();
 }
