@@ -10,9 +10,9 @@
 #include "Qelt/platform/sharedstate.h"
 #include "Qelt/platform/singleton.h"
 #include "Qelt/platform/typebuilder.h"
+#include "game/base/gamebase.h"
 #include "game/base/gameconstants.h"
 #include "game/base/gamemodifier.h"
-#include "game/base/gamebase.h"
 #include "game/base/player.h"
 #include "game/base/playerbase.h"
 #include "game/base/worldlinks.h"
@@ -163,8 +163,9 @@ void TNewsAgency::ResetNextEventTime(int32_t genre, int32_t addMinutes) {
   const bool doubleTime = RandRange(0, 100) < 25;
   if (doubleTime) due += 60.0 * RandRange(minimum, maximum);
   NextEventTimes[genre] = due;
-  Log(u"Reset NextEventTime for genre " + IntToText(genre) + u" to " + Clock().GetFormattedDate(due, u"h:i d.m.y") +
-      u" (" + IntToText(static_cast<int64_t>(due)) + (doubleTime ? u"). DOUBLE TIME." : u")"));
+  Log(u"Reset NextEventTime for genre " + IntToText(genre) + u" to " +
+      Clock().GetFormattedDate(due, u"h:i d.m.y") + u" (" + IntToText(static_cast<int64_t>(due)) +
+      (doubleTime ? u"). DOUBLE TIME." : u")"));
 }
 
 NewsEventPtr TNewsAgency::GenerateNewNewsEvent(int32_t genre) {
@@ -207,7 +208,8 @@ NewsEventPtr TNewsAgency::AnnounceNewNewsEvent(int32_t genre, int32_t adjustHapp
 }
 
 int32_t TNewsAgency::CreateTimedNewsEvents() {
-  for (const NewsEventTemplatePtr& newsTemplate : GetNewsEventTemplateCollection().GetUnusedInitialTemplateList(-1)) {
+  for (const NewsEventTemplatePtr& newsTemplate :
+       GetNewsEventTemplateCollection().GetUnusedInitialTemplateList(-1)) {
     if (!newsTemplate || !newsTemplate->IsAvailable() || newsTemplate->happenTime == -1) continue;
     auto event = std::make_shared<TNewsEvent>();
     event->InitFromTemplate(newsTemplate);
@@ -262,7 +264,8 @@ void TNewsAgency::announceNewsEvent(const NewsEventPtr& newsEvent, double happen
   if (!newsEvent) return;
   const int64_t time = happenedTime == 0 ? newsEvent->happenedTime : static_cast<int64_t>(happenedTime);
   newsEvent->doHappen(time);
-  for (int32_t playerID = 1; playerID <= PLAYERS; ++playerID) AddNewsEventToPlayer(newsEvent, playerID, sendNow);
+  for (int32_t playerID = 1; playerID <= PLAYERS; ++playerID)
+    AddNewsEventToPlayer(newsEvent, playerID, sendNow);
 }
 
 int32_t TNewsAgency::AddNewsEventToPlayer(const NewsEventPtr& newsEvent, int32_t playerID, int32_t sendNow) {
@@ -349,28 +352,39 @@ int32_t TNewsAgency::ResetDelayedList(int32_t playerID) {
 
 int32_t TNewsAgency::GetNewsAbonnementDelay(int32_t, int32_t level) {
   switch (level) {
-    case 1: return 9000;
-    case 2: return 3600;
-    case 3: return 0;
-    default: return -1;
+    case 1:
+      return 9000;
+    case 2:
+      return 3600;
+    case 3:
+      return 0;
+    default:
+      return -1;
   }
 }
 
 float TNewsAgency::GetNewsRelativeExtraCharge(int32_t, int32_t level) {
   switch (level) {
-    case 2: return 0.1f;
-    case 3: return 0.2f;
-    default: return 0.0f;
+    case 2:
+      return 0.1f;
+    case 3:
+      return 0.2f;
+    default:
+      return 0.0f;
   }
 }
 
 int32_t TNewsAgency::GetNewsAbonnementPrice(int32_t, int32_t genre, int32_t level) {
   if (genre == ZVRNewsGenre::CULTURE) return 0;
   switch (level) {
-    case 1: return 10000;
-    case 2: return 25000;
-    case 3: return 50000;
-    default: return 0;
+    case 1:
+      return 10000;
+    case 2:
+      return 25000;
+    case 3:
+      return 50000;
+    default:
+      return 0;
   }
 }
 
@@ -403,8 +417,9 @@ int onSavegameLoadNewsProviders(TEventBase&) {
   TNewsAgency& agency = GetNewsAgency();
   const auto holds = [&agency](auto kind) {
     using Kind = typename decltype(kind)::element_type;
-    return std::any_of(agency.newsProviders.begin(), agency.newsProviders.end(),
-                       [](const NewsProviderPtr& provider) { return std::dynamic_pointer_cast<Kind>(provider); });
+    return std::any_of(
+        agency.newsProviders.begin(), agency.newsProviders.end(),
+        [](const NewsProviderPtr& provider) { return std::dynamic_pointer_cast<Kind>(provider); });
   };
   if (!holds(std::shared_ptr<TNewsAgencyNewsProvider_Weather>())) {
     agency.AddNewsProvider(std::make_shared<TNewsAgencyNewsProvider_Weather>());
@@ -485,16 +500,16 @@ void InitModuleNewsAgency() {
   InitModuleNewsEventSportIceHockey();
   InitModuleNewsProvider();
   RegisterNewsAgencyType();
-  InstallLink<NewsAgencyLink>([](NewsAgencyLink& link) {
-    link.GetNewsAbonnementPrice = &TNewsAgency::GetNewsAbonnementPrice;
-  });
+  InstallLink<NewsAgencyLink>(
+      [](NewsAgencyLink& link) { link.GetNewsAbonnementPrice = &TNewsAgency::GetNewsAbonnementPrice; });
   AddNewsAgencySetUp([](TNewsAgency& agency) {
     agency.AddNewsProvider(std::make_shared<TNewsAgencyNewsProvider_Weather>());
     agency.AddNewsProvider(TNewsAgencyNewsProvider_Sport::GetInstance());
     auto& links = State().moduleLinks;
     EventManager().unregisterListenersByLinks(links);
     links.clear();
-    links.push_back(EventManager().registerListenerFunction(u"SaveGame.OnLoad", &onSavegameLoadNewsProviders));
+    links.push_back(
+        EventManager().registerListenerFunction(u"SaveGame.OnLoad", &onSavegameLoadNewsProviders));
   });
   GetNewsEventSportCollection().Add(std::make_shared<TNewsEventSport_Soccer>());
   GetNewsEventSportCollection().Add(std::make_shared<TNewsEventSport_IceHockey>());

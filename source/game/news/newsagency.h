@@ -93,8 +93,9 @@ class TNewsAgency : public TObject {
   // the genre (-1: any); may be null.
   virtual NewsEventPtr GenerateNewNewsEvent(int32_t genre);
   // Draws and announces; the event when announced, else null. A null draw leaves the genre due.
-  virtual NewsEventPtr AnnounceNewNewsEvent(int32_t genre, int32_t adjustHappenedTime = 0, int32_t forceAdd = 0,
-                                            int32_t sendNow = 0, int32_t skipIfUnsubscribed = 1);
+  virtual NewsEventPtr AnnounceNewNewsEvent(int32_t genre, int32_t adjustHappenedTime = 0,
+                                            int32_t forceAdd = 0, int32_t sendNow = 0,
+                                            int32_t skipIfUnsubscribed = 1);
   // Every available unused initial template with a happen time becomes a scheduled event. 0.
   virtual int32_t CreateTimedNewsEvents();
   // Announces the scheduled events that have happened; their number.
@@ -139,8 +140,8 @@ class TNewsAgency : public TObject {
   virtual NewsEventPtr GetMovieNewsEvent();
   virtual std::shared_ptr<TProgrammeLicence> _GetAnnouncableProgrammeLicence();
   // The first two actors' and directors' names and the title into every language of the text.
-  virtual std::shared_ptr<TLocalizedString> _ReplaceProgrammeData(const std::shared_ptr<TLocalizedString>& text,
-                                                                  const std::shared_ptr<TProgrammeData>& data);
+  virtual std::shared_ptr<TLocalizedString> _ReplaceProgrammeData(
+      const std::shared_ptr<TLocalizedString>& text, const std::shared_ptr<TProgrammeData>& data);
 
   // ---- listeners ----
   static int onSavegameLoad(TEventBase& event);

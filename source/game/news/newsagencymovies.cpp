@@ -37,7 +37,8 @@ std::shared_ptr<TProgrammeLicence> TNewsAgency::_GetAnnouncableProgrammeLicence(
     if (!data || !licence->isSingle() || licence->IsOwned() || data->releaseAnnounced != 0) continue;
     const int32_t year = data->GetYear();
     if (year > TProgrammeData::releaseYearFilterEnd) continue;
-    if (!TProgrammeData::ignoreUnreleasedProgrammes && year < TProgrammeData::releaseYearFilterStart) continue;
+    if (!TProgrammeData::ignoreUnreleasedProgrammes && year < TProgrammeData::releaseYearFilterStart)
+      continue;
     if (!data->isInProduction()) continue;
     candidates.push_back(licence);
   }
@@ -67,8 +68,8 @@ NewsEventPtr TNewsAgency::GetMovieNewsEvent() {
   return event;
 }
 
-std::shared_ptr<TLocalizedString> TNewsAgency::_ReplaceProgrammeData(const std::shared_ptr<TLocalizedString>& text,
-                                                                     const std::shared_ptr<TProgrammeData>& data) {
+std::shared_ptr<TLocalizedString> TNewsAgency::_ReplaceProgrammeData(
+    const std::shared_ptr<TLocalizedString>& text, const std::shared_ptr<TProgrammeData>& data) {
   if (!text || !data) return text;
   const std::vector<ProgrammePersonPtr> actors = data->GetActors();
   const std::vector<ProgrammePersonPtr> directors = data->GetDirectors();

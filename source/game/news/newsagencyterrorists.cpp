@@ -24,11 +24,16 @@ bool IsGroup(int32_t group) { return group >= 0 && group < TNewsAgency::TERRORIS
 // How much faster an aggressive group gets more aggressive.
 float LevelFactor(int32_t level) {
   switch (level) {
-    case 1: return 1.05f;
-    case 2: return 1.11f;
-    case 3: return 1.2f;
-    case 4: return 1.35f;
-    default: return 1.0f;
+    case 1:
+      return 1.05f;
+    case 2:
+      return 1.11f;
+    case 3:
+      return 1.2f;
+    case 4:
+      return 1.35f;
+    default:
+      return 1.0f;
   }
 }
 
@@ -38,11 +43,12 @@ std::shared_ptr<TFigureDeliveryBoy> Terrorist(int32_t group) {
 }
 
 // A new news event of the agency (empty GUID: generated) with the texts of the keys.
-NewsEventPtr NewEvent(StringView guid, const String& titleKey, const String& textKey, int32_t genre, float quality,
-                      int32_t newsType) {
+NewsEventPtr NewEvent(StringView guid, const String& titleKey, const String& textKey, int32_t genre,
+                      float quality, int32_t newsType) {
   auto event = std::make_shared<TNewsEvent>();
   event->Init(guid, titleKey.empty() ? nullptr : GetRandomLocalizedLocale(titleKey),
-              textKey.empty() ? nullptr : GetRandomLocalizedLocale(textKey), genre, quality, nullptr, newsType);
+              textKey.empty() ? nullptr : GetRandomLocalizedLocale(textKey), genre, quality, nullptr,
+              newsType);
   return event;
 }
 
@@ -66,11 +72,10 @@ std::shared_ptr<TData> Condition(StringView key, const String& ids) {
 }  // namespace
 
 void TNewsAgency::UpdateTerrorists() {
-  const int32_t mostAggressive =
-      terroristAggressionLevel[1] + terroristAggressionLevelProgress[1] >
-              terroristAggressionLevel[0] + terroristAggressionLevelProgress[0]
-          ? 1
-          : 0;
+  const int32_t mostAggressive = terroristAggressionLevel[1] + terroristAggressionLevelProgress[1] >
+                                         terroristAggressionLevel[0] + terroristAggressionLevelProgress[0]
+                                     ? 1
+                                     : 0;
   for (int32_t group = 0; group < TERRORIST_GROUPS; ++group) {
     if (terroristUpdateTime[group] < Now()) UpdateTerrorist(group, mostAggressive);
   }
@@ -82,9 +87,10 @@ void TNewsAgency::UpdateTerrorist(int32_t terroristGroup, int32_t mostAggressive
   terroristUpdateTime[group] =
       Now() + 60.0 * RandRange(terroristUpdateTimeInterval[0], terroristUpdateTimeInterval[1]);
   const auto& [rateMin, rateMax] = terroristAggressionLevelProgressRate[group];
-  // In single precision and cut toward zero: 0.06 and 0.08 give 5 and 7.
-  const auto low = static_cast<int32_t>(rateMin * 100.0f);
-  const auto high = static_cast<int32_t>(rateMax * 100.0f);
+  // The stored single-precision rates lie just below 0.06 and 0.08, so cut toward zero they give
+  // 5 and 7 (the product is not rounded back to single precision, which would give 8).
+  const auto low = static_cast<int32_t>(static_cast<double>(rateMin) * 100.0);
+  const auto high = static_cast<int32_t>(static_cast<double>(rateMax) * 100.0);
   float increment = 0.01f * static_cast<float>(RandRange(low, high));
   if (group != mostAggressiveGroup) increment *= 0.5f;
   terroristAggressionLevelProgress[group] += increment * LevelFactor(terroristAggressionLevel[group]);
@@ -97,7 +103,8 @@ void TNewsAgency::UpdateTerrorist(int32_t terroristGroup, int32_t mostAggressive
   }
   if (terroristAggressionLevel[group] >= terroristAggressionLevelMax) {
     terroristAggressionLevel[group] = 0;
-    terroristUpdateTime[group] += 480.0 * RandRange(terroristUpdateTimeInterval[0], terroristUpdateTimeInterval[1]);
+    terroristUpdateTime[group] +=
+        480.0 * RandRange(terroristUpdateTimeInterval[0], terroristUpdateTimeInterval[1]);
   }
 }
 
@@ -106,7 +113,8 @@ void TNewsAgency::SetTerroristAggressionLevel(int32_t terroristGroup, int32_t le
 }
 
 int32_t TNewsAgency::GetTerroristAggressionLevel(int32_t terroristGroup) const {
-  if (!IsGroup(terroristGroup)) return std::max(GetTerroristAggressionLevel(0), GetTerroristAggressionLevel(1));
+  if (!IsGroup(terroristGroup))
+    return std::max(GetTerroristAggressionLevel(0), GetTerroristAggressionLevel(1));
   const auto terrorist = Terrorist(terroristGroup);
   if (terrorist && terrorist->HasToDeliver()) return terroristAggressionLevelMax;
   return terroristAggressionLevel[terroristGroup];
@@ -151,9 +159,10 @@ int TNewsAgency::onRoomBombExplosion(TEventBase& event) {
   const int32_t movedBy = data ? data->GetInt(u"roomSignMovedByPlayers") : 0;
   const auto room = event.GetSender().As<TRoomBase>();
   if (!room) {
-    TLogger::Log(u"NewsAgency",
-                 u"Failed to create news for bomb explosion: invalid room passed for roomGUID \"" + roomGUID + u"\"",
-                 LOG_ERROR);
+    TLogger::Log(
+        u"NewsAgency",
+        u"Failed to create news for bomb explosion: invalid room passed for roomGUID \"" + roomGUID + u"\"",
+        LOG_ERROR);
     return 0;
   }
 
@@ -177,8 +186,8 @@ int TNewsAgency::onRoomBombExplosion(TEventBase& event) {
 
   const float quality = 0.01f * static_cast<float>(RandRange(75, 90));
   const float price = 1.0f + 0.01f * static_cast<float>(RandRange(-5, 15));
-  const NewsEventPtr explosion = NewEvent(u"", u"", u"", ZVRNewsGenre::CURRENTAFFAIRS, quality,
-                                          ZVRNewsType::InitialNewsByInGameEvent);
+  const NewsEventPtr explosion =
+      NewEvent(u"", u"", u"", ZVRNewsGenre::CURRENTAFFAIRS, quality, ZVRNewsType::InitialNewsByInGameEvent);
   explosion->SetTitle(GetRandomLocalizedLocale(u"BOMB_DETONATION_IN_ZEVRA"));
   explosion->SetDescription(GetRandomLocalizedLocale(u"BOMB_DETONATION_IN_ZEVRA_TEXT"));
   replaceRoom(explosion->description);
@@ -201,15 +210,16 @@ int TNewsAgency::onRoomBombExplosion(TEventBase& event) {
   if (noClues) {
     const float followQuality = 0.01f * static_cast<float>(RandRange(50, 60));
     const float followPrice = 1.0f + 0.01f * static_cast<float>(RandRange(-5, 10));
-    followUp = NewEvent(followUpGUID, u"BOMB_DETONATION_IN_ZEVRA_NO_CLUES", u"BOMB_DETONATION_IN_ZEVRA_NO_CLUES_TEXT",
-                        ZVRNewsGenre::CURRENTAFFAIRS, followQuality, ZVRNewsType::FollowingNews);
+    followUp = NewEvent(followUpGUID, u"BOMB_DETONATION_IN_ZEVRA_NO_CLUES",
+                        u"BOMB_DETONATION_IN_ZEVRA_NO_CLUES_TEXT", ZVRNewsGenre::CURRENTAFFAIRS,
+                        followQuality, ZVRNewsType::FollowingNews);
     followUp->SetModifier(u"price", followPrice);
   } else {
     const float followQuality = 0.01f * static_cast<float>(RandRange(60, 80));
     const float followPrice = 1.0f + 0.01f * static_cast<float>(RandRange(0, 15));
     followUp = NewEvent(followUpGUID, u"BOMB_DETONATION_IN_ZEVRA_FOUND_CLUES",
-                        u"BOMB_DETONATION_IN_ZEVRA_FOUND_CLUES_TEXT", ZVRNewsGenre::CURRENTAFFAIRS, followQuality,
-                        ZVRNewsType::FollowingNews);
+                        u"BOMB_DETONATION_IN_ZEVRA_FOUND_CLUES_TEXT", ZVRNewsGenre::CURRENTAFFAIRS,
+                        followQuality, ZVRNewsType::FollowingNews);
     followUp->SetModifier(u"price", followPrice);
     for (int32_t culprit : culprits)
       followUp->AddEffectByData(ImageEffect(-3, culprit, u"decrease image for all caught channels"));

@@ -182,8 +182,8 @@ void TNewsAgencyNewsProvider_Weather::Update() {
   weatherUpdateTime =
       clock.GetTimeGone() + 60.0 * RandRange(weatherUpdateTimeInterval[0], weatherUpdateTimeInterval[1]);
   if (clock.GetDayMinute(weatherUpdateTime) > 40) {
-    const double moved = clock.MakeTime(0, clock.GetDay(weatherUpdateTime), clock.GetDayHour(weatherUpdateTime),
-                                        RandRange(10, 40), 0);
+    const double moved = clock.MakeTime(0, clock.GetDay(weatherUpdateTime),
+                                        clock.GetDayHour(weatherUpdateTime), RandRange(10, 40), 0);
     weatherUpdateTime = static_cast<double>(static_cast<int64_t>(moved));
   }
   AddNewNewsEvent(GetWeatherNewsEvent());
@@ -208,8 +208,8 @@ NewsEventPtr TNewsAgencyNewsProvider_Weather::GetWeatherNewsEvent() {
   event->SetModifier(u"topicality::age", 5.0f);
   event->AddKeyword(u"WEATHERFORECAST");
   event->eventDuration = 8 * 3600;
-  for (int32_t flag : {ZVRNewsFlag::SEND_IMMEDIATELY, ZVRNewsFlag::UNIQUE_EVENT, ZVRNewsFlag::KEEP_TICKER_TIME,
-                       ZVRNewsFlag::SPECIAL_EVENT})
+  for (int32_t flag : {ZVRNewsFlag::SEND_IMMEDIATELY, ZVRNewsFlag::UNIQUE_EVENT,
+                       ZVRNewsFlag::KEEP_TICKER_TIME, ZVRNewsFlag::SPECIAL_EVENT})
     event->setFlag(flag, true);
   event->happenedTime = static_cast<int64_t>(now);
   GetNewsEventCollection().AddOneTimeEvent(event);
@@ -258,10 +258,9 @@ int TNewsAgencyNewsProvider_Sport::onRunPlayoffMatch(TEventBase& event) {
   return CreateEventFromMatch(match, league, season, sport);
 }
 
-int32_t TNewsAgencyNewsProvider_Sport::CreateEventFromMatch(const std::shared_ptr<TNewsEventSportMatch>& match,
-                                                            const std::shared_ptr<TNewsEventSportLeague>& league,
-                                                            const std::shared_ptr<TNewsEventSportSeason>& season,
-                                                            const std::shared_ptr<TNewsEventSport>& sport) {
+int32_t TNewsAgencyNewsProvider_Sport::CreateEventFromMatch(
+    const std::shared_ptr<TNewsEventSportMatch>& match, const std::shared_ptr<TNewsEventSportLeague>& league,
+    const std::shared_ptr<TNewsEventSportSeason>& season, const std::shared_ptr<TNewsEventSport>& sport) {
   // Without match, league or sport there is nothing to report (a playoff event may name a league
   // index the sport does not have).
   if (!match || !league || !sport) return 0;

@@ -101,8 +101,9 @@ TEST_F(NewsAgencyTimingTest, TheHourOfDayMovesTheNextDueTime) {
   seams.console->lines.clear();
   GetNewsAgency().ResetNextEventTime(Genre::CULTURE, 0);
   const double due = GetNewsAgency().NextEventTimes[Genre::CULTURE];
-  const String expected = u"Reset NextEventTime for genre 5 to " + GetWorldTime().GetFormattedDate(due, u"h:i d.m.y") +
-                          u" (" + IntToText(static_cast<int64_t>(due)) + u")";
+  const String expected = u"Reset NextEventTime for genre 5 to " +
+                          GetWorldTime().GetFormattedDate(due, u"h:i d.m.y") + u" (" +
+                          IntToText(static_cast<int64_t>(due)) + u")";
   EXPECT_EQ(ConsoleLinesWith(expected).size(), 1u);
 }
 
@@ -122,7 +123,8 @@ TEST_F(NewsAgencyTimingTest, ASkippableNewsOfAGenreNobodySubscribesToIsDroppedAn
   // Forced, the same news is announced with the other line; a subscriber gets it without one.
   AddTemplate(u"news-forced", Genre::SPORT);
   ASSERT_TRUE(agency.AnnounceNewNewsEvent(Genre::SPORT, 0, 1, 1, 1));
-  EXPECT_EQ(ConsoleLinesWith(u"Nobody listens to genre 2. Would skip news, but am forced to add: ").size(), 1u);
+  EXPECT_EQ(ConsoleLinesWith(u"Nobody listens to genre 2. Would skip news, but am forced to add: ").size(),
+            1u);
   EXPECT_EQ(Received(2).size(), 1u);
   Subscribe(3, Genre::SPORT, 1);
   AddTemplate(u"news-heard", Genre::SPORT);
@@ -152,7 +154,8 @@ TEST_F(NewsAgencyTimingTest, AProviderEventInTheFutureWaitsForTheUpcomingList) {
   agency.Initialize();
   auto provider = std::make_shared<ListProvider>();
   agency.AddNewsProvider(provider);
-  auto later = MakeEvent(u"news-later", Genre::CURRENTAFFAIRS, Flag::SEND_IMMEDIATELY | Flag::KEEP_TICKER_TIME);
+  auto later =
+      MakeEvent(u"news-later", Genre::CURRENTAFFAIRS, Flag::SEND_IMMEDIATELY | Flag::KEEP_TICKER_TIME);
   later->happenedTime = static_cast<int64_t>(GetWorldTime().GetTimeGone()) + 600;
   GetNewsEventCollection().AddOneTimeEvent(later);
   auto now = MakeEvent(u"news-now", Genre::CURRENTAFFAIRS, Flag::SEND_IMMEDIATELY);
@@ -188,7 +191,9 @@ TEST_F(NewsAgencyTimingTest, ASecondInitializeDoesNotRegisterTheListenersTwice) 
   GetNewsAgency().Initialize();
   GetNewsAgency().Initialize();
   TEventSimple::Create(u"room.onBombExplosion", nullptr, Value(u"no room"))->Trigger();
-  EXPECT_EQ(ConsoleLinesWith(u"Failed to create news for bomb explosion: invalid room passed for roomGUID").size(), 1u);
+  EXPECT_EQ(
+      ConsoleLinesWith(u"Failed to create news for bomb explosion: invalid room passed for roomGUID").size(),
+      1u);
 }
 
 class NewsDeliveryTest : public NewsAgencyTest {
@@ -205,7 +210,8 @@ TEST_F(NewsDeliveryTest, EachLevelWaitsItsDelayAndPaysItsSurcharge) {
   Subscribe(2, Genre::POLITICS_ECONOMY, 2);
   Subscribe(3, Genre::POLITICS_ECONOMY, 1);
   TNewsAgency& agency = GetNewsAgency();
-  agency.announceNewsEvent(MakeEvent(u"news-politics", Genre::POLITICS_ECONOMY), GetWorldTime().GetTimeGone(), 0);
+  agency.announceNewsEvent(MakeEvent(u"news-politics", Genre::POLITICS_ECONOMY), GetWorldTime().GetTimeGone(),
+                           0);
   EXPECT_EQ(agency.ProcessDelayedNews(), 1);
   ASSERT_EQ(Received(1).size(), 1u);
   EXPECT_FLOAT_EQ(Surcharge(1), 0.2f);

@@ -43,13 +43,16 @@ class NewsAgencyTest : public NewsTest {
   // A news built in code (not added to the collection), with the flags set.
   static NewsEventPtr MakeEvent(StringView guid, int32_t genre, int32_t newsFlags = 0) {
     auto event = std::make_shared<TNewsEvent>();
-    event->Init(guid, LocalizedText(guid), LocalizedText(u"text"), genre, 0.5f, nullptr, ZVRNewsType::InitialNews);
+    event->Init(guid, LocalizedText(guid), LocalizedText(u"text"), genre, 0.5f, nullptr,
+                ZVRNewsType::InitialNews);
     event->flags = newsFlags;
     return event;
   }
 
   // The news the player's programme collection holds.
-  static std::vector<NewsPtr> Received(int32_t playerID) { return GetPlayerProgrammeCollection(playerID)->news; }
+  static std::vector<NewsPtr> Received(int32_t playerID) {
+    return GetPlayerProgrammeCollection(playerID)->news;
+  }
 
   // The number of news waiting in the player's delayed list.
   static int32_t Waiting(int32_t playerID) {
