@@ -19,14 +19,15 @@ class TerroristNewsTest : public NewsAgencyTest {
     InitModuleRoom();
     SetTime(3, 12, 0);
     GetNewsAgency().Initialize();
-    Texts(u"NEWS_TERROR_GROUP1_LEVEL1_TITLE = Group one: level one\n"
-          u"NEWS_TERROR_GROUP1_LEVEL4_TITLE = Group one attacks\n"
-          u"NEWS_TERROR_GROUP2_LEVEL1_TITLE = Group two: level one\n"
-          u"ROOM_FRDUBAN = the Free Duban embassy\n"
-          u"BOMB_DETONATION_IN_ZEVRA = Bomb!\n"
-          u"BOMB_DETONATION_IN_ZEVRA_TEXT = A bomb in %ROOM%.\n"
-          u"BOMB_DETONATION_IN_ZEVRA_NO_CLUES_TEXT = No clues in %ROOM% [%CHANNELS%].\n"
-          u"BOMB_DETONATION_IN_ZEVRA_FOUND_CLUES_TEXT = Caught: %CHANNELS%.\n");
+    Texts(
+        u"NEWS_TERROR_GROUP1_LEVEL1_TITLE = Group one: level one\n"
+        u"NEWS_TERROR_GROUP1_LEVEL4_TITLE = Group one attacks\n"
+        u"NEWS_TERROR_GROUP2_LEVEL1_TITLE = Group two: level one\n"
+        u"ROOM_FRDUBAN = the Free Duban embassy\n"
+        u"BOMB_DETONATION_IN_ZEVRA = Bomb!\n"
+        u"BOMB_DETONATION_IN_ZEVRA_TEXT = A bomb in %ROOM%.\n"
+        u"BOMB_DETONATION_IN_ZEVRA_NO_CLUES_TEXT = No clues in %ROOM% [%CHANNELS%].\n"
+        u"BOMB_DETONATION_IN_ZEVRA_FOUND_CLUES_TEXT = Caught: %CHANNELS%.\n");
     room->Init(u"frduban", {u"ROOM_FRDUBAN", u""}, 0, 1);
     GetRoomCollection().Add(room);
   }
@@ -80,7 +81,8 @@ TEST_F(TerroristNewsTest, ATieCountsGroupZeroAsTheMostAggressiveAndHalvesGroupOn
     agency.UpdateTerrorists();
     const float group0 = (agency.terroristAggressionLevelProgress[0] - 0.5f) / 1.05f;
     const float group1 = (agency.terroristAggressionLevelProgress[1] - 0.5f) / 1.05f;
-    EXPECT_TRUE(std::abs(group0 - 0.05f) < 1e-4 || std::abs(group0 - 0.06f) < 1e-4 || std::abs(group0 - 0.07f) < 1e-4)
+    EXPECT_TRUE(std::abs(group0 - 0.05f) < 1e-4 || std::abs(group0 - 0.06f) < 1e-4 ||
+                std::abs(group0 - 0.07f) < 1e-4)
         << group0;
     EXPECT_TRUE(std::abs(group1 - 0.025f) < 1e-4 || std::abs(group1 - 0.03f) < 1e-4 ||
                 std::abs(group1 - 0.035f) < 1e-4)
@@ -175,11 +177,12 @@ TEST_F(TerroristNewsTest, AnExplosionOutsideARoomIsLoggedAndMakesNoNews) {
 class MovieNewsTest : public NewsAgencyTest {
  protected:
   MovieNewsTest() {
-    Texts(u"NEWS_ANNOUNCE_MOVIE_TITLE = %MOVIETITLE% with %ACTORNAME1%\n"
-          u"NEWS_ANNOUNCE_MOVIE_DESCRIPTION = %ACTORNAME1% and %ACTORNAME2%, by %DIRECTORNAME1%\n"
-          u"NEWS_ANNOUNCE_MOVIE_ACTOR_IS_DIRECTOR_TITLE = %ACTORNAME1% directs himself\n"
-          u"NEWS_ANNOUNCE_MOVIE_NO_ACTOR_TITLE = %DIRECTORNAME1% without actors\n"
-          u"NEWS_ANNOUNCE_MOVIE_NO_CAST_TITLE = Nobody in %MOVIETITLE%\n");
+    Texts(
+        u"NEWS_ANNOUNCE_MOVIE_TITLE = %MOVIETITLE% with %ACTORNAME1%\n"
+        u"NEWS_ANNOUNCE_MOVIE_DESCRIPTION = %ACTORNAME1% and %ACTORNAME2%, by %DIRECTORNAME1%\n"
+        u"NEWS_ANNOUNCE_MOVIE_ACTOR_IS_DIRECTOR_TITLE = %ACTORNAME1% directs himself\n"
+        u"NEWS_ANNOUNCE_MOVIE_NO_ACTOR_TITLE = %DIRECTORNAME1% without actors\n"
+        u"NEWS_ANNOUNCE_MOVIE_NO_CAST_TITLE = Nobody in %MOVIETITLE%\n");
     SetTime(3, 12, 0);
   }
   ~MovieNewsTest() override { TProgrammeData::setIgnoreUnreleasedProgrammes(1, 1900, 2100); }
@@ -213,7 +216,8 @@ class MovieNewsTest : public NewsAgencyTest {
 };
 
 TEST_F(MovieNewsTest, TheCastChoosesTheTextsAndFillsThePlaceholders) {
-  const auto actor = Person(u"Ada", u"Lux"), second = Person(u"Bo", u"Brand"), director = Person(u"Cy", u"Dor");
+  const auto actor = Person(u"Ada", u"Lux"), second = Person(u"Bo", u"Brand"),
+             director = Person(u"Cy", u"Dor");
   struct Case {
     std::vector<std::pair<ProgrammePersonPtr, int32_t>> cast;
     const char16_t* title;
