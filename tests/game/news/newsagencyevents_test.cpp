@@ -199,19 +199,11 @@ class MovieNewsTest : public NewsAgencyTest {
     entry->Init(person->GetGUID(), job, 0, u"", u"");
     data->AddCast(entry);
   }
-  // An unowned single film released in the year, 9 months after now (so in production).
+  // An unowned single film released in the year, else 9 days after now (so in production).
   static ProgrammeDataPtr AddFilm(StringView title, int32_t year = 0) {
-    auto data = std::make_shared<TProgrammeData>();
-    data->title = LocalizedText(title);
     const double now = GetWorldTime().GetTimeGone();
-    const double release = year ? GetWorldTime().MakeTime(year, 0, 0, 0, 0) : now + 9 * TWorldTime::DAYLENGTH;
-    data->releaseTime = static_cast<int64_t>(release);
-    auto licence = std::make_shared<TProgrammeLicence>();
-    licence->licenceType = ZVRProgrammeLicenceType::SINGLE;
-    licence->SetData(data);
-    licence->owner = TOwnedGameObject::OWNER_NOBODY;
-    GetProgrammeLicenceCollection().AddAutomatic(licence, true);
-    return data;
+    return NewsAgencyTest::AddFilm(
+        title, year ? GetWorldTime().MakeTime(year, 0, 0, 0, 0) : now + 9 * TWorldTime::DAYLENGTH);
   }
 };
 

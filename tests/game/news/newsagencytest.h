@@ -1,6 +1,7 @@
 // The fixture of the news agency tests: the news fixture with the agency's module initialised, four
 // players with programme collections (no subscriptions), an English text table the tests extend,
-// and helpers for the world clock, news events and what the players received.
+// and helpers for the world clock, news events, films, a soccer sport and what the players
+// received.
 #pragma once
 
 #include <memory>
@@ -10,7 +11,19 @@
 #include "game/base/player.h"
 #include "game/broadcast/playerprogrammecollection.h"
 #include "game/content/newstest.h"
+#include "game/content/programmedata.h"
+#include "game/content/programmelicencecollection.h"
 #include "game/news/newsagency.h"
+#include "game/news/newseventsportcollection.h"
+#include "game/news/newseventsportleague.h"
+#include "game/news/newseventsportmatch.h"
+
+// A match with fixed report texts.
+class ReportMatch : public TNewsEventSportMatch {
+ public:
+  String GetReport() override { return u"Full report"; }
+  String GetReportShort(StringView) override { return u"Home 2:1 Away"; }
+};
 
 class NewsAgencyTest : public NewsTest {
  protected:
@@ -59,6 +72,34 @@ class NewsAgencyTest : public NewsTest {
     const auto& lists = GetNewsAgency().delayedLists;
     if (playerID > static_cast<int32_t>(lists.size()) || !lists[playerID - 1]) return 0;
     return lists[playerID - 1]->Count();
+  }
+
+  // An unowned single film released at the time, in the licence collection.
+  static ProgrammeDataPtr AddFilm(StringView title, double releaseTime) {
+    auto data = std::make_shared<TProgrammeData>();
+    data->title = LocalizedText(title);
+    data->releaseTime = static_cast<int64_t>(releaseTime);
+    auto licence = std::make_shared<TProgrammeLicence>();
+    licence->licenceType = ZVRProgrammeLicenceType::SINGLE;
+    licence->SetData(data);
+    licence->owner = TOwnedGameObject::OWNER_NOBODY;
+    GetProgrammeLicenceCollection().AddAutomatic(licence, true);
+    return data;
+  }
+
+  // A soccer sport of plain leagues "L1", "L2", ... in the sports collection.
+  static std::shared_ptr<TNewsEventSport> AddSoccer(int32_t leagues) {
+    auto sport = std::make_shared<TNewsEventSport>();
+    sport->name = u"SOCCER";
+    for (int32_t index = 0; index < leagues; ++index) {
+      auto league = std::make_shared<TNewsEventSportLeague>();
+      league->_leaguesIndex = index;
+      league->nameShort = u"L" + IntToText(index + 1);
+      league->sportGUID = sport->GetGUID();
+      sport->leagues.push_back(league);
+    }
+    GetNewsEventSportCollection().Add(sport);
+    return sport;
   }
 
   std::shared_ptr<TLocalizationLanguage> english = std::make_shared<TLocalizationLanguage>();

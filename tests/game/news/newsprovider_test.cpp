@@ -16,11 +16,12 @@ using Genre = ZVRNewsGenre;
 class WeatherNewsTest : public NewsAgencyTest {
  protected:
   WeatherNewsTest() {
-    Texts(u"WEATHER_FORECAST_FOR_X_TILL_Y = Weather from %BEGINHOUR% to %ENDHOUR%\n"
-          u"SKY_IS_WITHOUT_CLOUDS = clear\n"
-          u"SUN_SHINES_WHOLE_TIME = sunny\n"
-          u"TEMPERATURE_IS_CONSTANT_AT_X = always %TEMPERATURE%\n"
-          u"WIND_VELOCITIES_ARE_BETWEEN_X_AND_Y = wind %MINWINDVELOCITY% to %MAXWINDVELOCITY%\n");
+    Texts(
+        u"WEATHER_FORECAST_FOR_X_TILL_Y = Weather from %BEGINHOUR% to %ENDHOUR%\n"
+        u"SKY_IS_WITHOUT_CLOUDS = clear\n"
+        u"SUN_SHINES_WHOLE_TIME = sunny\n"
+        u"TEMPERATURE_IS_CONSTANT_AT_X = always %TEMPERATURE%\n"
+        u"WIND_VELOCITIES_ARE_BETWEEN_X_AND_Y = wind %MINWINDVELOCITY% to %MAXWINDVELOCITY%\n");
   }
 
   // The coming six hours: clear, dry, the temperature and the winds given (unscaled).
@@ -45,8 +46,9 @@ TEST_F(WeatherNewsTest, ClearDryDaylightHoursGiveTheClearSkyForecast) {
   EXPECT_EQ(event->GetTitle(), u"Weather from 11 to 17");
   EXPECT_EQ(event->GetDescription(), u"clear sunny always 20 wind 3.00 to 8.00 ");
   EXPECT_EQ(event->GetGenre(), Genre::CURRENTAFFAIRS);
-  EXPECT_EQ(event->flags, ZVRNewsFlag::SEND_IMMEDIATELY | ZVRNewsFlag::UNIQUE_EVENT | ZVRNewsFlag::UNSKIPPABLE |
-                              ZVRNewsFlag::KEEP_TICKER_TIME | ZVRNewsFlag::SPECIAL_EVENT);
+  EXPECT_EQ(event->flags, ZVRNewsFlag::SEND_IMMEDIATELY | ZVRNewsFlag::UNIQUE_EVENT |
+                              ZVRNewsFlag::UNSKIPPABLE | ZVRNewsFlag::KEEP_TICKER_TIME |
+                              ZVRNewsFlag::SPECIAL_EVENT);
   EXPECT_EQ(event->eventDuration, 28800);
   EXPECT_TRUE(event->HasHappened());
 }
@@ -79,28 +81,12 @@ TEST_F(WeatherNewsTest, ANextForecastAfterMinuteFortyMovesToMinuteTenToFortyOfTh
   EXPECT_TRUE(provider.GetNewNewsEvents().empty()) << "not before its time";
 }
 
-// A match with fixed report texts.
-class ReportMatch : public TNewsEventSportMatch {
- public:
-  String GetReport() override { return u"Full report"; }
-  String GetReportShort(StringView) override { return u"A 2:1 B"; }
-};
-
 class SportNewsTest : public NewsAgencyTest {
  protected:
   SportNewsTest() {
     Texts(u"SPORT_SOCCER = Soccer\nSPORT_PLAYOFFS_LONG = Playoffs\n");
     SetTime(5, 15, 0);
     GetNewsAgency().Initialize();
-    sport->name = u"SOCCER";
-    for (int32_t index = 0; index < 5; ++index) {
-      auto league = std::make_shared<TNewsEventSportLeague>();
-      league->_leaguesIndex = index;
-      league->nameShort = u"L" + IntToText(index + 1);
-      league->sportGUID = sport->GetGUID();
-      sport->leagues.push_back(league);
-    }
-    GetNewsEventSportCollection().Add(sport);
   }
 
   // The events the current sport provider collected, emptied.
@@ -135,7 +121,7 @@ class SportNewsTest : public NewsAgencyTest {
     TEventSimple::Create(u"Sport.Playoffs.RunMatch", data, Value(sport))->Trigger();
   }
 
-  std::shared_ptr<TNewsEventSport> sport = std::make_shared<TNewsEventSport>();
+  std::shared_ptr<TNewsEventSport> sport = AddSoccer(5);
 };
 
 TEST_F(SportNewsTest, LeaguesBelowTheThirdReportOnlyTheirPlayoffs) {
@@ -147,14 +133,14 @@ TEST_F(SportNewsTest, LeaguesBelowTheThirdReportOnlyTheirPlayoffs) {
   RunPlayoffMatch(4);
   const auto events = Collected();
   ASSERT_EQ(events.size(), 1u);
-  EXPECT_EQ(events[0]->GetTitle(), u"Soccer [REL]: A 2:1 B");
+  EXPECT_EQ(events[0]->GetTitle(), u"Soccer [REL]: Home 2:1 Away");
   EXPECT_EQ(events[0]->GetDescription(), u"Playoffs:  L4 -> L5\nFull report");
   EXPECT_EQ(events[0]->GetMinSubscriptionLevel(), 0);
 
   RunLeagueMatch(2, regular);
   const auto third = Collected();
   ASSERT_EQ(third.size(), 1u);
-  EXPECT_EQ(third[0]->GetTitle(), u"Soccer [L3]: A 2:1 B");
+  EXPECT_EQ(third[0]->GetTitle(), u"Soccer [L3]: Home 2:1 Away");
   EXPECT_EQ(third[0]->GetDescription(), u"Full report");
   EXPECT_EQ(third[0]->GetGenre(), Genre::SPORT);
   EXPECT_EQ(third[0]->happenedTime, static_cast<int64_t>(GetWorldTime().GetTimeGone()) + 5400 + 900);
@@ -176,7 +162,8 @@ TEST_F(SportNewsTest, AFirstLeagueNewsReachesOnlyTopSubscribersAndASecondLeagueN
     GetNewsAgency().announceNewsEvent(events[0], GetWorldTime().GetTimeGone(), 0);
     AdvanceSeconds(9000);
     GetNewsAgency().ProcessDelayedNews();
-    for (int32_t id = 1; id <= 4; ++id) EXPECT_EQ(Received(id).size(), c.received[id - 1]) << c.league << "/" << id;
+    for (int32_t id = 1; id <= 4; ++id)
+      EXPECT_EQ(Received(id).size(), c.received[id - 1]) << c.league << "/" << id;
   }
 }
 
@@ -196,7 +183,8 @@ TEST_F(SportNewsTest, MatchesWithoutSeasonSportOrMatchMakeNoNewsAndLogNoError) {
   EXPECT_EQ(TNewsAgencyNewsProvider_Sport::CreateEventFromMatch(early, sport->leagues[0], nullptr, sport), 0);
   EXPECT_TRUE(Collected().empty());
   // Without a season the report is marked unknown.
-  EXPECT_EQ(TNewsAgencyNewsProvider_Sport::CreateEventFromMatch(Match(), sport->leagues[0], nullptr, sport), 1);
+  EXPECT_EQ(TNewsAgencyNewsProvider_Sport::CreateEventFromMatch(Match(), sport->leagues[0], nullptr, sport),
+            1);
   EXPECT_EQ(Collected()[0]->GetDescription(), u"unbekannt:\nFull report");
   EXPECT_TRUE(ConsoleLinesWith(u"ERR").empty());
 }

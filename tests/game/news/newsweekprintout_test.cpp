@@ -24,12 +24,6 @@
 
 namespace {
 
-class WeekMatch : public TNewsEventSportMatch {
- public:
-  String GetReport() override { return u"Full report"; }
-  String GetReportShort(StringView) override { return u"Home 2:1 Away"; }
-};
-
 const char16_t* kGenreNames[] = {u"POLITICS", u"SHOWBIZ", u"SPORT", u"TECHNICS", u"AFFAIRS", u"CULTURE"};
 
 String Padded(String text, size_t width) {
@@ -45,17 +39,18 @@ class NewsWeekPrintoutTest : public NewsAgencyTest {
   };
 
   NewsWeekPrintoutTest() {
-    Texts(u"WEATHER_FORECAST_FOR_X_TILL_Y = Weather %BEGINHOUR%-%ENDHOUR% h\n"
-          u"NEWS_TERROR_GROUP1_LEVEL1_TITLE = Group 1 grows restless\n"
-          u"NEWS_TERROR_GROUP2_LEVEL1_TITLE = Group 2 grows restless\n"
-          u"NEWS_TERROR_GROUP1_LEVEL2_TITLE = Group 1 threatens\n"
-          u"NEWS_TERROR_GROUP1_LEVEL3_TITLE = Group 1 makes demands\n"
-          u"NEWS_TERROR_GROUP1_LEVEL4_TITLE = Group 1 strikes\n"
-          u"NEWS_TERROR_GROUP2_LEVEL2_TITLE = Group 2 threatens\n"
-          u"NEWS_TERROR_GROUP2_LEVEL3_TITLE = Group 2 makes demands\n"
-          u"NEWS_TERROR_GROUP2_LEVEL4_TITLE = Group 2 strikes\n"
-          u"NEWS_ANNOUNCE_MOVIE_NO_CAST_TITLE = %MOVIETITLE% in production\n"
-          u"SPORT_SOCCER = Soccer\n");
+    Texts(
+        u"WEATHER_FORECAST_FOR_X_TILL_Y = Weather %BEGINHOUR%-%ENDHOUR% h\n"
+        u"NEWS_TERROR_GROUP1_LEVEL1_TITLE = Group 1 grows restless\n"
+        u"NEWS_TERROR_GROUP2_LEVEL1_TITLE = Group 2 grows restless\n"
+        u"NEWS_TERROR_GROUP1_LEVEL2_TITLE = Group 1 threatens\n"
+        u"NEWS_TERROR_GROUP1_LEVEL3_TITLE = Group 1 makes demands\n"
+        u"NEWS_TERROR_GROUP1_LEVEL4_TITLE = Group 1 strikes\n"
+        u"NEWS_TERROR_GROUP2_LEVEL2_TITLE = Group 2 threatens\n"
+        u"NEWS_TERROR_GROUP2_LEVEL3_TITLE = Group 2 makes demands\n"
+        u"NEWS_TERROR_GROUP2_LEVEL4_TITLE = Group 2 strikes\n"
+        u"NEWS_ANNOUNCE_MOVIE_NO_CAST_TITLE = %MOVIETITLE% in production\n"
+        u"SPORT_SOCCER = Soccer\n");
     EventManager().registerListenerFunction(u"programmecollection.addNews", [this](TEventBase& event) {
       const NewsPtr news = event.GetData()->Get(u"news").As<TNews>();
       Delivery*& entry = byEvent[news->newsEvent.get()];
@@ -69,7 +64,8 @@ class NewsWeekPrintoutTest : public NewsAgencyTest {
   }
 
   static String Time(double t) {
-    return u"d" + IntToText(GetWorldTime().GetDaysRun(t) + 1) + u" " + GetWorldTime().GetFormattedTime(t, u"h:i");
+    return u"d" + IntToText(GetWorldTime().GetDaysRun(t) + 1) + u" " +
+           GetWorldTime().GetFormattedTime(t, u"h:i");
   }
 
   std::deque<Delivery> deliveries;
@@ -83,26 +79,9 @@ TEST_F(NewsWeekPrintoutTest, AWeekOfNewsFromAFixedSeed) {
   for (int32_t genre = 0; genre < 6; ++genre) {
     for (int32_t n = 1; n <= 5; ++n) AddTemplate(String(kGenreNames[genre]) + u"-" + IntToText(n), genre);
   }
-  for (const char16_t* title : {u"Night Train", u"Blue Harbour", u"The Last Reel"}) {
-    auto data = std::make_shared<TProgrammeData>();
-    data->title = LocalizedText(title);
-    data->releaseTime = static_cast<int64_t>(start + 8 * TWorldTime::DAYLENGTH);
-    auto licence = std::make_shared<TProgrammeLicence>();
-    licence->licenceType = ZVRProgrammeLicenceType::SINGLE;
-    licence->SetData(data);
-    licence->owner = TOwnedGameObject::OWNER_NOBODY;
-    GetProgrammeLicenceCollection().AddAutomatic(licence, true);
-  }
-  auto sport = std::make_shared<TNewsEventSport>();
-  sport->name = u"SOCCER";
-  for (int32_t index = 0; index < 3; ++index) {
-    auto league = std::make_shared<TNewsEventSportLeague>();
-    league->_leaguesIndex = index;
-    league->nameShort = u"L" + IntToText(index + 1);
-    league->sportGUID = sport->GetGUID();
-    sport->leagues.push_back(league);
-  }
-  GetNewsEventSportCollection().Add(sport);
+  for (const char16_t* title : {u"Night Train", u"Blue Harbour", u"The Last Reel"})
+    AddFilm(title, start + 8 * TWorldTime::DAYLENGTH);
+  const auto sport = AddSoccer(3);
   auto weather = std::make_shared<TWorldWeather>();
   weather->Init(0, 18, 0, 3600);
   GetWorld().weather = weather;
@@ -122,7 +101,7 @@ TEST_F(NewsWeekPrintoutTest, AWeekOfNewsFromAFixedSeed) {
     if (minute % (24 * 60) == 0) GetNewsEventTemplateCollection().ResetUsedTemplates(1);
     if (minute % (24 * 60) == 20 * 60) {
       for (const auto& league : sport->leagues) {
-        auto match = std::make_shared<WeekMatch>();
+        auto match = std::make_shared<ReportMatch>();
         match->matchTime = static_cast<int64_t>(GetWorldTime().GetTimeGone());
         auto season = std::make_shared<TNewsEventSportSeason>();
         auto data = TData::Create();
@@ -135,16 +114,18 @@ TEST_F(NewsWeekPrintoutTest, AWeekOfNewsFromAFixedSeed) {
     GetGameModifierManager().Update();  // the delayed terrorist attacks
   }
 
-  String out = u"News of a simulated week (seed 61). Subscriptions (POLITICS SHOWBIZ SPORT TECHNICS AFFAIRS "
-               u"CULTURE): player 1: 3 3 3 3 3 3, player 2: 2 0 1 0 2 0, player 3: 0 0 0 0 0 1, player 4: none\n"
-               u"happened   genre     title                                 receivers (player at time)\n";
+  String out =
+      u"News of a simulated week (seed 61). Subscriptions (POLITICS SHOWBIZ SPORT TECHNICS AFFAIRS "
+      u"CULTURE): player 1: 3 3 3 3 3 3, player 2: 2 0 1 0 2 0, player 3: 0 0 0 0 0 1, player 4: none\n"
+      u"happened   genre     title                                 receivers (player at time)\n";
   std::array<int32_t, 6> perGenre{};
   for (const Delivery& delivery : deliveries) {
     const int32_t genre = delivery.event->GetGenre();
     ++perGenre[genre];
     String line = Padded(Time(static_cast<double>(delivery.event->happenedTime)), 11) +
                   Padded(kGenreNames[genre], 10) + Padded(u"\"" + delivery.event->GetTitle() + u"\"", 38);
-    for (const auto& [player, time] : delivery.receivers) line += u" " + IntToText(player) + u"@" + Time(time);
+    for (const auto& [player, time] : delivery.receivers)
+      line += u" " + IntToText(player) + u"@" + Time(time);
     out += line + u"\n";
   }
   out += IntToText(static_cast<int64_t>(ConsoleLinesWith(u"Skip news: ").size())) +
@@ -157,10 +138,12 @@ TEST_F(NewsWeekPrintoutTest, AWeekOfNewsFromAFixedSeed) {
     const auto& event = delivery.event;
     for (const auto& [player, time] : delivery.receivers) {
       const int32_t level = levels[player - 1][event->GetGenre()];
-      const bool forAll = event->hasFlag(ZVRNewsFlag::SEND_IMMEDIATELY) || event->hasFlag(ZVRNewsFlag::SEND_TO_ALL);
+      const bool forAll =
+          event->hasFlag(ZVRNewsFlag::SEND_IMMEDIATELY) || event->hasFlag(ZVRNewsFlag::SEND_TO_ALL);
       EXPECT_TRUE(forAll || level > event->GetMinSubscriptionLevel()) << ToUtf8(event->GetTitle());
       if (!forAll) {
-        EXPECT_GE(time - static_cast<double>(event->happenedTime), TNewsAgency::GetNewsAbonnementDelay(0, level));
+        EXPECT_GE(time - static_cast<double>(event->happenedTime),
+                  TNewsAgency::GetNewsAbonnementDelay(0, level));
       }
     }
   }
