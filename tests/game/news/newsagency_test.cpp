@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Qelt/core/eventmanager.h"
+#include "Qelt/platform/sharedstate.h"
 #include "game/base/worldlinks.h"
 #include "newsagencytest.h"
 
@@ -311,6 +312,34 @@ TEST_F(NewsDeliveryTest, SubscriptionPricesReachThePlayersThroughTheLink) {
   Subscribe(2, Genre::SPORT, 2);
   Subscribe(2, Genre::POLITICS_ECONOMY, 1);
   EXPECT_EQ(GetPlayer(2)->GetTotalNewsAbonnementFees(), 35000);
+}
+
+TEST_F(NewsAgencyTimingTest, TheSharedResetBringsBackTheAgencyTheModuleSetUp) {
+  TNewsAgency& old = GetNewsAgency();
+  old.Initialize();
+  old.newsProviders.clear();
+  old.announceNewsEvent(MakeEvent(u"news-held", Genre::CULTURE), GetWorldTime().GetTimeGone(), 0);
+  ScopedWorldLinks links;
+  links.NewsAgency().GetNewsAbonnementPrice = [](int32_t, int32_t, int32_t) { return 1; };
+
+  ResetSharedState();
+
+  TNewsAgency& agency = GetNewsAgency();
+  EXPECT_EQ(agency.NextEventTimes, std::vector<double>(6, 0.0));
+  EXPECT_TRUE(agency.delayedLists.empty());
+  ASSERT_EQ(agency.newsProviders.size(), 2u) << "the module's providers, made anew";
+  EXPECT_EQ(
+      std::dynamic_pointer_cast<TNewsAgencyNewsProvider_Weather>(agency.newsProviders[0])->weatherUpdateTime,
+      0);
+  EXPECT_EQ(GetNewsAgencyLink().GetNewsAbonnementPrice(1, Genre::SPORT, 2), 25000);
+  TEventSimple::Create(u"room.onBombExplosion", nullptr, Value(u"no room"))->Trigger();
+  EXPECT_TRUE(ConsoleLinesWith(u"Failed to create news").empty()) << "Initialize's listeners are gone";
+  TEventSimple::Create(u"SaveGame.OnLoad")->Trigger();
+  EXPECT_TRUE(ConsoleLinesWith(u"Recreated").empty())
+      << "the module's load listener is there, nothing missing";
+  agency.newsProviders.clear();
+  TEventSimple::Create(u"SaveGame.OnLoad")->Trigger();
+  EXPECT_EQ(ConsoleLinesWith(u"Recreated").size(), 2u);
 }
 
 }  // namespace

@@ -86,7 +86,7 @@ TEST_F(NewsWeekPrintoutTest, AWeekOfNewsFromAFixedSeed) {
   weather->Init(0, 18, 0, 3600);
   GetWorld().weather = weather;
   // clang-format off
-  const int32_t levels[4][6] = {{3, 3, 3, 3, 3, 3}, {2, 0, 1, 0, 2, 0}, {0, 0, 0, 0, 0, 1}, {0, 0, 0, 0, 0, 0}};
+  const int32_t levels[4][6] = {{3, 3, 3, 0, 3, 3}, {2, 0, 1, 0, 2, 0}, {0, 0, 0, 0, 0, 1}, {0, 0, 0, 0, 0, 0}};
   // clang-format on
   for (int32_t id = 1; id <= 4; ++id) {
     for (int32_t genre = 0; genre < 6; ++genre) Subscribe(id, genre, levels[id - 1][genre]);
@@ -116,7 +116,7 @@ TEST_F(NewsWeekPrintoutTest, AWeekOfNewsFromAFixedSeed) {
 
   String out =
       u"News of a simulated week (seed 61). Subscriptions (POLITICS SHOWBIZ SPORT TECHNICS AFFAIRS "
-      u"CULTURE): player 1: 3 3 3 3 3 3, player 2: 2 0 1 0 2 0, player 3: 0 0 0 0 0 1, player 4: none\n"
+      u"CULTURE): player 1: 3 3 3 0 3 3, player 2: 2 0 1 0 2 0, player 3: 0 0 0 0 0 1, player 4: none\n"
       u"happened   genre     title                                 receivers (player at time)\n";
   std::array<int32_t, 6> perGenre{};
   for (const Delivery& delivery : deliveries) {
@@ -128,12 +128,18 @@ TEST_F(NewsWeekPrintoutTest, AWeekOfNewsFromAFixedSeed) {
       line += u" " + IntToText(player) + u"@" + Time(time);
     out += line + u"\n";
   }
-  out += IntToText(static_cast<int64_t>(ConsoleLinesWith(u"Skip news: ").size())) +
-         u" news skipped (nobody subscribed to their genre)\n";
+  const size_t skipped = ConsoleLinesWith(u"Skip news: ").size();
+  out += IntToText(static_cast<int64_t>(skipped)) + u" news skipped (nobody subscribed to their genre)\n";
   std::ofstream(std::filesystem::read_symlink("/proc/self/exe").parent_path() / "news_week_printout.txt")
       << ToUtf8(out);
 
-  for (int32_t genre = 0; genre < 6; ++genre) EXPECT_GT(perGenre[genre], 0) << genre;
+  for (int32_t genre = 0; genre < 6; ++genre) {
+    if (genre != ZVRNewsGenre::TECHNICS_MEDIA) {
+      EXPECT_GT(perGenre[genre], 0) << genre;
+    }
+  }
+  EXPECT_EQ(perGenre[ZVRNewsGenre::TECHNICS_MEDIA], 0) << "nobody subscribes to it";
+  EXPECT_GT(skipped, 0u);
   for (const Delivery& delivery : deliveries) {
     const auto& event = delivery.event;
     for (const auto& [player, time] : delivery.receivers) {
