@@ -102,7 +102,8 @@ void TPlayerBoss::ResetDialogues(int32_t forPlayerID) {
 }
 
 String TPlayerBoss::MainText(StringView playerName, bool unfriendly) const {
-  String text = GetRandomLocale(unfriendly ? u"DIALOGUE_BOSS_MAIN_TITLE_UNFRIENDLY" : u"DIALOGUE_BOSS_MAIN_TITLE_DEFAULT");
+  String text = GetRandomLocale(unfriendly ? u"DIALOGUE_BOSS_MAIN_TITLE_UNFRIENDLY"
+                                           : u"DIALOGUE_BOSS_MAIN_TITLE_DEFAULT");
   bool added = false;
   const auto add = [&](const String& part) {
     text += u"\n\n" + part;
@@ -117,13 +118,16 @@ String TPlayerBoss::MainText(StringView playerName, bool unfriendly) const {
   if (const auto running = awards.GetCurrentAward()) {
     const int64_t left = running->GetEndTime() - now;
     if (left >= 0 && left < kDay) {
-      add(WithAwardName(GetRandomLocale(u"DIALOGUE_BOSS_MAIN_TEXT_AWARDNAME_ENDS_TODAY"), running->awardType));
+      add(WithAwardName(GetRandomLocale(u"DIALOGUE_BOSS_MAIN_TEXT_AWARDNAME_ENDS_TODAY"),
+                        running->awardType));
     } else if (left >= kDay && left < 2 * kDay) {
-      add(WithAwardName(GetRandomLocale(u"DIALOGUE_BOSS_MAIN_TEXT_AWARDNAME_ENDS_TOMORROW"), running->awardType));
+      add(WithAwardName(GetRandomLocale(u"DIALOGUE_BOSS_MAIN_TEXT_AWARDNAME_ENDS_TOMORROW"),
+                        running->awardType));
     }
   }
   if (const auto next = awards.GetNextAward()) {
-    if (next->GetStartTime() >= 0 && clock.GetDay(static_cast<double>(next->GetStartTime())) == clock.GetDay() + 1) {
+    if (next->GetStartTime() >= 0 &&
+        clock.GetDay(static_cast<double>(next->GetStartTime())) == clock.GetDay() + 1) {
       add(WithAwardName(GetRandomLocale(u"DIALOGUE_BOSS_MAIN_TEXT_NEW_AWARDNAME_TOMORROW"), next->awardType));
     }
   }
@@ -132,11 +136,13 @@ String TPlayerBoss::MainText(StringView playerName, bool unfriendly) const {
     if (registeredProgrammeMalfunctions > 0) {
       text += u"\n" + GetRandomLocale(u"DIALOGUE_BOSS_MAIN_TEXT_PROGRAMMEMALFUNCTION");
     }
-    if (registeredNewsMalfunctions > 0) text += u"\n" + GetRandomLocale(u"DIALOGUE_BOSS_MAIN_TEXT_NEWSMALFUNCTION");
+    if (registeredNewsMalfunctions > 0)
+      text += u"\n" + GetRandomLocale(u"DIALOGUE_BOSS_MAIN_TEXT_NEWSMALFUNCTION");
     added = true;
   }
   if (!added) add(GetRandomLocale(u"DIALOGUE_BOSS_MAIN_TEXT_DEFAULT"));
-  add(GetRandomLocale(unfriendly ? u"DIALOGUE_BOSS_MAIN_ENDING_UNFRIENDLY" : u"DIALOGUE_BOSS_MAIN_ENDING_DEFAULT"));
+  add(GetRandomLocale(unfriendly ? u"DIALOGUE_BOSS_MAIN_ENDING_UNFRIENDLY"
+                                 : u"DIALOGUE_BOSS_MAIN_ENDING_DEFAULT"));
   text = ReplaceAll(text, u"%PROGRAMMEMALFUNCTION%", Int(registeredProgrammeMalfunctions));
   text = ReplaceAll(text, u"%NEWSMALFUNCTION%", Int(registeredNewsMalfunctions));
   return ReplaceAll(text, u"%PLAYERNAME%", playerName);
@@ -148,8 +154,8 @@ void TPlayerBoss::GenerateDialogues(int32_t forPlayerID) {
   const String name = player ? player->Name : String();
   std::vector<std::shared_ptr<TDialogueTexts>> texts;
   if (forPlayerID == playerID) {
-    const bool unfriendly = mood <= MOOD_UNFRIENDLY || registeredProgrammeMalfunctions > 0 ||
-                            registeredNewsMalfunctions > 0;
+    const bool unfriendly =
+        mood <= MOOD_UNFRIENDLY || registeredProgrammeMalfunctions > 0 || registeredNewsMalfunctions > 0;
     const int64_t credit = player ? player->GetCredit() : 0;
     const int64_t money = player ? player->GetMoney() : 0;
     const int64_t available = player ? player->GetCreditAvailable() : 0;
@@ -163,24 +169,28 @@ void TPlayerBoss::GenerateDialogues(int32_t forPlayerID) {
 
     std::shared_ptr<TDialogueTexts> creditTalk;
     if (available <= 0) {
-      creditTalk = TDialogueTexts::Create(ReplaceAll(GetRandomLocale(u"DIALOGUE_BOSS_CREDIT_REPAY"), u"%CREDIT%", Int(credit)));
+      creditTalk = TDialogueTexts::Create(
+          ReplaceAll(GetRandomLocale(u"DIALOGUE_BOSS_CREDIT_REPAY"), u"%CREDIT%", Int(credit)));
       creditTalk->AddAnswer(Answer(GetRandomLocale(u"DIALOGUE_BOSS_CREDIT_REPAY_ACCEPT"), 3));
       creditTalk->AddAnswer(Answer(GetRandomLocale(u"DIALOGUE_BOSS_DECLINE"), kEnd));
     } else {
       const String dotted = MathHelper::DottedValue(static_cast<double>(available), u".", u",", -1);
-      creditTalk = TDialogueTexts::Create(ReplaceAll(GetRandomLocale(u"DIALOGUE_BOSS_CREDIT_OK"), u"%CREDIT%", dotted));
-      creditTalk->AddAnswer(Answer(ReplaceAll(GetRandomLocale(u"DIALOGUE_BOSS_CREDIT_OK_ACCEPT"), u"%CREDIT%", Int(available)),
-                                   2, u"dialogue.onTakeBossCredit", available));
+      creditTalk = TDialogueTexts::Create(
+          ReplaceAll(GetRandomLocale(u"DIALOGUE_BOSS_CREDIT_OK"), u"%CREDIT%", dotted));
+      creditTalk->AddAnswer(
+          Answer(ReplaceAll(GetRandomLocale(u"DIALOGUE_BOSS_CREDIT_OK_ACCEPT"), u"%CREDIT%", Int(available)),
+                 2, u"dialogue.onTakeBossCredit", available));
       if (available > 50000) {
-        creditTalk->AddAnswer(Answer(
-            ReplaceAll(GetRandomLocale(u"DIALOGUE_BOSS_CREDIT_OK_ACCEPT_HALF"), u"%CREDITHALF%", Int(available / 2)), 2,
-            u"dialogue.onTakeBossCredit", available / 2));
+        creditTalk->AddAnswer(Answer(ReplaceAll(GetRandomLocale(u"DIALOGUE_BOSS_CREDIT_OK_ACCEPT_HALF"),
+                                                u"%CREDITHALF%", Int(available / 2)),
+                                     2, u"dialogue.onTakeBossCredit", available / 2));
       }
       creditTalk->AddAnswer(Answer(GetRandomLocale(u"DIALOGUE_BOSS_DECLINE"), kEnd));
     }
     creditTalk->AddAnswer(Answer(GetRandomLocale(u"DIALOGUE_BOSS_CHANGETOPIC"), 0));
 
-    auto backToWork = TDialogueTexts::Create(ReplaceAll(GetRandomLocale(u"DIALOGUE_BOSS_BACKTOWORK"), u"%PLAYERNAME%", name));
+    auto backToWork = TDialogueTexts::Create(
+        ReplaceAll(GetRandomLocale(u"DIALOGUE_BOSS_BACKTOWORK"), u"%PLAYERNAME%", name));
     backToWork->AddAnswer(Answer(GetRandomLocale(u"DIALOGUE_BOSS_BACKTOWORK_OK"), kEnd));
 
     auto repay = TDialogueTexts::Create(GetRandomLocale(u"DIALOGUE_BOSS_CREDIT_REPAY_BOSSRESPONSE"));
@@ -192,17 +202,19 @@ void TPlayerBoss::GenerateDialogues(int32_t forPlayerID) {
       repay->AddAnswer(Answer(GetRandomLocale(u"DIALOGUE_BOSS_CREDIT_REPAY_500K"), 0, repayEvent, 500000));
     }
     if (money > credit) {
-      repay->AddAnswer(Answer(ReplaceAll(GetRandomLocale(u"DIALOGUE_BOSS_CREDIT_REPAY_ALL"), u"%CREDIT%", Int(credit)), 0,
-                              repayEvent, credit));
+      repay->AddAnswer(
+          Answer(ReplaceAll(GetRandomLocale(u"DIALOGUE_BOSS_CREDIT_REPAY_ALL"), u"%CREDIT%", Int(credit)), 0,
+                 repayEvent, credit));
     }
     repay->AddAnswer(Answer(GetRandomLocale(u"DIALOGUE_BOSS_DECLINE"), kEnd));
     repay->AddAnswer(Answer(GetRandomLocale(u"DIALOGUE_BOSS_CHANGETOPIC"), 0));
     texts = {main, creditTalk, backToWork, repay};
   } else {
     // The visitor's name, so that no placeholder is shown.
-    auto other = TDialogueTexts::Create(ReplaceAll(GetRandomLocale(u"DIALOGUE_BOSS_MAIN_TITLE_UNFRIENDLY") + u"\n\n" +
-                                                       GetRandomLocale(u"DIALOGUE_BOSS_MAIN_TEXT_OTHERPLAYER"),
-                                                   u"%PLAYERNAME%", name));
+    auto other =
+        TDialogueTexts::Create(ReplaceAll(GetRandomLocale(u"DIALOGUE_BOSS_MAIN_TITLE_UNFRIENDLY") + u"\n\n" +
+                                              GetRandomLocale(u"DIALOGUE_BOSS_MAIN_TEXT_OTHERPLAYER"),
+                                          u"%PLAYERNAME%", name));
     other->AddAnswer(Answer(GetRandomLocale(u"DIALOGUE_BOSS_WILLNOTDISTURB_OTHERPLAYER"), kEnd));
     texts = {other};
   }
@@ -265,7 +277,8 @@ bool TPlayerBoss::PlayerTakesCredit(int32_t amount) {
     return false;
   }
   const auto player = GetPlayerBase(playerID);
-  const bool success = amount > 0 && player && player->GetCreditAvailable() >= amount && finance->TakeCredit(amount);
+  const bool success =
+      amount > 0 && player && player->GetCreditAvailable() >= amount && finance->TakeCredit(amount);
   auto data = ValueData(amount);
   data->AddBool(Value(u"success"), success ? 1 : 0);
   Announce(u"playerboss.onPlayerTakesCredit", data);
@@ -323,7 +336,8 @@ void TPlayerBoss::onPlayerBeginEnterRoom(const std::shared_ptr<TPlayerBase>& pla
   playerVisitsMe = 1;
   ResetDialogues(player->playerID);
   GenerateDialogues(player->playerID);
-  TEventSimple::Create(u"playerboss.onPlayerEnterBossRoom", nullptr, Value(Self<TPlayerBoss>()), Value(player))
+  TEventSimple::Create(u"playerboss.onPlayerEnterBossRoom", nullptr, Value(Self<TPlayerBoss>()),
+                       Value(player))
       ->Trigger();
 }
 

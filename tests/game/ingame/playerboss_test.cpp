@@ -6,12 +6,12 @@
 
 #include "Qelt/core/fixturefiles.h"
 #include "Qelt/gfx/widgettesting.h"
+#include "bosstest.h"
 #include "game/base/award.h"
 #include "game/base/worldlinks.h"
 #include "game/broadcast/adcontract.h"
 #include "game/broadcast/advertisement.h"
 #include "game/broadcast/programmeplan.h"
-#include "bosstest.h"
 #include "roomfigure.h"
 
 namespace {
@@ -29,7 +29,8 @@ class PlayerBossTest : public BossTest {
       for (const auto& answer : dialogue._texts[i]->_answers) {
         out += u"  -> " + IntToText(answer->_leadsTo) + u" " + answer->_text;
         if (const auto event = answer->_onUseEvent) {
-          out += u" {" + event->getTrigger() + u" " + IntToText(event->GetData()->GetLong(Value(u"value"))) + u"}";
+          out += u" {" + event->getTrigger() + u" " + IntToText(event->GetData()->GetLong(Value(u"value"))) +
+                 u"}";
         }
         out += u"\n";
       }
@@ -41,7 +42,8 @@ class PlayerBossTest : public BossTest {
     std::vector<String> answers;
     for (const auto& answer : dialogue._texts.at(text)->_answers) {
       String entry = IntToText(answer->_leadsTo);
-      if (answer->_onUseEvent) entry += u":" + IntToText(answer->_onUseEvent->GetData()->GetLong(Value(u"value")));
+      if (answer->_onUseEvent)
+        entry += u":" + IntToText(answer->_onUseEvent->GetData()->GetLong(Value(u"value")));
       answers.push_back(entry);
     }
     return answers;
@@ -67,9 +69,8 @@ TEST_F(PlayerBossTest, TheCreditLadderFollowsTheMood) {
     float mood;
     int32_t maximum;
   };
-  const Case cases[] = {{0, 0},          {5, 150000},    {10, 150000},   {30, 300000}, {50, 600000},
-                        {70, 750000},    {90, 900000},   {95, 900000},   {99.9f, 900000},
-                        {100, 1200000}};
+  const Case cases[] = {{0, 0},       {5, 150000},  {10, 150000}, {30, 300000},    {50, 600000},
+                        {70, 750000}, {90, 900000}, {95, 900000}, {99.9f, 900000}, {100, 1200000}};
   for (const Case& c : cases) {
     boss->mood = c.mood;
     EXPECT_EQ(boss->GetCreditMaximum(), c.maximum) << c.mood;
@@ -190,8 +191,9 @@ TEST_F(PlayerBossTest, WithoutAFinanceTakingCreditIsLoggedAndChangesNothing) {
   events.Listen(u"playerboss.onPlayerTakesCredit");
   auto stray = std::make_shared<TPlayerBoss>();
   EXPECT_FALSE(stray->PlayerTakesCredit(1000));
-  EXPECT_EQ(AppLogLinesWith(u"TPLAYERBOSS.PLAYERTAKESCREDIT(): GetPlayerFinance() failed for playerID=-1.").size(),
-            1u);
+  EXPECT_EQ(
+      AppLogLinesWith(u"TPLAYERBOSS.PLAYERTAKESCREDIT(): GetPlayerFinance() failed for playerID=-1.").size(),
+      1u);
   EXPECT_TRUE(events.Events().empty());
   EXPECT_EQ(CreditOf(1), 0);
 }
@@ -257,7 +259,8 @@ TEST_F(PlayerBossTest, TheMainTextTellsOfAwardsAndOutagesAndClearsTheirCounters)
   EXPECT_EQ(boss->registeredProgrammeMalfunctions, 0);
   EXPECT_EQ(boss->registeredNewsMalfunctions, 0);
   EXPECT_EQ(boss->registeredWonAward, 0);
-  EXPECT_EQ(Dialogue()->_texts[0]->_text, u"Good morning, Ann.\n\nNothing special today.\n\nWhat can I do for you?");
+  EXPECT_EQ(Dialogue()->_texts[0]->_text,
+            u"Good morning, Ann.\n\nNothing special today.\n\nWhat can I do for you?");
 
   auto running = std::make_shared<TAward>();
   running->awardType = ZVRAwardType::NEWS;
@@ -267,7 +270,8 @@ TEST_F(PlayerBossTest, TheMainTextTellsOfAwardsAndOutagesAndClearsTheirCounters)
             u"Good morning, Ann.\n\nThe |b|News Award|/b| ends tomorrow.\n\nWhat can I do for you?");
   running->SetEndTime(static_cast<int64_t>(Now()) + 3600);
   boss->mood = 10;
-  EXPECT_EQ(Dialogue()->_texts[0]->_text, u"You again, Ann!\n\nThe |b|News Award|/b| ends today.\n\nMake it short.");
+  EXPECT_EQ(Dialogue()->_texts[0]->_text,
+            u"You again, Ann!\n\nThe |b|News Award|/b| ends today.\n\nMake it short.");
 }
 
 TEST_F(PlayerBossTest, AnotherPlayerIsSentAwayAndTheBalloonFollowsTheTextsLength) {
@@ -317,10 +321,12 @@ TEST_F(PlayerBossTest, TheCollectionsListenersReachTheRightBoss) {
   EXPECT_EQ(boss2->registeredProgrammeMalfunctions, 1);
 
   const auto bossRoom = MakeRoom(u"boss", 1, 7);
-  TEventSimple::Create(u"player.onBeginEnterRoom", nullptr, Value(GetPlayerBase(2)), Value(bossRoom))->Trigger();
+  TEventSimple::Create(u"player.onBeginEnterRoom", nullptr, Value(GetPlayerBase(2)), Value(bossRoom))
+      ->Trigger();
   EXPECT_EQ(boss->playerVisitsMe, 0) << "another player's visit is not this boss's";
   boss->awaitingPlayerVisit = 1;
-  TEventSimple::Create(u"player.onBeginEnterRoom", nullptr, Value(GetPlayerBase(1)), Value(bossRoom))->Trigger();
+  TEventSimple::Create(u"player.onBeginEnterRoom", nullptr, Value(GetPlayerBase(1)), Value(bossRoom))
+      ->Trigger();
   EXPECT_EQ(boss->playerVisitsMe, 1);
   EXPECT_EQ(boss->awaitingPlayerVisit, 0);
   EXPECT_NE(boss->GetDialogue(1), nullptr);
