@@ -13,6 +13,7 @@
 #include "game/broadcast/advertisement.h"
 #include "game/broadcast/programmeplan.h"
 #include "roomfigure.h"
+#include "support/fieldcopy.h"
 
 namespace {
 
@@ -383,4 +384,39 @@ TEST_F(PlayerBossTest, ADialogueOfTheLanguageFixturePrintedTextByText) {
             u"  -> 0 All of it: 150000 {dialogue.onrepaybosscredit 150000}\n"
             u"  -> -2 No, thank you.\n"
             u"  -> 0 Something else.\n");
+}
+
+TEST_F(PlayerBossTest, EveryFieldIsRegisteredAndTheCallFlagAndDialoguesAreNotSaved) {
+  boss->mood = 12.5f;
+  boss->awaitingPlayerVisit = 1;
+  boss->awaitingPlayerVisitTillTime = 99;
+  boss->awaitingPlayerAccepted = 1;
+  boss->awaitingPlayerCalled = 1;
+  boss->playerVisitsMe = 1;
+  boss->creditMaximum = 5;
+  boss->favoriteMovieGUID = u"movie";
+  boss->registeredProgrammeMalfunctions = 2;
+  boss->registeredNewsMalfunctions = 3;
+  boss->registeredWonAward = 4;
+  boss->registeredWonAwardType = ZVRAwardType::NEWS;
+  boss->GenerateDialogues(1);
+  const auto copy = CopyByFields(boss);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->mood, 12.5f);
+  EXPECT_EQ(copy->awaitingPlayerVisit, 1);
+  EXPECT_EQ(copy->awaitingPlayerVisitTillTime, 99);
+  EXPECT_EQ(copy->awaitingPlayerAccepted, 1);
+  EXPECT_EQ(copy->awaitingPlayerCalled, 1);
+  EXPECT_EQ(copy->playerVisitsMe, 1);
+  EXPECT_EQ(copy->creditMaximum, 5);
+  EXPECT_EQ(copy->favoriteMovieGUID, u"movie");
+  EXPECT_EQ(copy->dialogues, boss->dialogues);
+  EXPECT_EQ(copy->registeredProgrammeMalfunctions, 0) << "cleared by the dialogue";
+  EXPECT_EQ(copy->registeredWonAwardType, 0);
+  EXPECT_EQ(copy->playerID, 1);
+  TTypeId* type = TTypeId::ForName(u"TPlayerBoss");
+  for (const char16_t* field : {u"awaitingPlayerCalled", u"dialogues"}) {
+    EXPECT_EQ(type->FindField(field)->MetaData(u"nosave"), u"1") << ToUtf8(field);
+  }
+  EXPECT_EQ(type->FindField(u"mood")->MetaData(u"nosave"), u"");
 }
