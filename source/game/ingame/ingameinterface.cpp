@@ -144,8 +144,9 @@ TelevisionPicture ProgrammeSlotPicture(TPlayerProgrammePlan& plan, const PlanMat
   }
   const String blockPart = BlockPart(plan.GetProgrammeBlock(-1, -1), material->GetBlocks());
   if (const auto licence = ProgrammeLicenceOf(material)) {
-    tv.picture = SpriteOr(u"gfx_interface_tv_programme_genre_" + ZVRProgrammeGenre::GetAsString(licence->GetGenre()),
-                          u"gfx_interface_tv_programme_none");
+    tv.picture =
+        SpriteOr(u"gfx_interface_tv_programme_genre_" + ZVRProgrammeGenre::GetAsString(licence->GetGenre()),
+                 u"gfx_interface_tv_programme_none");
     const auto programme = std::dynamic_pointer_cast<TProgramme>(material);
     const auto series = licence->GetParentLicence();
     if (programme && programme->IsSeries() && series) {
@@ -186,7 +187,8 @@ void DrawBar(float value, float y, float barWidthFactor, const ColorPtr& barColo
 }
 
 std::shared_ptr<TFigureBase> ObservedOrPlayerFigure() {
-  if (auto observed = std::dynamic_pointer_cast<TFigureBase>(GameConfig().GetObservedObject())) return observed;
+  if (auto observed = std::dynamic_pointer_cast<TFigureBase>(GameConfig().GetObservedObject()))
+    return observed;
   const auto player = GetPlayerBase(-1);
   return player ? std::dynamic_pointer_cast<TFigureBase>(player->GetFigure()) : nullptr;
 }
@@ -265,8 +267,13 @@ void TInGameInterface::CreateTooltips() {
   RizuzToolTip = make(490, 485);
   ChannelImageTooltip = make(490, 510);
   MenuToolTip = make(470, 560);
-  tooltips = {CurrentProgrammeToolTip, CurrentAudienceToolTip, CurrentTimeToolTip, MoneyToolTip,
-              RizuzToolTip,            MenuToolTip,            ChannelImageTooltip};
+  tooltips = {CurrentProgrammeToolTip,
+              CurrentAudienceToolTip,
+              CurrentTimeToolTip,
+              MoneyToolTip,
+              RizuzToolTip,
+              MenuToolTip,
+              ChannelImageTooltip};
 }
 
 int TInGameInterface::onIngameChatAddEntry(TEventBase&) {
@@ -321,7 +328,8 @@ void TInGameInterface::UpdateChannelButtons(std::shared_ptr<TPlayerProgrammePlan
   }
 }
 
-TelevisionPicture TInGameInterface::ChooseTelevisionPicture(const std::shared_ptr<TPlayerProgrammePlan>& plan) {
+TelevisionPicture TInGameInterface::ChooseTelevisionPicture(
+    const std::shared_ptr<TPlayerProgrammePlan>& plan) {
   if (!plan) return {nullptr, nullptr, GetLocale(u"TV_OFF"), 3};
   const int minute = GetWorldTime().GetDayMinute();
   if (minute >= 55) return AdvertisementSlotPicture(plan->GetAdvertisement(-1, -1));
@@ -403,9 +411,8 @@ void TInGameInterface::UpdateTooltips() {
   for (const TooltipPtr& tooltip : tooltips) {
     if (tooltip && tooltip->enabled) tooltip->Update();
   }
-  std::stable_sort(tooltips.begin(), tooltips.end(), [](const TooltipPtr& a, const TooltipPtr& b) {
-    return a->Compare(Value(b)) < 0;
-  });
+  std::stable_sort(tooltips.begin(), tooltips.end(),
+                   [](const TooltipPtr& a, const TooltipPtr& b) { return a->Compare(Value(b)) < 0; });
 }
 
 void TInGameInterface::UpdateNoise(float deltaTime) {
@@ -448,7 +455,8 @@ void TInGameInterface::Draw(float) {
   auto& layer = GetDrawingLayer();
   const float alpha = layer.GetAlpha();
   if (BottomImgDirty) {
-    DrawSprite(u"gfx_interface_bottom", 0, static_cast<float>(GetGraphicsManager().GetHeight()), ALIGN_BOTTOM_LEFT);
+    DrawSprite(u"gfx_interface_bottom", 0, static_cast<float>(GetGraphicsManager().GetHeight()),
+               ALIGN_BOTTOM_LEFT);
     DrawTelevision(alpha);
     DrawChannelButtons(alpha);
     DrawFamily();
@@ -492,8 +500,9 @@ void TInGameInterface::DrawChannelButtons(float alpha) {
   for (int button = 0; button <= 4; ++button) {
     const float x = static_cast<float>(75 + 33 * button);
     const bool shown = button == ShowChannel;
-    const auto sprite = Sprite((shown ? u"gfx_interface_channelbuttons_on_" : u"gfx_interface_channelbuttons_off_") +
-                               IntToText(button));
+    const auto sprite =
+        Sprite((shown ? u"gfx_interface_channelbuttons_on_" : u"gfx_interface_channelbuttons_off_") +
+               IntToText(button));
     DrawSprite(sprite, x, 559);
     if (shown) {
       layer.SetBlend(LIGHTBLEND);
@@ -543,8 +552,11 @@ void TInGameInterface::DrawTexts(float alpha) {
   const auto player = GetPlayerBase(-1);
   const auto ownPlan = GetPlayerProgrammePlan(GetPlayerBaseCollection().playerID);
   auto& layer = GetDrawingLayer();
-  if (player) DrawPanelText(player->GetMoneyFormatted(-1), 16, 357, 416, 130, 27, ALIGN_TOP_CENTER, Rgb(200, 230, 200));
-  if (ownPlan) DrawPanelText(ownPlan->GetFormattedAudience(), 16, 357, 451, 130, 27, ALIGN_TOP_CENTER, Rgb(200, 200, 230));
+  if (player)
+    DrawPanelText(player->GetMoneyFormatted(-1), 16, 357, 416, 130, 27, ALIGN_TOP_CENTER, Rgb(200, 230, 200));
+  if (ownPlan)
+    DrawPanelText(ownPlan->GetFormattedAudience(), 16, 357, 451, 130, 27, ALIGN_TOP_CENTER,
+                  Rgb(200, 200, 230));
   layer.SetAlpha(0.75f * alpha);
   const auto finance = player ? player->GetFinance(-1) : nullptr;
   if (finance) {
@@ -584,7 +596,8 @@ void TInGameInterface::DrawClockAndButtons(float alpha) {
   const int factor = TruncToInt(clock.GetRawTimeFactor());
   const auto& presets = GameRules().worldTimeSpeedPresets;
   for (size_t i = 0; i < 3 && i < presets.size(); ++i) {
-    if (factor == presets[i]) DrawSprite(kMenuButtons[i + 2].sprite, static_cast<float>(kMenuButtons[i + 2].x), 577);
+    if (factor == presets[i])
+      DrawSprite(kMenuButtons[i + 2].sprite, static_cast<float>(kMenuButtons[i + 2].x), 577);
   }
   if (hoveredMenuButton >= 1 && hoveredMenuButton <= 5) {
     layer.SetBlend(LIGHTBLEND);

@@ -52,8 +52,9 @@ void TInGameScreen_World::Initialize() {
   auto& links = State().links;
   auto& bus = EventManager();
   bus.unregisterListenersByLinks(links);
-  links = {bus.registerListenerFunction(u"figure.onBeginLeaveRoom", &TInGameScreen_World::onBeginLeaveRoom),
-           bus.registerListenerFunction(u"figure.onFinishLeaveRoom", &TInGameScreen_World::onFinishLeaveRoom)};
+  links = {
+      bus.registerListenerFunction(u"figure.onBeginLeaveRoom", &TInGameScreen_World::onBeginLeaveRoom),
+      bus.registerListenerFunction(u"figure.onFinishLeaveRoom", &TInGameScreen_World::onFinishLeaveRoom)};
 }
 
 int TInGameScreen_World::onBeginLeaveRoom(TEventBase& event) {
@@ -99,8 +100,8 @@ void TInGameScreen_World::DrawContent(float) {
   const float alpha = layer.GetAlpha();
   layer.SetAlpha(alpha * 0.85f);
   if (const auto font = GetBitmapFont(u"default", 72, FONT_BOLD)) {
-    font->drawBlock(u"GAME OVER", 0, 0, static_cast<float>(GetGraphicsManager().GetWidth()), 380, ALIGN_CENTER,
-                    TColor::Create(255, 155, 125, 1.0f), TBitmapFont::STYLE_SHADOW);
+    font->drawBlock(u"GAME OVER", 0, 0, static_cast<float>(GetGraphicsManager().GetWidth()), 380,
+                    ALIGN_CENTER, TColor::Create(255, 155, 125, 1.0f), TBitmapFont::STYLE_SHADOW);
   }
   layer.SetAlpha(alpha);
 }
