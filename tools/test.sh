@@ -18,9 +18,10 @@ jobs=${ZEVRA_JOBS:-$(nproc 2>/dev/null || echo 4)}
 launcher=()
 if command -v ccache >/dev/null; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache); fi
 # Line tables only (-g1): enough for the sanitizers' stack traces, and a fraction of the disk that
-# full debug information takes in every linked test and benchmark program.
+# full debug information takes in every linked test program. The benchmarks are not linked here
+# (they do not run in the suite; the clang build of tools/clangcheck.sh compiles and links them).
 cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZEVRA_SANITIZE=ON -DZEVRA_TESTS=ON \
-  -DZEVRA_BENCH=ON -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_C_FLAGS_DEBUG=-g1 "${launcher[@]}"
+  -DZEVRA_BENCH=OFF -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_C_FLAGS_DEBUG=-g1 "${launcher[@]}"
 cmake --build build-test -j "$jobs"
 
 # The tests of the real audio output play through a JACK server with its dummy driver (no sound card

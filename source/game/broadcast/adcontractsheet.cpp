@@ -132,8 +132,7 @@ void DrawAdvertisement(TAdContract& contract, DatasheetCard& sheet, int32_t forP
   if (!messages.empty()) {
     sheet.ty += kSpacing;
     for (const Message& message : messages) {
-      kit.RenderMessage(cx + 5, sheet.ty, cw - 9, -1, message.text, message.icon, u"warning",
-                        kit.fontSemiBold, ALIGN_CENTER);
+      sheet.Message(message.text, message.icon, u"warning");
       sheet.ty += messageHeight;
     }
     sheet.ty += kSpacing;
@@ -189,14 +188,10 @@ void DrawInfomercial(TAdContract& contract, DatasheetCard& sheet, int32_t forPla
   sheet.ty += kSpacing;
   const float rawQuality = contract.GetRawQualityForPlayer(forPlayerID);
   const float topicality = contract.GetBase()->GetInfomercialTopicality();
-  kit.RenderBar(cx + 5, sheet.ty, 200, 12, rawQuality, -1, u"bar");
-  DatasheetCard::Text(kit.fontSemiBold, GetLocale(u"AD_QUALITY"), cx + 210, sheet.ty, 85, 15, nullptr,
-                      kit.textColorLabel);
+  sheet.LabelledBar(rawQuality, -1, u"AD_QUALITY", 85);
   sheet.ty += barHeight + 1;
   // The part lost up to 1.0 is drawn faint.
-  kit.RenderBar(cx + 5, sheet.ty, 200, 12, topicality, 1.0f, u"bar");
-  DatasheetCard::Text(kit.fontSemiBold, GetLocale(u"MOVIE_TOPICALITY"), cx + 210, sheet.ty, 85, 15, nullptr,
-                      kit.textColorLabel);
+  sheet.LabelledBar(topicality, 1.0f, u"MOVIE_TOPICALITY", 85);
   sheet.ty += barHeight + 1;
 
   const float perViewer = contract.GetPerViewerRevenueForPlayer(forPlayerID);
@@ -204,9 +199,7 @@ void DrawInfomercial(TAdContract& contract, DatasheetCard& sheet, int32_t forPla
   if (forPlayer) {
     sheet.ty += kSpacing;
     const String profit = MathHelper::DottedValue(perThousand, u".", u",", -1) + u"€";
-    kit.RenderMessage(cx + 5, sheet.ty, cw - 9, -1,
-                      ReplaceAll(GetLocale(u"MOVIE_CALLINSHOW"), u"%PROFIT%", profit), u"money", u"good",
-                      kit.fontSemiBold, ALIGN_CENTER);
+    sheet.Message(ReplaceAll(GetLocale(u"MOVIE_CALLINSHOW"), u"%PROFIT%", profit), u"money", u"good");
     sheet.ty += messageHeight;
   }
 

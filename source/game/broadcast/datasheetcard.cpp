@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 
+#include "Qelt/core/localization.h"
 #include "Qelt/core/logger.h"
 #include "Qelt/gfx/bitmapfont.h"
 #include "Qelt/gfx/registryspriteloader.h"
@@ -41,6 +42,18 @@ void DatasheetCard::Text(const BitmapFontPtr& font, StringView text, float x, fl
     return;
   }
   font->drawBlock(text, x, y, w, h, alignment, color);
+}
+
+void DatasheetCard::LabelledBar(float progress, float progressOld, StringView labelKey, float labelWidth,
+                                const ColorPtr& labelColor) {
+  skin_->RenderBar(cx + 5, ty, 200, 12, progress, progressOld, u"bar");
+  Text(skin_->fontSemiBold, GetLocale(String(labelKey)), cx + 210, ty, labelWidth, 15, nullptr,
+       labelColor ? labelColor : skin_->textColorLabel);
+}
+
+void DatasheetCard::Message(StringView text, StringView iconName, StringView messageKind) {
+  skin_->RenderMessage(cx + 5, ty, cw - 9, -1, text, iconName, messageKind, skin_->fontSemiBold,
+                       ALIGN_CENTER);
 }
 
 BitmapFontPtr DatasheetCard::TitleFont() {

@@ -30,6 +30,12 @@ class DatasheetCard {
   // A text block; nothing without a font (logged once).
   static void Text(const BitmapFontPtr& font, StringView text, float x, float y, float w, float h,
                    const AlignPtr& alignment, const ColorPtr& color);
+  // A bar 200 x 12 at the column's left (progressOld -1: no faint part) with the localised label
+  // beside it, in semi-bold of the label colour unless one is given. The running top does not move.
+  void LabelledBar(float progress, float progressOld, StringView labelKey, float labelWidth,
+                   const ColorPtr& labelColor = nullptr);
+  // A message row across the column, centred in semi-bold. The running top does not move.
+  void Message(StringView text, StringView iconName, StringView messageKind);
   // The title font (bold "default" of size 13) and the height of a title area: the wrapped title
   // plus 3 (at most 100 high), at least 18.
   static BitmapFontPtr TitleFont();

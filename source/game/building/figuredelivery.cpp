@@ -9,6 +9,7 @@
 #include "game/base/playerbase.h"
 #include "game/base/worldtime.h"
 #include "game/broadcast/playerprogrammecollection.h"
+#include "game/broadcast/programmeplan.h"
 #include "game/building/roomboard.h"
 #include "game/building/roomdoor.h"
 #include "game/content/programmelicencecollection.h"
@@ -305,6 +306,8 @@ void TFigureMarshal::FinishDelivery() {
   // Nothing to take: the job stays for a later visit.
   if (!licence) return;
   collection->RemoveProgrammeLicence(licence, false);
+  // The owner's planned broadcasts of it go too, the one running now included.
+  if (const auto plan = GetPlayerProgrammePlan(owner)) plan->RemoveProgrammeInstancesByLicence(licence, true);
   auto data = TData::Create();
   data->Add(u"targetProgrammeGUID", targetGUID);
   data->Add(u"confiscatedProgrammeGUID", licence->GetGUID());
@@ -336,6 +339,7 @@ void InitModuleFigureDelivery() {
   InitModuleGameModifier();
   InitModuleWorldTime();
   InitModulePlayerProgrammeCollection();
+  InitModuleProgrammePlan();
   InitModuleProgrammeLicenceCollection();
   using D = TFigureDeliveryBoy;
   constexpr StringView kScript = u"_exposeToLua";

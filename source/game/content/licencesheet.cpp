@@ -262,16 +262,13 @@ void DrawProgramme(TProgrammeLicence& licence, DatasheetCard& card, int32_t play
       {licence.GetTopicality(), licence.GetMaxTopicality(), u"MOVIE_TOPICALITY", kit.textColorLabel},
   };
   for (const Bar& bar : bars) {
-    kit.RenderBar(cx + 5, card.ty, 200, 12, bar.value, bar.second, u"bar");
-    DatasheetCard::Text(kit.fontSemiBold, GetLocale(String(bar.label)), cx + 210, card.ty, 75, 15, nullptr,
-                        bar.color);
+    card.LabelledBar(bar.value, bar.second, bar.label, 75, bar.color);
     card.ty += barH + 1;
   }
   if (!notices.empty()) {
     card.ty += kSpacing;
     for (const Notice& notice : notices) {
-      kit.RenderMessage(cx + 5, card.ty, cw - 9, -1, notice.text, notice.icon, notice.style, kit.fontSemiBold,
-                        ALIGN_CENTER);
+      card.Message(notice.text, notice.icon, notice.style);
       card.ty += msgH;
     }
   }
@@ -315,9 +312,7 @@ void DrawTrailer(TProgrammeLicence& licence, DatasheetCard& card, int32_t player
   card.Area(barH + 8, u"1_bottom");
   card.ty += kSpacing;
   const float topicality = data.GetTrailerTopicality();
-  kit.RenderBar(cx + 5, card.ty, 200, 12, topicality, -1, u"bar");
-  DatasheetCard::Text(kit.fontSemiBold, GetLocale(u"MOVIE_TOPICALITY"), cx + 210, card.ty, 75, 15, nullptr,
-                      kit.textColorLabel);
+  card.LabelledBar(topicality, -1, u"MOVIE_TOPICALITY", 75);
   card.ty += barH + kSpacing;
 
   if (debugInfoVisible) {

@@ -134,16 +134,13 @@ void DrawSheet(TScript& script, DatasheetCard& card) {
                                                {script.GetReview(), u"MOVIE_CRITIC"},
                                                {script.GetPotential(), u"SCRIPT_POTENTIAL"}};
   for (const auto& [value, label] : bars) {
-    kit.RenderBar(cx + 5, card.ty, 200, 12, value, -1, u"bar");
-    DatasheetCard::Text(kit.fontSemiBold, GetLocale(String(label)), cx + 210, card.ty, 75, 15, nullptr,
-                        kit.textColorLabel);
+    card.LabelledBar(value, -1, label, 75);
     card.ty += barH + 2;
   }
   if (!notes.empty()) {
     card.ty += kSpacing;
     for (const Note& note : notes) {
-      kit.RenderMessage(cx + 5, card.ty, cw - 9, -1, note.text, note.icon, note.style, kit.fontSemiBold,
-                        ALIGN_CENTER);
+      card.Message(note.text, note.icon, note.style);
       card.ty += msgH;
     }
     card.ty += kSpacing;

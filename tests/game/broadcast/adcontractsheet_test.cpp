@@ -17,7 +17,7 @@
 
 namespace {
 
-class AdContractSheetTest : public StationMapTest {
+class AdContractSheetTest : public SheetTest<StationMapTest> {
  protected:
   AdContractSheetTest() {
     InitModuleAdContract();
@@ -28,14 +28,7 @@ class AdContractSheetTest : public StationMapTest {
     skin->fontNormal = fonts->Add(u"default", u"fake.ttf", 12, 0);
     skin->fontBold = fonts->baseFontBold = fonts->Add(u"default", u"fake-bold.ttf", 12, FONT_BOLD);
     skin->fontSemiBold = fonts->Add(u"defaultThin", u"fake-thin.ttf", 12, FONT_BOLD);
-    GetDatasheetSkinLink().GetDatasheetSkin = [this](StringView name) -> DatasheetSkinPtr {
-      asked.emplace_back(name);
-      return skin;
-    };
-    GetDrawingLayer().SetGraphicsDriver(recorder);
-    EXPECT_TRUE(GetDrawingLayer().OpenGraphics(800, 600));
   }
-  ~AdContractSheetTest() override { SetImageFontLoader(nullptr); }
 
   // An offer of the vendor: 3 spots in 3 days, 10 % of the reach, no limits.
   AdContractPtr Offer(int32_t spots = 3, int32_t days = 3) {
@@ -61,10 +54,6 @@ class AdContractSheetTest : public StationMapTest {
   }
 
   static String Money(int32_t value) { return TFunctions::convertValue(value, 2, 0, u","); }
-
-  std::shared_ptr<RecordingSkin> skin = std::make_shared<RecordingSkin>();
-  std::shared_ptr<RecordingRenderer> recorder = RecordingGraphicsDriver();
-  std::vector<String> asked;
 };
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include "game/base/playerbase.h"
 #include "game/base/worldtime.h"
 #include "game/broadcast/playerprogrammecollection.h"
+#include "game/broadcast/programme.h"
+#include "game/broadcast/programmeplan.h"
 #include "game/content/programmelicencecollection.h"
 #include "roomboardtest.h"
 #include "support/eventrecorder.h"
@@ -287,6 +289,12 @@ TEST_F(MarshalTest, ASwappedSignLeadsTheMarshalIntoAnotherPlayersArchiveWhereHeC
   auto held = Licence(-1);
   ASSERT_EQ(collection2->AddProgrammeLicence(held, false), 1);
   auto wanted = Licence(1);  // player 1's licence: player 2 does not hold it
+  // Planned tomorrow in player 2's plan: the confiscation takes it out of the plan too.
+  auto plan2 = std::make_shared<TPlayerProgrammePlan>()->Create(2);
+  const int32_t tomorrow = GetWorldTime().GetDay() + 1;
+  auto planned = TProgramme::Create(held);
+  ASSERT_TRUE(planned);
+  ASSERT_EQ(plan2->AddObject(planned, ZVRBroadcastMaterialType::PROGRAMME, tomorrow, 10, true), 1);
   GetRoomBoard().SwitchSigns(SignOf(archive1), SignOf(archive2), 2, false);
   EventRecorder events;
   events.Listen(u"publicAuthorities.onConfiscateProgrammeLicence");
@@ -299,6 +307,7 @@ TEST_F(MarshalTest, ASwappedSignLeadsTheMarshalIntoAnotherPlayersArchiveWhereHeC
   EXPECT_TRUE(Logged(u"marshal is sent to room archive #2 (intended room: archive #1)"));
   EXPECT_EQ(collection2->GetProgrammeLicenceByGUID(held->GetGUID()), nullptr)
       << "a random licence of player 2";
+  EXPECT_EQ(plan2->GetProgramme(tomorrow, 10), nullptr) << "its planned broadcast is gone";
   ASSERT_EQ(events.Events().size(), 1u);
   const auto& event = events.Events().front();
   EXPECT_EQ(event.data->GetString(u"targetProgrammeGUID"), wanted->GetGUID());

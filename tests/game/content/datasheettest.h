@@ -2,11 +2,15 @@
 // with its geometry, instead of drawing.
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <memory>
 #include <vector>
 
 #include "Qelt/core/localization.h"
 #include "Qelt/core/mathhelper.h"
 #include "Qelt/gfx/fontfixture.h"
+#include "Qelt/platform/drawinglayer.h"
 #include "Qelt/platform/numeric.h"
 #include "Qelt/platform/recordingrenderer.h"
 #include "game/broadcast/datasheetskinbase.h"
@@ -153,3 +157,31 @@ inline void UseFakeFonts(TDatasheetSkinBase& skin) {
   skin.fontBold = fonts->baseFontBold = fonts->Add(u"default", u"fake-bold.ttf", 13, FONT_BOLD);
   skin.fontSemiBold = fonts->Add(u"defaultThin", u"fake-thin.ttf", 12, FONT_BOLD);
 }
+
+// A sheet test's set-up over the test's own fixture: every skin request answered by the recording
+// skin (the names asked kept), drawing into a recording driver of 800 x 600.
+template <class Fixture>
+class SheetTest : public Fixture {
+ protected:
+  SheetTest() {
+    GetDatasheetSkinLink().GetDatasheetSkin = [this](StringView name) -> DatasheetSkinPtr {
+      asked.emplace_back(name);
+      return skin;
+    };
+    GetDrawingLayer().SetGraphicsDriver(recorder);
+    EXPECT_TRUE(GetDrawingLayer().OpenGraphics(800, 600));
+  }
+  ~SheetTest() override { SetImageFontLoader(nullptr); }
+
+  // The box drawn with the money icon (the price), empty without one.
+  String PriceBox() const {
+    for (const String& call : skin->Of(u"box")) {
+      if (call.find(u" money ") != String::npos) return call;
+    }
+    return {};
+  }
+
+  std::shared_ptr<RecordingSkin> skin = std::make_shared<RecordingSkin>();
+  std::shared_ptr<RecordingRenderer> recorder = RecordingGraphicsDriver();
+  std::vector<String> asked;
+};

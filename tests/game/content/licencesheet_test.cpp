@@ -19,19 +19,10 @@ class TPaidData : public TFixtureProgrammeData {
   float GetPerViewerRevenue() override { return 0.25f; }
 };
 
-class LicenceSheetTest : public LicenceTest {
+class LicenceSheetTest : public SheetTest<LicenceTest> {
  protected:
-  LicenceSheetTest() {
-    GetDatasheetSkinLink().GetDatasheetSkin = [this](StringView name) -> DatasheetSkinPtr {
-      asked.emplace_back(name);
-      return skin;
-    };
-    GetDrawingLayer().SetGraphicsDriver(recorder);
-    EXPECT_TRUE(GetDrawingLayer().OpenGraphics(800, 600));
-    GetPlayerBaseCollection().playerID = 1;
-  }
+  LicenceSheetTest() { GetPlayerBaseCollection().playerID = 1; }
   ~LicenceSheetTest() override {
-    SetImageFontLoader(nullptr);
     KeyManager()._keyStatus[164] = KeyManager()._keyStatus[165] = InputStatus::STATUS_NORMAL;
   }
 
@@ -47,16 +38,6 @@ class LicenceSheetTest : public LicenceTest {
     }
     return notices;
   }
-  String PriceBox() const {
-    for (const String& call : skin->Of(u"box")) {
-      if (call.find(u" money ") != String::npos) return call;
-    }
-    return {};
-  }
-
-  std::shared_ptr<RecordingSkin> skin = std::make_shared<RecordingSkin>();
-  std::shared_ptr<RecordingRenderer> recorder = RecordingGraphicsDriver();
-  std::vector<String> asked;
 };
 
 }  // namespace

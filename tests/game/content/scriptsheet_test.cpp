@@ -10,31 +10,11 @@
 
 namespace {
 
-class ScriptSheetTest : public ScriptTest {
+class ScriptSheetTest : public SheetTest<ScriptTest> {
  protected:
-  ScriptSheetTest() {
-    GetDatasheetSkinLink().GetDatasheetSkin = [this](StringView name) -> DatasheetSkinPtr {
-      asked.emplace_back(name);
-      return skin;
-    };
-    GetDrawingLayer().SetGraphicsDriver(recorder);
-    EXPECT_TRUE(GetDrawingLayer().OpenGraphics(800, 600));
-    GetPlayerBaseCollection().playerID = 1;
-  }
-  ~ScriptSheetTest() override { SetImageFontLoader(nullptr); }
+  ScriptSheetTest() { GetPlayerBaseCollection().playerID = 1; }
 
   std::vector<String> NormalTexts() const { return GlyphTexts(*recorder, skin->fontNormal, 7); }
-
-  String PriceBox() const {
-    for (const String& call : skin->Of(u"box")) {
-      if (call.find(u" money ") != String::npos) return call;
-    }
-    return {};
-  }
-
-  std::shared_ptr<RecordingSkin> skin = std::make_shared<RecordingSkin>();
-  std::shared_ptr<RecordingRenderer> recorder = RecordingGraphicsDriver();
-  std::vector<String> asked;
 };
 
 }  // namespace
