@@ -23,7 +23,6 @@
 #include "Qelt/platform/singleton.h"
 #include "Qelt/platform/typebuilder.h"
 #include "game/base/gamebase.h"
-#include "game/base/gameconfig.h"
 #include "game/base/gameconstants.h"
 #include "game/base/gamerules.h"
 #include "game/base/playerbase.h"
@@ -38,10 +37,9 @@
 #include "game/broadcast/programme.h"
 #include "game/broadcast/programmeplan.h"
 #include "game/broadcast/publicimage.h"
-#include "game/building/figurebase.h"
-#include "game/building/roombase.h"
 #include "game/content/programmelicence.h"
 #include "game/ingame/ingamehelpwindow.h"
+#include "game/ingame/roomhandler.h"
 #include "game/ingame/toastmessage.h"
 
 namespace {
@@ -186,13 +184,6 @@ void DrawBar(float value, float y, float barWidthFactor, const ColorPtr& barColo
   DrawPanelText(Percent(value), 12, 363, y, 118, 14, ALIGN_CENTER, textColor);
 }
 
-std::shared_ptr<TFigureBase> ObservedOrPlayerFigure() {
-  if (auto observed = std::dynamic_pointer_cast<TFigureBase>(GameConfig().GetObservedObject()))
-    return observed;
-  const auto player = GetPlayerBase(-1);
-  return player ? std::dynamic_pointer_cast<TFigureBase>(player->GetFigure()) : nullptr;
-}
-
 }  // namespace
 
 // Instance ---------------------------------------------------------------------------------------
@@ -285,11 +276,7 @@ int TInGameInterface::onIngameChatAddEntry(TEventBase&) {
 }
 
 bool TInGameInterface::IsObservedFigureInRoom(StringView roomName, bool whileChanging) {
-  const auto figure = ObservedOrPlayerFigure();
-  if (!figure) return false;
-  if (!whileChanging && figure->IsChangingRoom()) return false;
-  const auto room = figure->GetInRoom();
-  return room && room->GetName() == roomName;
+  return TRoomHandler::CheckObservedFigureInRoom(roomName, whileChanging);
 }
 
 // Update -----------------------------------------------------------------------------------------
@@ -632,7 +619,6 @@ void InitModuleInGameInterface() {
   InitModuleToastMessage();
   InitModuleIngameHelpWindow();
   InitModuleGameBase();
-  InitModuleGameConfig();
   InitModuleGameRules();
   InitModulePlayerBase();
   InitModuleWorldTime();
@@ -641,8 +627,7 @@ void InitModuleInGameInterface() {
   InitModuleNews();
   InitModuleBroadcastManager();
   InitModulePublicImage();
-  InitModuleFigureBase();
-  InitModuleRoomBase();
+  InitModuleRoomHandler();
   using I = TInGameInterface;
   RegisterType<I>()
       .Field(u"gfx_bottomRTT", &I::gfx_bottomRTT)

@@ -229,8 +229,8 @@ int32_t TRizuz::CalculateNewsShowScore(const std::shared_ptr<TNewsShow>& show) {
     const auto newsEvent = news->GetNewsEvent();
     if (!newsEvent || newsEvent->hasBroadcastFlag(ZVRBroadcastMaterialSourceFlag::IGNORED_BY_RIZUZ)) continue;
     const double rawFactor = newsEvent->GetQualityRaw() >= 0.2f ? 1.2 : 0.8;
-    const double term = 25.0 * news->GetQuality() *
-                        TNewsShow::GetNewsSlotWeight(static_cast<int32_t>(slot)) * rawFactor;
+    const double term =
+        25.0 * news->GetQuality() * TNewsShow::GetNewsSlotWeight(static_cast<int32_t>(slot)) * rawFactor;
     sum += std::max(0.0, term);
   }
   return static_cast<int32_t>(std::ceil(sum));

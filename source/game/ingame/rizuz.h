@@ -74,14 +74,16 @@ class TRizuz : public TObject {
   virtual void ResetLove(int32_t playerID);
   // Appends a giving action, adjusts the love by the present's value (the others lose their share)
   // and logs "Player <id> gave Rizuz a present <name>"; no present: nothing.
-  virtual void GivePresent(int32_t playerID, const std::shared_ptr<TRizuzPresent>& present, int64_t time = -1);
+  virtual void GivePresent(int32_t playerID, const std::shared_ptr<TRizuzPresent>& present,
+                           int64_t time = -1);
   // The player's list of giving actions, made when missing; null for an id below 1.
   virtual std::shared_ptr<TList> GetPresentHistory(int32_t playerID);
   // Players 1 to 4: love, percentage and share, each segment ended by a tab.
   virtual String GetLoveSummary();
   // The six steps: no fall below 0, no rise above LOVE_MAXIMUM, the image cap unless ignoreLimit,
   // the others' loss when adjustOthers and the love rose.
-  virtual void AdjustLove(int32_t playerID, int32_t amount, bool ignoreLimit = false, bool adjustOthers = false);
+  virtual void AdjustLove(int32_t playerID, int32_t amount, bool ignoreLimit = false,
+                          bool adjustOthers = false);
   // 0 for a player without a value.
   virtual int32_t GetInLove(int32_t playerID) const;
   virtual int32_t GetInLoveSum();

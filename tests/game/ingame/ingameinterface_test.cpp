@@ -24,9 +24,12 @@ TEST_F(InGameInterfaceTest, InitMakesTheChatOnceTheTooltipsInListOrderAndTheToas
   EXPECT_EQ(input.spriteName, u"gfx_interface_ingamechat_input");
   EXPECT_EQ(input.color->r, 150);
 
-  const std::vector<TooltipPtr> order = {panel.CurrentProgrammeToolTip, panel.CurrentAudienceToolTip,
-                                         panel.CurrentTimeToolTip,      panel.MoneyToolTip,
-                                         panel.RizuzToolTip,            panel.MenuToolTip,
+  const std::vector<TooltipPtr> order = {panel.CurrentProgrammeToolTip,
+                                         panel.CurrentAudienceToolTip,
+                                         panel.CurrentTimeToolTip,
+                                         panel.MoneyToolTip,
+                                         panel.RizuzToolTip,
+                                         panel.MenuToolTip,
                                          panel.ChannelImageTooltip};
   EXPECT_EQ(panel.tooltips, order);
   EXPECT_EQ(panel.CurrentProgrammeToolTip->area->GetX(), 40);
@@ -195,7 +198,10 @@ TEST_F(InGameInterfaceTest, TheFamilyNamesTheInterestedGroupsAndTheBoredUnemploy
     std::vector<String> family;
   };
   const Case cases[] = {
-      {"all", {G::CHILDREN, G::PENSIONERS, G::TEENAGERS, G::UNEMPLOYED}, 0, {u"girl", u"grandpa", u"teen", u"unemployed"}},
+      {"all",
+       {G::CHILDREN, G::PENSIONERS, G::TEENAGERS, G::UNEMPLOYED},
+       0,
+       {u"girl", u"grandpa", u"teen", u"unemployed"}},
       {"bored", {G::TEENAGERS}, 0.1f, {u"teen", u"unemployed.bored"}},
       {"small share", {G::TEENAGERS}, 0.05f, {u"teen"}},
   };
@@ -274,7 +280,8 @@ TEST_F(InGameInterfaceTest, TheChatTogglesOpenAtTheTopAndCloseAtTheBottom) {
   const auto recorder = Record800();
   panel.Draw(1.0f);
   using Places = std::vector<std::pair<float, float>>;
-  EXPECT_EQ(PlacesOf(*recorder, u"gfx_interface_ingamechat_arrow.down.highlight"), (Places{{540, 397}, {720, 397}}));
+  EXPECT_EQ(PlacesOf(*recorder, u"gfx_interface_ingamechat_arrow.down.highlight"),
+            (Places{{540, 397}, {720, 397}}));
   EXPECT_EQ(PlacesOf(*recorder, u"gfx_interface_ingamechat_key.active"), (Places{{770, 397}}));
 }
 

@@ -1,9 +1,10 @@
+#include "game/ingame/ingamescreenworld.h"
+
 #include <gtest/gtest.h>
 
 #include "Qelt/core/soundmanager.h"
 #include "Qelt/core/time.h"
 #include "game/building/building.h"
-#include "game/ingame/ingamescreenworld.h"
 #include "paneltest.h"
 #include "roomfigure.h"
 
@@ -120,7 +121,8 @@ TEST_F(InGameScreenTest, TheOverlayDrawsThePanelBeforeTheErrorBoxes) {
     const DrawCall& call = recorder->calls[i];
     if (call.image == bottom->Sheet() && panelAt == recorder->calls.size()) panelAt = i;
     // The box darkens the building view first.
-    if (call.name == u"DrawRect" && call.args[2] == 800 && call.args[3] == 385) errorAt = std::min(errorAt, i);
+    if (call.name == u"DrawRect" && call.args[2] == 800 && call.args[3] == 385)
+      errorAt = std::min(errorAt, i);
   }
   ASSERT_LT(errorAt, recorder->calls.size());
   EXPECT_LT(panelAt, errorAt);

@@ -1,7 +1,7 @@
 // The fixture of the interface panel's and the in-game screens' tests: the interface fixture on an
 // 800 x 600 device, four players with programme plans (player 1 active, a game running), the world
-// clock set by day, hour and minute, plan materials whose source makes them a programme or an
-// advertisement, the panel's sprites in one colour each, and frames that run the panel's update.
+// clock set by day, hour and minute, the plan tests' materials (the source makes a programme or an
+// advertisement), the panel's sprites in one colour each, and frames that run the panel's update.
 #pragma once
 
 #include <memory>
@@ -16,35 +16,17 @@
 #include "game/broadcast/broadcast.h"
 #include "game/broadcast/broadcastfeedback.h"
 #include "game/broadcast/broadcastmanager.h"
-#include "game/broadcast/broadcastmaterialdefaultimpl.h"
 #include "game/broadcast/programmeplan.h"
+#include "game/broadcast/programmeplantest.h"
 #include "game/content/programmedata.h"
 #include "game/content/programmelicence.h"
 #include "game/ingame/ingameinterface.h"
 #include "interfacetest.h"
 
-// A plan material of a title and blocks; its source (a licence or a contract) makes it a programme
-// or an advertisement.
-class TPanelTestMaterial : public TBroadcastMaterialDefaultImpl {
-  ZEVRA_TYPE(TPanelTestMaterial, TBroadcastMaterialDefaultImpl)
-
-  String title;
-  std::shared_ptr<TBroadcastMaterialSource> source;
-  int32_t blocks = 1;
-
-  String GetTitle() override { return title; }
-  std::shared_ptr<TBroadcastMaterialSource> GetSource() override { return source; }
-  int32_t GetReferenceID() override { return source ? source->id : id; }
-  bool IsControllable() override { return true; }
-  float GetQuality() override { return 0.5f; }
-  bool SourceHasBroadcastFlag(int32_t) override { return false; }
-  int32_t GetBlocks(int32_t = 0) override { return blocks; }
-};
-
 class PanelTest : public InterfaceTest {
  protected:
   using Type = ZVRBroadcastMaterialType;
-  using MaterialPtr = std::shared_ptr<TPanelTestMaterial>;
+  using MaterialPtr = std::shared_ptr<TPlanTestMaterial>;
 
   // Today in the game and the hour the tests broadcast in.
   static constexpr int32_t kDay = 1, kHour = 20;
@@ -79,7 +61,8 @@ class PanelTest : public InterfaceTest {
     Ticks(count, [this] { Panel().Update(kStep); });
   }
   void ClickPanel(int x, int y, int button = 1) {
-    ClickWith(x, y, [this] { Panel().Update(kStep); }, button);
+    ClickWith(
+        x, y, [this] { Panel().Update(kStep); }, button);
   }
 
   // A programme of the genre running for the blocks, or an advertisement, of the channel's owner.
@@ -102,7 +85,7 @@ class PanelTest : public InterfaceTest {
   }
   static MaterialPtr Material(StringView title, const std::shared_ptr<TBroadcastMaterialSource>& source,
                               int32_t type, int32_t blocks, int32_t owner) {
-    auto material = std::make_shared<TPanelTestMaterial>();
+    auto material = std::make_shared<TPlanTestMaterial>();
     material->title = String(title);
     material->source = source;
     material->blocks = blocks;
@@ -145,10 +128,10 @@ class PanelTest : public InterfaceTest {
     };
     add(u"gfx_interface_bottom", 800, 215);
     for (const char16_t* name :
-         {u"gfx_interface_tv_programme_none", u"gfx_interface_tv_programme_ads", u"gfx_interface_tv_programme_news",
-          u"gfx_interface_tv_programme_ads_none", u"gfx_interface_tv_programme_genre_adventure",
-          u"gfx_interface_tv_programme_1", u"gfx_interface_tv_programme_traileroverlay",
-          u"gfx_interface_tv_programme_infomercialoverlay"}) {
+         {u"gfx_interface_tv_programme_none", u"gfx_interface_tv_programme_ads",
+          u"gfx_interface_tv_programme_news", u"gfx_interface_tv_programme_ads_none",
+          u"gfx_interface_tv_programme_genre_adventure", u"gfx_interface_tv_programme_1",
+          u"gfx_interface_tv_programme_traileroverlay", u"gfx_interface_tv_programme_infomercialoverlay"}) {
       add(name, 220, 170);
     }
     add(u"gfx_interface_tv_overlay", 220, 170);

@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "Qelt/core/logger.h"
-#include "bosstest.h"
 #include "Qelt/platform/array.h"
+#include "bosstest.h"
 #include "game/base/gamebasetest.h"
 #include "game/broadcast/broadcastmaterialdefaultimpl.h"
 #include "game/broadcast/news.h"
@@ -202,7 +202,8 @@ TEST_F(RizuzTest, ProgrammeScores) {
       {"culture, quality 0.5 over 2 blocks", Material(Type::PROGRAMME, Flag::CULTURE, 0.5f, 2), 25},
       {"the same live: 27.5 rounded up", Material(Type::PROGRAMME, Flag::CULTURE | Flag::LIVE, 0.5f, 2), 28},
       {"an advertisement as programme", Material(Type::ADVERTISEMENT), -5},
-      {"paid before trash and culture", Material(Type::PROGRAMME, Flag::PAID | Flag::TRASH | Flag::CULTURE), -5},
+      {"paid before trash and culture", Material(Type::PROGRAMME, Flag::PAID | Flag::TRASH | Flag::CULTURE),
+       -5},
       {"trash", Material(Type::PROGRAMME, Flag::TRASH | Flag::CULTURE), -3},
       {"neither culture nor bad", Material(Type::PROGRAMME, Flag::LIVE), 0},
       {"no owner", Material(Type::PROGRAMME, Flag::CULTURE, 0.5f, 1, -1), 0},
@@ -230,7 +231,8 @@ TEST_F(RizuzTest, NewsShowScoresCountCulturalNewsBySlotWeightAndRawQuality) {
 TEST_F(RizuzTest, TheBroadcastEventsMoveEachOwnersLoveWithoutTouchingTheOthers) {
   GetRizuz();  // registers the listeners
   SetLove({0, 0, 100, 100});
-  const auto culture = Material(ZVRBroadcastMaterialType::PROGRAMME, ZVRProgrammeDataFlag::CULTURE, 0.5f, 2, 1);
+  const auto culture =
+      Material(ZVRBroadcastMaterialType::PROGRAMME, ZVRProgrammeDataFlag::CULTURE, 0.5f, 2, 1);
   const auto trash = Material(ZVRBroadcastMaterialType::PROGRAMME, ZVRProgrammeDataFlag::TRASH, 0.5f, 1, 3);
   TEventSimple::Create(u"broadcasting.BeforeFinishAllProgrammeBlockBroadcasts", Broadcasts({culture, trash}))
       ->Trigger();
