@@ -39,6 +39,7 @@
 #include "game/broadcast/publicimage.h"
 #include "game/content/programmelicence.h"
 #include "game/ingame/ingamehelpwindow.h"
+#include "game/ingame/rizuz.h"
 #include "game/ingame/roomhandler.h"
 #include "game/ingame/toastmessage.h"
 
@@ -171,10 +172,10 @@ void DrawPanelText(StringView text, int size, float x, float y, float w, float h
 }
 
 // A bar of the value (0 to 1) with its percentage over it.
-void DrawBar(float value, float y, float barWidthFactor, const ColorPtr& barColor, const ColorPtr& textColor,
+void DrawBar(float value, float y, float shownFactor, const ColorPtr& barColor, const ColorPtr& textColor,
              float alpha) {
   auto& layer = GetDrawingLayer();
-  if (value * barWidthFactor >= 1) {
+  if (value * shownFactor >= 1) {
     layer.SetColor(barColor->r, barColor->g, barColor->b);
     layer.SetAlpha(0.65f * alpha);
     layer.DrawRect(364, y, value * 116, 12);
@@ -569,6 +570,8 @@ void TInGameInterface::DrawTexts(float alpha) {
 void TInGameInterface::DrawBars(float alpha) {
   const auto player = GetPlayerBase(-1);
   if (!player) return;
+  const float love = std::clamp(GetRizuz().GetInLovePercentage(player->playerID), 0.0f, 1.0f);
+  DrawBar(love, 489, 116, Rgb(180, 85, 65), Rgb(220, 200, 180), alpha);
   const auto image = GetPublicImageOfPlayer(player->playerID);
   const float imageValue = image ? std::clamp(image->GetAverageImage() / 100.0f, 0.0f, 1.0f) : 0.0f;
   DrawBar(imageValue, 517, 120, Rgb(150, 170, 65), Rgb(200, 220, 180), alpha);
@@ -628,6 +631,7 @@ void InitModuleInGameInterface() {
   InitModuleBroadcastManager();
   InitModulePublicImage();
   InitModuleRoomHandler();
+  InitModuleRizuz();
   using I = TInGameInterface;
   RegisterType<I>()
       .Field(u"gfx_bottomRTT", &I::gfx_bottomRTT)

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "game/base/gameconfig.h"
+#include "game/broadcast/publicimage.h"
 #include "game/ingame/ingamehelpwindow.h"
+#include "game/ingame/rizuz.h"
 #include "game/ingame/toastmessage.h"
 #include "paneltest.h"
 #include "roomfigure.h"
@@ -250,6 +252,30 @@ TEST_F(InGameInterfaceTest, FourMembersSeatTheUnemployedFirstAndTwoOthers) {
   recorder->calls.clear();
   panel.Draw(1.0f);
   EXPECT_TRUE(PlacesOf(*recorder, u"gfx_interface_audience_bg").empty());
+}
+
+TEST_F(InGameInterfaceTest, TheBarsShowRizuzsAffectionAndTheChannelImage) {
+  GetRizuz().inLove[0] = 2500;
+  auto image = std::make_shared<TPublicImage>();
+  image->ImageValues->InitValue(25, 25);
+  GetPublicImageCollection().Set(1, image);
+  ASSERT_FLOAT_EQ(image->GetAverageImage(), 50);
+  const auto recorder = Record800();
+  Panel().Draw(1.0f);
+  std::vector<String> bars;
+  for (const DrawCall& call : Rects(*recorder)) {
+    if (call.args[0] != 364) continue;
+    bars.push_back(call.ToString() + u" rgb " + IntToText(call.state.colorR) + u"," +
+                   IntToText(call.state.colorG) + u"," + IntToText(call.state.colorB));
+    EXPECT_FLOAT_EQ(call.state.alpha, 0.65f);
+  }
+  EXPECT_EQ(bars, (std::vector<String>{u"DrawRect 364 489 29 12 rgb 180,85,65",
+                                       u"DrawRect 364 517 58 12 rgb 150,170,65"}));
+  // An affection too small for one pixel draws no bar.
+  GetRizuz().inLove[0] = 50;
+  recorder->calls.clear();
+  Panel().Draw(1.0f);
+  for (const DrawCall& call : Rects(*recorder)) EXPECT_NE(call.args[1], 489) << ToUtf8(call.ToString());
 }
 
 TEST_F(InGameInterfaceTest, TheChatTogglesOpenAtTheTopAndCloseAtTheBottom) {
