@@ -73,8 +73,13 @@ Shape GenreEmblem(int number) {
 
 // A test picture: seven colour bars.
 void EmptyPicture(Canvas& c) {
-  constexpr std::array<Rgba, 7> bars = {
-      {{200, 200, 200}, {200, 200, 60}, {60, 200, 200}, {60, 200, 60}, {200, 60, 200}, {200, 60, 60}, {60, 60, 200}}};
+  constexpr std::array<Rgba, 7> bars = {{{200, 200, 200},
+                                         {200, 200, 60},
+                                         {60, 200, 200},
+                                         {60, 200, 60},
+                                         {200, 60, 200},
+                                         {200, 60, 60},
+                                         {60, 60, 200}}};
   const double w = c.Width() / 7.0;
   for (int i = 0; i < 7; ++i) c.Paint(Box(i * w, 0, w + 1, c.Height() * 0.75), bars[i]);
   c.Paint(Box(0, c.Height() * 0.75, c.Width(), c.Height()), {30, 30, 34});
@@ -165,7 +170,9 @@ void AudienceOverlay(Canvas& c) {
 }
 
 // A box of the panel's figures.
-void FigureBox(Canvas& c, double x, double y, double w, double h) { c.Outlined(Box(x, y, w, h, 4), kBoxEdge, kBox); }
+void FigureBox(Canvas& c, double x, double y, double w, double h) {
+  c.Outlined(Box(x, y, w, h, 4), kBoxEdge, kBox);
+}
 
 // The whole panel below the building view.
 void Bottom(Canvas& c) {
@@ -202,7 +209,10 @@ void SettingsButton(Canvas& c) {
 }
 
 void HelpButton(Canvas& c) {
-  c.Paint(Stroke({{c.Width() / 2.0 - 4, 8}, {c.Width() / 2.0, 5}, {c.Width() / 2.0 + 4, 8}, {c.Width() / 2.0, 12},
+  c.Paint(Stroke({{c.Width() / 2.0 - 4, 8},
+                  {c.Width() / 2.0, 5},
+                  {c.Width() / 2.0 + 4, 8},
+                  {c.Width() / 2.0, 12},
                   {c.Width() / 2.0, 14}},
                  1.4),
           kSymbol);
@@ -225,7 +235,9 @@ void ChatBackground(Canvas& c) {
 
 void ChatArrow(Canvas& c, bool up, const Rgba& color) {
   const double w = c.Width(), h = c.Height();
-  c.Paint(up ? Polygon({{3, h - 4}, {w / 2, 4}, {w - 3, h - 4}}) : Polygon({{3, 4}, {w - 3, 4}, {w / 2, h - 4}}), color);
+  c.Paint(
+      up ? Polygon({{3, h - 4}, {w / 2, 4}, {w - 3, h - 4}}) : Polygon({{3, 4}, {w - 3, 4}, {w / 2, h - 4}}),
+      color);
 }
 
 void ChatKey(Canvas& c, bool locked, const Rgba& color) {
@@ -234,7 +246,9 @@ void ChatKey(Canvas& c, bool locked, const Rgba& color) {
   c.Paint(locked ? shackle : Moved(shackle, 3, -2), color);
 }
 
-void ChatInput(Canvas& c, const Rgba& edge) { c.Outlined(Box(0, 0, c.Width(), c.Height(), 4), edge, {36, 40, 48}); }
+void ChatInput(Canvas& c, const Rgba& edge) {
+  c.Outlined(Box(0, 0, c.Width(), c.Height(), 4), edge, {36, 40, 48});
+}
 
 // Names must outlive the sheet: the sprites keep pointers to them.
 const char* Keep(const std::string& name) {
@@ -272,7 +286,9 @@ std::vector<WorldSprite> InterfaceSprites() {
     });
   }
   add("gfx_interface_tv_programme_traileroverlay", kPicW, kPicH, [](Canvas& c) { Banner(c, {40, 40, 40}); });
-  add("gfx_interface_tv_programme_infomercialoverlay", kPicW, kPicH, [](Canvas& c) { Banner(c, {200, 60, 40}); });
+  add("gfx_interface_tv_programme_infomercialoverlay", kPicW, kPicH, [](Canvas& c) {
+    Banner(c, {200, 60, 40});
+  });
   add("gfx_interface_tv_overlay", 220, 170, TvOverlay);
   add("gfx_interface_tv_noise", 250, 190, Noise);
   for (int channel = 0; channel <= 4; ++channel) {
@@ -283,12 +299,21 @@ std::vector<WorldSprite> InterfaceSprites() {
   }
   add("gfx_interface_audience_bg", 270, 150, AudienceBackground);
   add("gfx_interface_audience_overlay", 270, 60, AudienceOverlay);
-  add("gfx_interface_audience_girl", 50, 145, [](Canvas& c) { Member(c, 70, {230, 120, 170}, {200, 140, 40}, false); });
-  add("gfx_interface_audience_grandpa", 50, 145, [](Canvas& c) { Member(c, 92, {110, 120, 100}, {220, 220, 220}, false); });
-  add("gfx_interface_audience_teen", 50, 145, [](Canvas& c) { Member(c, 86, {60, 90, 160}, {50, 36, 30}, false); });
-  add("gfx_interface_audience_unemployed", 50, 145, [](Canvas& c) { Member(c, 94, {150, 150, 150}, {90, 60, 40}, false); });
-  add("gfx_interface_audience_unemployed.bored", 50, 145,
-      [](Canvas& c) { Member(c, 84, {150, 150, 150}, {90, 60, 40}, true); });
+  add("gfx_interface_audience_girl", 50, 145, [](Canvas& c) {
+    Member(c, 70, {230, 120, 170}, {200, 140, 40}, false);
+  });
+  add("gfx_interface_audience_grandpa", 50, 145, [](Canvas& c) {
+    Member(c, 92, {110, 120, 100}, {220, 220, 220}, false);
+  });
+  add("gfx_interface_audience_teen", 50, 145, [](Canvas& c) {
+    Member(c, 86, {60, 90, 160}, {50, 36, 30}, false);
+  });
+  add("gfx_interface_audience_unemployed", 50, 145, [](Canvas& c) {
+    Member(c, 94, {150, 150, 150}, {90, 60, 40}, false);
+  });
+  add("gfx_interface_audience_unemployed.bored", 50, 145, [](Canvas& c) {
+    Member(c, 84, {150, 150, 150}, {90, 60, 40}, true);
+  });
   add("gfx_interface_button_settings", 43, 22, SettingsButton);
   add("gfx_interface_button_help", 41, 22, HelpButton);
   add("gfx_interface_button_speed1", 27, 22, [](Canvas& c) { SpeedButton(c, 1); });
@@ -316,9 +341,10 @@ std::string GenreNumberXml(const WorldSheet& sheet) {
   std::string xml;
   for (const PlacedWorld& p : sheet.placed) {
     for (const Genre& genre : kGenres) {
-      if (std::string(p.sprite->name) != std::string("gfx_interface_tv_programme_genre_") + genre.name) continue;
-      xml += SpriteXml("gfx_interface_tv_programme_" + std::to_string(genre.number), p.x, p.y, p.sprite->width,
-                       p.sprite->height, "");
+      if (std::string(p.sprite->name) != std::string("gfx_interface_tv_programme_genre_") + genre.name)
+        continue;
+      xml += SpriteXml("gfx_interface_tv_programme_" + std::to_string(genre.number), p.x, p.y,
+                       p.sprite->width, p.sprite->height, "");
     }
   }
   return xml;

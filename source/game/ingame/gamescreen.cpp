@@ -11,6 +11,7 @@
 #include "Qelt/platform/console.h"
 #include "Qelt/platform/drawinglayer.h"
 #include "Qelt/platform/exception.h"
+#include "Qelt/platform/input.h"
 #include "Qelt/platform/module.h"
 #include "Qelt/platform/sharedstate.h"
 #include "Qelt/platform/typebuilder.h"
@@ -32,8 +33,6 @@ struct RoomScreenListeners {
 };
 
 void (*errorDrawing)() = nullptr;
-
-constexpr int kEnterKey = 13;
 
 SpritePtr RegistrySprite(const String& name) {
   if (name.empty()) return nullptr;
@@ -133,7 +132,7 @@ void TInGameScreen::Update(float deltaTime) {
   UpdateContent(deltaTime);
   const auto panel = GetInGameInterface();
   const auto input = panel->chat ? panel->chat->guiInput : nullptr;
-  if (KeyManager().isHit(kEnterKey) && input && !input->hasFocus()) {
+  if (KeyManager().isHit(Key::kEnter) && input && !input->hasFocus()) {
     const int64_t now = Time::GetAppTimeGone();
     if (ChatAntiSpamTimer() < now) {
       TGUIobject::setFocusedObject(input);

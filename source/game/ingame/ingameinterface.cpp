@@ -39,6 +39,7 @@
 #include "game/broadcast/publicimage.h"
 #include "game/content/programmelicence.h"
 #include "game/ingame/ingamehelpwindow.h"
+#include "game/ingame/interfacetooltips.h"
 #include "game/ingame/rizuz.h"
 #include "game/ingame/roomhandler.h"
 #include "game/ingame/toastmessage.h"
@@ -50,7 +51,6 @@ struct InterfaceState {
 };
 
 constexpr int kLeftButton = 1;
-constexpr int kRightAlt = 165;
 
 // The television's picture area.
 constexpr float kTvX = 45, kTvY = 405, kTvW = 220, kTvH = 170;
@@ -77,6 +77,15 @@ bool MouseIn(int x, int y, int w, int h) { return THelper::MouseIn(x, y, w, h) !
 bool LeftClicked() { return MouseManager().isClicked(kLeftButton) != 0; }
 
 void ResetLeftClick() { MouseManager().ResetClicked(kLeftButton); }
+
+// A shown tooltip: its texts, enabled, its life renewed.
+void ShowTooltip(const TooltipPtr& tooltip, const TooltipTexts& texts) {
+  if (!tooltip) return;
+  tooltip->SetTitle(texts.title);
+  tooltip->SetContent(texts.content);
+  tooltip->enabled = 1;
+  tooltip->Hover();
+}
 
 std::shared_ptr<TPlayerProgrammePlan> PlanOfChannel(int channel) {
   return channel > 0 ? GetPlayerProgrammePlan(channel) : nullptr;
@@ -250,7 +259,7 @@ void TInGameInterface::CreateTooltips() {
   const auto make = [](int x, int y) { return TTooltip::Create(u"", u"", x, y, -1, -1, 300); };
   CurrentProgrammeToolTip = make(40, 395);
   CurrentProgrammeToolTip->SetMinTitleAndContentWidth(240);
-  CurrentAudienceToolTip = make(490, 440);
+  CurrentAudienceToolTip = TTooltipAudience::Create(u"", u"", 490, 440, -1, -1, 300);
   CurrentAudienceToolTip->SetMinTitleAndContentWidth(200);
   CurrentTimeToolTip = make(490, 535);
   CurrentTimeToolTip->SetMinTitleAndContentWidth(CurrentTimeToolTip->_minTitleWidth, 190);
@@ -326,21 +335,19 @@ TelevisionPicture TInGameInterface::ChooseTelevisionPicture(
 }
 
 void TInGameInterface::UpdatePanelTooltips(const std::shared_ptr<TPlayerProgrammePlan>& plan) {
-  (void)plan;
-  const auto hover = [](const TooltipPtr& tooltip) {
-    if (!tooltip) return;
-    tooltip->enabled = 1;
-    tooltip->Hover();
-  };
-  if (MouseIn(20, 382, 280, 200)) {
-    CurrentProgrammeToolTip->SetTitle(CurrentProgrammeText);
-    hover(CurrentProgrammeToolTip);
+  if (MouseIn(20, 382, 280, 200))
+    ShowTooltip(CurrentProgrammeToolTip, ProgrammeTooltipTexts(CurrentProgrammeText, plan));
+  if (MouseIn(309, 412, 178, 32)) ShowTooltip(MoneyToolTip, MoneyTooltipTexts());
+  if (CurrentAudienceToolTip && (MouseIn(309, 447, 178, 32) || CurrentAudienceToolTip->forceShow)) {
+    if (FillAudienceTooltip(*CurrentAudienceToolTip,
+                            GetPlayerProgrammePlan(GetPlayerBaseCollection().playerID))) {
+      CurrentAudienceToolTip->enabled = 1;
+      CurrentAudienceToolTip->Hover();
+    }
   }
-  if (MouseIn(309, 412, 178, 32)) hover(MoneyToolTip);
-  if (MouseIn(309, 447, 178, 32)) hover(CurrentAudienceToolTip);
-  if (MouseIn(309, 482, 178, 25)) hover(RizuzToolTip);
-  if (MouseIn(309, 510, 178, 25)) hover(ChannelImageTooltip);
-  if (MouseIn(309, 538, 178, 32)) hover(CurrentTimeToolTip);
+  if (MouseIn(309, 482, 178, 25)) ShowTooltip(RizuzToolTip, RizuzTooltipTexts());
+  if (MouseIn(309, 510, 178, 25)) ShowTooltip(ChannelImageTooltip, ChannelImageTooltipTexts());
+  if (MouseIn(309, 538, 178, 32)) ShowTooltip(CurrentTimeToolTip, TimeTooltipTexts());
 }
 
 void TInGameInterface::UpdateMenuButtons() {
@@ -351,8 +358,7 @@ void TInGameInterface::UpdateMenuButtons() {
     hoveredMenuButtonPos->x = static_cast<float>(button.x);
     hoveredMenuButtonPos->y = 578;
     MenuToolTip->area->position->x = static_cast<float>(button.tooltipX);
-    MenuToolTip->enabled = 1;
-    MenuToolTip->Hover();
+    ShowTooltip(MenuToolTip, MenuButtonTooltipTexts(hoveredMenuButton));
     if (LeftClicked()) {
       if (i == 0) {
         InGameMenuRequested() = true;
@@ -367,7 +373,19 @@ void TInGameInterface::UpdateMenuButtons() {
   }
 }
 
-void TInGameInterface::UpdateAudienceTooltipModes() {}
+void TInGameInterface::UpdateAudienceTooltipModes() {
+  if (!CurrentAudienceToolTip) return;
+  auto& tooltip = *CurrentAudienceToolTip;
+  const auto& keys = KeyManager();
+  if (IsObservedFigureInRoom(u"adagency", true) || IsObservedFigureInRoom(u"office", true)) {
+    tooltip.showDetailed = 1;
+    if (keys.isHit(Key::kLeftAlt) || keys.isHit(Key::kRightAlt))
+      tooltip.forceShow = tooltip.forceShow ? 0 : 1;
+  } else {
+    tooltip.forceShow = 0;
+    tooltip.showDetailed = keys.isDown(Key::kLeftAlt) || keys.isDown(Key::kRightAlt) ? 1 : 0;
+  }
+}
 
 void TInGameInterface::UpdateChatToggles() {
   const int y = ChatShow ? 583 : 397;
@@ -632,6 +650,8 @@ void InitModuleInGameInterface() {
   InitModulePublicImage();
   InitModuleRoomHandler();
   InitModuleRizuz();
+  InitModuleTooltipAudience();
+  InitModuleInterfaceTooltips();
   using I = TInGameInterface;
   RegisterType<I>()
       .Field(u"gfx_bottomRTT", &I::gfx_bottomRTT)

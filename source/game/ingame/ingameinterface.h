@@ -30,6 +30,7 @@
 #include "Qelt/gfx/sprite.h"
 #include "Qelt/gfx/tooltip.h"
 #include "game/ingame/gamechat.h"
+#include "game/ingame/tooltipaudience.h"
 
 class TPlayerProgrammePlan;
 using TooltipPtr = std::shared_ptr<TTooltip>;
@@ -52,7 +53,7 @@ class TInGameInterface : public TObject {
   ImagePtr CurrentAudience;
   String CurrentProgrammeText;
   TooltipPtr CurrentProgrammeToolTip;
-  TooltipPtr CurrentAudienceToolTip;
+  std::shared_ptr<TTooltipAudience> CurrentAudienceToolTip;
   int32_t keepCurrentAudienceToolTipOpen = 0;
   TooltipPtr MoneyToolTip;
   TooltipPtr RizuzToolTip;

@@ -357,17 +357,22 @@ TEST_F(InGameInterfaceTest, ThePauseFreezesButtonsAndPictureButNotTheChatToggles
   EXPECT_GT(panel.ChangeNoiseTimer, 0);
 }
 
-TEST_F(InGameInterfaceTest, HoveringAPanelAreaShowsItsTooltip) {
+TEST_F(InGameInterfaceTest, HoveringAPanelAreaShowsItsTooltipWithItsTexts) {
   AddPanelSprites();
   auto& panel = Panel();
   struct Case {
     int x, y;
     TooltipPtr tooltip;
+    const char16_t* titleStart;
   };
   const Case cases[] = {
-      {100, 450, panel.CurrentProgrammeToolTip}, {320, 420, panel.MoneyToolTip},
-      {320, 455, panel.CurrentAudienceToolTip},  {320, 490, panel.RizuzToolTip},
-      {320, 515, panel.ChannelImageTooltip},     {320, 545, panel.CurrentTimeToolTip},
+      {100, 450, panel.CurrentProgrammeToolTip, u"BROADCASTING_OUTAGE"},
+      {320, 420, panel.MoneyToolTip, u"MONEY"},
+      {320, 455, panel.CurrentAudienceToolTip, u"AUDIENCE_NUMBER: "},
+      {320, 490, panel.RizuzToolTip, u"RIZUZ_FEELINGS"},
+      {320, 515, panel.ChannelImageTooltip, u"CHANNEL_IMAGE"},
+      {320, 545, panel.CurrentTimeToolTip, u"GAME_TIME: "},
+      {370, 585, panel.MenuToolTip, u"HELP"},
   };
   for (const Case& c : cases) {
     for (const TooltipPtr& tooltip : panel.tooltips) tooltip->enabled = 0;
@@ -375,12 +380,57 @@ TEST_F(InGameInterfaceTest, HoveringAPanelAreaShowsItsTooltip) {
     Updates();
     for (const TooltipPtr& tooltip : panel.tooltips)
       EXPECT_EQ(tooltip->enabled, tooltip == c.tooltip ? 1 : 0) << c.x << "," << c.y;
+    EXPECT_EQ(c.tooltip->title.rfind(c.titleStart, 0), 0u) << ToUtf8(c.tooltip->title);
   }
-  EXPECT_EQ(panel.CurrentProgrammeToolTip->title, u"BROADCASTING_OUTAGE");
+  EXPECT_EQ(panel.MenuToolTip->content, u"SHOW_HELP");
+  EXPECT_EQ(panel.MenuToolTip->area->GetX(), 410);
   // Its life runs out once the mouse has gone.
   MoveMouse(400, 100);
   Updates(10);
-  EXPECT_EQ(panel.CurrentTimeToolTip->enabled, 0);
+  EXPECT_EQ(panel.MenuToolTip->enabled, 0);
+}
+
+TEST_F(InGameInterfaceTest, AltFixesTheAudienceTooltipInTheAgencyAndShowsItsDetailsElsewhere) {
+  auto& panel = Panel();
+  auto& tooltip = *panel.CurrentAudienceToolTip;
+  const auto agency = MakeRoom(u"adagency", -1, 4);
+  const auto figure = MakeRoomFigure(1, agency);
+  GetPlayerBase(1)->Figure = figure;
+  MoveMouse(400, 100);
+  Updates();
+  EXPECT_EQ(tooltip.showDetailed, 1);
+  EXPECT_EQ(tooltip.forceShow, 0);
+  input.PressKey(Key::kRightAlt);
+  Updates();
+  input.ReleaseKey(Key::kRightAlt);
+  Updates();
+  EXPECT_EQ(tooltip.forceShow, 1);
+  // Forced open, it shows away from its area too, but not while the world time is paused.
+  GetWorldTime().SetPaused(true);
+  tooltip.enabled = 0;
+  Updates();
+  EXPECT_EQ(tooltip.enabled, 0);
+  GetWorldTime().SetPaused(false);
+  Updates();
+  EXPECT_EQ(tooltip.enabled, 1);
+  input.PressKey(Key::kLeftAlt);
+  Updates();
+  input.ReleaseKey(Key::kLeftAlt);
+  Updates();
+  EXPECT_EQ(tooltip.forceShow, 0);
+
+  // Elsewhere the tooltip is not kept open, and held Alt asks for the details.
+  tooltip.forceShow = 1;
+  figure->room = nullptr;
+  Updates();
+  EXPECT_EQ(tooltip.forceShow, 0);
+  EXPECT_EQ(tooltip.showDetailed, 0);
+  input.PressKey(Key::kLeftAlt);
+  Updates(2);  // held: down after the frame of the hit
+  EXPECT_EQ(tooltip.showDetailed, 1);
+  input.ReleaseKey(Key::kLeftAlt);
+  Updates();
+  EXPECT_EQ(tooltip.showDetailed, 0);
 }
 
 TEST_F(InGameInterfaceTest, TheObservedFigureCountsBeforeThePlayersAndChangingRoomsOnlyWhenAsked) {
