@@ -27,7 +27,9 @@ class PanelPictureTest : public PanelTest {
     TTooltip::contentFont = GetBitmapFont(u"default", 12, -1);
     LoadGuiSprites();
     EXPECT_EQ(reader->LoadFromXML(u"config/interface.xml", 1), 1);
-    UseEnglishForTests(u"BLOCK=Block\nDAY=Day\nOCLOCK=o'clock\n");
+    UseEnglishForTests(
+        u"BLOCK=Block\nDAY=Day\nOCLOCK=o'clock\nABBREVIATION_MILLION=Mio\nAUDIENCE_NUMBER=Audience\n"
+        u"NEXT_ADBLOCK=Next advertisement\nNEXT_NOTHINGSET=nothing planned\n");
   }
   ~PanelPictureTest() override { TTooltip::titleFont = TTooltip::contentFont = nullptr; }
 };
