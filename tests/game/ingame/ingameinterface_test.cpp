@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "game/base/gameconfig.h"
+#include "game/broadcast/programme.h"
 #include "game/broadcast/publicimage.h"
+#include "game/content/programmelicencecollection.h"
 #include "game/ingame/ingamehelpwindow.h"
 #include "game/ingame/rizuz.h"
 #include "game/ingame/toastmessage.h"
@@ -154,6 +156,33 @@ TEST_F(InGameInterfaceTest, TheTelevisionPictureFollowsTheMinuteOfTheHour) {
     EXPECT_EQ(tv.text, c.text) << c.label;
     EXPECT_EQ(tv.titleBGtype, c.titleBG) << c.label;
   }
+}
+
+TEST_F(InGameInterfaceTest, AnEpisodeNamesItsSeriesAndItsNumber) {
+  InitModuleProgramme();
+  const auto licenceOf = [](StringView title, int32_t type) {
+    auto data = std::make_shared<TProgrammeData>();
+    data->title = std::make_shared<TLocalizedString>();
+    data->title->Set(String(title));
+    data->genre = ZVRProgrammeGenre::Crime;
+    data->blocks = 1;
+    auto licence = std::make_shared<TProgrammeLicence>();
+    licence->SetData(data);
+    licence->licenceType = type;
+    licence->owner = 1;
+    return licence;
+  };
+  const auto series = licenceOf(u"Harbour Patrol", ZVRProgrammeLicenceType::SERIES);
+  const auto pilot = licenceOf(u"Pilot", ZVRProgrammeLicenceType::EPISODE);
+  const auto second = licenceOf(u"Low Tide", ZVRProgrammeLicenceType::EPISODE);
+  series->AddSubLicence(pilot, -1);
+  series->AddSubLicence(second, -1);
+  GetProgrammeLicenceCollection().Add(series, false);
+  const auto programme = TProgramme::Create(second);
+  ASSERT_TRUE(programme);
+  ASSERT_GT(Plan(1)->AddObject(programme, Type::PROGRAMME, kDay, kHour, false), 0);
+  EXPECT_EQ(TInGameInterface::ChooseTelevisionPicture(Plan(1)).text,
+            u"Harbour Patrol (2/2): Low Tide (BLOCK 1/1)");
 }
 
 TEST_F(InGameInterfaceTest, AGenreWithoutItsOwnPictureShowsTheEmptyProgrammePicture) {
@@ -396,28 +425,31 @@ TEST_F(InGameInterfaceTest, AltFixesTheAudienceTooltipInTheAgencyAndShowsItsDeta
   const auto agency = MakeRoom(u"adagency", -1, 4);
   const auto figure = MakeRoomFigure(1, agency);
   GetPlayerBase(1)->Figure = figure;
+  const auto hitAlt = [this](int key) {
+    input.PressKey(key);
+    Updates();
+    input.ReleaseKey(key);
+    Updates();
+  };
   MoveMouse(400, 100);
   Updates();
   EXPECT_EQ(tooltip.showDetailed, 1);
   EXPECT_EQ(tooltip.forceShow, 0);
-  input.PressKey(Key::kRightAlt);
-  Updates();
-  input.ReleaseKey(Key::kRightAlt);
-  Updates();
+  hitAlt(Key::kRightAlt);
   EXPECT_EQ(tooltip.forceShow, 1);
-  // Forced open, it shows away from its area too, but not while the world time is paused.
+  // Forced open, it shows away from its area too, but not while the world time is paused; the Alt
+  // modes run on during the pause.
   GetWorldTime().SetPaused(true);
   tooltip.enabled = 0;
   Updates();
   EXPECT_EQ(tooltip.enabled, 0);
+  hitAlt(Key::kLeftAlt);
+  EXPECT_EQ(tooltip.forceShow, 0);
+  hitAlt(Key::kLeftAlt);
+  EXPECT_EQ(tooltip.forceShow, 1);
   GetWorldTime().SetPaused(false);
   Updates();
   EXPECT_EQ(tooltip.enabled, 1);
-  input.PressKey(Key::kLeftAlt);
-  Updates();
-  input.ReleaseKey(Key::kLeftAlt);
-  Updates();
-  EXPECT_EQ(tooltip.forceShow, 0);
 
   // Elsewhere the tooltip is not kept open, and held Alt asks for the details.
   tooltip.forceShow = 1;
