@@ -15,7 +15,7 @@ constexpr Rgba kPanel{44, 50, 60}, kPanelLight{62, 70, 84}, kPanelEdge{24, 28, 3
 constexpr Rgba kWood{112, 78, 52}, kWoodDark{78, 52, 34}, kScreen{14, 16, 20};
 constexpr Rgba kBox{30, 34, 42}, kBoxEdge{86, 96, 112};
 constexpr Rgba kWall{176, 160, 132}, kWallDark{150, 134, 108}, kFloor{120, 92, 64};
-constexpr Rgba kButton{70, 78, 92}, kButtonEdge{110, 120, 138}, kSymbol{226, 230, 236};
+constexpr Rgba kButton{70, 78, 92}, kSymbol{226, 230, 236};
 constexpr Rgba kSofa{132, 56, 48}, kSofaDark{96, 38, 34};
 constexpr Rgba kSkin{236, 196, 160}, kGlass{255, 255, 255, 0.10};
 // The players' colours (the figure sheet's), channel 0 grey.
