@@ -37,6 +37,9 @@
 #include "game/ingame/gamescreen.h"
 #include "game/ingame/roomhandler.h"
 #include "game/ingame/roomhandler_adagency.h"
+#include "game/news/newseventsporticehockey.h"
+#include "game/news/newseventsportsoccer.h"
+#include "game/news/sportsprogrammedata.h"
 #include "tool/devbroadcaststatistic.h"
 #include "tool/devpanels.h"
 #include "tool/toolloop.h"
@@ -133,6 +136,9 @@ void StartDevTool() {
 
   tool.registryLoader = std::make_shared<TRegistryLoader>();
   tool.registryLoader->baseURI = ProbeBaseFolder();
+  // The station map collection registers its listener for map data on first use: made here, it
+  // hears a map element of the configuration as well.
+  GetStationMapCollection();
   LoadConfiguration(*tool.registryLoader);
   const String& base = tool.registryLoader->baseURI;
 
@@ -198,6 +204,10 @@ void InitModuleDevToolTypes() {
   InitModuleRoomBase();
   InitModuleRoomHandler();
   InitModuleRoomHandlerAdAgency();
+  // The sports exist with their types but are never stepped: the tool drives no game clock events.
+  InitModuleNewsEventSportSoccer();
+  InitModuleNewsEventSportIceHockey();
+  InitModuleSportsProgrammeData();
   InitModuleDevBroadcastStatistic();
   InitModuleDevPanels();
 }
