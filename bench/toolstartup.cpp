@@ -44,17 +44,18 @@ void Fresh(benchmark::State& state) {
   state.ResumeTiming();
 }
 
+// Arg 1: up to the first presented frame; 0: the start-up alone, without that frame.
 void BM_StartUpToFirstFrame(benchmark::State& state) {
   if (!EnterDataFolder(state)) return;
   for (auto _ : state) {
     Fresh(state);
     StartDevTool();
-    RunDevToolTurn();
+    if (state.range(0) == 1) RunDevToolTurn();
   }
   GetDrawingLayer().CloseGraphics();
   ResetSharedState();
 }
-BENCHMARK(BM_StartUpToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_StartUpToFirstFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 // The part of the start-up that the data set does not cost: the window and its GL context.
 void BM_OpenTheWindow(benchmark::State& state) {
