@@ -33,7 +33,7 @@ class ToolLoopTest : public ToolTest {
     GetPolledInput().ReleaseKey(key);
     for (int turn = 0; turn < 3; ++turn) RunDevToolTurn();
   }
-  // A left click at (x, y), then the pointer parked in the room's corner.
+  // A left click at (x, y), then the pointer parked in the window's top left corner.
   static void ClickAt(int x, int y) {
     GetPolledInput().MoveMouse(x, y);
     GetPolledInput().PressMouse(1);
@@ -164,11 +164,17 @@ TEST_F(ToolLoopTest, EachTurnAdvancesTheWorldClockByFourGameSecondsWhateverTimeP
   }
 }
 
-TEST_F(ToolLoopTest, TheSportsAreThereButNeverPlay) {
-  for (const char16_t* type : {u"TNewsEventSportCollection", u"TNewsEventSport_Soccer",
-                               u"TNewsEventSport_IceHockey", u"TSportsProgrammeData"}) {
-    EXPECT_TRUE(TypeRecord::Find(type)) << ToUtf8(type);
-  }
+TEST_F(ToolLoopTest, TheToolsTypesAndTheSportsAreRegisteredButNoSportPlays) {
+  // clang-format off
+  const char16_t* const types[] = {
+      u"TDevDailyBroadcastStatisticCollection", u"TDevDailyBroadcastStatistic", u"TDevPanel",
+      u"TDevPanel_ChannelImage", u"TDevPanel_ChannelReach", u"TDevPanel_BroadcastQuotes",
+      u"TDevPanel_AdAgencyOffer", u"TDevPanel_AdAgencyOfferLog", u"TAdAgencyOfferLogEntry",
+      u"TNewsEventSportCollection", u"TNewsEventSport_Soccer", u"TNewsEventSport_IceHockey",
+      u"TSportsProgrammeData",
+  };
+  // clang-format on
+  for (const char16_t* type : types) EXPECT_TRUE(TypeRecord::Find(type)) << ToUtf8(type);
   for (int turn = 0; turn < 30; ++turn) RunDevToolTurn();
   EXPECT_TRUE(GetNewsEventSportCollection().matches->IsEmpty());
 }

@@ -53,7 +53,8 @@ String NewsLines(TPlayerProgrammePlan& plan, int32_t day, int32_t hour) {
   String lines = u"\n";
   for (size_t i = 0; i < show->news.size(); ++i) {
     const auto& news = show->news[i];
-    lines += u"\n" + Int(static_cast<int64_t>(i) + 1) + u"/" + count + u": " + (news ? news->GetTitle() : u"-/-");
+    lines +=
+        u"\n" + Int(static_cast<int64_t>(i) + 1) + u"/" + count + u": " + (news ? news->GetTitle() : u"-/-");
   }
   return lines;
 }
@@ -83,8 +84,8 @@ String NextAdBlock(TPlayerProgrammePlan& plan, int32_t day, int32_t hour) {
       return u"\n \n|b|" + String(kRed) + heading + u":|/color||/b|\n" + material->GetTitle() + u" (" +
              GetLocale(u"INVALID_BY_BROADCAST_OUTAGE") + u")";
     }
-    return u"\n \n|b||color=100,150,100|" + heading + u":|/color||/b|\n|b|" + material->GetTitle() + u"|/b|\n" +
-           GetLocale(u"MIN_AUDIENCE") + u": " + MinAudienceText(plan, *material, *contract);
+    return u"\n \n|b||color=100,150,100|" + heading + u":|/color||/b|\n|b|" + material->GetTitle() +
+           u"|/b|\n" + GetLocale(u"MIN_AUDIENCE") + u": " + MinAudienceText(plan, *material, *contract);
   }
   if (ProgrammeLicenceOf(material)) {
     return u"\n \n|b|" + heading + u":|/b|\n" + GetLocale(u"TRAILER") + u": " + material->GetTitle();
@@ -113,7 +114,8 @@ String NextProgramme(TPlayerProgrammePlan& plan, int32_t day, int32_t hour) {
 
 }  // namespace
 
-TooltipTexts ProgrammeTooltipTexts(StringView televisionText, const std::shared_ptr<TPlayerProgrammePlan>& plan) {
+TooltipTexts ProgrammeTooltipTexts(StringView televisionText,
+                                   const std::shared_ptr<TPlayerProgrammePlan>& plan) {
   TooltipTexts texts{String(televisionText), {}};
   if (!plan) {
     texts.content = GetLocale(u"TV_TURN_IT_ON");
@@ -214,10 +216,10 @@ TooltipTexts TimeTooltipTexts() {
   TWorldTime& clock = GetWorldTime();
   const String weekday = GetLocale(u"WEEK_LONG_" + clock.GetDayName(clock.GetWeekday()));
   const String season = GetLocale(u"SEASON_" + clock.GetSeasonName(clock.GetSeason()));
-  const String content =
-      Label(u"GAMEDAY") + Int(clock.GetDaysRun() + 1) + u" (" + weekday + u")\n" + Label(u"DAY_OF_YEAR") +
-      Int(clock.GetDayOfYear()) + u"/" + Int(clock.GetDaysPerYear()) + u"\n" + Label(u"DATE") +
-      clock.GetFormattedDate(-1, GameConfig().dateFormat) + u" (" + season + u")";
+  const String content = Label(u"GAMEDAY") + Int(clock.GetDaysRun() + 1) + u" (" + weekday + u")\n" +
+                         Label(u"DAY_OF_YEAR") + Int(clock.GetDayOfYear()) + u"/" +
+                         Int(clock.GetDaysPerYear()) + u"\n" + Label(u"DATE") +
+                         clock.GetFormattedDate(-1, GameConfig().dateFormat) + u" (" + season + u")";
   return {GetLocale(u"GAME_TIME") + u": " + clock.GetFormattedTime(-1, u"h:i"), content};
 }
 

@@ -29,7 +29,8 @@ struct TooltipTexts {
 // The television's tooltip for the plan shown (null: the television is off). The title is the
 // television picture's text, which the panel chooses; the content names the audience, the news of
 // the first minutes, and for the active player's own plan the next advertisement or programme.
-TooltipTexts ProgrammeTooltipTexts(StringView televisionText, const std::shared_ptr<TPlayerProgrammePlan>& plan);
+TooltipTexts ProgrammeTooltipTexts(StringView televisionText,
+                                   const std::shared_ptr<TPlayerProgrammePlan>& plan);
 // The active player's money, debt and today's profit.
 TooltipTexts MoneyTooltipTexts();
 // The title of the audience tooltip for the active player's plan; the tooltip gets the broadcast

@@ -103,8 +103,8 @@ String TTooltipAudience::BroadcastingAreaLine() const {
 
 int TTooltipAudience::GetContentInnerWidth() {
   if (!contentFont) return 0;
-  const String line = audienceResult ? PotentialAudienceLine()
-                                     : GetLocale(u"POTENTIAL_AUDIENCE_NUMBER") + u": 100 (100%)";
+  const String line =
+      audienceResult ? PotentialAudienceLine() : GetLocale(u"POTENTIAL_AUDIENCE_NUMBER") + u": 100 (100%)";
   return TruncToInt(contentFont->GetWidth(line));
 }
 
@@ -140,7 +140,8 @@ void TTooltipAudience::DrawContent(float x, float y, float width, float) {
   DrawText(area, x, y, 90);
   y += TextHeight(area) + static_cast<float>(lineHeight);
   if (InAltHintRoom()) {
-    DrawText(GetLocale(forceShow ? u"HINT_PRESSING_ALT_WILL_RELEASE_TOOLTIP" : u"HINT_PRESSING_ALT_WILL_FIX_TOOLTIP"),
+    DrawText(GetLocale(forceShow ? u"HINT_PRESSING_ALT_WILL_RELEASE_TOOLTIP"
+                                 : u"HINT_PRESSING_ALT_WILL_FIX_TOOLTIP"),
              x, y, 150);
     y += static_cast<float>(lineHeight);
   }
@@ -172,7 +173,8 @@ void TTooltipAudience::DrawContent(float x, float y, float width, float) {
       const float textY = y + textOffset;
       contentFont->drawBlock(GetLocale(u"TARGETGROUP_" + groupName) + u": ", textX, textY, width,
                              static_cast<float>(lineHeight), ALIGN_TOP_LEFT, textColor);
-      contentFont->drawBlock(Count(value), textX, textY, textWidth - 55, rowHeight, ALIGN_TOP_RIGHT, textColor);
+      contentFont->drawBlock(Count(value), textX, textY, textWidth - 55, rowHeight, ALIGN_TOP_RIGHT,
+                             textColor);
       contentFont->drawBlock(Share(share) + u"%", textX, textY, textWidth - 5, rowHeight, ALIGN_TOP_RIGHT,
                              textColor);
     }

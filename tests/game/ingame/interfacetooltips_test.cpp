@@ -46,7 +46,9 @@ class InterfaceTooltipTest : public ProgrammePlanTest {
     return std::make_shared<TAdvertisement>()->Create(contract);
   }
 
-  static String Content(const std::shared_ptr<Plan>& target) { return ProgrammeTooltipTexts(u"TV", target).content; }
+  static String Content(const std::shared_ptr<Plan>& target) {
+    return ProgrammeTooltipTexts(u"TV", target).content;
+  }
 
   const String audience = u"AUDIENCE_NUMBER: 0 (0.00%)";
 };
@@ -78,10 +80,12 @@ TEST_F(InterfaceTooltipTest, TheOwnChannelNamesWhatComesNextByTheMinute) {
       {21, 2, empty + u"\n \n|b|NEXT_PROGRAMME:|/b|\nMovie (BLOCK 2/2)"},
       {20, 30,
        u"\n \n|b||color=100,150,100|NEXT_ADBLOCK:|/color||/b|\n|b|Soap ad|/b|\nMIN_AUDIENCE: "
-       u"|color=100,200,100|" + minimum + u"|/color|"},
+       u"|color=100,200,100|" +
+           minimum + u"|/color|"},
       {21, 30, u"\n \n|b|NEXT_ADBLOCK:|/b|\nTRAILER: Teaser"},
       {22, 30, u"\n \n|b||color=200,100,100|NEXT_ADBLOCK:|/color||/b|\nNEXT_NOTHINGSET"},
-      {23, 30, u"\n \n|b||color=200,100,100|NEXT_ADBLOCK:|/color||/b|\nSoap ad (INVALID_BY_BROADCAST_OUTAGE)"},
+      {23, 30,
+       u"\n \n|b||color=200,100,100|NEXT_ADBLOCK:|/color||/b|\nSoap ad (INVALID_BY_BROADCAST_OUTAGE)"},
       {22, 55, u"\n \n|b||color=200,100,100|NEXT_PROGRAMME:|/color||/b|\nNEXT_NOTHINGSET"},
       {23, 58, u"\n \n|b|NEXT_PROGRAMME:|/b|\nPROGRAMME_PRODUCT_INFOMERCIAL: Shop (BLOCK 1/1)"},
   };
@@ -94,8 +98,8 @@ TEST_F(InterfaceTooltipTest, TheOwnChannelNamesWhatComesNextByTheMinute) {
 }
 
 TEST_F(InterfaceTooltipTest, TheNewsOfTheFirstMinutesAreListedAfterAnEmptyLine) {
-  Place(*plan2, TNewsShow::Create(u"show", 2, Programme(u"First"), nullptr, Programme(u"Third")), Type::NEWSSHOW,
-        20);
+  Place(*plan2, TNewsShow::Create(u"show", 2, Programme(u"First"), nullptr, Programme(u"Third")),
+        Type::NEWSSHOW, 20);
   SetTime(1, 20, 2);
   EXPECT_EQ(Content(plan2), audience + u"\n\n1/3: First\n2/3: -/-\n3/3: Third");
   SetTime(1, 20, 5);

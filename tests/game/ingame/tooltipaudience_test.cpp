@@ -21,7 +21,8 @@ class AudienceTooltipTest : public BuildingTest {
     SetImageFontLoader(LoadTestFont);
     GetBitmapFontManager()->Add(u"default", u"fake.ttf", 12, 0);
     for (int32_t index = 1; index <= 9; ++index) {
-      const String name = u"gfx_targetGroup_" + ZVRTargetGroup::GetAsString(ZVRTargetGroup::GetAtIndex(index));
+      const String name =
+          u"gfx_targetGroup_" + ZVRTargetGroup::GetAsString(ZVRTargetGroup::GetAtIndex(index));
       GetRegistry()->Set(name, MakeSprite(name, kIcon, kIcon));
     }
     UseLanguage(
@@ -85,27 +86,31 @@ TEST_F(AudienceTooltipTest, LineAndRowHeightsComeFromTheFontAndTheMensIcon) {
 
 TEST_F(AudienceTooltipTest, TheContentHeightGrowsByNineRowsWithTheTableAndOneMoreInTheAdAgency) {
   tooltip->SetAudienceResult(Result());
-  const int lines = static_cast<int>(Height(u"Potential: 560 (50.00%)") + Height(u"Area: 250 (25.00% of map)"));
+  const int lines =
+      static_cast<int>(Height(u"Potential: 560 (50.00%)") + Height(u"Area: 250 (25.00% of map)"));
   const int padding = 3 + 4;
   EXPECT_EQ(tooltip->GetContentHeight(0), lines + 2 * tooltip->lineHeight + padding);
   tooltip->showDetails = 1;
-  EXPECT_EQ(tooltip->GetContentHeight(0), lines + tooltip->lineHeight + 9 * tooltip->lineIconHeight + padding);
+  EXPECT_EQ(tooltip->GetContentHeight(0),
+            lines + tooltip->lineHeight + 9 * tooltip->lineIconHeight + padding);
   for (const char16_t* room : {u"adagency", u"office"}) {
     figure->room = MakeRoom(room, 1, room[0]);
     figure->changingRoom = true;
-    EXPECT_EQ(tooltip->GetContentHeight(0), lines + tooltip->lineHeight + 10 * tooltip->lineIconHeight + padding)
+    EXPECT_EQ(tooltip->GetContentHeight(0),
+              lines + tooltip->lineHeight + 10 * tooltip->lineIconHeight + padding)
         << ToUtf8(room);
   }
   figure->room = MakeRoom(u"boss", 1, 3);
-  EXPECT_EQ(tooltip->GetContentHeight(0), lines + tooltip->lineHeight + 9 * tooltip->lineIconHeight + padding);
+  EXPECT_EQ(tooltip->GetContentHeight(0),
+            lines + tooltip->lineHeight + 9 * tooltip->lineIconHeight + padding);
 }
 
 TEST_F(AudienceTooltipTest, TheLinesAndTheAltHints) {
   tooltip->SetAudienceResult(Result());
   EXPECT_EQ(tooltip->GetContentInnerWidth(),
             static_cast<int>(TTooltip::contentFont->GetWidth(u"Potential: 560 (50.00%)")));
-  EXPECT_EQ(Lines(), (std::vector<String>{u"Potential: 560 (50.00%)", u"Area: 250 (25.00% of map)",
-                                          u"Alt: details"}));
+  EXPECT_EQ(Lines(),
+            (std::vector<String>{u"Potential: 560 (50.00%)", u"Area: 250 (25.00% of map)", u"Alt: details"}));
   figure->room = MakeRoom(u"adagency", 1, 1);
   EXPECT_EQ(Lines()[2], u"Alt: fix");
   tooltip->forceShow = 1;
