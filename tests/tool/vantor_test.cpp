@@ -36,6 +36,15 @@ ProgramRun RunVantor(const DataCopy& data, const std::filesystem::path& folder,
   return run;
 }
 
+// The line of the text that holds what, or "".
+std::string LineWith(const std::string& text, const std::string& what) {
+  const auto at = text.find(what);
+  if (at == std::string::npos) return {};
+  const auto begin = text.rfind('\n', at);
+  const auto start = begin == std::string::npos ? 0 : begin + 1;
+  return text.substr(start, text.find('\n', at) - start);
+}
+
 TEST(Vantor, EndsWithTheFatalErrorOnBrokenData) {
   struct Case {
     const char* label;
@@ -79,8 +88,9 @@ TEST(Vantor, WithoutADataFolderReportsTheMissingFilesAndEnds) {
   // The copy's root holds the data folder but no marker: its parent is read, where nothing is.
   const ProgramRun run = RunVantor(data, data.Root());
   EXPECT_EQ(run.exitCode, 1) << run.err;
-  EXPECT_NE(run.out.find("file '../config/startup.xml' not found or invalid."), std::string::npos) << run.out;
-  EXPECT_NE(run.log.find("file '../config/startup.xml' not found or invalid."), std::string::npos);
+  const std::string missing = "file '../config/startup.xml' not found or invalid.";
+  EXPECT_NE(LineWith(run.out, missing).find(" LOAD "), std::string::npos) << run.out;
+  EXPECT_NE(LineWith(run.log, missing).find(" LOAD "), std::string::npos) << run.log;
   EXPECT_NE(run.err.find("Registry misses \"genres\"."), std::string::npos) << run.err;
   EXPECT_EQ(run.err.find("Sanitizer"), std::string::npos) << run.err;
 }
