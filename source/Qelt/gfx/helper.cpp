@@ -50,10 +50,10 @@ class Cloner {
     if (!type) return Value();
     if (object.IsText() || type->ExtendsType(StringTypeId())) return object;
     const TObject* key = object.Object().get();
-    if (auto done = clones_.find(key); done != clones_.end()) return done->second;
+    if (auto done = clones_.find(key); done != clones_.end()) return done->second.clone;
     if (type->ExtendsType(ArrayTypeId())) return CloneArray(object, type);
     if (TMethod* hook = type->FindMethod(u"CloneObject")) {
-      Value clone = Remember(key, type->NewObject());
+      Value clone = Remember(object, type->NewObject());
       hook->Invoke(clone.Object(), {object});
       return GotCloned(type, clone, object);
     }
@@ -65,8 +65,8 @@ class Cloner {
   }
 
  private:
-  Value Remember(const TObject* source, Value clone) {
-    clones_[source] = clone;
+  Value Remember(const Value& source, Value clone) {
+    clones_[source.Object().get()] = {source, clone};
     return clone;
   }
 
@@ -87,7 +87,7 @@ class Cloner {
     TTypeId* oneDimension = type->ElementType() ? type->ElementType()->ArrayType(1) : nullptr;
     auto copy = oneDimension ? oneDimension->NewArray(length) : nullptr;
     if (!copy) return Value();
-    Remember(array.get(), Value(copy));
+    Remember(object, Value(copy));
     TTypeId* element = type->ElementType();
     const bool deep = element->ExtendsType(ArrayTypeId()) || element->ExtendsType(StringTypeId()) ||
                       element->ExtendsType(ObjectTypeId());
@@ -100,7 +100,7 @@ class Cloner {
 
   Value CloneList(const Value& object) {
     auto copy = std::make_shared<TList>();
-    Remember(object.Object().get(), Value(copy));
+    Remember(object, Value(copy));
     for (const Value& item : object.As<TList>()->ToVector()) {
       if (!item.IsNull()) copy->AddLast(Clone(item, SkipList({})));
     }
@@ -109,7 +109,7 @@ class Cloner {
 
   Value CloneMap(const Value& object) {
     auto copy = std::make_shared<TMap>();
-    Remember(object.Object().get(), Value(copy));
+    Remember(object, Value(copy));
     for (const auto& [key, value] : *object.As<TMap>()) {
       if (key.IsText()) copy->Insert(key, Clone(value, SkipList({})));
     }
@@ -118,13 +118,13 @@ class Cloner {
 
   Value CloneIntMap(const Value& object) {
     auto copy = std::make_shared<TIntMap>();
-    Remember(object.Object().get(), Value(copy));
+    Remember(object, Value(copy));
     for (const auto& [key, value] : *object.As<TIntMap>()) copy->Insert(key, Clone(value, SkipList({})));
     return Value(copy);
   }
 
   Value CloneFields(const Value& object, TTypeId* type, const SkipList& skip) {
-    Value clone = Remember(object.Object().get(), type->NewObject());
+    Value clone = Remember(object, type->NewObject());
     for (TField* field : type->EnumFields()) {
       if (skip.Skips(field->Name())) continue;
       const Value value = field->Get(object.Object());
@@ -138,7 +138,14 @@ class Cloner {
     return GotCloned(type, clone, object);
   }
 
-  std::unordered_map<const TObject*, Value> clones_;
+  // Each entry holds its source as well: many sources are short-lived copies (the arrays a field
+  // gives, what a getter makes), and a source that died could leave its address to the next one,
+  // which would then be taken for it and get its clone.
+  struct Done {
+    Value source;
+    Value clone;
+  };
+  std::unordered_map<const TObject*, Done> clones_;
 };
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <new>
 #include <random>
 
 #include "Qelt/core/localization.h"
@@ -40,6 +41,44 @@ class TCustom : public TObject {
   void CloneFrom(const ObjectPtr&) { copied = 42; }
 };
 
+// Lists of shared objects, kept as a plain field and behind accessors: each read of such a field
+// gives a new array that dies once its clone is stored.
+class TCastList : public TObject {
+  ZEVRA_TYPE(TCastList, TObject)
+  std::vector<std::shared_ptr<TPart>> cast;
+  std::vector<std::shared_ptr<TPart>> crew;
+  std::vector<int> ratings;
+};
+
+// Parts made in two slots of storage, the first free one taken: a part made after another one died
+// takes its address, in every build (the sanitizer's allocator would not give it out again so soon).
+class PartSlots {
+ public:
+  std::shared_ptr<TPart> Make(const char16_t* name) {
+    const int slot = used_[0] ? 1 : 0;
+    if (used_[slot]) return nullptr;
+    used_[slot] = true;
+    auto* part = new (storage_[slot]) TPart();
+    part->name = name;
+    return std::shared_ptr<TPart>(part, [this, slot](TPart* gone) {
+      gone->~TPart();
+      used_[slot] = false;
+    });
+  }
+
+ private:
+  alignas(TPart) unsigned char storage_[2][sizeof(TPart)];
+  bool used_[2] = {false, false};
+};
+
+// Two fields whose getters make a new part on every read, from the slots above.
+class TMadeParts : public TObject {
+  ZEVRA_TYPE(TMadeParts, TObject)
+  std::shared_ptr<PartSlots> slots = std::make_shared<PartSlots>();
+  std::shared_ptr<TPart> first;
+  std::shared_ptr<TPart> second;
+};
+
 class THelperTest : public testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -57,6 +96,21 @@ class THelperTest : public testing::Test {
         .Field(u"parts", &TTemplate::parts)
         .Field(u"gotClonedFrom", &TTemplate::gotClonedFrom)
         .Method(u"onGotCloned", &TTemplate::OnGotCloned);
+    RegisterType<TCastList>()
+        .Field(u"cast", &TCastList::cast)
+        .Field(
+            u"crew", [](const TCastList& list) { return list.crew; },
+            [](TCastList& list, const std::vector<std::shared_ptr<TPart>>& crew) { list.crew = crew; })
+        .Field(u"ratings", &TCastList::ratings);
+    using Made = TMadeParts;
+    using PartPtr = std::shared_ptr<TPart>;
+    RegisterType<Made>()
+        .Field(
+            u"first", [](const Made& made) { return made.slots->Make(u"first"); },
+            [](Made& made, const PartPtr& part) { made.first = part; })
+        .Field(
+            u"second", [](const Made& made) { return made.slots->Make(u"second"); },
+            [](Made& made, const PartPtr& part) { made.second = part; });
     RegisterType<TCustom>().Field(u"copied", &TCustom::copied).Method(u"CloneObject", &TCustom::CloneFrom);
   }
 
@@ -203,6 +257,37 @@ TEST_F(THelperTest, CloneOfTextsArraysContainersAndCustomHooks) {
   ASSERT_TRUE(textClone);
   EXPECT_NE(textClone, text);
   EXPECT_EQ(textClone->values, text->values);  // through the localized string's own hook
+}
+
+// Without the sanitizers, the array read from "crew" lands where the one read from "cast" was, and
+// "ratings" there once more: a clone that took them for the same array stored the cast's clone in
+// both, and raised "_Assign() ERROR" on the numbers.
+TEST_F(THelperTest, CloneOfListFieldsGivesEachListItsOwnClone) {
+  auto source = std::make_shared<TCastList>();
+  source->cast = {Part(u"lead"), nullptr, Part(u"extra")};
+  source->crew = {Part(u"camera"), source->cast[0]};
+  source->ratings = {4, 5};
+  auto clone = THelper::CloneObject(Value(source)).As<TCastList>();
+  ASSERT_TRUE(clone);
+  ASSERT_EQ(clone->cast.size(), 3u);
+  EXPECT_NE(clone->cast[0], source->cast[0]);
+  EXPECT_EQ(clone->cast[0]->name, u"lead");
+  EXPECT_EQ(clone->cast[1], nullptr);
+  EXPECT_EQ(clone->cast[2]->name, u"extra");
+  ASSERT_EQ(clone->crew.size(), 2u);
+  EXPECT_EQ(clone->crew[0]->name, u"camera");
+  EXPECT_EQ(clone->crew[1], clone->cast[0]) << "a part in both lists is cloned once";
+  EXPECT_EQ(clone->ratings, source->ratings);
+}
+
+// The same fault in every build: the part read from "second" is made where the one read from
+// "first" was, unless the clone still holds that one.
+TEST_F(THelperTest, CloneTakesNoNewSourceForOneThatDiedAtItsAddress) {
+  auto source = std::make_shared<TMadeParts>();
+  auto clone = THelper::CloneObject(Value(source)).As<TMadeParts>();
+  ASSERT_TRUE(clone && clone->first && clone->second);
+  EXPECT_EQ(clone->first->name, u"first");
+  EXPECT_EQ(clone->second->name, u"second");
 }
 
 // Each object of a graph is cloned once: a cycle closes on the clones instead of recursing forever.
