@@ -37,9 +37,7 @@
 #include "game/ingame/gamescreen.h"
 #include "game/ingame/roomhandler.h"
 #include "game/ingame/roomhandler_adagency.h"
-#include "game/news/newseventsporticehockey.h"
-#include "game/news/newseventsportsoccer.h"
-#include "game/news/sportsprogrammedata.h"
+#include "game/news/newsagency.h"
 #include "tool/devbroadcaststatistic.h"
 #include "tool/devpanels.h"
 #include "tool/toolloop.h"
@@ -204,10 +202,8 @@ void InitModuleDevToolTypes() {
   InitModuleRoomBase();
   InitModuleRoomHandler();
   InitModuleRoomHandlerAdAgency();
-  // The sports exist with their types but are never stepped: the tool drives no game clock events.
-  InitModuleNewsEventSportSoccer();
-  InitModuleNewsEventSportIceHockey();
-  InitModuleSportsProgrammeData();
+  // The news agency and its sports exist, but nothing in the tool steps them.
+  InitModuleNewsAgency();
   InitModuleDevBroadcastStatistic();
   InitModuleDevPanels();
 }

@@ -14,7 +14,9 @@
 #include "game/base/gameconstants.h"
 #include "game/base/worldtime.h"
 #include "game/broadcast/publicimage.h"
+#include "game/content/newsevent.h"
 #include "game/ingame/roomhandler_adagency.h"
+#include "game/news/newsagency.h"
 #include "game/news/newseventsportcollection.h"
 #include "tool/devpanels.h"
 #include "tool/toolstartup.h"
@@ -164,18 +166,26 @@ TEST_F(ToolLoopTest, EachTurnAdvancesTheWorldClockByFourGameSecondsWhateverTimeP
   }
 }
 
-TEST_F(ToolLoopTest, TheToolsTypesAndTheSportsAreRegisteredButNoSportPlays) {
+TEST_F(ToolLoopTest, TheToolsTypesAndTheNewsAgencyAreThereButNothingStepsTheNews) {
   // clang-format off
   const char16_t* const types[] = {
       u"TDevDailyBroadcastStatisticCollection", u"TDevDailyBroadcastStatistic", u"TDevPanel",
       u"TDevPanel_ChannelImage", u"TDevPanel_ChannelReach", u"TDevPanel_BroadcastQuotes",
       u"TDevPanel_AdAgencyOffer", u"TDevPanel_AdAgencyOfferLog", u"TAdAgencyOfferLogEntry",
-      u"TNewsEventSportCollection", u"TNewsEventSport_Soccer", u"TNewsEventSport_IceHockey",
-      u"TSportsProgrammeData",
+      u"TNewsAgency", u"TNewsEventSportCollection", u"TNewsEventSport_Soccer",
+      u"TNewsEventSport_IceHockey",
   };
   // clang-format on
   for (const char16_t* type : types) EXPECT_TRUE(TypeRecord::Find(type)) << ToUtf8(type);
+
   for (int turn = 0; turn < 30; ++turn) RunDevToolTurn();
+  // The agency has its providers but never ran: no genre has a due time and no news was made.
+  const TNewsAgency& agency = GetNewsAgency();
+  EXPECT_EQ(agency.newsProviders.size(), 2u);
+  for (double due : agency.NextEventTimes) EXPECT_EQ(due, 0.0);
+  EXPECT_TRUE(GetNewsEventCollection().allNewsEvents->IsEmpty());
+  // No sport has leagues or played a match.
+  EXPECT_TRUE(GetNewsEventSportCollection().leagues->IsEmpty());
   EXPECT_TRUE(GetNewsEventSportCollection().matches->IsEmpty());
 }
 
