@@ -158,7 +158,8 @@ class Tool:
     def shot(self, label):
         self.shots += 1
         path = os.path.join(OUT, "%02d-%s.png" % (self.shots, label))
-        run("import", "-window", self.window, path, timeout=30)
+        # PNG24: plain 8-bit RGB, also for a frame of few colours (import would write a palette).
+        run("import", "-window", self.window, "PNG24:" + path, timeout=30)
         return read_png(path)[2]
 
     def end(self, seconds=30):

@@ -15,7 +15,8 @@
 //                                the elevator's and the figures' sheets (figuresheets.h), the
 //                                building's front and pieces (buildingsheets.h) and the room
 //                                board's sheet (roomboardsheets.h)
-// and the game's pictures of gamesheets.h.
+// and the game's pictures of gamesheets.h, targetgroupsheets.h and the interface panel's of
+// interfacesheets.h.
 //
 // The look is flat: filled and outlined shapes given as signed distances, with one pixel of
 // smoothing at the edges. Everything is computed from the tables below, so the output is the same
@@ -37,6 +38,8 @@
 #include "figuresheets.h"
 #include "imagegen/drawing.h"
 #include "imagegen/gamesheets.h"
+#include "imagegen/interfacesheets.h"
+#include "imagegen/targetgroupsheets.h"
 #include "roomboardsheets.h"
 
 namespace {
@@ -559,6 +562,8 @@ std::vector<Output> AllOutputs() {
   for (FigureSheet& sheet : FigureSheets()) outputs.push_back({sheet.path, sheet.picture, {}});
   for (FigureSheet& sheet : BuildingSheets()) outputs.push_back({sheet.path, sheet.picture, {}});
   for (Output& output : GameOutputs()) outputs.push_back(std::move(output));
+  for (Output& output : TargetGroupOutputs()) outputs.push_back(std::move(output));
+  for (Output& output : InterfaceOutputs()) outputs.push_back(std::move(output));
   outputs.push_back({RoomBoardSheetPath(), RoomBoardSheet(), {}});
   return outputs;
 }

@@ -4,15 +4,24 @@
 #include "Qelt/core/registry.h"
 #include "Qelt/core/registryloader.h"
 #include "Qelt/core/soundmanager.h"
+#include "Qelt/core/time.h"
 #include "Qelt/core/xmlhelper.h"
+#include "Qelt/gfx/guimanager.h"
+#include "Qelt/gfx/inputmanager.h"
+#include "Qelt/platform/console.h"
 #include "Qelt/platform/drawinglayer.h"
 #include "Qelt/platform/exception.h"
+#include "Qelt/platform/input.h"
 #include "Qelt/platform/module.h"
 #include "Qelt/platform/sharedstate.h"
 #include "Qelt/platform/typebuilder.h"
+#include "game/base/gamebase.h"
 #include "game/base/gameconfig.h"
 #include "game/base/playerbase.h"
+#include "game/base/worldtime.h"
+#include "game/building/elevator.h"
 #include "game/building/figurebase.h"
+#include "game/ingame/ingameinterface.h"
 #include "game/ingame/ingamescreenchangeeffect.h"
 #include "game/ingame/roomhandler.h"
 
@@ -115,6 +124,35 @@ void TInGameScreen::DrawContent(float) {
   const float x = _contentArea ? _contentArea->GetX() : 0;
   const float y = _contentArea ? _contentArea->GetY() : 0;
   DrawSpriteAt(GetBackground(), x, y);
+}
+
+void TInGameScreen::Update(float deltaTime) {
+  GUIManager().Update(ingameState, TGUIManager::Z_OPEN, TGUIManager::Z_OPEN,
+                      TGUIManager::PASS_DRAGGED | TGUIManager::PASS_UNDRAGGED);
+  UpdateContent(deltaTime);
+  const auto panel = GetInGameInterface();
+  const auto input = panel->chat ? panel->chat->guiInput : nullptr;
+  if (KeyManager().isHit(Key::kEnter) && input && !input->hasFocus()) {
+    const int64_t now = Time::GetAppTimeGone();
+    if (ChatAntiSpamTimer() < now) {
+      TGUIobject::setFocusedObject(input);
+    } else {
+      GetConsole().WriteLine(u"no spam pls (input stays deactivated). Timer: " +
+                             IntToText(ChatAntiSpamTimer() - now) + u"ms");
+    }
+  }
+  if (!GetWorldTime().IsPaused()) {
+    GetGameBase().Update(deltaTime);
+    GetElevator().Update();
+    GetRoomBaseCollection().UpdateEnteringAndLeavingStates();
+    GetFigureBaseCollection().UpdateAll();
+  }
+  panel->Update(deltaTime);
+}
+
+void TInGameScreen::DrawOverlay(float) {
+  GetInGameInterface()->Draw(1.0f);
+  if (errorDrawing) errorDrawing();
 }
 
 int TInGameScreen::HasScreenChangeEffect(const std::shared_ptr<TScreen>& otherScreen) const {
@@ -273,6 +311,10 @@ void InitModuleGameScreen() {
   InitModuleFigureBase();
   InitModuleRoomHandler();
   InitModuleIngameScreenChangeEffect();
+  InitModuleInGameInterface();
+  InitModuleGameBase();
+  InitModuleWorldTime();
+  InitModuleElevator();
   using G = TGameScreen;
   RegisterType<G>()
       .Field(u"backgroundSpriteName", &G::backgroundSpriteName)
@@ -300,6 +342,8 @@ void InitModuleGameScreen() {
       .Method(u"BeginEnter", &I::BeginEnter)
       .Method(u"BeginLeave", &I::BeginLeave)
       .Method(u"Draw", &I::Draw)
+      .Method(u"Update", &I::Update)
+      .Method(u"DrawOverlay", &I::DrawOverlay)
       .Method(u"ToString", &I::ToString);
   using R = TInGameScreen_Room;
   RegisterType<R>()

@@ -86,6 +86,12 @@ class TInGameScreen : public TScreen {
   void BeginLeave(const std::shared_ptr<TScreen>& toScreen) override;
   // The content only.
   void Draw(float tween) override { DrawContent(tween); }
+  // The running game's frame: the in-game widgets, the content, Enter to the chat's input line,
+  // then (unless the world time is paused) the game state, the elevator, the rooms' entering and
+  // leaving and the figures, and last the interface panel.
+  void Update(float deltaTime) override;
+  // The interface panel, then the open error boxes.
+  void DrawOverlay(float tween) override;
   String ToString() const override { return u"TInGameScreen: name=" + name; }
 
  private:
