@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# The end-to-end test: the tool in a real window on a virtual display (Xvfb :99 with GLX, started and
-# ended here by its process id), driven by vantor_e2e.py. The screenshots and the tool's output stay
-# in <build>/e2e/.
+# The end-to-end test: the tool in a real window on a virtual display (Xvfb with GLX on a free
+# display, started and ended here by its process id), driven by vantor_e2e.py. The screenshots and
+# the tool's output stay in <build>/e2e/.
 #   tests/e2e/run.sh [build folder]   (default build-test)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -22,17 +22,20 @@ stop_xvfb() {
   fi
 }
 trap stop_xvfb EXIT
-# Display :99 unless another run holds it; then the next free one, which Xvfb names itself.
-display_args=(:99)
-[[ -e /tmp/.X11-unix/X99 || -e /tmp/.X99-lock ]] && display_args=(-displayfd 1)
-Xvfb "${display_args[@]}" -screen 0 1280x800x24 +extension GLX -nolisten tcp >"$out/xvfb.out" 2>"$out/xvfb.log" &
+# Xvfb picks a free display itself and writes its number once it accepts connections, so that two
+# runs on one machine never share (or kill) one display.
+Xvfb -displayfd 1 -screen 0 1280x800x24 +extension GLX -nolisten tcp >"$out/xvfb.out" 2>"$out/xvfb.log" &
 xvfb_pid=$!
-display=":99"
-for _ in $(seq 100); do
-  [[ ${display_args[0]} == -displayfd && -s "$out/xvfb.out" ]] && display=":$(head -1 "$out/xvfb.out")"
-  DISPLAY=$display timeout 2 xdotool getmouselocation >/dev/null 2>&1 && break
+display=""
+for _ in $(seq 200); do
+  if [[ -z $display && -s "$out/xvfb.out" ]]; then display=":$(head -1 "$out/xvfb.out")"; fi
+  if [[ -n $display ]] && DISPLAY=$display timeout 2 xdotool getmouselocation >/dev/null 2>&1; then break; fi
   sleep 0.1
 done
+if [[ -z $display ]]; then
+  echo "e2e: Xvfb did not start ($out/xvfb.log)" >&2
+  exit 1
+fi
 
 # Mesa's and X's own allocations are theirs to free; only frames of those libraries are suppressed.
 export LSAN_OPTIONS="suppressions=$PWD/tests/e2e/lsan.supp:print_suppressions=0"

@@ -1,14 +1,17 @@
-// The current language for a test: English with the entries of the text (one "KEY=text" a line).
+// The current language for a test: the entries of the text (one "KEY = text" a line) as the
+// language of that code, or as English.
 #pragma once
 
 #include <memory>
 
 #include "Qelt/core/localization.h"
 
-inline void UseEnglishForTests(StringView entries) {
-  auto english = std::make_shared<TLocalizationLanguage>();
-  english->languageCode = u"en";
-  english->Parse(entries);
-  TLocalization::AddLanguage(english);
-  TLocalization::SetCurrentLanguage(u"en");
+inline void UseLanguageForTests(StringView code, StringView entries) {
+  auto language = std::make_shared<TLocalizationLanguage>();
+  language->languageCode = String(code);
+  language->Parse(entries);
+  TLocalization::AddLanguage(language);
+  TLocalization::SetCurrentLanguage(String(code));
 }
+
+inline void UseEnglishForTests(StringView entries) { UseLanguageForTests(u"en", entries); }

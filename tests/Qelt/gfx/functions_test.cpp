@@ -11,6 +11,7 @@
 #include "Qelt/platform/files.h"
 #include "Qelt/platform/recordingrenderer.h"
 #include "Qelt/platform/singleton.h"
+#include "support/language.h"
 #include "support/seams.h"
 
 namespace {
@@ -72,12 +73,8 @@ TEST_F(FunctionsTest, DottedValues) {
 }
 
 TEST_F(FunctionsTest, ConvertValueAbbreviatesByDigitsOrType) {
-  auto language = std::make_shared<TLocalizationLanguage>();
-  language->languageCode = u"de";
-  language->Parse(
-      u"ABBREVIATION_THOUSAND = Tsd.\nABBREVIATION_MILLION = Mio.\nABBREVIATION_BILLION = Mrd.\n");
-  TLocalization::AddLanguage(language);
-  TLocalization::SetCurrentLanguage(u"de");
+  UseLanguageForTests(
+      u"de", u"ABBREVIATION_THOUSAND = Tsd.\nABBREVIATION_MILLION = Mio.\nABBREVIATION_BILLION = Mrd.\n");
   EXPECT_EQ(TFunctions::convertValue(1500000, 0, 0), MathHelper::NumberToString(1.5, 2, 0) + u" Mio.");
   EXPECT_EQ(TFunctions::convertValue(999999, 0, 0), u"999.999");
   EXPECT_EQ(TFunctions::convertValue(-999999, 0, 0), u"-999.999");

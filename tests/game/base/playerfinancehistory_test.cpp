@@ -3,6 +3,7 @@
 #include "Qelt/core/localization.h"
 #include "financetest.h"
 #include "game/base/gameconstants.h"
+#include "support/language.h"
 
 namespace {
 
@@ -86,9 +87,7 @@ TEST_F(FinanceHistoryTest, InitTakesMinusOneAsNowAndCompareOrdersByTime) {
 }
 
 TEST_F(FinanceHistoryTest, DescriptionsNameTheirObjectOrAFallback) {
-  auto english = std::make_shared<TLocalizationLanguage>();
-  english->languageCode = u"en";
-  english->Parse(
+  UseEnglishForTests(
       u"FINANCES_HISTORY_FOR_PROGRAMMELICENCE = Licence %TITLE%\n"
       u"FINANCES_HISTORY_FOR_AUCTIONBIDREPAYED = Bid back: %TITLE%\n"
       u"FINANCES_HISTORY_OF_ADPROFIT = Ads of %TITLE%\n"
@@ -96,8 +95,6 @@ TEST_F(FinanceHistoryTest, DescriptionsNameTheirObjectOrAFallback) {
       u"FINANCES_HISTORY_FOR_NEWS = News %TITLE%\n"
       u"FINANCES_HISTORY_FOR_RENT = Rent %TITLE%\n"
       u"FINANCES_HISTORY_BY_CHEAT = Cheat\n");
-  TLocalization::AddLanguage(english);
-  TLocalization::SetCurrentLanguage(u"en");
 
   const auto titled = TTitledThing::Create(u"Night Shift");
   const auto untitled = TData::Create();  // an object, but no named game object

@@ -23,6 +23,7 @@
 #include "game/building/buildingbase.h"
 #include "game/building/figure.h"
 #include "game/building/roomdoor.h"
+#include "support/language.h"
 
 // A figure outside the building's geometry: its floor is fixed, its movement sets the velocity a
 // test chose (counting the calls), its drawing counts the calls.
@@ -92,13 +93,7 @@ class BuildingTest : public GameBaseTest {
   }
 
   // The current language: English with the entries of the text (one "KEY = text" a line).
-  static void UseLanguage(StringView entries) {
-    auto english = std::make_shared<TLocalizationLanguage>();
-    english->languageCode = u"en";
-    english->Parse(entries);
-    TLocalization::AddLanguage(english);
-    TLocalization::SetCurrentLanguage(u"en");
-  }
+  static void UseLanguage(StringView entries) { UseEnglishForTests(entries); }
 
   // Moves the real millisecond clock on.
   void AdvanceMs(int64_t ms) { seams.clock->Advance(ms); }

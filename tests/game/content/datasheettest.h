@@ -14,6 +14,7 @@
 #include "Qelt/platform/numeric.h"
 #include "Qelt/platform/recordingrenderer.h"
 #include "game/broadcast/datasheetskinbase.h"
+#include "support/language.h"
 
 inline String Num(double value) { return MathHelper::NumberToString(value, 4, 1); }
 
@@ -140,13 +141,7 @@ inline std::vector<String> GlyphTexts(const RecordingRenderer& recorder, const B
 }
 
 // Makes the lines ("KEY = text" each) the texts of the current language "en".
-inline void UseTexts(StringView lines) {
-  auto language = std::make_shared<TLocalizationLanguage>();
-  language->languageCode = u"en";
-  language->Parse(lines);
-  TLocalization::AddLanguage(language);
-  TLocalization::SetCurrentLanguage(u"en");
-}
+inline void UseTexts(StringView lines) { UseEnglishForTests(lines); }
 
 // The fake fonts (7 pixels a glyph, 9 in bold; the bold one also the titles' "default" 13) as the
 // skin's; the test resets the font loader with SetImageFontLoader(nullptr).

@@ -7,6 +7,7 @@
 #include "Qelt/core/random.h"
 #include "newstest.h"
 #include "support/fieldcopy.h"
+#include "support/language.h"
 
 namespace {
 
@@ -260,11 +261,7 @@ TEST_F(NewsEventTemplateTest, ASeedGivesTheSamePicksAgain) {
 }
 
 TEST_F(NewsEventTemplateTest, GenreTextsAreLocalizedByTheUpperCasedGenreName) {
-  auto english = std::make_shared<TLocalizationLanguage>();
-  english->languageCode = u"en";
-  english->Parse(u"NEWS_CURRENTAFFAIRS = Current affairs\nNEWS_UNKNOWN = Other\n");
-  TLocalization::AddLanguage(english);
-  TLocalization::SetCurrentLanguage(u"en");
+  UseEnglishForTests(u"NEWS_CURRENTAFFAIRS = Current affairs\nNEWS_UNKNOWN = Other\n");
   EXPECT_EQ(TNewsEventTemplate::GetGenreString(Genre::CURRENTAFFAIRS), u"Current affairs");
   EXPECT_EQ(TNewsEventTemplate::GetGenreString(99), u"Other");
 }

@@ -4,6 +4,7 @@
 
 #include "Qelt/platform/sharedstate.h"
 #include "licencetest.h"
+#include "support/language.h"
 
 namespace {
 
@@ -255,14 +256,10 @@ TEST_F(LicenceTest, CopiesKeepTheCriteriaAndTakeANewNumber) {
 }
 
 TEST_F(LicenceTest, CaptionsAreLocalizedFromTheirKeyOrTheirFlagsAndGenres) {
-  auto english = std::make_shared<TLocalizationLanguage>();
-  english->languageCode = u"en";
-  english->Parse(
+  UseEnglishForTests(
       u"PROGRAMME_FLAG_live = Live\nPROGRAMME_FLAG_trash = Trash\nPROGRAMME_GENRE_feature_yellowpress = "
       u"Yellow "
       u"press\nPROGRAMME_GENRE_comedy = Comedy\nPROGRAMME_GENRE_SHOW_AND_EVENTS = Shows and events\n");
-  TLocalization::AddLanguage(english);
-  TLocalization::SetCurrentLanguage(u"en");
 
   const auto visible = Filter::GetVisible();
   EXPECT_EQ(visible[18]->GetCaption(), u"Trash & Yellow press") << "the group's own flag and genre";

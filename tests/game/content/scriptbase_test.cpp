@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "scripttest.h"
+#include "support/language.h"
 
 namespace {
 
@@ -184,12 +185,9 @@ TEST_F(ScriptBaseTest, CustomTextsReplaceTheLocalizedOnes) {
 }
 
 TEST_F(ScriptBaseTest, GenreAndTypeTextsComeFromTheLocalisation) {
-  auto english = std::make_shared<TLocalizationLanguage>();
-  english->languageCode = u"en";
-  english->Parse(u"PROGRAMME_GENRE_" + ZVRProgrammeGenre::GetAsString(5) + u" = Comedy\nPROGRAMME_PRODUCT_" +
-                 ZVRProgrammeProductType::GetAsString(ZVRProgrammeProductType::SERIES) + u" = Series\n");
-  TLocalization::AddLanguage(english);
-  TLocalization::SetCurrentLanguage(u"en");
+  UseEnglishForTests(u"PROGRAMME_GENRE_" + ZVRProgrammeGenre::GetAsString(5) +
+                     u" = Comedy\nPROGRAMME_PRODUCT_" +
+                     ZVRProgrammeProductType::GetAsString(ZVRProgrammeProductType::SERIES) + u" = Series\n");
 
   TScriptBase script;
   script.mainGenre = 5;

@@ -15,6 +15,7 @@
 #include "game/content/programmelicence.h"
 #include "game/content/script.h"
 #include "ingametest.h"
+#include "support/language.h"
 
 namespace {
 
@@ -60,13 +61,7 @@ void Icon(StringView name, uint32_t fill) {
 }
 
 // The lines ("KEY = text" each) as the texts of the current language "en".
-void UseEnglish(StringView lines) {
-  auto english = std::make_shared<TLocalizationLanguage>();
-  english->languageCode = u"en";
-  english->Parse(lines);
-  TLocalization::AddLanguage(english);
-  TLocalization::SetCurrentLanguage(u"en");
-}
+void UseEnglish(StringView lines) { UseEnglishForTests(lines); }
 
 class AdContractSheetPictureTest : public InGameTest {
  protected:

@@ -11,6 +11,7 @@
 #include "Qelt/gfx/widgettesting.h"
 #include "Qelt/platform/pixmapfile.h"
 #include "interfacetest.h"
+#include "support/language.h"
 
 namespace {
 
@@ -30,15 +31,11 @@ class InterfacePictureTest : public InterfaceTest {
     EXPECT_EQ(reader->LoadFromXML(u"config/fonts.xml", 1), 1);
     GUIManager()._defaultfont = nullptr;
     LoadGuiSprites();
-    auto english = std::make_shared<TLocalizationLanguage>();
-    english->languageCode = u"en";
-    english->Parse(
+    UseEnglishForTests(
         u"OK=OK\nDO_NOT_SHOW_AGAIN=Do not show this tip again\nDO_NOT_SHOW_ANY_TIPS=Show no more tips\n"
         u"closing at %TIME%=closes at %TIME%\nDAY=day\nWEEK_SHORT_MONDAY=Mo\nWEEK_SHORT_TUESDAY=Tu\n"
         u"WEEK_SHORT_WEDNESDAY=We\nWEEK_SHORT_THURSDAY=Th\nWEEK_SHORT_FRIDAY=Fr\nWEEK_SHORT_SATURDAY=Sa\n"
         u"WEEK_SHORT_SUNDAY=Su\n");
-    TLocalization::AddLanguage(english);
-    TLocalization::SetCurrentLanguage(u"en");
   }
 
   // A nine-patch of w x h with equal borders and content insets, painted pixel by pixel (0xRRGGBB,

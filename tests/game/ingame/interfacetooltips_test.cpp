@@ -11,6 +11,7 @@
 #include "game/broadcast/programmeplantest.h"
 #include "game/ingame/rizuz.h"
 #include "game/ingame/tooltipaudience.h"
+#include "support/language.h"
 
 namespace {
 
@@ -184,11 +185,7 @@ TEST_F(InterfaceTooltipTest, MenuButtons) {
   EXPECT_EQ(MenuButtonTooltipTexts(1).content, u"OPEN_MENU");
   EXPECT_EQ(MenuButtonTooltipTexts(2).title, u"HELP");
   EXPECT_EQ(MenuButtonTooltipTexts(2).content, u"SHOW_HELP");
-  auto english = std::make_shared<TLocalizationLanguage>();
-  english->languageCode = u"en";
-  english->Parse(u"SET_SPEED_TO_X = Speed %SPEED%, please");
-  TLocalization::AddLanguage(english);
-  TLocalization::SetCurrentLanguage(u"en");
+  UseEnglishForTests(u"SET_SPEED_TO_X = Speed %SPEED%, please");
   for (int32_t button = 3; button <= 5; ++button) {
     EXPECT_EQ(MenuButtonTooltipTexts(button).title, u"GAMESPEED");
     EXPECT_EQ(MenuButtonTooltipTexts(button).content, u"Speed " + IntToText(button - 2) + u", please");

@@ -10,6 +10,7 @@
 #include "Qelt/core/localization.h"
 #include "Qelt/core/random.h"
 #include "game/news/newseventsportcollection.h"
+#include "support/language.h"
 
 // The report lines of the sports' match kinds.
 class TTestSportMatch : public TNewsEventSportMatch {
@@ -78,10 +79,4 @@ inline SportPtr AddSportWithLeague(const SportLeaguePtr& league, int position = 
 }
 
 // A language "de" with the texts given as "KEY = text" lines, made the current one.
-inline void UseSportTexts(StringView lines) {
-  auto language = std::make_shared<TLocalizationLanguage>();
-  language->languageCode = u"de";
-  language->Parse(lines);
-  TLocalization::AddLanguage(language);
-  TLocalization::SetCurrentLanguage(u"de");
-}
+inline void UseSportTexts(StringView lines) { UseLanguageForTests(u"de", lines); }
