@@ -37,6 +37,7 @@
 #include "game/ingame/gamescreen.h"
 #include "game/ingame/roomhandler.h"
 #include "game/ingame/roomhandler_adagency.h"
+#include "game/news/newsagency.h"
 #include "tool/devbroadcaststatistic.h"
 #include "tool/devpanels.h"
 #include "tool/toolloop.h"
@@ -133,6 +134,9 @@ void StartDevTool() {
 
   tool.registryLoader = std::make_shared<TRegistryLoader>();
   tool.registryLoader->baseURI = ProbeBaseFolder();
+  // The station map collection registers its listener for map data on first use: made here, it
+  // hears a map element of the configuration as well.
+  GetStationMapCollection();
   LoadConfiguration(*tool.registryLoader);
   const String& base = tool.registryLoader->baseURI;
 
@@ -198,6 +202,8 @@ void InitModuleDevToolTypes() {
   InitModuleRoomBase();
   InitModuleRoomHandler();
   InitModuleRoomHandlerAdAgency();
+  // The news agency and its sports exist, but nothing in the tool steps them.
+  InitModuleNewsAgency();
   InitModuleDevBroadcastStatistic();
   InitModuleDevPanels();
 }

@@ -3,6 +3,8 @@
 // map, the languages, one plain room per room definition, four players with one antenna each, player
 // 1's figure standing in the ad agency (filled once), the ad agency's screen current, the five
 // developer panels, and the synthetic daily broadcast statistics in place of the game model's.
+// The news agency's module is imported (the agency and its sports exist), but nothing of it is
+// started or stepped: no news is made and no sport plays.
 //
 //   InitModuleDevToolTypes();   // imports and the tool's types (tests stop here)
 //   StartDevTool();             // the world; raises the fatal errors

@@ -134,6 +134,27 @@ class Tool:
         xdotool("mouseup", button)
         self.turns()
 
+    def shot_until(self, label, condition, seconds=10):
+        """Screenshots until condition holds for one (then true) or the time-out (false); the last
+        picture is kept under the label."""
+        end = time.time() + seconds
+        while True:
+            rows = self.shot(label)
+            if condition(rows):
+                return True, rows
+            if time.time() >= end:
+                return False, rows
+            self.turns(3)
+
+    def pick(self, x, y):
+        """A short left click that picks up the card under (x, y) or drops the card held there.
+        Pressed and released at once: a press held 400 ms would count as a long click, which
+        cancels a drag."""
+        self.move(x, y)
+        xdotool("mousedown", "1")
+        xdotool("mouseup", "1")
+        self.turns()
+
     def shot(self, label):
         self.shots += 1
         path = os.path.join(OUT, "%02d-%s.png" % (self.shots, label))
@@ -168,6 +189,67 @@ def blend(colour, alpha=0.75, under=(50, 50, 50)):
     return tuple(round(alpha * c + (1 - alpha) * u) for c, u in zip(colour, under))
 
 
+# The offer list's rows (13 apart from y 391, 12 high) at x 265, right of their text: grey by parity.
+OFFER_ROWS_MAX = 16
+OFFER_ROW_GREYS = ((100, 100, 100), (80, 80, 80))
+PANEL_GREY = (50, 50, 50)
+
+
+def row_y(index):
+    return 391 + 13 * index + 6
+
+
+# The start-up's lines in order: each database file and the summary (LOAD, from the database
+# loader), the map's population, the start-up fill in mode 2, then the first turn's refill in mode 1.
+STARTUP_LINES = (
+    r"LOAD\s*\| TDATABASE\.LOAD\(\): Loaded DB \"[^\"]+\" \(version 3\)\. Found ",
+    r"LOAD\s*\|\s*(TDATABASE\.LOAD\(\))?: Loaded from \d+ DBs\. Found .* advertisements, .*"
+    r" Loading time: \d+ms$",
+    r"calculated a population of:\d+ in \d+ms",
+    r"RefillBlocksMode2\.",
+    r"RefillBlocksMode1\.",
+)
+
+
+def startup_in_order(text):
+    at = 0
+    for line in STARTUP_LINES:
+        found = re.compile(line, re.M).search(text, at)
+        if not found:
+            return False
+        at = found.end()
+    return True
+
+
+def offer_rows(rows):
+    """The number of offer rows from the top, each in its parity's grey, up to the panel's end."""
+    count = 0
+    while count < OFFER_ROWS_MAX and near(rows[row_y(count)][265], OFFER_ROW_GREYS[count % 2]):
+        count += 1
+    return count
+
+
+def offer_rows_end(rows, count):
+    """Whether the list ends after count rows: the panel's grey below the last one."""
+    return count == OFFER_ROWS_MAX or near(rows[row_y(count)][265], PANEL_GREY)
+
+
+# The offer log's columns (added at x 271, removed at x 536): a row at its left margin, where no
+# text is drawn, differs from the empty panel.
+LOG_COLUMNS = (271, 536)
+LOG_INSIDE = blend((20, 20, 20))
+
+
+def log_rows(rows, index):
+    """Whether both columns show a row at index."""
+    return all(not near(rows[row_y(index)][x], LOG_INSIDE) for x in LOG_COLUMNS)
+
+
+def log_empty(rows, index):
+    """Whether neither column shows a row at index."""
+    return all(near(rows[row_y(index)][x], LOG_INSIDE) for x in LOG_COLUMNS)
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     tool = Tool("run1")
@@ -186,9 +268,7 @@ def main():
     check(tool.wait_for("RefillBlocksMode1."), "the first turn refills in mode 1")
     log = tool.log()
     check(log.startswith("App Log v1.0") or "App Log v1.0" in log.splitlines()[0], "the log's title")
-    order = [log.find(t) for t in ("Loaded DB \"", "Loaded from ", "calculated a population of:",
-                                   "RefillBlocksMode2.", "RefillBlocksMode1.")]
-    check(all(i >= 0 for i in order) and order == sorted(order), "the start-up lines in order")
+    check(startup_in_order(log), "the start-up lines in order")
     check(not re.search(r"^\S*\s*(ERR|WRN)", log, re.M) and " ERR " not in log and " WRN " not in log,
           "no ERR or WRN line")
 
@@ -201,6 +281,9 @@ def main():
     check(near(rows[500][990], blend((10, 40, 0))), "the quotes panel's margin")
     room = region(rows, 0, 20, 800, 360)
     check(len(set(room)) > 50, "the room is drawn")
+    offers = offer_rows(rows)
+    check(offers > 0 and offer_rows_end(rows, offers),
+          "the offer rows at x 265 in alternating greys (%d rows), then the panel" % offers)
 
     # Hot keys.
     mode_region = lambda rows: region(rows, 805, 549, 120, 14)
@@ -251,14 +334,41 @@ def main():
     tool.move(995, 645)
     time.sleep(0.3)
     check(near(tool.shot("selected")[397][135], (140, 120, 100)), "the clicked row is selected")
+    check(log_rows(tool.shot("log-before-replace"), 1), "the offer log holds the last refresh's rows")
     refills = tool.count("RefillBlocksMode1.")
     tool.click(135, 619)
     tool.move(995, 645)
     check(tool.wait_for("RefillBlocksMode1.", refills + 1, 5), "the replace button refills once")
+    replaced, rows = tool.shot_until("log-replaced", lambda rows: log_empty(rows, 1))
+    check(replaced and log_rows(rows, 0), "the offer log shows one removed and one added offer")
 
-    tool.shot("end")
+    # A card of the lowest shelf (258, 214; cards 21 x 64) picked up and dropped into the suitcase:
+    # the shelf has a gap, the suitcase holds the card and the offer list has one row less.
+    tool.move(995, 645)
+    before = tool.shot("before-drag")
+    offers = offer_rows(before)
+    shelf = lambda rows: region(rows, 258, 214, 84, 94)
+    suitcase = lambda rows: region(rows, 520, 100, 250, 120)
+    tool.pick(268, 240)
+    for x, y in ((330, 210), (420, 180), (510, 160)):
+        tool.move(x, y)
+    time.sleep(0.3)  # no double click with the pick-up
+    tool.pick(560, 160)
+    tool.move(995, 645)
+    dropped, after = tool.shot_until("dragged", lambda rows: offer_rows(rows) == offers - 1)
+    check(dropped and offer_rows_end(after, offers - 1), "the offer list has one row less after the drag")
+    check(shelf(after) != shelf(before), "the lowest shelf changes")
+    check(suitcase(after) != suitcase(before), "the suitcase changes")
+
+    # Esc ends the tool even while a card (the shelf's second one) hangs on the mouse.
+    tool.pick(290, 255)
+    tool.move(500, 300)
+    held, _ = tool.shot_until("end", lambda rows: shelf(rows) != shelf(after))
+    check(held, "a second card is picked up")
     xdotool("key", "--window", tool.window, "Escape")
-    check(tool.end() == 0, "Esc ends the tool with exit code 0")
+    check(tool.end() == 0, "Esc ends the tool with exit code 0, also during a drag")
+    with open(os.path.join(OUT, "run1.stdout.txt"), encoding="utf-8") as f:
+        check(startup_in_order(f.read()), "the console shows the start-up lines in order")
 
     second = Tool("run2")
     if second.window:

@@ -2,10 +2,23 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
+#include "Qelt/gfx/bitmapfont.h"
+#include "Qelt/gfx/color.h"
+#include "Qelt/platform/drawinglayer.h"
 #include "Qelt/platform/input.h"
+#include "Qelt/platform/softwarerenderer.h"
+#include "Qelt/platform/typerecord.h"
 #include "game/base/gameconstants.h"
 #include "game/base/worldtime.h"
+#include "game/broadcast/publicimage.h"
+#include "game/content/newsevent.h"
 #include "game/ingame/roomhandler_adagency.h"
+#include "game/news/newsagency.h"
+#include "game/news/newseventsportcollection.h"
+#include "tool/devpanels.h"
 #include "tool/toolstartup.h"
 #include "tool/toolstartupfixture.h"
 
@@ -22,14 +35,65 @@ class ToolLoopTest : public ToolTest {
     GetPolledInput().ReleaseKey(key);
     for (int turn = 0; turn < 3; ++turn) RunDevToolTurn();
   }
+  // A left click at (x, y), then the pointer parked in the window's top left corner.
+  static void ClickAt(int x, int y) {
+    GetPolledInput().MoveMouse(x, y);
+    GetPolledInput().PressMouse(1);
+    RunDevToolTurn();
+    GetPolledInput().ReleaseMouse(1);
+    GetPolledInput().MoveMouse(0, 0);
+    for (int turn = 0; turn < 2; ++turn) RunDevToolTurn();
+  }
+
+  // The auto-refresh status line (805, 565) as one render draws it on the software device, after a
+  // red drawing colour was left behind.
+  static std::vector<uint32_t> RenderedStatusLine() {
+    DrawingLayer& layer = GetDrawingLayer();
+    layer.SetColor(255, 0, 0);
+    AppRender();
+    return StatusLinePixels();
+  }
+  // The text alone in white with the base font over the tool's grey.
+  static std::vector<uint32_t> ExpectedStatusLine(const char16_t* text) {
+    DrawingLayer& layer = GetDrawingLayer();
+    layer.SetClsColor(50, 50, 50);
+    layer.Cls();
+    GetBitmapFontManager()->baseFont->draw(text, 805, 565, TColor::Create(255, 255, 255));
+    return StatusLinePixels();
+  }
+  static std::vector<uint32_t> StatusLinePixels() {
+    const auto picture = GetDrawingLayer().GrabPixmap(805, 565, 190, 14);
+    std::vector<uint32_t> pixels;
+    for (int y = 0; y < picture->Height(); ++y) {
+      for (int x = 0; x < picture->Width(); ++x) pixels.push_back(picture->ReadPixel(x, y));
+    }
+    return pixels;
+  }
+  static void UseSoftwareDevice() {
+    GetDrawingLayer().SetGraphicsDriver(SoftwareGraphicsDriver());
+    ASSERT_TRUE(GetDrawingLayer().OpenGraphics(1000, 650));
+  }
 };
 
-TEST_F(ToolLoopTest, TheFirstTurnRefillsEveryOfferInModeOne) {
+TEST_F(ToolLoopTest, TheFirstTurnRefillsEveryOfferInModeOneAndClearsTheOfferLog) {
   ASSERT_EQ(LogCount("RefillBlocksMode1."), 0);
+  const auto& log = DevPanels().devPanelAdAgencyOfferLog;
+  log->addedAdContracts->Insert(Value(u"earlier-offer"), Value(std::make_shared<TAdAgencyOfferLogEntry>()));
+  const auto startUpFill = GetRoomHandler_AdAgency().GetContractsInStock();
+  ASSERT_FALSE(startUpFill.empty());
+
   RunDevToolTurn();
   EXPECT_EQ(LogCount("RefillBlocksMode1."), 1);
   EXPECT_EQ(GetRoomHandler_AdAgency().refillMode, 1);
   EXPECT_FALSE(DevTool().refreshRequested);
+  EXPECT_FALSE(log->addedAdContracts->Contains(Value(u"earlier-offer")));
+  // Every offer may be replaced: the log holds what this refill took away and put in.
+  EXPECT_GT(log->removedAdContracts->Count(), 0);
+  EXPECT_GT(log->addedAdContracts->Count(), 0);
+  for (const auto& offer : GetRoomHandler_AdAgency().GetContractsInStock()) {
+    EXPECT_TRUE(log->addedAdContracts->Contains(Value(offer->GetGUID())) ||
+                std::find(startUpFill.begin(), startUpFill.end(), offer) != startUpFill.end());
+  }
   RunDevToolTurn();
   EXPECT_EQ(LogCount("RefillBlocksMode1."), 1) << "nothing pending, no refill";
 }
@@ -44,6 +108,27 @@ TEST_F(ToolLoopTest, MCyclesTheRefillModeAndEachPressRefreshes) {
   TurnWithKey('M');
   EXPECT_EQ(DevTool().refillModeIndex, 0);
   EXPECT_EQ(GetRoomHandler_AdAgency().refillMode, 1);
+  EXPECT_EQ(LogCount("RefillBlocksMode1."), 2);
+}
+
+TEST_F(ToolLoopTest, WithoutAutoRefreshAPanelChangeWaitsForSpace) {
+  RunDevToolTurn();
+  UseSoftwareDevice();
+  const auto on = ExpectedStatusLine(u"[A] Auto-Refresh an"),
+             off = ExpectedStatusLine(u"[A] Auto-Refresh aus");
+  ASSERT_NE(on, off);
+  EXPECT_EQ(RenderedStatusLine(), on);
+  TurnWithKey('A');
+  EXPECT_EQ(RenderedStatusLine(), off);
+
+  // The "+" of player 1's image.
+  const float image = GetPublicImageOfPlayer(1)->GetAverageImage();
+  ClickAt(955, 27);
+  EXPECT_GT(GetPublicImageOfPlayer(1)->GetAverageImage(), image) << "the panel changed the image";
+  EXPECT_TRUE(DevTool().refreshRequested);
+  EXPECT_EQ(LogCount("RefillBlocksMode1."), 1) << "only the first turn's refill";
+  TurnWithKey(Key::kSpace);
+  EXPECT_FALSE(DevTool().refreshRequested);
   EXPECT_EQ(LogCount("RefillBlocksMode1."), 2);
 }
 
@@ -71,12 +156,37 @@ TEST_F(ToolLoopTest, TabFlipsTheDeveloperOverlay) {
   EXPECT_EQ(debugInfoVisible, 0);
 }
 
-TEST_F(ToolLoopTest, EachTurnAdvancesTheWorldClockByItsFrameTime) {
+TEST_F(ToolLoopTest, EachTurnAdvancesTheWorldClockByFourGameSecondsWhateverTimePassed) {
   RunDevToolTurn();
-  const double before = GetWorldTime().GetTimeGone();
-  clock->Advance(33);
-  RunDevToolTurn();
-  EXPECT_GT(GetWorldTime().GetTimeGone(), before);
+  for (int64_t realTime : {0, 16, 250}) {
+    const double before = GetWorldTime().GetTimeGone();
+    clock->Advance(realTime);
+    RunDevToolTurn();
+    EXPECT_DOUBLE_EQ(GetWorldTime().GetTimeGone() - before, 4.0) << realTime << " ms";
+  }
+}
+
+TEST_F(ToolLoopTest, TheToolsTypesAndTheNewsAgencyAreThereButNothingStepsTheNews) {
+  // clang-format off
+  const char16_t* const types[] = {
+      u"TDevDailyBroadcastStatisticCollection", u"TDevDailyBroadcastStatistic", u"TDevPanel",
+      u"TDevPanel_ChannelImage", u"TDevPanel_ChannelReach", u"TDevPanel_BroadcastQuotes",
+      u"TDevPanel_AdAgencyOffer", u"TDevPanel_AdAgencyOfferLog", u"TAdAgencyOfferLogEntry",
+      u"TNewsAgency", u"TNewsEventSportCollection", u"TNewsEventSport_Soccer",
+      u"TNewsEventSport_IceHockey",
+  };
+  // clang-format on
+  for (const char16_t* type : types) EXPECT_TRUE(TypeRecord::Find(type)) << ToUtf8(type);
+
+  for (int turn = 0; turn < 30; ++turn) RunDevToolTurn();
+  // The agency has its providers but never ran: no genre has a due time and no news was made.
+  const TNewsAgency& agency = GetNewsAgency();
+  EXPECT_EQ(agency.newsProviders.size(), 2u);
+  for (double due : agency.NextEventTimes) EXPECT_EQ(due, 0.0);
+  EXPECT_TRUE(GetNewsEventCollection().allNewsEvents->IsEmpty());
+  // No sport has leagues or played a match.
+  EXPECT_TRUE(GetNewsEventSportCollection().leagues->IsEmpty());
+  EXPECT_TRUE(GetNewsEventSportCollection().matches->IsEmpty());
 }
 
 TEST_F(ToolLoopTest, EscOrACloseRequestEndsTheLoop) {

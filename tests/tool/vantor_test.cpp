@@ -15,11 +15,14 @@ struct ProgramRun {
   std::string out, err, log;
 };
 
-// The program run in the folder (under a time-out against a hang), with SDL's offscreen driver.
-ProgramRun RunVantor(const DataCopy& data, const std::filesystem::path& folder) {
+// The program run in the folder (under a time-out against a hang), with SDL's video driver (the
+// offscreen one unless a test names another).
+ProgramRun RunVantor(const DataCopy& data, const std::filesystem::path& folder,
+                     const std::string& videoDriver = "offscreen") {
   const std::filesystem::path out = data.Root() / "stdout.txt", err = data.Root() / "stderr.txt";
-  const std::string command = "cd '" + folder.string() + "' && SDL_VIDEODRIVER=offscreen timeout 120 '" +
-                              ZEVRA_VANTOR + "' >'" + out.string() + "' 2>'" + err.string() + "'";
+  const std::string command = "cd '" + folder.string() + "' && SDL_VIDEODRIVER=" + videoDriver +
+                              " timeout 120 '" + ZEVRA_VANTOR + "' >'" + out.string() + "' 2>'" +
+                              err.string() + "'";
   const int status = std::system(command.c_str());
   ProgramRun run;
   run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -33,11 +36,21 @@ ProgramRun RunVantor(const DataCopy& data, const std::filesystem::path& folder) 
   return run;
 }
 
+// The line of the text that holds what, or "".
+std::string LineWith(const std::string& text, const std::string& what) {
+  const auto at = text.find(what);
+  if (at == std::string::npos) return {};
+  const auto begin = text.rfind('\n', at);
+  const auto start = begin == std::string::npos ? 0 : begin + 1;
+  return text.substr(start, text.find('\n', at) - start);
+}
+
 TEST(Vantor, EndsWithTheFatalErrorOnBrokenData) {
   struct Case {
     const char* label;
     void (*change)(const DataCopy&);
     const char* error;
+    const char* videoDriver = "offscreen";
   };
   // clang-format off
   const Case cases[] = {
@@ -55,12 +68,14 @@ TEST(Vantor, EndsWithTheFatalErrorOnBrokenData) {
                                  "TSprite.InitFromConfig: Image is null."},
       {"genres removed",         [](const DataCopy& d) { d.Replace("config/programmedatamods.xml", "<genres>", "<genresGone>"); },
                                  "Registry misses \"genres\"."},
+      {"no video driver",        [](const DataCopy&) {},
+                                 "Failed to initialize graphics! No render engine available.", "none-such"},
   };
   // clang-format on
   for (const Case& c : cases) {
     DataCopy data;
     c.change(data);
-    const ProgramRun run = RunVantor(data, data.Data());
+    const ProgramRun run = RunVantor(data, data.Data(), c.videoDriver);
     EXPECT_EQ(run.exitCode, 1) << c.label << "\n" << run.err;
     EXPECT_NE(run.err.find(c.error), std::string::npos) << c.label << "\n" << run.err;
     EXPECT_NE(run.log.find(c.error), std::string::npos) << c.label;
@@ -73,8 +88,9 @@ TEST(Vantor, WithoutADataFolderReportsTheMissingFilesAndEnds) {
   // The copy's root holds the data folder but no marker: its parent is read, where nothing is.
   const ProgramRun run = RunVantor(data, data.Root());
   EXPECT_EQ(run.exitCode, 1) << run.err;
-  EXPECT_NE(run.out.find("file '../config/startup.xml' not found or invalid."), std::string::npos) << run.out;
-  EXPECT_NE(run.log.find("file '../config/startup.xml' not found or invalid."), std::string::npos);
+  const std::string missing = "file '../config/startup.xml' not found or invalid.";
+  EXPECT_NE(LineWith(run.out, missing).find(" LOAD "), std::string::npos) << run.out;
+  EXPECT_NE(LineWith(run.log, missing).find(" LOAD "), std::string::npos) << run.log;
   EXPECT_NE(run.err.find("Registry misses \"genres\"."), std::string::npos) << run.err;
   EXPECT_EQ(run.err.find("Sanitizer"), std::string::npos) << run.err;
 }
