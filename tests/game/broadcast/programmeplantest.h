@@ -72,6 +72,50 @@ class TPlanTestMaterial : public TBroadcastMaterialDefaultImpl {
   }
 };
 
+// A material of the type (programme or advertisement) from the source; with `calls` it records its
+// cycle hooks there.
+inline std::shared_ptr<TPlanTestMaterial> MakePlanTestMaterial(
+    StringView title, const std::shared_ptr<TBroadcastMaterialSource>& source, int32_t type, int32_t blocks,
+    int32_t owner, const std::shared_ptr<std::vector<String>>& calls = nullptr) {
+  auto material = std::make_shared<TPlanTestMaterial>();
+  material->title = String(title);
+  material->source = source;
+  material->blocks = blocks;
+  material->owner = owner;
+  material->calls = calls;
+  material->setMaterialType(type);
+  material->setUsedAsType(type);
+  return material;
+}
+
+// A programme of player `owner` of the genre running `blocks` hours, its licence (with data,
+// released at time 0) owned too.
+inline std::shared_ptr<TPlanTestMaterial> MakePlanTestProgramme(
+    StringView title, int32_t blocks, int32_t owner, int32_t genre,
+    const std::shared_ptr<std::vector<String>>& calls = nullptr) {
+  auto data = std::make_shared<TProgrammeData>();
+  data->blocks = blocks;
+  data->genre = genre;
+  data->releaseTime = 0;
+  auto licence = std::make_shared<TProgrammeLicence>();
+  licence->SetData(data);
+  licence->owner = owner;
+  return MakePlanTestMaterial(title, licence, ZVRBroadcastMaterialType::PROGRAMME, blocks, owner, calls);
+}
+
+// An advertisement of player `owner` for a contract of `spots` spots in 10 days, signed on day 0.
+inline std::shared_ptr<TPlanTestMaterial> MakePlanTestAdvertisement(
+    StringView title, int32_t spots, int32_t owner,
+    const std::shared_ptr<std::vector<String>>& calls = nullptr) {
+  auto base = std::make_shared<TAdContractBase>();
+  base->spotCount = spots;
+  base->daysToFinish = 10;
+  auto contract = std::make_shared<TAdContract>()->Create(base);
+  contract->owner = owner;
+  contract->daySigned = 0;
+  return MakePlanTestMaterial(title, contract, ZVRBroadcastMaterialType::ADVERTISEMENT, 1, owner, calls);
+}
+
 class ProgrammePlanTest : public BroadcastTest {
  protected:
   using Type = ZVRBroadcastMaterialType;
@@ -97,25 +141,12 @@ class ProgrammePlanTest : public BroadcastTest {
 
   // A programme of player `owner` running `blocks` hours, its licence (with data) owned too.
   MaterialPtr Programme(StringView title, int32_t blocks = 1, int32_t owner = 1, int32_t genre = 0) {
-    auto data = std::make_shared<TProgrammeData>();
-    data->blocks = blocks;
-    data->genre = genre;
-    data->releaseTime = 0;
-    auto licence = std::make_shared<TProgrammeLicence>();
-    licence->SetData(data);
-    licence->owner = owner;
-    return Material(title, licence, Type::PROGRAMME, blocks, owner);
+    return MakePlanTestProgramme(title, blocks, owner, genre, calls);
   }
 
   // An advertisement of player `owner` for a contract of `spots` spots, signed on day 0.
   MaterialPtr Advertisement(StringView title, int32_t spots = 3, int32_t owner = 1) {
-    auto base = std::make_shared<TAdContractBase>();
-    base->spotCount = spots;
-    base->daysToFinish = 10;
-    auto contract = std::make_shared<TAdContract>()->Create(base);
-    contract->owner = owner;
-    contract->daySigned = 0;
-    return AdvertisementOf(title, contract, owner);
+    return MakePlanTestAdvertisement(title, spots, owner, calls);
   }
   MaterialPtr AdvertisementOf(StringView title, const std::shared_ptr<TAdContract>& contract,
                               int32_t owner = 1) {
@@ -124,15 +155,7 @@ class ProgrammePlanTest : public BroadcastTest {
 
   MaterialPtr Material(StringView title, const std::shared_ptr<TBroadcastMaterialSource>& source,
                        int32_t type, int32_t blocks, int32_t owner) {
-    auto material = std::make_shared<TPlanTestMaterial>();
-    material->title = String(title);
-    material->source = source;
-    material->blocks = blocks;
-    material->owner = owner;
-    material->calls = calls;
-    material->setMaterialType(type);
-    material->setUsedAsType(type);
-    return material;
+    return MakePlanTestMaterial(title, source, type, blocks, owner, calls);
   }
 
   static std::shared_ptr<TProgrammeLicence> LicenceOf(const MaterialPtr& m) { return ProgrammeLicenceOf(m); }

@@ -67,32 +67,10 @@ class PanelTest : public InterfaceTest {
 
   // A programme of the genre running for the blocks, or an advertisement, of the channel's owner.
   static MaterialPtr Programme(StringView title, int32_t owner, int32_t genre = 1, int32_t blocks = 2) {
-    auto data = std::make_shared<TProgrammeData>();
-    data->blocks = blocks;
-    data->genre = genre;
-    auto licence = std::make_shared<TProgrammeLicence>();
-    licence->SetData(data);
-    licence->owner = owner;
-    return Material(title, licence, Type::PROGRAMME, blocks, owner);
+    return MakePlanTestProgramme(title, blocks, owner, genre);
   }
   static MaterialPtr Advertisement(StringView title, int32_t owner) {
-    auto base = std::make_shared<TAdContractBase>();
-    base->spotCount = 3;
-    base->daysToFinish = 10;
-    auto contract = std::make_shared<TAdContract>()->Create(base);
-    contract->owner = owner;
-    return Material(title, contract, Type::ADVERTISEMENT, 1, owner);
-  }
-  static MaterialPtr Material(StringView title, const std::shared_ptr<TBroadcastMaterialSource>& source,
-                              int32_t type, int32_t blocks, int32_t owner) {
-    auto material = std::make_shared<TPlanTestMaterial>();
-    material->title = String(title);
-    material->source = source;
-    material->blocks = blocks;
-    material->owner = owner;
-    material->setMaterialType(type);
-    material->setUsedAsType(type);
-    return material;
+    return MakePlanTestAdvertisement(title, 3, owner);
   }
   // Placed into the channel's slot of the kind at the broadcast hour.
   void Place(int32_t channel, const MaterialPtr& material, int32_t slotType) {
