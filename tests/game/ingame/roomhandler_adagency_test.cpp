@@ -38,6 +38,22 @@ class AdAgencyTest : public InGameTest, public AdAgencyWorld {
     return String(kind) + IntToText(contract->id);
   }
 
+  // The steps in refill mode 2 and then 1, each on a fresh agency (log and recorded events empty)
+  // over 40 templates that any slot may use.
+  template <class Steps>
+  void InBothModes(Steps steps) {
+    GameRules().adContractInstancesMax = 0;
+    Templates(40);
+    for (const int32_t mode : {2, 1}) {
+      SCOPED_TRACE(mode);
+      Agency().Initialize();
+      Agency().refillMode = mode;
+      TLogger::ResetForTests();
+      events.Clear();
+      steps(mode);
+    }
+  }
+
   // Fills the first normal and cheap slots with offers of their kind.
   static void Stock(int normal, int cheap) {
     for (int i = 0; i < normal; ++i) Agency().AddContract(Offer(0));
@@ -538,14 +554,7 @@ TEST_F(AdAgencyTest, NoTemplatesAtAllLeaveTheSlotsEmptyAndATemplatelessContractI
 // ---- Listeners inside the refill ----
 
 TEST_F(AdAgencyTest, ARefillAskedForByAListenerRunsAfterTheRunningOneInBothModes) {
-  GameRules().adContractInstancesMax = 0;
-  Templates(40);
-  for (const int32_t mode : {2, 1}) {
-    SCOPED_TRACE(mode);
-    Agency().Initialize();
-    Agency().refillMode = mode;
-    TLogger::ResetForTests();
-    events.Clear();
+  InBothModes([&](int32_t mode) {
     // Refills once, with replacing, from inside the first announcement.
     int asked = 0;
     std::vector<int32_t> stockSeenByTheListener;
@@ -585,17 +594,11 @@ TEST_F(AdAgencyTest, ARefillAskedForByAListenerRunsAfterTheRunningOneInBothModes
       EXPECT_EQ(std::count(announced.begin(), announced.end(), Id(offer, u"remove:")), 0);
       EXPECT_EQ(offer->owner, 0);
     }
-  }
+  });
 }
 
 TEST_F(AdAgencyTest, AListenerMayTakeAwayTheOfferJustAddedInBothModes) {
-  GameRules().adContractInstancesMax = 0;
-  Templates(40);
-  for (const int32_t mode : {2, 1}) {
-    SCOPED_TRACE(mode);
-    Agency().Initialize();
-    Agency().refillMode = mode;
-    events.Clear();
+  InBothModes([&](int32_t) {
     // Takes every third offer off the shelves as soon as it is announced.
     int added = 0;
     std::vector<AdContractPtr> taken;
@@ -629,7 +632,7 @@ TEST_F(AdAgencyTest, AListenerMayTakeAwayTheOfferJustAddedInBothModes) {
     Agency().ReFillBlocks(false, 1.0f);
     EXPECT_EQ(Agency().GetContractsInStockCount(), 16);
     EXPECT_EQ(events.Count(u"adagency.addAdContract"), 6);
-  }
+  });
 }
 
 TEST_F(AdAgencyTest, ARefillAskedForDuringAReorderWaitsUntilEveryOfferIsBack) {
