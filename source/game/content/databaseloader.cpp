@@ -197,6 +197,7 @@ auto TDatabaseLoader::ReadItem(const XmlNode& node, StringView kind, StringView 
   } catch (const std::exception& error) {
     reason = FromUtf8(error.what());
   }
+  for (auto undo = item_.rollbacks.rbegin(); undo != item_.rollbacks.rend(); ++undo) (*undo)();
   TLogger::Log(kLoadFunction,
                u"Skipped " + String(kind) + u" " + QuotedText(TXmlHelper::FindValue(node, idName)) + u" of " +
                    QuotedText(CurrentFile()) + u", line " + IntToText(node->Line()) + u": " + reason +
@@ -278,6 +279,15 @@ String TDatabaseLoader::RequireID(const XmlNode& node, StringView idName) {
   const String id = TXmlHelper::FindValue(node, idName);
   if (TrimText(id).empty()) ThrowNodeError(u"DB: " + QuotedText(idName) + u" is missing or blank.", node);
   return id;
+}
+
+void TDatabaseLoader::ProtectGeneratedName(const std::shared_ptr<TPersonGeneratorEntry>& dataset) {
+  TPersonGenerator& generator = *GetPersonGenerator();
+  if (!dataset || generator.IsProtected(dataset->firstName, dataset->lastName)) return;
+  generator.ProtectDataset(dataset);
+  item_.rollbacks.push_back([first = dataset->firstName, last = dataset->lastName] {
+    GetPersonGenerator()->UnprotectName(first, last);
+  });
 }
 
 ProgrammeLicencePtr TDatabaseLoader::FindLicence(StringView guid) {

@@ -47,6 +47,8 @@
 #include "game/content/programmerole.h"
 #include "game/content/scripttemplate.h"
 
+class TPersonGeneratorEntry;
+
 // A database item that cannot be read: the payload is the full report (the message, the file and
 // line, the element's XML), Reason the message alone and Line the element's line.
 class DatabaseError : public Exception {
@@ -192,12 +194,15 @@ class TDatabaseLoader : public TObject {
 
  protected:
   // What the current top-level item made: registered when it was read without error, dropped when
-  // it was skipped. Readers look in the maps first, so an item finds what it made itself.
+  // it was skipped. Readers look in the maps first, so an item finds what it made itself. What an
+  // item must change at once outside its objects (a name pair taken in the person generator, so
+  // that its next draw gets another) is undone by its rollbacks when it is skipped, last first.
   struct ItemScope {
     std::map<String, ProgrammeLicencePtr> licences;
     std::map<String, ProgrammeDataPtr> data;
     std::map<String, ProgrammePersonPtr> persons;
     std::vector<std::function<void()>> registrations;
+    std::vector<std::function<void()>> rollbacks;
     bool extends = false;
   };
   ItemScope item_;
@@ -221,6 +226,9 @@ class TDatabaseLoader : public TObject {
   void Warn(const XmlNode& node, StringView text) const;
   // A staff member's person, made (fictional, insignificant) when the GUID is unknown.
   ProgrammePersonPtr StaffPerson(const XmlNode& member, StringView guid);
+  // Protects the generated name pair for the current item; a skipped item hands it back (unless
+  // the generator held it already).
+  void ProtectGeneratedName(const std::shared_ptr<TPersonGeneratorEntry>& dataset);
 };
 
 // Loads the folder with the given loader, or a new one.

@@ -87,7 +87,7 @@ ProgrammePersonPtr TDatabaseLoader::LoadV3ProgrammePersonBaseFromNode(const XmlN
   if (dataset) {
     dataset->firstName = person->firstName;
     dataset->lastName = person->lastName;
-    GetPersonGenerator()->ProtectDataset(dataset);
+    ProtectGeneratedName(dataset);
   }
   if (const auto celebrity = std::dynamic_pointer_cast<TProgrammePerson>(person)) {
     const DatabaseRecord images(*this, TXmlHelper::FindChild(node, u"images"), {u"face_code"});

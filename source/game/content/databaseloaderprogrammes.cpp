@@ -316,7 +316,7 @@ ProgrammePersonPtr TDatabaseLoader::StaffPerson(const XmlNode& member, StringVie
   person->fictional = 1;
   if (!generator.empty()) {
     if (const auto dataset = GetPersonGenerator()->GetUniqueDatasetFromString(generator)) {
-      GetPersonGenerator()->ProtectDataset(dataset);
+      ProtectGeneratedName(dataset);
       person->firstName = dataset->firstName;
       person->lastName = dataset->lastName;
       person->countryCode = dataset->countryCode;
