@@ -110,7 +110,8 @@ class TDatabaseLoader : public TObject {
   // line, with required a notification when series, movies, news or ads are missing, and last
   // FixLoadedData.
   virtual void LoadDir(const String& dir, int32_t required);
-  // One file; anything but version 3 is logged and not read.
+  // One file; anything but version 3 is logged and not read. A file that cannot be read or parsed
+  // logs that reason alone (it is no version-2 file).
   virtual void Load(const String& fileURI);
   virtual void LoadV3(const std::shared_ptr<TXmlHelper>& xml);
 
