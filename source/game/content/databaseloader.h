@@ -15,10 +15,11 @@
 //
 // Items. An item whose id is already known extends that object: only the values it names change
 // (the way later files amend earlier ones). Every top-level item is read inside one guard: a bad
-// item (no id, a value that breaks the model, a number that is no number, a missing required
-// value) raises DatabaseError, which the guard turns into one error line naming the file, the
-// element's line, the kind and the id; the item is skipped (what it made is not registered; an
-// object it extended keeps what was read before the error) and the rest of the load goes on.
+// item (no id, a value that breaks the model, a number that is no number or does not fit its field,
+// a missing required value) raises DatabaseError, which the guard turns into one error line naming
+// the file, the element's line, the kind, the id and the value; the item is skipped (what it made
+// is not registered and the name pairs it took are handed back; an object it extended keeps what
+// was read before the error) and the rest of the load goes on.
 // LoadDir never throws. Unknown effect and achievement kinds are warned about and left out.
 //
 // The value lookup of TXmlHelper is used throughout: a value is an attribute, a child element's
