@@ -35,24 +35,21 @@ String DevString(StringView key, StringView defaultValue) {
   return GameRules().devConfig->GetString(Value(String(key)), String(defaultValue));
 }
 
-// The parsed document of a file, or an empty one (a root without children) when the file cannot
-// be read or parsed; the error is logged first.
+// The parsed document of a file, or null (the reason logged) when the file cannot be read or
+// parsed.
 std::shared_ptr<TXmlHelper> OpenDatabaseFile(const String& fileURI) {
+  std::string bytes;
+  if (GetFileSystem().TypeOf(fileURI) != FILETYPE_FILE || !ReadFileBytes(fileURI, bytes)) {
+    TLogger::Log(kLoadFunction, u"Cannot read " + QuotedText(fileURI) + u".", LOG_ERROR);
+    return nullptr;
+  }
   auto xml = std::make_shared<TXmlHelper>();
   xml->filename = fileURI;
-  std::string bytes;
-  if (GetFileSystem().TypeOf(fileURI) == FILETYPE_FILE && ReadFileBytes(fileURI, bytes)) {
-    xml->xmlDoc = ParseXmlBytes(bytes, nullptr, fileURI);
-    if (!xml->xmlDoc) {
-      TLogger::Log(kLoadFunction, u"Cannot parse " + QuotedText(fileURI) + u": " + LastXmlParseError(),
-                   LOG_ERROR);
-    }
-  } else {
-    TLogger::Log(kLoadFunction, u"Cannot read " + QuotedText(fileURI) + u".", LOG_ERROR);
-  }
+  xml->xmlDoc = ParseXmlBytes(bytes, nullptr, fileURI);
   if (!xml->xmlDoc) {
-    xml->xmlDoc = TXmlHelper::CreateDocument(String());
-    TXmlHelper::CreateRootNode(xml->xmlDoc, String());
+    TLogger::Log(kLoadFunction, u"Cannot parse " + QuotedText(fileURI) + u": " + LastXmlParseError(),
+                 LOG_ERROR);
+    return nullptr;
   }
   return xml;
 }
@@ -158,12 +155,14 @@ void TDatabaseLoader::Load(const String& fileURI) {
   config->AddString(Value(u"currentFileURI"), fileURI);
   licenceIndexMade_ = false;
   licenceIndex_.clear();
-  const auto xml = OpenDatabaseFile(fileURI);
   moviesCount = 0;
   seriesCount = 0;
   newsCount = 0;
   achievementCount = 0;
   contractsCount = 0;
+  // A file that cannot be read or parsed has logged why; it says nothing about its version.
+  const auto xml = OpenDatabaseFile(fileURI);
+  if (!xml) return;
   const XmlNode versionNode = TXmlHelper::FindChild(xml->GetRootNode(), u"version");
   const int32_t version = versionNode ? TXmlHelper::FindValueInt(versionNode, u"value", 2) : 2;
   if (version == 3) {
@@ -197,6 +196,7 @@ auto TDatabaseLoader::ReadItem(const XmlNode& node, StringView kind, StringView 
   } catch (const std::exception& error) {
     reason = FromUtf8(error.what());
   }
+  for (auto undo = item_.rollbacks.rbegin(); undo != item_.rollbacks.rend(); ++undo) (*undo)();
   TLogger::Log(kLoadFunction,
                u"Skipped " + String(kind) + u" " + QuotedText(TXmlHelper::FindValue(node, idName)) + u" of " +
                    QuotedText(CurrentFile()) + u", line " + IntToText(node->Line()) + u": " + reason +
@@ -278,6 +278,15 @@ String TDatabaseLoader::RequireID(const XmlNode& node, StringView idName) {
   const String id = TXmlHelper::FindValue(node, idName);
   if (TrimText(id).empty()) ThrowNodeError(u"DB: " + QuotedText(idName) + u" is missing or blank.", node);
   return id;
+}
+
+void TDatabaseLoader::ProtectGeneratedName(const std::shared_ptr<TPersonGeneratorEntry>& dataset) {
+  TPersonGenerator& generator = *GetPersonGenerator();
+  if (!dataset || generator.IsProtected(dataset->firstName, dataset->lastName)) return;
+  generator.ProtectDataset(dataset);
+  item_.rollbacks.push_back([first = dataset->firstName, last = dataset->lastName] {
+    GetPersonGenerator()->UnprotectName(first, last);
+  });
 }
 
 ProgrammeLicencePtr TDatabaseLoader::FindLicence(StringView guid) {

@@ -87,7 +87,7 @@ ProgrammePersonPtr TDatabaseLoader::LoadV3ProgrammePersonBaseFromNode(const XmlN
   if (dataset) {
     dataset->firstName = person->firstName;
     dataset->lastName = person->lastName;
-    GetPersonGenerator()->ProtectDataset(dataset);
+    ProtectGeneratedName(dataset);
   }
   if (const auto celebrity = std::dynamic_pointer_cast<TProgrammePerson>(person)) {
     const DatabaseRecord images(*this, TXmlHelper::FindChild(node, u"images"), {u"face_code"});
@@ -155,8 +155,9 @@ std::shared_ptr<TAdContractBase> TDatabaseLoader::LoadV3AdContractBaseFromNode(
   AppendLocalizedText(base->title, node, u"title");
   AppendLocalizedText(base->description, node, u"description");
 
+  const XmlNode dataNode = TXmlHelper::FindChild(node, u"data");
   DatabaseRecord data(
-      *this, TXmlHelper::FindChild(node, u"data"),
+      *this, dataNode,
       {u"infomercial", u"quality", u"repetitions", u"fix_price", u"duration", u"profit", u"penalty",
        u"pro_pressure_groups", u"contra_pressure_groups", u"infomercial_profit", u"fix_infomercial_profit",
        u"year_range_from", u"year_range_to", u"available", u"blocks"});
@@ -173,12 +174,17 @@ std::shared_ptr<TAdContractBase> TDatabaseLoader::LoadV3AdContractBaseFromNode(
   base->contraPressureGroups = data.Int(u"contra_pressure_groups", base->contraPressureGroups);
   base->profitBase = data.Float(u"profit", base->profitBase);
   base->penaltyBase = data.Float(u"penalty", base->penaltyBase);
-  base->infomercialProfitBase = static_cast<int32_t>(
-      data.Float(u"infomercial_profit", static_cast<float>(base->infomercialProfitBase)));
-  base->fixedInfomercialProfit = static_cast<int32_t>(
-      data.Float(u"fix_infomercial_profit", static_cast<float>(base->fixedInfomercialProfit)));
-  if (base->infomercialProfitBase == 0)
-    base->infomercialProfitBase = static_cast<int32_t>(base->profitBase * 0.1);
+  // Whole numbers written as reals: each must fit the int32 field when truncated.
+  for (const auto& [name, field] :
+       {std::pair{u"infomercial_profit", &TAdContractBase::infomercialProfitBase},
+        std::pair{u"fix_infomercial_profit", &TAdContractBase::fixedInfomercialProfit}}) {
+    const float value = data.Float(name, static_cast<float>(base.get()->*field));
+    base.get()->*field = TruncateToField(*this, dataNode, name, value);
+  }
+  if (base->infomercialProfitBase == 0) {
+    base->infomercialProfitBase =
+        TruncateToField(*this, dataNode, u"infomercial_profit (a tenth of profit)", base->profitBase * 0.1);
+  }
 
   ReadAvailability(data, node, base->availableScript, base->availableYearRangeFrom,
                    base->availableYearRangeTo);

@@ -1,10 +1,13 @@
 // The database readers of programmes (with nested episodes and collections), roles and script
 // templates.
 
+#include <limits>
+
 #include "Qelt/core/hashes.h"
 #include "Qelt/core/logger.h"
 #include "Qelt/gfx/helper.h"
 #include "Qelt/platform/console.h"
+#include "game/base/datanumber.h"
 #include "game/base/gameconstants.h"
 #include "game/content/databaseloader.h"
 #include "game/content/databaseloaderrecord.h"
@@ -42,9 +45,7 @@ void AppendGenres(TDatabaseLoader& loader, const XmlNode& node, StringView list,
   if (list.empty()) return;
   for (const String& piece : SplitText(list, u',')) {
     if (TrimText(piece).empty()) continue;
-    if (!HasLeadingNumber(piece, true)) {
-      loader.ThrowNodeError(u"DB: genre " + QuotedText(piece) + u" is not a number.", node);
-    }
+    CheckNumberText(loader, node, u"genre", piece, true);
     const int32_t genre = TextToInt(piece);
     if (keep(genre) && !Contains(genres, genre)) genres.push_back(genre);
   }
@@ -316,7 +317,7 @@ ProgrammePersonPtr TDatabaseLoader::StaffPerson(const XmlNode& member, StringVie
   person->fictional = 1;
   if (!generator.empty()) {
     if (const auto dataset = GetPersonGenerator()->GetUniqueDatasetFromString(generator)) {
-      GetPersonGenerator()->ProtectDataset(dataset);
+      ProtectGeneratedName(dataset);
       person->firstName = dataset->firstName;
       person->lastName = dataset->lastName;
       person->countryCode = dataset->countryCode;
@@ -425,7 +426,13 @@ ScriptTemplatePtr TDatabaseLoader::LoadV3ScriptTemplateFromNode(const XmlNode& n
       {u"price",  &T::priceMin,  &T::priceMax,  &T::priceSlope,  &T::SetPriceRange}};
   // clang-format on
   const NameList rangeNames = {u"min", u"max", u"slope", u"value"};
-  const auto percent = [](float value) { return static_cast<int32_t>(100.0f * value); };
+  // The default of a percent is the current value x 100 (in float, as it was stored), truncated and
+  // held to the int32 range: a range near its end may round just past it.
+  const auto percent = [](float value) {
+    const float scaled = 100.0f * value;
+    if (TruncatesToInt(scaled)) return static_cast<int32_t>(scaled);
+    return scaled > 0 ? std::numeric_limits<int32_t>::max() : std::numeric_limits<int32_t>::min();
+  };
   T& target = *script;
   for (const auto& range : kPercentRanges) {
     const XmlNode rangeNode = TXmlHelper::FindChild(node, range.child);

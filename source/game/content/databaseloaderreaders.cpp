@@ -75,11 +75,7 @@ void TDatabaseLoader::LoadV3ModifiersFromNode(const std::shared_ptr<TBroadcastMa
     if (!NamedAs(modifier, u"modifier")) continue;
     const auto data = TXmlHelper::LoadAllValuesToData(modifier, nullptr);
     RequireKeys(*this, *data, {u"name", u"value"}, u"modifier", modifier);
-    if (!HasLeadingNumber(data->GetString(Value(u"value")), false)) {
-      ThrowNodeError(
-          u"DB: <modifier> value " + QuotedText(data->GetString(Value(u"value"))) + u" is not a number.",
-          modifier);
-    }
+    CheckNumberText(*this, modifier, u"<modifier> value", data->GetString(Value(u"value")), false);
     source->SetModifier(data->GetString(Value(u"name")), data->GetFloat(Value(u"value"), 0));
   }
 }
@@ -203,7 +199,10 @@ int64_t TDatabaseLoader::CreateReleaseTime(const std::shared_ptr<TData>& data, i
   year = std::max(yearMin, std::min(year, yearMax));
   if (day == -1) day = dayMin != 0 && dayMax != 0 ? RandRangePower(dayMin, dayMax, daySlope) : 1;
   if (hour == -1) hour = hourMin != 0 && hourMax != 0 ? RandRangePower(hourMin, hourMax, hourSlope) : 1;
-  return static_cast<int64_t>(clock.MakeTime(year, day, hour, 0, 0));
+  // A time beyond the int64 seconds (an absurd year on a long calendar) is no release time: 0, which
+  // the programme reader reports.
+  const double time = clock.MakeTime(year, day, hour, 0, 0);
+  return time >= -0x1p63 && time < 0x1p63 ? static_cast<int64_t>(time) : 0;
 }
 
 // Fix-ups -----------------------------------------------------------------------------------------

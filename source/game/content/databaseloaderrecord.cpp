@@ -1,30 +1,8 @@
 #include "game/content/databaseloaderrecord.h"
 
+#include "game/base/datanumber.h"
 #include "game/content/databaseloader.h"
 #include "game/content/templatevariables.h"
-
-namespace {
-
-bool IsDigitIn(char16_t c, int base) {
-  if (base == 2) return c == u'0' || c == u'1';
-  if (c >= u'0' && c <= u'9') return true;
-  return base == 16 && ((c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F'));
-}
-
-}  // namespace
-
-bool HasLeadingNumber(StringView text, bool integer) {
-  std::size_t i = 0;
-  while (i < text.size() && text[i] <= 32) ++i;
-  if (i == text.size()) return true;
-  if (text[i] == u'+' || text[i] == u'-') ++i;
-  if (i >= text.size()) return false;
-  if (integer && (text[i] == u'$' || text[i] == u'%')) {
-    return i + 1 < text.size() && IsDigitIn(text[i + 1], text[i] == u'$' ? 16 : 2);
-  }
-  if (!integer && text[i] == u'.') ++i;
-  return i < text.size() && IsDigitIn(text[i], 10);
-}
 
 DatabaseRecord::DatabaseRecord(TDatabaseLoader& loader, XmlNode node, const NameList& names)
     : loader_(loader), node_(std::move(node)), data_(TData::Create()) {
@@ -40,8 +18,7 @@ DatabaseRecord& DatabaseRecord::Add(const XmlNode& node, const NameList& names) 
 
 void DatabaseRecord::CheckNumber(StringView name, bool integer) const {
   const Value value = data_->Get(Value(String(name)));
-  if (value.IsNull() || HasLeadingNumber(value.Text(), integer)) return;
-  loader_.ThrowNodeError(u"DB: " + String(name) + u" \"" + value.Text() + u"\" is not a number.", node_);
+  if (!value.IsNull()) CheckNumberText(loader_, node_, name, value.Text(), integer);
 }
 
 String DatabaseRecord::Str(StringView name, const String& defaultValue) const {
@@ -63,15 +40,34 @@ float DatabaseRecord::Percent(StringView name, float current) const {
 }
 
 int32_t DatabaseRecord::Bool(StringView name, int32_t defaultValue) const {
+  // A word ("true", "no") reads as it is; a number must fit, so that 4294967296 is not false.
+  const Value value = data_->Get(Value(String(name)));
+  if (!value.IsNull() && IntegerFit(value.Text()) == NumberFit::OutOfRange) CheckNumber(name, true);
   return data_->GetBool(Value(String(name)), defaultValue);
+}
+
+void CheckNumberText(TDatabaseLoader& loader, const XmlNode& node, StringView name, StringView text,
+                     bool integer) {
+  const NumberFit fit = integer ? IntegerFit(text) : RealFit(text);
+  if (fit == NumberFit::Fits) return;
+  loader.ThrowNodeError(u"DB: " + String(name) + u" " + QuotedText(text) +
+                            (fit == NumberFit::NotANumber ? u" is not a number." : u" is out of range."),
+                        node);
+}
+
+int32_t TruncateToField(TDatabaseLoader& loader, const XmlNode& node, StringView what, double value) {
+  if (!TruncatesToInt(value)) {
+    loader.ThrowNodeError(
+        u"DB: " + String(what) + u" " + FromAscii(FormatGeneral(value, 9, false)) + u" is out of range.",
+        node);
+  }
+  return static_cast<int32_t>(value);
 }
 
 int32_t ReadIntValue(TDatabaseLoader& loader, const XmlNode& node, StringView name, int32_t defaultValue) {
   if (!node || !TXmlHelper::HasValue(node, name)) return defaultValue;
   const String text = TXmlHelper::FindValue(node, name);
-  if (!HasLeadingNumber(text, true)) {
-    loader.ThrowNodeError(u"DB: " + String(name) + u" \"" + text + u"\" is not a number.", node);
-  }
+  CheckNumberText(loader, node, name, text, true);
   return text.empty() ? defaultValue : TextToInt(text);
 }
 

@@ -1,8 +1,10 @@
 // The value records of the database loader: the named values of one element gathered into a TData
 // (TXmlHelper::LoadValuesToData) and read back with a default, as the loader's readers do for every
 // child ("data", "conditions", "details", ...). A value that is present but empty reads as 0 or the
-// empty text, not as the default. A number whose text has no leading number at all ("abc") is
-// refused with DatabaseError, so that a typing error skips its item instead of loading a 0.
+// empty text, not as the default. A number whose text has no leading number at all ("abc"), or one
+// that does not fit its field (an integer beyond int32, a real beyond float or infinite: see
+// game/base/datanumber.h), is refused with DatabaseError, so that a typing error skips its item
+// instead of loading a 0 or a wrapped value.
 //
 //   DatabaseRecord data(loader, TXmlHelper::FindChild(item, u"data"), {u"quality", u"blocks"});
 //   base->quality = data.Percent(u"quality", base->quality);   // 75 -> 0.75; default kept x 100
@@ -35,7 +37,7 @@ class DatabaseRecord {
   const std::shared_ptr<TData>& Data() const { return data_; }
 
  private:
-  // Raises DatabaseError when the value is present and not a number.
+  // Raises DatabaseError when the value is present and not a number of its field.
   void CheckNumber(StringView name, bool integer) const;
 
   TDatabaseLoader& loader_;
@@ -43,11 +45,16 @@ class DatabaseRecord {
   std::shared_ptr<TData> data_;
 };
 
-// Whether the text reads as a number: empty, or a leading sign and digit after white space
-// ("12px" does; "$1f" and "%101" do as integers; ".5" as a real).
-bool HasLeadingNumber(StringView text, bool integer);
+// Raises DatabaseError through the loader, naming the value and its text, when the text is no
+// number or does not fit its field (an int32 for integer, else a float): "12px" reads 12, "$1f" and
+// "%101" are integers, ".5" a real, an empty text 0.
+void CheckNumberText(TDatabaseLoader& loader, const XmlNode& node, StringView name, StringView text,
+                     bool integer);
+// A real truncated for an int32 field; one that is not finite or beyond the int32 range raises
+// DatabaseError naming what.
+int32_t TruncateToField(TDatabaseLoader& loader, const XmlNode& node, StringView what, double value);
 // A value of the element read directly as an integer: the default when missing or empty; a value
-// without a leading number raises DatabaseError through the loader.
+// that is no number or beyond int32 raises DatabaseError through the loader.
 int32_t ReadIntValue(TDatabaseLoader& loader, const XmlNode& node, StringView name, int32_t defaultValue);
 // The value out of low..high raises DatabaseError naming what it is.
 void RequireRange(TDatabaseLoader& loader, const XmlNode& node, StringView what, int32_t value, int32_t low,

@@ -74,6 +74,34 @@ TEST_F(DatabaseLoaderTest, AGeneratorNamesAPersonAndProtectsTheName) {
       GetPersonGenerator()->protectedNames->Contains(Value(ToLowerText(u"Kurt|" + person->lastName))));
 }
 
+TEST_F(DatabaseLoaderTest, ASkippedItemHandsTheGeneratedNamesItProtectedBack) {
+  const auto& names = *GetPersonGenerator()->protectedNames;
+  loader->Load(UseFile("db/skipped.xml", R"(<zvrdb><version value="3"/>
+    <celebritypeople>
+      <person id="c-bad-detail" generator="de,m"><details gender="x" /></person>
+      <person id="c-bad-data" generator="de,f"><data skill="high" /></person>
+    </celebritypeople>
+    <allprogrammes>
+      <programme id="prog-bad"><staff><member function="1" generator="de,m" /></staff><ratings critics="abc" /></programme>
+    </allprogrammes></zvrdb>)"));
+  EXPECT_EQ(Count({u"ERR", u"Skipped "}), 3u) << Dump();
+  EXPECT_EQ(GetProgrammePersonBase(u"c-bad-detail"), nullptr);
+  EXPECT_EQ(names.Count(), 0) << "no name pair stays taken by what was skipped";
+
+  // A name the generator held before the skipped item stays protected.
+  GetPersonGenerator()->ProtectName(u"Kurt", u"Held");
+  loader->Load(UseFile("db/held.xml", R"(<zvrdb><version value="3"/><celebritypeople>
+      <person id="c-held" generator="de,m" first_name="Kurt" last_name="Held"><details job="x" /></person>
+    </celebritypeople></zvrdb>)"));
+  EXPECT_EQ(names.Count(), 1);
+  EXPECT_TRUE(names.Contains(Value(u"kurt|held")));
+
+  loader->Load(UseFile("db/good.xml", R"(<zvrdb><version value="3"/><celebritypeople>
+      <person id="c-good" generator="de,m"><details gender="1" /></person></celebritypeople></zvrdb>)"));
+  ASSERT_NE(GetProgrammePersonBase(u"c-good"), nullptr);
+  EXPECT_EQ(names.Count(), 2) << "a person read whole keeps its name";
+}
+
 TEST_F(DatabaseLoaderTest, AGeneratorWithoutANameLeavesTheIDAsFirstName) {
   InstanceSlot<TPersonGenerator>::Set(std::make_shared<TEmptyPersonGenerator>());
   loader->Load(UseFile("db/people.xml", R"(<zvrdb><version value="3"/><insignificantpeople>
