@@ -254,8 +254,9 @@ NewsEventTemplatePtr TDatabaseLoader::LoadV3NewsEventTemplateFromNode(
   if (!happenTime.empty()) {
     const std::vector<int> values = StringHelper::StringToIntArray(happenTime, u",");
     if (!values.empty() && values[0] != -1) {
-      std::vector<int32_t> parameters(8, -1);
-      for (std::size_t i = 1; i < values.size() && i <= parameters.size(); ++i) parameters[i - 1] = values[i];
+      // The values the data gave, at most eight: the rule's rows are chosen by their count.
+      std::vector<int32_t> parameters(values.begin() + 1, values.end());
+      if (parameters.size() > 8) parameters.resize(8);
       news->happenTime = GetWorldTime().CalcTime_Auto(values[0], parameters);
     }
   }
