@@ -27,3 +27,9 @@ inline bool AcceptPlayerID(int32_t playerID, StringView function) {
                LOG_ERROR);
   return false;
 }
+
+// The same for the arrays whose slot 0 holds what belongs to no player (counts and statistics by
+// owner): the ids 0 to PLAYER_ID_LIMIT.
+inline bool AcceptOwnerID(int32_t ownerID, StringView function) {
+  return ownerID == 0 || AcceptPlayerID(ownerID, function);
+}

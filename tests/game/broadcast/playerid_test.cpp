@@ -12,6 +12,10 @@
 #include "game/base/gamebase.h"
 #include "game/base/playerbase.h"
 #include "game/base/playerfinancehistory.h"
+#include "game/broadcast/broadcaststatistic.h"
+#include "game/broadcast/playerprogrammecollection.h"
+#include "game/broadcast/programmeplan.h"
+#include "game/content/programmelicence.h"
 
 namespace {
 
@@ -37,6 +41,7 @@ class PlayerIDTest : public BroadcastHourTest {
 TEST_F(PlayerIDTest, EveryPerPlayerArrayTakesTheIDsUpToTheBoundAndRefusesOthersWithOneError) {
   using Material = std::shared_ptr<TBroadcastMaterial>;
   TBroadcastManager& manager = GetBroadcastManager();
+  TBroadcastAudiencePrediction prediction;
   // Each array: storing a new entry for the id (whether it was stored) and the array's length.
   struct Array {
     const char* name;
@@ -98,6 +103,22 @@ TEST_F(PlayerIDTest, EveryPerPlayerArrayTakesTheIDsUpToTheBoundAndRefusesOthersW
          return id >= 1 && static_cast<std::size_t>(id) <= manager.currentProgrammeBroadcastMaterial.size() &&
                 manager.GetCurrentProgrammeBroadcastMaterial(id) == nullptr;
        }, [&] { return manager.currentProgrammeBroadcastMaterial.size(); }},
+      {"programme plans", [](int32_t id) {
+         const auto plan = std::make_shared<TPlayerProgrammePlan>();
+         GetPlayerProgrammePlanCollection().Set(id, plan);
+         return GetPlayerProgrammePlanCollection().Get(id) == plan;
+       }, [] { return GetPlayerProgrammePlanCollection().plans.size(); }},
+      {"programme collections", [](int32_t id) {
+         const auto collection = std::make_shared<TPlayerProgrammeCollection>();
+         GetPlayerProgrammeCollectionCollection().Set(id, collection);
+         return GetPlayerProgrammeCollectionCollection().Get(id) == collection;
+       }, [] { return GetPlayerProgrammeCollectionCollection().plans.size(); }},
+      {"predicted attractions", [&](int32_t id) {
+         const auto attraction = std::make_shared<TAudienceAttraction>();
+         prediction.SetAttraction(id, attraction);
+         return id >= 1 && static_cast<std::size_t>(id) <= prediction.attractions.size() &&
+                prediction.attractions[id - 1] == attraction;
+       }, [&] { return prediction.attractions.size(); }},
       {"audience results", [&](int32_t id) {
          const auto result = std::make_shared<TAudienceResult>();
          manager.SetAudienceResult(id, result);
@@ -136,4 +157,48 @@ TEST_F(PlayerIDTest, AStationMapIsMadeForAnIDUpToTheBoundOnly) {
   }
   EXPECT_EQ(Maps().stationMaps.size(), static_cast<std::size_t>(PLAYER_ID_LIMIT) + 1);
   EXPECT_THROW(GetStationMap(0, 1), Exception) << "ids below 1 raise, as they always did";
+}
+
+// Arrays whose ids below 1 have an answer of their own (slot 0 of an owner's counts, the empty
+// result of no player) keep it; ids beyond the bound are refused there too.
+TEST_F(PlayerIDTest, ArraysByOwnerKeepTheirAnswerBelowOneAndRefuseIDsBeyondTheBound) {
+  TBroadcastMaterialSource source;
+  TProgrammeLicence licence;
+  TBroadcastStatistic statistic;
+  TDailyBroadcastStatistic day;
+  struct Array {
+    const char* name;
+    bool ownerSlot;  // ids below 1 land in slot 0 (else they are not stored)
+    std::function<bool(int32_t)> store;
+    std::function<std::size_t()> length;
+  };
+  // clang-format off
+  const Array arrays[] = {
+      {"broadcast counts", true, [&](int32_t id) {
+         source.SetTimesBroadcasted(7, id);
+         return source.GetTimesBroadcasted(std::max(id, 0)) == 7;
+       }, [&] { return source.timesBroadcasted.size(); }},
+      {"licence statistics", true, [&](int32_t id) { return licence.GetBroadcastStatistic(std::max(id, 0)) != nullptr; },
+       [&] { return licence.broadcastStatistics.size(); }},
+      {"results per block", false, [&](int32_t id) {
+         return statistic.SetAudienceResult(id, 1, std::make_shared<TAudienceResultBase>());
+       }, [&] { return statistic.lastAudienceResult.size(); }},
+      {"results per hour", false, [&](int32_t id) {
+         return day.SetBroadcastResult(nullptr, id, 20, std::make_shared<TAudienceResultBase>());
+       }, [&] { return day.allAudienceResults.size(); }},
+  };
+  // clang-format on
+  constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+  for (const Array& array : arrays) {
+    for (const int32_t id : {0, 1, 4, PLAYER_ID_LIMIT, PLAYER_ID_LIMIT + 1, kMax, -5}) {
+      SCOPED_TRACE(std::string(array.name) + ", id " + std::to_string(id));
+      const bool beyond = id > PLAYER_ID_LIMIT;
+      const std::size_t lengthBefore = array.length(), errorsBefore = ErrorCount();
+      EXPECT_EQ(array.store(id), !beyond && (id >= 1 || array.ownerSlot));
+      EXPECT_EQ(ErrorCount() - errorsBefore, beyond ? 1u : 0u);
+      if (beyond) {
+        EXPECT_EQ(array.length(), lengthBefore) << "nothing allocated";
+      }
+    }
+  }
 }
