@@ -6,7 +6,6 @@
 #include "Qelt/core/stringhelper.h"
 #include "Qelt/platform/clock.h"
 #include "Qelt/platform/console.h"
-#include "Qelt/platform/exception.h"
 #include "Qelt/platform/files.h"
 #include "Qelt/platform/module.h"
 #include "Qelt/platform/sharedstate.h"
@@ -89,43 +88,64 @@ std::string LineBytes(StringView line) { return ToUtf8(line) + "\n"; }
 
 }  // namespace
 
+TLogFile::TLogFile() = default;
+
+TLogFile::~TLogFile() = default;
+
 std::shared_ptr<TLogFile> TLogFile::Create(StringView title, StringView filename, int immediateWrite) {
   auto log = std::make_shared<TLogFile>();
   log->title = String(title);
   log->filename = String(filename);
   log->immediateWrite = immediateWrite;
-  WriteFileBytes(log->filename, "");
+  log->OpenEmpty();
   State().logFiles.push_back(log);
   return log;
 }
 
 void TLogFile::DumpLogs() {
   for (const auto& log : State().logFiles) {
+    log->OpenEmpty();
     std::string bytes = LineBytes(log->title);
     for (const Value& line : *log->Strings) bytes += LineBytes(line.Text());
-    WriteFileBytes(log->filename, bytes);
+    log->Write(bytes);
+    if (log->file_) log->headerWritten = 1;
   }
 }
 
 int TLogFile::AddLog(StringView text, int addTime) {
   const String line = addTime ? TimeStamp() + String(text) : String(text);
   Strings->AddLast(line);
-  if (!immediateWrite) return 1;
-
-  FileSystem& files = GetFileSystem();
-  const int64_t size = files.SizeOf(filename);
-  auto stream = files.Open(filename, FileMode::ReadWrite);
-  if (!stream) Throw(u"Cannot create logfile: " + filename);
-  std::string bytes;
-  if (headerWritten) {
-    stream->Seek(std::max<int64_t>(size, 0));
-  } else {
-    bytes = LineBytes(title);
-    headerWritten = 1;
-  }
+  if (!immediateWrite || !file_) return 1;
+  std::string bytes = headerWritten ? std::string() : LineBytes(title);
+  headerWritten = 1;
   bytes += LineBytes(line);
-  stream->Write(bytes.data(), static_cast<int64_t>(bytes.size()));
+  Write(bytes);
   return 1;
+}
+
+void TLogFile::OpenEmpty() {
+  file_.reset();
+  String reason;
+  file_ = GetFileSystem().Open(filename, FileMode::Write, reason);
+  if (!file_) GiveUp(u"Cannot create logfile: ", reason);
+}
+
+void TLogFile::Write(const std::string& bytes) {
+  if (!file_) return;
+  String reason;
+  const auto size = static_cast<int64_t>(bytes.size());
+  const bool written = file_->Write(bytes.data(), size) == size;
+  if (file_->Flush(reason) && written) return;  // the flush also reports why a write failed
+  if (reason.empty()) reason = u"write failed";
+  GiveUp(u"Cannot write logfile: ", reason);
+}
+
+void TLogFile::GiveUp(StringView what, StringView reason) {
+  file_.reset();
+  if (reported_) return;
+  reported_ = true;
+  GetConsole().WriteErrorLine(String(what) + filename + u" (" + String(reason) +
+                              u"); logging to the console only");
 }
 
 void TLogger::setPrintMode(int mask) { State().printMask = mask; }
