@@ -307,6 +307,45 @@ TEST_F(KeystrokeTest, TypedCharactersAreInsertedAtTheCursorAsTyped) {
   EXPECT_EQ(text, u"ab");  // the characters of key presses are no text
 }
 
+// U+1F600 is the pair D83D DE00, U+20000 the pair D840 DC00.
+TEST_F(KeystrokeTest, ASurrogatePairIsOneCharacterForTheCursorDeletionAndTyping) {
+  struct Case {
+    const char16_t* text;
+    int cursor;
+    int key;
+    const char16_t* result;
+    int cursorAfter;
+  };
+  const Case cases[] = {
+      {u"a\U0001F600", -1, 8, u"a", 1},            // backspace takes the whole pair
+      {u"\U0001F600b", 0, 46, u"b", 0},            // so does delete
+      {u"\U00020000", -1, 37, u"\U00020000", 0},   // left steps over it
+      {u"\U00020000x", 0, 39, u"\U00020000x", 2},  // and right
+      {u"\U0001F600", 1, 8, u"\U0001F600", 0},     // a cursor inside a pair stands before it,
+      {u"a\U0001F600", 2, 46, u"a", 1},            // where delete takes the pair
+      {u"a\U0001F600", 3, 37, u"a\U0001F600", 1},
+  };
+  for (const Case& c : cases) {
+    String text = c.text;
+    int cursor = c.cursor;
+    Convert(text, cursor, {c.key});
+    EXPECT_EQ(text, c.result) << ToUtf8(c.text) << " key " << c.key;
+    EXPECT_EQ(cursor, c.cursorAfter) << ToUtf8(c.text) << " key " << c.key;
+  }
+  String text = u"\U00020000";
+  int cursor = -1;
+  Convert(text, cursor, {37});
+  Convert(text, cursor, {}, u"x");
+  EXPECT_EQ(text, u"x\U00020000");
+  text = u"ab";
+  cursor = 1;
+  Convert(text, cursor, {}, u"\U0001F600");
+  EXPECT_EQ(text, u"a\U0001F600b");
+  EXPECT_EQ(cursor, 3);
+  Convert(text, cursor, {}, u"\xD83Dz\xDE00");  // halves without their partner are no characters
+  EXPECT_EQ(text, u"a\U0001F600zb");
+}
+
 TEST_F(KeystrokeTest, ControlWithLeftAndRightJumpToWordStops) {
   struct Case {
     const char16_t* text;
