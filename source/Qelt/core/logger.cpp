@@ -1,6 +1,5 @@
 #include "Qelt/core/logger.h"
 
-#include <algorithm>
 #include <array>
 
 #include "Qelt/core/stringhelper.h"
@@ -84,7 +83,12 @@ String FunctionPart(LastEntry& last, StringView function, int type) {
   return ToUpperText(function);
 }
 
-std::string LineBytes(StringView line) { return ToUtf8(line) + "\n"; }
+String Line(StringView head, StringView function, StringView message) {
+  String line;
+  line.reserve(head.size() + function.size() + 2 + message.size());
+  line.append(head).append(function).append(u": ").append(message);
+  return line;
+}
 
 }  // namespace
 
@@ -105,21 +109,23 @@ std::shared_ptr<TLogFile> TLogFile::Create(StringView title, StringView filename
 void TLogFile::DumpLogs() {
   for (const auto& log : State().logFiles) {
     log->OpenEmpty();
-    std::string bytes = LineBytes(log->title);
-    for (const Value& line : *log->Strings) bytes += LineBytes(line.Text());
-    log->Write(bytes);
-    if (log->file_) log->headerWritten = 1;
+    if (!log->file_) continue;
+    log->Put(log->title);
+    for (const Value& line : *log->Strings) log->Put(line.Text());
+    log->headerWritten = 1;
+    log->Flush();
   }
 }
 
 int TLogFile::AddLog(StringView text, int addTime) {
-  const String line = addTime ? TimeStamp() + String(text) : String(text);
-  Strings->AddLast(line);
-  if (!immediateWrite || !file_) return 1;
-  std::string bytes = headerWritten ? std::string() : LineBytes(title);
-  headerWritten = 1;
-  bytes += LineBytes(line);
-  Write(bytes);
+  String line = addTime ? TimeStamp() + String(text) : String(text);
+  if (immediateWrite && file_) {
+    if (!headerWritten) Put(title);
+    headerWritten = 1;
+    Put(line);
+    Flush();
+  }
+  Strings->AddLast(Value(std::move(line)));
   return 1;
 }
 
@@ -130,14 +136,16 @@ void TLogFile::OpenEmpty() {
   if (!file_) GiveUp(u"Cannot create logfile: ", reason);
 }
 
-void TLogFile::Write(const std::string& bytes) {
-  if (!file_) return;
+void TLogFile::Put(StringView line) {
+  const std::string bytes = ToUtf8(line);
+  file_->Write(bytes.data(), static_cast<int64_t>(bytes.size()));
+  file_->Write("\n", 1);
+}
+
+void TLogFile::Flush() {
   String reason;
-  const auto size = static_cast<int64_t>(bytes.size());
-  const bool written = file_->Write(bytes.data(), size) == size;
-  if (file_->Flush(reason) && written) return;  // the flush also reports why a write failed
-  if (reason.empty()) reason = u"write failed";
-  GiveUp(u"Cannot write logfile: ", reason);
+  if (file_->Flush(reason)) return;  // the flush also reports a write that failed before it
+  GiveUp(u"Cannot write logfile: ", reason.empty() ? u"write failed" : reason);
 }
 
 void TLogFile::GiveUp(StringView what, StringView reason) {
@@ -169,14 +177,10 @@ int TLogger::Log(StringView function, StringView message, int type, int allRequi
   const bool toConsole = Reaches(type, state.printMask, allRequired != 0);
   if (!toFile && !toConsole) return 0;
   const String head = TimeStamp() + Label(type);
-  if (toFile) {
-    const String line = head + FunctionPart(state.logged, function, type) + u": " + String(message);
-    ApplicationLog()->AddLog(line, 0);
-  }
+  if (toFile) ApplicationLog()->AddLog(Line(head, FunctionPart(state.logged, function, type), message), 0);
   if (toConsole) {
-    const String line =
-        head + FunctionPart(state.printed, function, type) + u": " + StringHelper::RemoveUmlauts(message);
-    GetConsole().WriteLine(line);
+    GetConsole().WriteLine(
+        Line(head, FunctionPart(state.printed, function, type), StringHelper::RemoveUmlauts(message)));
   }
   return 0;
 }

@@ -58,8 +58,10 @@ class TLogFile : public TObject {
  private:
   // Opens the file anew, emptied; reports a failure.
   void OpenEmpty();
-  // Writes and flushes the bytes; reports a failure and gives the file up.
-  void Write(const std::string& bytes);
+  // Hands the line and its line feed to the file's buffer.
+  void Put(StringView line);
+  // Writes the buffer to the file; reports a failure and gives the file up.
+  void Flush();
   void GiveUp(StringView what, StringView reason);
 
   std::unique_ptr<FileStream> file_;  // null before Create and once given up
