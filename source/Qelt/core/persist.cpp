@@ -173,11 +173,11 @@ void SetAttribute(xmlNodePtr node, const char* name, const String& value) {
   xmlNewProp(node, XmlChars(name), XmlChars(ToUtf8(value)));
 }
 
-// Marks the element as holding an escaped text and gives the form to write.
-String Writable(xmlNodePtr node, StringView text) {
-  if (!NeedsEscape(text)) return String(text);
+// Marks the element as holding an escaped text when the text needs it; whether it does.
+bool MarkEscaped(xmlNodePtr node, StringView text) {
+  if (!NeedsEscape(text)) return false;
   if (!IsEscaped(node)) SetAttribute(node, "escaped", u"1");
-  return Escaped(text);
+  return true;
 }
 
 // The bytes go into the tree as they are; libxml2's writer encodes them (markup characters,
@@ -188,7 +188,7 @@ void AddBytes(xmlNodePtr node, const std::string& utf8) {
 
 // The element's text content (escaped when it needs to be).
 void AddText(xmlNodePtr node, StringView text) {
-  if (!text.empty()) AddBytes(node, ToUtf8(Writable(node, text)));
+  if (!text.empty()) AddBytes(node, MarkEscaped(node, text) ? ToUtf8(Escaped(text)) : ToUtf8(text));
 }
 
 xmlNodePtr AddChild(xmlNodePtr parent, const char* name) {
@@ -458,7 +458,7 @@ class Writer {
       found = plan.toString != nullptr;
       if (found) text = TextOf(plan.toString->Invoke(object.Object()));
     }
-    if (found) SetAttribute(node, "serialized", Writable(node, text));
+    if (found) SetAttribute(node, "serialized", MarkEscaped(node, text) ? Escaped(text) : text);
     return found;
   }
 

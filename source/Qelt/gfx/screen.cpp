@@ -41,18 +41,6 @@ std::shared_ptr<TScreen> FindBelow(const TScreen& screen, std::unordered_set<con
   return nullptr;
 }
 
-// The direct sub-screen of that name, else the first one found by asking each child in key order.
-std::shared_ptr<TScreen> SubScreenBelow(const TScreen& screen, StringView name,
-                                        std::unordered_set<const TScreen*>& seen) {
-  if (auto direct = ScreenIn(*screen.subScreens, name)) return direct;
-  for (const auto& [key, value] : *screen.subScreens) {
-    auto child = value.As<TScreen>();
-    if (!child || !seen.insert(child.get()).second) continue;
-    if (auto found = SubScreenBelow(*child, name, seen)) return found;
-  }
-  return nullptr;
-}
-
 int EffectFinished(const std::shared_ptr<TScreenChangeEffect>& effect) {
   return effect ? effect->Finished() : 1;
 }
@@ -122,8 +110,12 @@ void TScreen::RemoveSubScreen(const std::shared_ptr<TScreen>& screen) {
 }
 
 std::shared_ptr<TScreen> TScreen::GetSubScreen(StringView subName) const {
+  if (auto direct = ScreenIn(*subScreens, subName)) return direct;
+  // Else the first screen below, in key order, that holds one of that name directly.
   std::unordered_set<const TScreen*> seen{this};
-  return SubScreenBelow(*this, subName, seen);
+  const auto holder = FindBelow(
+      *this, seen, [&](const TScreen& child) { return ScreenIn(*child.subScreens, subName) != nullptr; });
+  return holder ? ScreenIn(*holder->subScreens, subName) : nullptr;
 }
 
 bool TScreen::IsAbove(const TScreen& screen) const {

@@ -265,12 +265,20 @@ TEST_F(KeystrokeTest, EditingKeysChangeTheTextAndTheCursor) {
     const char16_t* result;
     int cursorAfter;
   };
+  // The last rows: a surrogate pair (U+1F600 is D83D DE00, U+20000 is D840 DC00) is one character
+  // for backspace, delete, left and right, and a cursor inside a pair stands before it.
+  // clang-format off
   const Case cases[] = {
       {u"abc", -1, 8, u"ab", 2},  {u"abc", 0, 8, u"abc", 0},  {u"abc", 1, 46, u"ac", 1},
       {u"abc", 3, 46, u"abc", 3}, {u"abc", 1, 127, u"ac", 1}, {u"abc", 1, 35, u"abc", 3},
       {u"abc", 2, 36, u"abc", 0}, {u"abc", 1, 37, u"abc", 0}, {u"abc", 0, 37, u"abc", 0},
       {u"abc", 2, 39, u"abc", 3}, {u"abc", 3, 39, u"abc", 3}, {u"abc", 9, 8, u"ab", 2},
+      {u"a\U0001F600", -1, 8, u"a", 1},          {u"\U0001F600b", 0, 46, u"b", 0},
+      {u"\U00020000", -1, 37, u"\U00020000", 0}, {u"\U00020000x", 0, 39, u"\U00020000x", 2},
+      {u"\U0001F600", 1, 8, u"\U0001F600", 0},   {u"a\U0001F600", 2, 46, u"a", 1},
+      {u"a\U0001F600", 3, 37, u"a\U0001F600", 1},
   };
+  // clang-format on
   for (const Case& c : cases) {
     String text = c.text;
     int cursor = c.cursor;
@@ -308,30 +316,7 @@ TEST_F(KeystrokeTest, TypedCharactersAreInsertedAtTheCursorAsTyped) {
 }
 
 // U+1F600 is the pair D83D DE00, U+20000 the pair D840 DC00.
-TEST_F(KeystrokeTest, ASurrogatePairIsOneCharacterForTheCursorDeletionAndTyping) {
-  struct Case {
-    const char16_t* text;
-    int cursor;
-    int key;
-    const char16_t* result;
-    int cursorAfter;
-  };
-  const Case cases[] = {
-      {u"a\U0001F600", -1, 8, u"a", 1},            // backspace takes the whole pair
-      {u"\U0001F600b", 0, 46, u"b", 0},            // so does delete
-      {u"\U00020000", -1, 37, u"\U00020000", 0},   // left steps over it
-      {u"\U00020000x", 0, 39, u"\U00020000x", 2},  // and right
-      {u"\U0001F600", 1, 8, u"\U0001F600", 0},     // a cursor inside a pair stands before it,
-      {u"a\U0001F600", 2, 46, u"a", 1},            // where delete takes the pair
-      {u"a\U0001F600", 3, 37, u"a\U0001F600", 1},
-  };
-  for (const Case& c : cases) {
-    String text = c.text;
-    int cursor = c.cursor;
-    Convert(text, cursor, {c.key});
-    EXPECT_EQ(text, c.result) << ToUtf8(c.text) << " key " << c.key;
-    EXPECT_EQ(cursor, c.cursorAfter) << ToUtf8(c.text) << " key " << c.key;
-  }
+TEST_F(KeystrokeTest, TypingKeepsSurrogatePairsWhole) {
   String text = u"\U00020000";
   int cursor = -1;
   Convert(text, cursor, {37});
