@@ -85,15 +85,12 @@ int32_t TDatabaseLoader::IsAllowedUser(StringView creator, StringView type) {
   if (c.empty()) c = u"*";
   const String wrapped = u" " + c + u" ";
   const String lowerType = ToLowerText(type);
-  String allowed;
-  String skipped;
-  if (lowerType == u"adcontract") {
-    allowed = allowedAdCreators;
-    skipped = skipAdCreators;
-  } else if (lowerType == u"programmelicence") {
-    allowed = allowedProgrammeCreators;
-    skipped = skipProgrammeCreators;
-  }
+  // The lists of the type, read in place; none for any other type.
+  static const String kNone;
+  const bool ads = lowerType == u"adcontract";
+  const bool programmes = lowerType == u"programmelicence";
+  const String& allowed = ads ? allowedAdCreators : programmes ? allowedProgrammeCreators : kNone;
+  const String& skipped = ads ? skipAdCreators : programmes ? skipProgrammeCreators : kNone;
   if (allowed.find(u" * ") == String::npos) return allowed.find(wrapped) != String::npos ? 1 : 0;
   if (skipped.find(u" * ") == String::npos) {
     const std::size_t position = skipped.find(wrapped);
@@ -239,8 +236,8 @@ void TDatabaseLoader::LoadV3(const std::shared_ptr<TXmlHelper>& xml) {
     auto subLicences = licence->GetSubLicences();
     subLicences.push_back(licence);
     for (const auto& registered : subLicences) {
-      licences.AddAutomatic(registered, true);
-      if (licenceIndexMade_ && licences.Contains(registered))
+      // A licence the collection held already is in the index since it was made.
+      if (licences.AddAutomatic(registered, true) && licenceIndexMade_)
         licenceIndex_.emplace(registered->GetGUID(), registered);
     }
   }

@@ -58,9 +58,10 @@ ProgrammePersonPtr TDatabaseLoader::LoadV3ProgrammePersonBaseFromNode(const XmlN
     person = isCelebrity ? std::make_shared<TProgrammePerson>() : std::make_shared<TProgrammePersonBase>();
     person->SetGUID(id);
   }
-  const DatabaseRecord data(*this, node,
-                            {u"first_name", u"last_name", u"nick_name", u"fictional", u"levelup", u"country",
-                             u"job", u"gender", u"generator", u"face_code", u"bookable"});
+  static const NameList kPersonNames = {u"first_name", u"last_name", u"nick_name", u"fictional",
+                                        u"levelup",    u"country",   u"job",       u"gender",
+                                        u"generator",  u"face_code", u"bookable"};
+  const DatabaseRecord data(*this, node, kPersonNames);
   const String generator = data.Str(u"generator", String());
   std::shared_ptr<TPersonGeneratorEntry> dataset;
   if (!generator.empty()) {
@@ -90,19 +91,22 @@ ProgrammePersonPtr TDatabaseLoader::LoadV3ProgrammePersonBaseFromNode(const XmlN
     ProtectGeneratedName(dataset);
   }
   if (const auto celebrity = std::dynamic_pointer_cast<TProgrammePerson>(person)) {
-    const DatabaseRecord images(*this, TXmlHelper::FindChild(node, u"images"), {u"face_code"});
+    static const NameList kImageNames = {u"face_code"};
+    const DatabaseRecord images(*this, TXmlHelper::FindChild(node, u"images"), kImageNames);
     celebrity->faceCode = images.Str(u"face_code", celebrity->faceCode);
-    const DatabaseRecord details(*this, TXmlHelper::FindChild(node, u"details"),
-                                 {u"gender", u"birthday", u"deathday", u"country", u"fictional", u"job"});
+    static const NameList kDetailNames = {u"gender",  u"birthday",  u"deathday",
+                                          u"country", u"fictional", u"job"};
+    const DatabaseRecord details(*this, TXmlHelper::FindChild(node, u"details"), kDetailNames);
     celebrity->gender = details.Int(u"gender", celebrity->gender);
     celebrity->SetDayOfBirth(details.Str(u"birthday", celebrity->dayOfBirth));
     celebrity->SetDayOfDeath(details.Str(u"deathday", celebrity->dayOfDeath));
     celebrity->countryCode = details.Str(u"country", celebrity->countryCode);
     celebrity->fictional = details.Int(u"fictional", celebrity->fictional);
     celebrity->SetJob(details.Int(u"job", 0), 1);
-    const DatabaseRecord values(*this, TXmlHelper::FindChild(node, u"data"),
-                                {u"skill", u"fame", u"scandalizing", u"price_mod", u"power", u"humor",
-                                 u"charisma", u"appearance", u"topgenre1", u"topgenre2"});
+    static const NameList kCelebrityNames = {u"skill",     u"fame",     u"scandalizing", u"price_mod",
+                                             u"power",     u"humor",    u"charisma",     u"appearance",
+                                             u"topgenre1", u"topgenre2"};
+    const DatabaseRecord values(*this, TXmlHelper::FindChild(node, u"data"), kCelebrityNames);
     // clang-format off
     for (const auto& [name, field] : {std::pair{u"skill", &TProgrammePerson::skill},
                                       std::pair{u"fame", &TProgrammePerson::fame},
@@ -156,11 +160,13 @@ std::shared_ptr<TAdContractBase> TDatabaseLoader::LoadV3AdContractBaseFromNode(
   AppendLocalizedText(base->description, node, u"description");
 
   const XmlNode dataNode = TXmlHelper::FindChild(node, u"data");
-  DatabaseRecord data(
-      *this, dataNode,
-      {u"infomercial", u"quality", u"repetitions", u"fix_price", u"duration", u"profit", u"penalty",
-       u"pro_pressure_groups", u"contra_pressure_groups", u"infomercial_profit", u"fix_infomercial_profit",
-       u"year_range_from", u"year_range_to", u"available", u"blocks"});
+  // clang-format off
+  static const NameList kAdDataNames = {
+      u"infomercial", u"quality", u"repetitions", u"fix_price", u"duration", u"profit", u"penalty",
+      u"pro_pressure_groups", u"contra_pressure_groups", u"infomercial_profit", u"fix_infomercial_profit",
+      u"year_range_from", u"year_range_to", u"available", u"blocks"};
+  // clang-format on
+  DatabaseRecord data(*this, dataNode, kAdDataNames);
   base->infomercialAllowed = data.Bool(u"infomercial", base->infomercialAllowed);
   base->quality = data.Percent(u"quality", base->quality);
   ReadAvailable(data, *base);
@@ -190,10 +196,13 @@ std::shared_ptr<TAdContractBase> TDatabaseLoader::LoadV3AdContractBaseFromNode(
                    base->availableYearRangeTo);
   CheckScript(u"AdContract", base->GetGUID(), base->availableScript);
 
-  data.Add(TXmlHelper::FindChild(node, u"conditions"),
-           {u"min_audience", u"min_image", u"target_group", u"allowed_programme_type", u"allowed_genre",
-            u"allowed_programme_flag", u"prohibited_genre", u"prohibited_programme_type",
-            u"prohibited_programme_flag"});
+  // clang-format off
+  static const NameList kAdConditionNames = {
+      u"min_audience", u"min_image", u"target_group", u"allowed_programme_type", u"allowed_genre",
+      u"allowed_programme_flag", u"prohibited_genre", u"prohibited_programme_type",
+      u"prohibited_programme_flag"};
+  // clang-format on
+  data.Add(TXmlHelper::FindChild(node, u"conditions"), kAdConditionNames);
   base->minAudienceBase = data.Percent(u"min_audience", base->minAudienceBase);
   base->minImage = data.Percent(u"min_image", base->minImage);
   base->limitedToTargetGroup = data.Int(u"target_group", base->limitedToTargetGroup);
@@ -239,9 +248,9 @@ NewsEventTemplatePtr TDatabaseLoader::LoadV3NewsEventTemplateFromNode(
   RequireRange(*this, node, u"news type", news->newsType, ZVRNewsType::InitialNews,
                ZVRNewsType::FollowingNews);
 
-  const DatabaseRecord data(
-      *this, TXmlHelper::FindChild(node, u"data"),
-      {u"genre", u"price", u"quality", u"available", u"flags", u"keywords", u"happen_time"});
+  static const NameList kNewsDataNames = {u"genre", u"price",    u"quality",    u"available",
+                                          u"flags", u"keywords", u"happen_time"};
+  const DatabaseRecord data(*this, TXmlHelper::FindChild(node, u"data"), kNewsDataNames);
   news->flags = data.Int(u"flags", news->flags);
   news->genre = data.Int(u"genre", news->genre);
   RequireRange(*this, TXmlHelper::FindChild(node, u"data"), u"news genre", news->genre, 0,
@@ -261,8 +270,8 @@ NewsEventTemplatePtr TDatabaseLoader::LoadV3NewsEventTemplateFromNode(
     }
   }
 
-  DatabaseRecord conditions(*this, TXmlHelper::FindChild(node, u"conditions"),
-                            {u"year_range_from", u"year_range_to"});
+  static const NameList kNewsConditionNames = {u"year_range_from", u"year_range_to"};
+  DatabaseRecord conditions(*this, TXmlHelper::FindChild(node, u"conditions"), kNewsConditionNames);
   ReadAvailability(conditions, node, news->availableScript, news->availableYearRangeFrom,
                    news->availableYearRangeTo);
   CheckScript(u"NewsEventTemplate", news->GetGUID(), news->availableScript);
@@ -303,9 +312,9 @@ std::shared_ptr<TAchievement> TDatabaseLoader::LoadV3AchievementFromNode(
   }
   AppendLocalizedText(achievement->title, node, u"title");
   AppendLocalizedText(achievement->text, node, u"text");
-  const DatabaseRecord data(
-      *this, TXmlHelper::FindChild(node, u"data"),
-      {u"flags", u"category", u"group", u"index", u"sprite_finished", u"sprite_unfinished"});
+  static const NameList kAchievementNames = {u"flags", u"category",        u"group",
+                                             u"index", u"sprite_finished", u"sprite_unfinished"};
+  const DatabaseRecord data(*this, TXmlHelper::FindChild(node, u"data"), kAchievementNames);
   achievement->flags = data.Int(u"flags", achievement->flags);
   achievement->category = data.Int(u"category", achievement->category);
   achievement->group = data.Int(u"group", achievement->group);

@@ -1,5 +1,7 @@
 #include "game/content/databaseloaderrecord.h"
 
+#include <algorithm>
+
 #include "game/base/datanumber.h"
 #include "game/content/databaseloader.h"
 #include "game/content/templatevariables.h"
@@ -16,23 +18,44 @@ DatabaseRecord& DatabaseRecord::Add(const XmlNode& node, const NameList& names) 
   return *this;
 }
 
-void DatabaseRecord::CheckNumber(StringView name, bool integer) const {
-  const Value value = data_->Get(Value(String(name)));
-  if (!value.IsNull()) CheckNumberText(loader_, node_, name, value.Text(), integer);
+namespace {
+
+// Whether the name has no upper-case unit (any unit beyond ASCII counts as one), so that the
+// names the readers write in lower case are looked up as they stand.
+bool IsLowerAscii(StringView name) {
+  return std::none_of(name.begin(), name.end(),
+                      [](char16_t c) { return (c >= u'A' && c <= u'Z') || c >= 0x80; });
+}
+
+}  // namespace
+
+const String* DatabaseRecord::Find(StringView name) const {
+  // The record holds the texts LoadValuesToData found, under keys compared in lower case.
+  const TData::Map& entries = data_->Entries();
+  const auto found = IsLowerAscii(name) ? entries.find(TData::LowerText{name})
+                                        : entries.find(TData::LowerText{LowerTextBuffer(name).View()});
+  return found != entries.end() ? &found->second.Text() : nullptr;
+}
+
+const String* DatabaseRecord::FindNumber(StringView name, bool integer) const {
+  const String* text = Find(name);
+  if (text) CheckNumberText(loader_, node_, name, *text, integer);
+  return text;
 }
 
 String DatabaseRecord::Str(StringView name, const String& defaultValue) const {
-  return data_->GetString(Value(String(name)), defaultValue);
+  const String* text = Find(name);
+  return text ? *text : defaultValue;
 }
 
 int32_t DatabaseRecord::Int(StringView name, int32_t defaultValue) const {
-  CheckNumber(name, true);
-  return data_->GetInt(Value(String(name)), defaultValue);
+  const String* text = FindNumber(name, true);
+  return text ? TextToInt(*text) : defaultValue;
 }
 
 float DatabaseRecord::Float(StringView name, float defaultValue) const {
-  CheckNumber(name, false);
-  return data_->GetFloat(Value(String(name)), defaultValue);
+  const String* text = FindNumber(name, false);
+  return text ? TextToFloat(*text) : defaultValue;
 }
 
 float DatabaseRecord::Percent(StringView name, float current) const {
@@ -40,10 +63,13 @@ float DatabaseRecord::Percent(StringView name, float current) const {
 }
 
 int32_t DatabaseRecord::Bool(StringView name, int32_t defaultValue) const {
+  const String* text = Find(name);
+  if (!text) return defaultValue;
   // A word ("true", "no") reads as it is; a number must fit, so that 4294967296 is not false.
-  const Value value = data_->Get(Value(String(name)));
-  if (!value.IsNull() && IntegerFit(value.Text()) == NumberFit::OutOfRange) CheckNumber(name, true);
-  return data_->GetBool(Value(String(name)), defaultValue);
+  if (IntegerFit(*text) == NumberFit::OutOfRange) CheckNumberText(loader_, node_, name, *text, true);
+  const String lower = ToLowerText(*text);
+  if (lower == u"true" || lower == u"yes") return 1;
+  return TextToInt(lower) > 0 ? 1 : 0;
 }
 
 void CheckNumberText(TDatabaseLoader& loader, const XmlNode& node, StringView name, StringView text,
@@ -65,7 +91,8 @@ int32_t TruncateToField(TDatabaseLoader& loader, const XmlNode& node, StringView
 }
 
 int32_t ReadIntValue(TDatabaseLoader& loader, const XmlNode& node, StringView name, int32_t defaultValue) {
-  if (!node || !TXmlHelper::HasValue(node, name)) return defaultValue;
+  if (!node) return defaultValue;
+  // A missing value reads as the empty text, which gives the default as an empty one does.
   const String text = TXmlHelper::FindValue(node, name);
   CheckNumberText(loader, node, name, text, true);
   return text.empty() ? defaultValue : TextToInt(text);
@@ -81,12 +108,16 @@ void RequireRange(TDatabaseLoader& loader, const XmlNode& node, StringView what,
 
 String QuotedText(StringView text) { return u"\"" + String(text) + u"\""; }
 
+void AddLocalizedTexts(TLocalizedString& text, const XmlNode& node) {
+  for (const XmlNode& child : TXmlHelper::GetNodeChildElements(node)) {
+    String content = child->Content();
+    if (!content.empty()) text.values[ToLowerText(child->Name())] = std::move(content);
+  }
+}
+
 void AppendLocalizedText(std::shared_ptr<TLocalizedString>& text, const XmlNode& item, StringView name) {
   if (!text) text = std::make_shared<TLocalizedString>();
-  if (const auto found =
-          TDatabaseLoader::GetLocalizedStringFromNode(TXmlHelper::FindElementNode(item, name))) {
-    text->Append(found);
-  }
+  if (const XmlNode found = TXmlHelper::FindElementNode(item, name)) AddLocalizedTexts(*text, found);
 }
 
 void ReadTemplateVariables(const XmlNode& item,
@@ -102,7 +133,8 @@ void ReadTemplateVariables(const XmlNode& item,
 
 void ReadAvailability(DatabaseRecord& record, const XmlNode& item, String& script, int32_t& yearFrom,
                       int32_t& yearTo) {
-  record.Add(TXmlHelper::FindChild(item, u"availability"), {u"script", u"year_range_from", u"year_range_to"});
+  static const NameList kAvailabilityNames = {u"script", u"year_range_from", u"year_range_to"};
+  record.Add(TXmlHelper::FindChild(item, u"availability"), kAvailabilityNames);
   script = record.Str(u"script", script);
   yearFrom = record.Int(u"year_range_from", yearFrom);
   yearTo = record.Int(u"year_range_to", yearTo);

@@ -6,7 +6,8 @@
 // game/base/datanumber.h), is refused with DatabaseError, so that a typing error skips its item
 // instead of loading a 0 or a wrapped value.
 //
-//   DatabaseRecord data(loader, TXmlHelper::FindChild(item, u"data"), {u"quality", u"blocks"});
+//   static const NameList kNames = {u"quality", u"blocks"};   // made once: the readers run per item
+//   DatabaseRecord data(loader, TXmlHelper::FindChild(item, u"data"), kNames);
 //   base->quality = data.Percent(u"quality", base->quality);   // 75 -> 0.75; default kept x 100
 //   base->blocks = data.Int(u"blocks", base->blocks);
 #pragma once
@@ -27,7 +28,7 @@ class DatabaseRecord {
   DatabaseRecord(TDatabaseLoader& loader, XmlNode node, const NameList& names);
   DatabaseRecord& Add(const XmlNode& node, const NameList& names);
 
-  bool Has(StringView name) const { return data_->Has(Value(String(name))) != 0; }
+  bool Has(StringView name) const { return Find(name) != nullptr; }
   String Str(StringView name, const String& defaultValue) const;
   int32_t Int(StringView name, int32_t defaultValue) const;
   float Float(StringView name, float defaultValue) const;
@@ -37,8 +38,11 @@ class DatabaseRecord {
   const std::shared_ptr<TData>& Data() const { return data_; }
 
  private:
-  // Raises DatabaseError when the value is present and not a number of its field.
-  void CheckNumber(StringView name, bool integer) const;
+  // The text read for name, null when the element had none; found in place, without a copy.
+  const String* Find(StringView name) const;
+  // The number text read for name (null: none); raises DatabaseError when it is not a number of
+  // its field.
+  const String* FindNumber(StringView name, bool integer) const;
 
   TDatabaseLoader& loader_;
   XmlNode node_;
@@ -61,6 +65,9 @@ void RequireRange(TDatabaseLoader& loader, const XmlNode& node, StringView what,
                   int32_t high);
 // The text in double quotes, as the loader's log lines write names and GUIDs.
 String QuotedText(StringView text);
+// Sets the texts of the node's child elements into text, each under its element name in lower case
+// (the language code), in document order; empty texts are skipped.
+void AddLocalizedTexts(TLocalizedString& text, const XmlNode& node);
 // Appends the localized text of the first element of that name in the item's subtree (the item
 // itself first) to text, which is made empty when missing.
 void AppendLocalizedText(std::shared_ptr<TLocalizedString>& text, const XmlNode& item, StringView name);

@@ -47,6 +47,25 @@ TEST_F(DatabaseLoaderTest, PeopleReadTheirNamesJobsAndCelebrityDetails) {
   EXPECT_EQ(star->fictional, 0);
 }
 
+TEST_F(DatabaseLoaderTest, APersonsMetadataHoldsTheOriginalNamesAndIdsItNamesAndNothingForAKnownID) {
+  const auto xml = TXmlHelper::CreateFromString(
+      u"<person id=\"p-meta\" creator=\"3\" created_by=\"zevra\" first_name_original=\"Åsa\""
+      u" last_name_original=\"\"><imdb>nm01</imdb><data tmdb=\"42\" /></person>");
+  const XmlNode node = xml->GetRootNode();
+  const auto meta = loader->LoadV3ProgrammePersonBaseMetaDataFromNode(u"p-meta", node, xml, 0);
+  EXPECT_EQ(meta->GetInt(Value(u"creator")), 3);
+  EXPECT_EQ(meta->GetString(Value(u"createdBy")), u"zevra");
+  EXPECT_EQ(meta->GetString(Value(u"first_name_original")), u"Åsa");
+  EXPECT_EQ(meta->Has(Value(u"last_name_original")), 1) << "an empty value is there, empty";
+  EXPECT_EQ(meta->GetString(Value(u"imdb")), u"nm01") << "a child element's text";
+  EXPECT_EQ(meta->GetString(Value(u"tmdb")), u"42") << "an attribute of the data child";
+  EXPECT_EQ(meta->Has(Value(u"nick_name_original")), 0);
+
+  loader->Load(UseFixture("people") + u"/database_people.xml");
+  EXPECT_EQ(loader->LoadV3ProgrammePersonBaseMetaDataFromNode(u"p-plain", node, xml, 0)->Count(), 0)
+      << "an element that extends a person has no metadata";
+}
+
 TEST_F(DatabaseLoaderTest, ACelebrityElementTurnsAnExtendedPlainPersonIntoACelebrity) {
   loader->Load(UseFixture("people") + u"/database_people.xml");
   auto& people = GetProgrammePersonBaseCollection();
