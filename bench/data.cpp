@@ -1,5 +1,6 @@
 // Key/value record lookups as widgets and events do them every frame; a lookup by name in a record
-// of 64 keys is set against a hash lookup of a key lower-cased beforehand.
+// of 64 keys (BM_DataGet64Keys) is set against its baseline, a hash lookup of a key lower-cased
+// beforehand (BM_DataGet64Keys_Baseline).
 #include "Qelt/core/data.h"
 
 #include <benchmark/benchmark.h>
@@ -20,7 +21,7 @@ std::vector<Value> UpperCaseNames() {
 
 }  // namespace
 
-static void BM_DataGetByName(benchmark::State& state) {
+static void BM_DataGet64Keys(benchmark::State& state) {
   auto data = TData::Create();
   for (int i = 0; i < kNamedKeys; ++i) data->AddString(u"field_" + IntToText(i * 7), u"value");
   const std::vector<Value> names = UpperCaseNames();
@@ -30,10 +31,10 @@ static void BM_DataGetByName(benchmark::State& state) {
     next = next + 1 == names.size() ? 0 : next + 1;
   }
 }
-BENCHMARK(BM_DataGetByName);
+BENCHMARK(BM_DataGet64Keys);
 
-// The reference: the same keys lower-cased into a hash map, the name lower-cased before the loop.
-static void BM_HashLookupOfPreLoweredKey(benchmark::State& state) {
+// The baseline: the same keys lower-cased into a hash map, the name lower-cased before the loop.
+static void BM_DataGet64Keys_Baseline(benchmark::State& state) {
   std::unordered_map<String, Value> map;
   for (int i = 0; i < kNamedKeys; ++i) map[u"field_" + IntToText(i * 7)] = Value(u"value");
   std::vector<String> keys;
@@ -45,7 +46,7 @@ static void BM_HashLookupOfPreLoweredKey(benchmark::State& state) {
     next = next + 1 == keys.size() ? 0 : next + 1;
   }
 }
-BENCHMARK(BM_HashLookupOfPreLoweredKey);
+BENCHMARK(BM_DataGet64Keys_Baseline);
 
 static void BM_DataGetStringByText(benchmark::State& state) {
   auto data = TData::Create();

@@ -1,4 +1,5 @@
-// Delivering an event through the bus against calling the same listener functions directly.
+// Delivering an event through the bus against calling the same listener functions directly. Every
+// pair reads as BM_X and BM_X_Baseline, the ratio of the two is the figure docs/core.md quotes.
 #include "Qelt/core/eventmanager.h"
 
 #include <benchmark/benchmark.h>
@@ -26,12 +27,28 @@ void FillBus(int listeners) {
 
 }  // namespace
 
-static void BM_TriggerEvent(benchmark::State& state) {
+// Each count of listeners as a pair: the bus's delivery and, beside it, its baseline of calling the
+// same number of std::function listeners directly.
+static void BM_EventTrigger(benchmark::State& state) {
   FillBus(static_cast<int>(state.range(0)));
   auto event = TEventSimple::Create(u"GUI.onMeasured");
   for (auto _ : state) benchmark::DoNotOptimize(EventManager().triggerEvent(event));
 }
-BENCHMARK(BM_TriggerEvent)->Arg(1)->Arg(10)->Arg(100);
+
+static void BM_EventTrigger_Baseline(benchmark::State& state) {
+  std::vector<std::function<int(TEventBase&)>> listeners(static_cast<std::size_t>(state.range(0)), Listener);
+  auto event = TEventSimple::Create(u"gui.onMeasured");
+  for (auto _ : state) {
+    for (auto& listener : listeners) benchmark::DoNotOptimize(listener(*event));
+  }
+}
+
+BENCHMARK(BM_EventTrigger)->ArgName("listeners")->Arg(1);
+BENCHMARK(BM_EventTrigger_Baseline)->ArgName("listeners")->Arg(1);
+BENCHMARK(BM_EventTrigger)->ArgName("listeners")->Arg(10);
+BENCHMARK(BM_EventTrigger_Baseline)->ArgName("listeners")->Arg(10);
+BENCHMARK(BM_EventTrigger)->ArgName("listeners")->Arg(100);
+BENCHMARK(BM_EventTrigger_Baseline)->ArgName("listeners")->Arg(100);
 
 static void BM_CreateAndTriggerEvent(benchmark::State& state) {
   FillBus(static_cast<int>(state.range(0)));
@@ -40,13 +57,4 @@ static void BM_CreateAndTriggerEvent(benchmark::State& state) {
     benchmark::DoNotOptimize(EventManager().triggerEvent(event));
   }
 }
-BENCHMARK(BM_CreateAndTriggerEvent)->Arg(10);
-
-static void BM_DirectCalls(benchmark::State& state) {
-  std::vector<std::function<int(TEventBase&)>> listeners(static_cast<std::size_t>(state.range(0)), Listener);
-  auto event = TEventSimple::Create(u"gui.onMeasured");
-  for (auto _ : state) {
-    for (auto& listener : listeners) benchmark::DoNotOptimize(listener(*event));
-  }
-}
-BENCHMARK(BM_DirectCalls)->Arg(1)->Arg(10)->Arg(100);
+BENCHMARK(BM_CreateAndTriggerEvent)->ArgName("listeners")->Arg(10);

@@ -1,6 +1,7 @@
-// Reading a resource file of sprite-like elements (set against libxml2's own parse of the same
-// bytes), and registry lookups by name as widgets make them on every draw (set against a hash
-// lookup of a key upper-cased beforehand).
+// Reading a resource file of 300 sprite-like elements (BM_ResourceFile300Sprites) set against its
+// baseline, libxml2's own parse and free of the same bytes (BM_ResourceFile300Sprites_Baseline), and
+// registry lookups by name as widgets make them on every draw (set against a hash lookup of a key
+// upper-cased beforehand).
 #include <benchmark/benchmark.h>
 #include <libxml/parser.h>
 
@@ -21,9 +22,9 @@ class TBenchSpriteLoader : public TRegistryBaseLoader {
     if (!registered) Register();
   }
   std::shared_ptr<TData> GetConfigFromXML(TRegistryLoader&, const XmlNode& node) override {
-    return TXmlHelper::LoadValuesToData(node, nullptr,
-                                        {u"name", u"x", u"y", u"w", u"h", u"frames|f", u"offsetLeft",
-                                         u"offsetTop", u"ninepatch", u"rotated"});
+    static const NameList kFields = {u"name",     u"x",          u"y",         u"w",         u"h",
+                                     u"frames|f", u"offsetLeft", u"offsetTop", u"ninepatch", u"rotated"};
+    return TXmlHelper::LoadValuesToData(node, nullptr, kFields);
   }
   String GetNameFromConfig(const std::shared_ptr<TData>& config) override {
     return config->GetString(u"name");
@@ -65,7 +66,7 @@ std::vector<String> MixedCaseNames(int count) {
 
 }  // namespace
 
-static void BM_RegistryReadSpriteFile(benchmark::State& state) {
+static void BM_ResourceFile300Sprites(benchmark::State& state) {
   Setup();
   auto files = std::make_shared<MemoryFileSystem>();
   files->SetFile(u"sprites.xml", SpriteFile(300));
@@ -78,10 +79,10 @@ static void BM_RegistryReadSpriteFile(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * 300);
   SetFileSystem(nullptr);
 }
-BENCHMARK(BM_RegistryReadSpriteFile)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ResourceFile300Sprites)->Unit(benchmark::kMicrosecond);
 
-// The reference: parsing the same bytes with libxml2 and freeing the document.
-static void BM_XmlReadMemoryOfSpriteFile(benchmark::State& state) {
+// The baseline: parsing the same bytes with libxml2 and freeing the document.
+static void BM_ResourceFile300Sprites_Baseline(benchmark::State& state) {
   Setup();
   const std::string xml = SpriteFile(300);
   for (auto _ : state) {
@@ -92,7 +93,7 @@ static void BM_XmlReadMemoryOfSpriteFile(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * 300);
 }
-BENCHMARK(BM_XmlReadMemoryOfSpriteFile)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ResourceFile300Sprites_Baseline)->Unit(benchmark::kMicrosecond);
 
 static void BM_RegistryGetByName(benchmark::State& state) {
   Setup();

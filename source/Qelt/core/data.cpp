@@ -1,5 +1,7 @@
 #include "Qelt/core/data.h"
 
+#include <type_traits>
+#include <typeinfo>
 #include <utility>
 
 #include "Qelt/core/stringbuffer.h"
@@ -15,28 +17,31 @@ std::shared_ptr<TDoubleData> TDoubleData::Create(double value) {
 
 namespace {
 
-std::size_t HashOf(StringView lower) { return std::hash<StringView>{}(lower); }
+// The key as a lower string, without a reference of its own; null for texts and other objects.
+// The type is final, so its exact type answers what a dynamic cast would, at a fraction of the cost
+// (every lookup and every Add asks).
+static_assert(std::is_final_v<TLowerString>);
+const TLowerString* LowerKey(const Value& key) {
+  const TObject* object = key.Object().get();
+  return object && typeid(*object) == typeid(TLowerString) ? static_cast<const TLowerString*>(object)
+                                                           : nullptr;
+}
 
 }  // namespace
 
 TData::Map::const_iterator TData::FindLower(StringView lower) const {
   if (data_.size() < kIndexedFrom) return data_.find(LowerText{lower});
-  if (!index_.byHash) {
-    index_.byHash = std::make_unique<std::unordered_multimap<std::size_t, Map::iterator>>();
+  if (!index_.byKey) {
+    index_.byKey = std::make_unique<TextTable<Map::iterator, StringView>>();
     auto& entries = const_cast<Map&>(data_);  // the index hands out changeable entries to Add
-    for (auto it = entries.begin(); it != entries.end(); ++it)
-      index_.byHash->emplace(HashOf(it->first->Lower()), it);
+    for (auto it = entries.begin(); it != entries.end(); ++it) (*index_.byKey)[it->first->Lower()] = it;
   }
-  // Entries of one hash follow each other.
-  const std::size_t hash = HashOf(lower);
-  for (auto at = index_.byHash->find(hash); at != index_.byHash->end() && at->first == hash; ++at) {
-    if (at->second->first->Lower() == lower) return at->second;
-  }
-  return data_.end();
+  const Map::iterator* found = index_.byKey->Find(lower);
+  return found ? *found : data_.end();
 }
 
 TData::Map::const_iterator TData::Find(const Value& key) const {
-  if (auto lower = key.As<TLowerString>()) return FindLower(lower->Lower());
+  if (const TLowerString* lower = LowerKey(key)) return FindLower(lower->Lower());
   return FindLower(LowerTextBuffer(key.IsText() ? StringView(key.Text()) : StringView()).View());
 }
 
@@ -48,7 +53,7 @@ TData::Map::iterator TData::Find(const Value& key) {
 TData& TData::Init(const std::shared_ptr<TMap>& map) {
   if (!map) return *this;
   data_.clear();
-  index_.byHash.reset();
+  index_.byKey.reset();
   for (const auto& [key, value] : *map) Add(key, value);
   return *this;
 }
@@ -134,8 +139,8 @@ std::shared_ptr<TData> TData::GetDifferenceTo(const std::shared_ptr<TData>& othe
 TData& TData::Add(const Value& key, Value value) {
   // One walk finds the entry or the place of a new one; a key object is made only for a new entry,
   // and an entry keeps the spelling first added.
-  const auto lowerKey = key.As<TLowerString>();
-  const StringView text = !lowerKey && key.IsText() ? StringView(key.Text()) : StringView();
+  const TLowerString* lowerKey = LowerKey(key);
+  const StringView text = lowerKey ? StringView() : StringView(key.Text());
   const LowerTextBuffer lowered(text);
   const StringView lower = lowerKey ? lowerKey->Lower() : lowered.View();
   const auto at = data_.lower_bound(LowerText{lower});
@@ -143,9 +148,9 @@ TData& TData::Add(const Value& key, Value value) {
     at->second = std::move(value);
     return *this;
   }
-  const auto added =
-      data_.emplace_hint(at, lowerKey ? lowerKey : TLowerString::Create(text), std::move(value));
-  if (index_.byHash) index_.byHash->emplace(HashOf(added->first->Lower()), added);
+  Key stored = lowerKey ? std::static_pointer_cast<TLowerString>(key.Object()) : TLowerString::Create(text);
+  const auto added = data_.emplace_hint(at, std::move(stored), std::move(value));
+  if (index_.byKey) (*index_.byKey)[added->first->Lower()] = added;
   return *this;
 }
 
@@ -165,82 +170,97 @@ Value TData::Remove(const Value& key) {
   Value removed = Get(key);
   const auto it = Find(key);
   if (it == data_.end()) return removed;
-  if (index_.byHash) {
-    const std::size_t hash = HashOf(it->first->Lower());
-    for (auto at = index_.byHash->find(hash); at != index_.byHash->end() && at->first == hash; ++at) {
-      if (at->second == it) {
-        index_.byHash->erase(at);
-        break;
-      }
-    }
-  }
+  if (index_.byKey) index_.byKey->Erase(it->first->Lower());
   data_.erase(it);
   return removed;
 }
 
 int TData::Has(const Value& key) const { return Find(key) != data_.end() ? 1 : 0; }
 
-Value TData::FlatGet(const Value& key, const Value& defaultValue) const {
+const Value* TData::FlatFind(const TLowerString* lowerKey, StringView text) const {
   // An empty text or an object other than a lower string finds nothing here.
-  if (!key.As<TLowerString>() && !(key.IsText() && !key.Text().empty())) return defaultValue;
-  const auto it = Find(key);
-  return it == data_.end() ? defaultValue : it->second;
+  if (!lowerKey && text.empty()) return nullptr;
+  const auto it = lowerKey ? FindLower(lowerKey->Lower()) : FindLower(LowerTextBuffer(text).View());
+  return it == data_.end() ? nullptr : &it->second;
+}
+
+const Value* TData::Lookup(const Value& key, bool& nested) const {
+  const TLowerString* lowerKey = LowerKey(key);
+  const StringView text = lowerKey ? StringView(lowerKey->orig) : StringView(key.Text());
+  const std::size_t p = text.find(u"::");
+  if (p != StringView::npos && p > 0) {
+    const Value* head = FlatFind(nullptr, text.substr(0, p));
+    if (const auto* record = head ? dynamic_cast<const TData*>(head->Object().get()) : nullptr) {
+      nested = true;
+      bool deeper = false;
+      return record->Lookup(Value(text.substr(p + 2)), deeper);
+    }
+  }
+  return FlatFind(lowerKey, text);
+}
+
+const Value* TData::Lookup(const Value& key) const {
+  bool nested = false;
+  const Value* found = Lookup(key, nested);
+  return found && !found->IsNull() ? found : nullptr;
 }
 
 Value TData::Get(const Value& key, const Value& defaultValue) const {
-  StringView text;
-  if (auto lower = key.As<TLowerString>()) {
-    text = lower->orig;
-  } else if (key.IsText()) {
-    text = key.Text();
-  }
-  const std::size_t p = text.find(u"::");
-  if (p != StringView::npos && p > 0) {
-    const Value head = FlatGet(Value(text.substr(0, p)), Value());
-    if (auto nested = head.As<TData>()) return nested->Get(Value(text.substr(p + 2)), Value());
-  }
-  return FlatGet(key, defaultValue);
+  bool nested = false;
+  const Value* found = Lookup(key, nested);
+  // A nested record's answer stands, null included: the default is not applied on that path.
+  return found ? *found : nested ? Value() : defaultValue;
 }
 
+namespace {
+
+const TDoubleData* NumberIn(const Value& value) {
+  return dynamic_cast<const TDoubleData*>(value.Object().get());
+}
+
+}  // namespace
+
+// The typed getters read the value where it is stored: a null or missing one gives the default.
+
 String TData::GetString(const Value& key, const String& defaultValue) const {
-  const Value value = Get(key);
-  return value.IsNull() ? defaultValue : value.ToString();
+  const Value* value = Lookup(key);
+  return value ? value->ToString() : defaultValue;
 }
 
 int TData::GetBool(const Value& key, int defaultValue) const {
-  const Value value = Get(key);
-  if (value.IsNull()) return defaultValue;
-  const String lower = ToLowerText(value.Text());
+  const Value* value = Lookup(key);
+  if (!value) return defaultValue;
+  const String lower = ToLowerText(value->Text());
   if (lower == u"true" || lower == u"yes") return 1;
   return TextToInt(lower) > 0 ? 1 : 0;
 }
 
 double TData::GetDouble(const Value& key, double defaultValue) const {
-  const Value value = Get(key);
-  if (value.IsNull()) return defaultValue;
-  if (auto number = value.As<TDoubleData>()) return number->value;
-  return TextToDouble(value.Text());
+  const Value* value = Lookup(key);
+  if (!value) return defaultValue;
+  if (const TDoubleData* number = NumberIn(*value)) return number->value;
+  return TextToDouble(value->Text());
 }
 
 int64_t TData::GetLong(const Value& key, int64_t defaultValue) const {
-  const Value value = Get(key);
-  if (value.IsNull()) return defaultValue;
-  if (auto number = value.As<TDoubleData>()) return TruncToLong(number->value);
-  return TextToLong(value.Text());
+  const Value* value = Lookup(key);
+  if (!value) return defaultValue;
+  if (const TDoubleData* number = NumberIn(*value)) return TruncToLong(number->value);
+  return TextToLong(value->Text());
 }
 
 float TData::GetFloat(const Value& key, float defaultValue) const {
-  const Value value = Get(key);
-  if (value.IsNull()) return defaultValue;
-  if (auto number = value.As<TDoubleData>()) return static_cast<float>(number->value);
-  return TextToFloat(value.Text());
+  const Value* value = Lookup(key);
+  if (!value) return defaultValue;
+  if (const TDoubleData* number = NumberIn(*value)) return static_cast<float>(number->value);
+  return TextToFloat(value->Text());
 }
 
 int TData::GetInt(const Value& key, int defaultValue) const {
-  const Value value = Get(key);
-  if (value.IsNull()) return defaultValue;
-  if (auto number = value.As<TDoubleData>()) return TruncToInt(number->value);
-  return TextToInt(value.Text());
+  const Value* value = Lookup(key);
+  if (!value) return defaultValue;
+  if (const TDoubleData* number = NumberIn(*value)) return TruncToInt(number->value);
+  return TextToInt(value->Text());
 }
 
 std::shared_ptr<TData> TData::GetData(const Value& key, const std::shared_ptr<TData>& defaultValue) const {

@@ -5,11 +5,11 @@
 
 #include <map>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include "Qelt/core/lowerstring.h"
 #include "Qelt/platform/containers.h"
+#include "Qelt/platform/texthash.h"
 
 class TDoubleData : public TObject {
   ZEVRA_TYPE(TDoubleData, TObject)
@@ -84,21 +84,28 @@ class TData : public TObject {
   Map::const_iterator FindLower(StringView lower) const;
   static void JoinInto(const TData& source, TData& target);
   static std::shared_ptr<TData> DifferenceOf(const TData& oldRecord, const TData& newRecord);
-  Value FlatGet(const Value& key, const Value& defaultValue) const;
+  // The value under a key without "::" (a lower string, else the text); null when there is none.
+  const Value* FlatFind(const TLowerString* lowerKey, StringView text) const;
+  // The value Get finds, where it is stored; null when there is none. nested: the key led into a
+  // nested record.
+  const Value* Lookup(const Value& key, bool& nested) const;
+  // As above, a stored null counting as none: what the typed getters read.
+  const Value* Lookup(const Value& key) const;
 
   Map data_;
 
-  // Records of many entries are looked up by a hash of the lower-case key beside the ordered map:
-  // made on the first lookup, kept by Add and Remove, dropped by Init; a copy makes its own.
+  // Records of many entries are looked up through a hash table of the lower-case keys beside the
+  // ordered map (the texts are the keys' own, which live as long as their entries): made on the
+  // first lookup, kept by Add and Remove, dropped by Init; a copy makes its own.
   static constexpr std::size_t kIndexedFrom = 16;
   struct Index {
     Index() = default;
     Index(const Index&) {}
     Index& operator=(const Index&) {
-      byHash.reset();
+      byKey.reset();
       return *this;
     }
-    std::unique_ptr<std::unordered_multimap<std::size_t, Map::iterator>> byHash;
+    std::unique_ptr<TextTable<Map::iterator, StringView>> byKey;
   };
   mutable Index index_;
 };

@@ -168,7 +168,7 @@ int TEventManager::Init() {
 
 int TEventManager::GetRegisteredListenersCount() const {
   std::size_t count = 0;
-  for (const auto& entry : _listeners) count += entry.second->size();
+  _listeners.ForEach([&](const String&, const ListenerListPtr& list) { count += list->size(); });
   return static_cast<int>(count);
 }
 
@@ -184,7 +184,7 @@ TEventListenerLinkPtr TEventManager::registerListener(StringView trigger,
     }
   }
   grown->push_back(listener);
-  list = std::move(grown);
+  Replace(list, std::move(grown));
   auto link = std::make_shared<TEventListenerLink>();
   link->trigger_ = key;
   link->listener_ = listener;
@@ -206,19 +206,40 @@ TEventListenerLinkPtr TEventManager::registerListenerMethod(StringView trigger, 
                           TEventListenerRunMethod::Create(object, methodName, limitSender, limitReceiver));
 }
 
-void TEventManager::RemoveMatching(const String& trigger,
-                                   const std::function<bool(const TEventListenerBase&)>& remove) {
-  auto it = _listeners.find(trigger);
-  if (it == _listeners.end()) return;
-  auto kept = std::make_shared<ListenerList>();
-  for (const auto& listener : *it->second) {
-    if (!remove(*listener)) kept->push_back(listener);
+// Counts a running delivery; the outermost one to end frees the lists replaced meanwhile (whose
+// listeners may use the bus as they go).
+class TEventManager::Delivery {
+ public:
+  explicit Delivery(TEventManager& bus) : bus_(bus) { ++bus_.delivering_; }
+  ~Delivery() {
+    if (--bus_.delivering_ > 0 || bus_.retired_.empty()) return;
+    std::vector<ListenerListPtr> released;
+    released.swap(bus_.retired_);
   }
-  if (kept->size() != it->second->size()) it->second = std::move(kept);
+  Delivery(const Delivery&) = delete;
+  Delivery& operator=(const Delivery&) = delete;
+
+ private:
+  TEventManager& bus_;
+};
+
+void TEventManager::Replace(ListenerListPtr& list, ListenerListPtr replacement) {
+  if (delivering_ > 0 && list) retired_.push_back(std::move(list));
+  list = std::move(replacement);
 }
 
-void TEventManager::RemoveExpired(const String& trigger) {
-  RemoveMatching(trigger, [](const TEventListenerBase& listener) { return listener.IsExpired(); });
+void TEventManager::RemoveMatching(ListenerListPtr& list,
+                                   const std::function<bool(const TEventListenerBase&)>& remove) {
+  auto kept = std::make_shared<ListenerList>();
+  for (const auto& listener : *list) {
+    if (!remove(*listener)) kept->push_back(listener);
+  }
+  if (kept->size() != list->size()) Replace(list, std::move(kept));
+}
+
+void TEventManager::RemoveMatching(StringView trigger,
+                                   const std::function<bool(const TEventListenerBase&)>& remove) {
+  if (ListenerListPtr* list = _listeners.Find(trigger)) RemoveMatching(*list, remove);
 }
 
 int TEventManager::unregisterListener(StringView trigger,
@@ -241,11 +262,9 @@ bool MatchesLimit(const TEventListenerBase& listener, const Value& receiver, con
 }  // namespace
 
 int TEventManager::unregisterListenerByLimit(const Value& receiver, const Value& sender) {
-  std::vector<String> triggers;
-  for (const auto& entry : _listeners) triggers.push_back(entry.first);
-  for (const String& trigger : triggers) {
-    RemoveMatching(trigger, [&](const TEventListenerBase& l) { return MatchesLimit(l, receiver, sender); });
-  }
+  _listeners.ForEach([&](const String&, ListenerListPtr& list) {
+    RemoveMatching(list, [&](const TEventListenerBase& l) { return MatchesLimit(l, receiver, sender); });
+  });
   return 0;
 }
 
@@ -253,7 +272,10 @@ int TEventManager::unregisterListenersByTrigger(StringView trigger, const Value&
                                                 const Value& sender) {
   const String key = ToLowerText(trigger);
   if (receiver.IsNull() && sender.IsNull()) {
-    _listeners.erase(key);
+    if (ListenerListPtr* list = _listeners.Find(key)) {
+      Replace(*list, nullptr);
+      _listeners.Erase(key);
+    }
     return 0;
   }
   RemoveMatching(key, [&](const TEventListenerBase& l) { return MatchesLimit(l, receiver, sender); });
@@ -285,20 +307,22 @@ int TEventManager::registerEvent(const std::shared_ptr<TEventBase>& event) {
 int TEventManager::triggerEvent(TEventBase* event) {
   if (!event) return 0;
   int count = 0;
-  auto it = _listeners.find(event->_trigger);
-  if (it != _listeners.end()) {
-    const std::shared_ptr<const ListenerList> listeners = it->second;  // the list as it is now
-    count = static_cast<int>(listeners->size());
+  if (const ListenerListPtr* found = _listeners.Find(event->_trigger)) {
     bool expired = false;
-    for (const auto& listener : *listeners) {
-      if (listener->IsExpired()) {
-        expired = true;
-        continue;
+    {
+      const Delivery delivery(*this);
+      const ListenerList& listeners = **found;  // the list as it is now, kept while the delivery runs
+      count = static_cast<int>(listeners.size());
+      for (const auto& listener : listeners) {
+        if (listener->HoldsObject() && listener->IsExpired()) {
+          expired = true;
+          continue;
+        }
+        listener->OnEvent(event);
+        if (event->isVeto()) break;
       }
-      listener->OnEvent(event);
-      if (event->isVeto()) break;
     }
-    if (expired) RemoveExpired(event->_trigger);
+    if (expired) RemoveMatching(event->_trigger, [](const TEventListenerBase& l) { return l.IsExpired(); });
   }
   if (!event->isVeto()) event->onEvent();
   return count;

@@ -18,10 +18,10 @@
 #include <functional>
 #include <list>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include "Qelt/core/data.h"
+#include "Qelt/platform/texthash.h"
 
 class TEventBase;
 
@@ -39,9 +39,22 @@ class TEventListenerBase : public TObject {
   // Whether an object the listener limits to (or, for a method listener, calls) has gone: then it
   // can never run again.
   virtual bool IsExpired() const;
+  // Whether the listener holds an object at all, so that it can expire: the bus asks IsExpired of
+  // those only, sparing a virtual call for every other listener of every event.
+  bool HoldsObject() const {
+    return callsObject_ || _limitToSender.IsObject() || _limitToReceiver.IsObject();
+  }
+
+ protected:
+  TEventListenerBase() = default;
+  // callsObject: the listener calls an object it holds weakly (a method listener).
+  explicit TEventListenerBase(bool callsObject) : callsObject_(callsObject) {}
+
+ private:
+  bool callsObject_ = false;
 };
 
-class TEventListenerRunFunction : public TEventListenerBase {
+class TEventListenerRunFunction final : public TEventListenerBase {
   ZEVRA_TYPE(TEventListenerRunFunction, TEventListenerBase)
   using Function = std::function<int(TEventBase& event)>;
 
@@ -53,11 +66,13 @@ class TEventListenerRunFunction : public TEventListenerBase {
                                                            const Value& limitReceiver = Value());
 };
 
-class TEventListenerRunMethod : public TEventListenerBase {
+class TEventListenerRunMethod final : public TEventListenerBase {
   ZEVRA_TYPE(TEventListenerRunMethod, TEventListenerBase)
 
   String _methodName;
   WeakValue _objectInstance;  // held weakly, like the limits
+
+  TEventListenerRunMethod() : TEventListenerBase(true) {}
 
   // Calls the method named _methodName on _objectInstance with the event; logs a warning when the
   // object's type has no such method. Does nothing once the object has gone.
@@ -182,10 +197,17 @@ class TEventManager : public TObject {
   // Each trigger's listeners; replaced, never changed in place, so that a delivery in progress keeps
   // iterating the list it started with.
   using ListenerList = std::vector<std::shared_ptr<TEventListenerBase>>;
-  std::unordered_map<String, std::shared_ptr<const ListenerList>> _listeners;
+  using ListenerListPtr = std::shared_ptr<const ListenerList>;
+  TextTable<ListenerListPtr> _listeners;
+  // A delivery iterates its list without taking a reference (two atomic operations on every
+  // event): the lists replaced while deliveries run are kept here until the outermost one ends.
+  int delivering_ = 0;
+  std::vector<ListenerListPtr> retired_;
+  class Delivery;
 
-  void RemoveMatching(const String& trigger, const std::function<bool(const TEventListenerBase&)>& remove);
-  void RemoveExpired(const String& trigger);
+  void Replace(ListenerListPtr& list, ListenerListPtr replacement);
+  void RemoveMatching(ListenerListPtr& list, const std::function<bool(const TEventListenerBase&)>& remove);
+  void RemoveMatching(StringView trigger, const std::function<bool(const TEventListenerBase&)>& remove);
 };
 
 // The one event bus (its instance lives in InstanceSlot<TEventManager>, which tests reset).

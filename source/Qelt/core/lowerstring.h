@@ -9,7 +9,8 @@
 
 #include "Qelt/platform/object.h"
 
-class TLowerString : public TObject {
+// Final: records test their keys for this exact type, which is cheaper than a cast.
+class TLowerString final : public TObject {
   ZEVRA_TYPE(TLowerString, TObject)
 
   // The text exactly as given.

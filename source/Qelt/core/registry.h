@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "Qelt/core/data.h"
+#include "Qelt/platform/texthash.h"
 
 class TRegistry : public TObject {
   ZEVRA_TYPE(TRegistry, TObject)
@@ -29,12 +30,8 @@ class TRegistry : public TObject {
   // "TRegistry: " + number of named entries + " data elements."
   String ToString() const override;
 
-  // Hashes texts and views alike, so that a name is looked up without making a String.
-  struct TextHash {
-    using is_transparent = void;
-    std::size_t operator()(StringView text) const { return std::hash<StringView>{}(text); }
-  };
-  using Entries = std::unordered_map<String, Value, TextHash, std::equal_to<>>;
+  // Looked up by view, so that a name is found without making a String.
+  using Entries = std::unordered_map<String, Value, TextHash, TextEqual>;
 
   // Named resources and per-kind defaults, keyed by the upper-case name.
   Entries data;

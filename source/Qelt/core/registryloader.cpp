@@ -12,7 +12,7 @@ namespace {
 
 struct LoaderState {
   // Upper-case kind -> loader.
-  std::map<String, RegistryLoaderPtr> resourceLoaders;
+  std::map<String, RegistryLoaderPtr, std::less<>> resourceLoaders;
   int loadersConstructed = 0;
   bool defaultsCreated = false;
   // The resource files being read, by resolved path, so that a file including itself is read once.
@@ -99,10 +99,18 @@ void TRegistryLoader::CreateRegistryDefaults() {
   for (const auto& loader : loaders) loader->CreateDefaultResource();
 }
 
-RegistryLoaderPtr TRegistryLoader::GetResourceLoader(StringView kind) {
+namespace {
+
+RegistryLoaderPtr LoaderOfUpperKind(StringView upperKind) {
   const auto& loaders = State().resourceLoaders;
-  const auto it = loaders.find(ToUpperText(kind));
+  const auto it = loaders.find(upperKind);
   return it == loaders.end() ? nullptr : it->second;
+}
+
+}  // namespace
+
+RegistryLoaderPtr TRegistryLoader::GetResourceLoader(StringView kind) {
+  return LoaderOfUpperKind(UpperTextBuffer(kind).View());
 }
 
 TRegistryLoader& TRegistryLoader::SetBaseURI(const String& base) {
@@ -155,10 +163,12 @@ void TRegistryLoader::LoadSingleResourceFromXML(const XmlNode& node, int forceDi
                                                 const std::shared_ptr<TData>& extraConfig) {
   if (!node) return;
   const String kind = TXmlHelper::FindValue(node, u"type", node->Name());
-  if (ToUpperText(kind) == u"RESOURCES") {
+  // Compared, looked up and raised in upper case: mapped once.
+  String upperKind = ToUpperText(kind);
+  if (upperKind == u"RESOURCES") {
     LoadResourcesFromXML(node,
                          static_cast<int>(TXmlHelper::FindValueBool(node, u"directload", forceDirectLoad)));
-  } else if (const RegistryLoaderPtr loader = GetResourceLoader(kind)) {
+  } else if (const RegistryLoaderPtr loader = LoaderOfUpperKind(upperKind)) {
     if (const auto config = loader->GetConfigFromXML(*this, node)) {
       if (extraConfig) config->Append(extraConfig);
       // A direct load that fails is deferred and tried again by the queue.
@@ -179,7 +189,7 @@ void TRegistryLoader::LoadSingleResourceFromXML(const XmlNode& node, int forceDi
   data->Add(Value(kindKey), kind);
   data->Add(Value(nodeKey), node);
   RaiseRegistryEvent(u"RegistryLoader.onLoadResourceFromXML", data, weak_from_this().lock(),
-                     ToUpperText(kind));
+                     std::move(upperKind));
 }
 
 void TRegistryLoader::AddLazyLoadedResource(const String& name, const String& kind,

@@ -173,8 +173,10 @@ class ElementNames {
   using Child = const Entry*;
 
   ElementNames(xmlNodePtr node, const Descent& descent) {
-    names_.reserve(128);
-    attributes_.reserve(16);
+    SwapBuffers();
+    names_.clear();
+    attributes_.clear();
+    children_.clear();
     AddAttributes(node);
     ownAttributes_ = attributes_.size();
     for (xmlNodePtr child = FirstChildElement(node); child; child = xmlNextElementSibling(child)) {
@@ -185,6 +187,9 @@ class ElementNames {
       if (children_.back().descends) break;
     }
   }
+  ~ElementNames() { SwapBuffers(); }
+  ElementNames(const ElementNames&) = delete;
+  ElementNames& operator=(const ElementNames&) = delete;
 
   xmlAttrPtr Attribute(StringView lowerName) const { return FindAttribute(0, ownAttributes_, lowerName); }
   Child First() const { return children_.empty() ? nullptr : children_.data(); }
@@ -240,6 +245,20 @@ class ElementNames {
     return nullptr;
   }
 
+  // The buffers are kept from one element to the next (an element read while another is being read
+  // simply makes its own): the values of every element of a file are read through here.
+  struct Buffers {
+    String names;
+    std::vector<NamedAttribute> attributes;
+    std::vector<Entry> children;
+  };
+  void SwapBuffers() {
+    thread_local Buffers kept;
+    names_.swap(kept.names);
+    attributes_.swap(kept.attributes);
+    children_.swap(kept.children);
+  }
+
   String names_;  // all names, one after another
   std::vector<NamedAttribute> attributes_;
   std::size_t ownAttributes_ = 0;
@@ -269,18 +288,26 @@ std::optional<String> SearchValue(const XmlNode& node, StringView fieldName, con
   return SearchIn(ElementAsItIs(node->Raw(), descent), LowerTextBuffer(fieldName).View(), descent);
 }
 
-// The record key of the field at index of a field list, spelled as given: the keys of the last
-// list read are kept, so that the records read with one list (the elements of a file) share them
-// instead of each making its own.
-std::shared_ptr<TLowerString> FieldKey(std::size_t index, StringView spelling) {
-  thread_local std::vector<std::pair<String, std::shared_ptr<TLowerString>>> keys;
-  if (index >= keys.size()) keys.resize(index + 1);
-  auto& [kept, key] = keys[index];
-  if (!key || kept != spelling) {
-    kept = String(spelling);
-    key = TLowerString::Create(spelling);
+// A field of a field list as LoadValuesToData reads it: the name in lower case (all alternatives)
+// and the record key, the first alternative as written. The fields of the last list read are kept,
+// so that the elements of a file, read with one list, neither lower-case the names again nor make
+// keys of their own: their records share them.
+struct Field {
+  String name;
+  String lower;
+  std::shared_ptr<TLowerString> key;
+};
+
+const Field& FieldAt(std::size_t index, const String& name) {
+  thread_local std::vector<Field> fields;
+  if (index >= fields.size()) fields.resize(index + 1);
+  Field& field = fields[index];
+  if (!field.key || field.name != name) {
+    field.name = name;
+    field.lower = ToLowerText(name);
+    field.key = TLowerString::Create(StringView(name).substr(0, name.find(u'|')));
   }
-  return key;
+  return field;
 }
 
 // Ancestors (the document counting as one) minus 1: the root element has depth 0.
@@ -471,10 +498,8 @@ std::shared_ptr<TData> TXmlHelper::LoadValuesToData(const XmlNode& node, std::sh
   const Descent descent(searchInChildNodeNames);
   const ElementNames names(node->Raw(), descent);
   for (std::size_t i = 0; i < fieldNames.size(); ++i) {
-    const String& fieldName = fieldNames[i];
-    if (auto found = SearchIn(names, LowerTextBuffer(fieldName).View(), descent)) {
-      data->Add(Value(FieldKey(i, StringView(fieldName).substr(0, fieldName.find(u'|')))), std::move(*found));
-    }
+    const Field& field = FieldAt(i, fieldNames[i]);
+    if (auto found = SearchIn(names, field.lower, descent)) data->Add(Value(field.key), std::move(*found));
   }
   return data;
 }

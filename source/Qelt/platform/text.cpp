@@ -29,11 +29,14 @@ bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
 }  // namespace
 
 String FromUtf8(std::string_view utf8) {
-  String out;
-  out.reserve(utf8.size());
   const auto* bytes = reinterpret_cast<const unsigned char*>(utf8.data());
   const std::size_t size = utf8.size();
+  // A leading run of ASCII (mostly the whole of a name or value) is widened in one go.
   std::size_t i = 0;
+  while (i < size && bytes[i] < 0x80) ++i;
+  String out(bytes, bytes + i);
+  if (i == size) return out;
+  out.reserve(size);
   while (i < size) {
     const unsigned char lead = bytes[i];
     if (lead < 0x80) {
@@ -256,9 +259,28 @@ double TextToDouble(StringView text) {
 
 float TextToFloat(StringView text) { return static_cast<float>(TextToDouble(text)); }
 
+namespace {
+
+// Maps count units into out: ASCII here, the rest by the tables (a call per unit, which names and
+// keys, nearly all ASCII, do not pay).
+template <bool Upper>
+void MapCase(const char16_t* text, std::size_t count, char16_t* out) {
+  constexpr char16_t from = Upper ? u'a' : u'A', to = Upper ? u'z' : u'Z';
+  for (std::size_t i = 0; i < count; ++i) {
+    const char16_t c = text[i];
+    if (c >= 0x80) {
+      out[i] = Upper ? UpperCaseUnit(c) : LowerCaseUnit(c);
+    } else {
+      out[i] = c >= from && c <= to ? static_cast<char16_t>(Upper ? c - 32 : c + 32) : c;
+    }
+  }
+}
+
+}  // namespace
+
 String ToLowerText(StringView text) {
   String out(text);
-  for (auto& unit : out) unit = LowerCaseUnit(unit);
+  MapCase<false>(text.data(), text.size(), out.data());
   return out;
 }
 
@@ -269,16 +291,7 @@ CaseMappedText<Upper>::CaseMappedText(StringView text) {
     heap_.resize(text.size());
     out = heap_.data();
   }
-  // ASCII mapped here, the rest by the tables.
-  constexpr char16_t from = Upper ? u'a' : u'A', to = Upper ? u'z' : u'Z';
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char16_t c = text[i];
-    if (c >= 0x80) {
-      out[i] = Upper ? UpperCaseUnit(c) : LowerCaseUnit(c);
-    } else {
-      out[i] = c >= from && c <= to ? static_cast<char16_t>(Upper ? c - 32 : c + 32) : c;
-    }
-  }
+  MapCase<Upper>(text.data(), text.size(), out);
   mapped_ = StringView(out, text.size());
 }
 
@@ -287,7 +300,7 @@ template class CaseMappedText<true>;
 
 String ToUpperText(StringView text) {
   String out(text);
-  for (auto& unit : out) unit = UpperCaseUnit(unit);
+  MapCase<true>(text.data(), text.size(), out.data());
   return out;
 }
 

@@ -234,6 +234,20 @@ TEST_F(EventManagerTest, ListenersChangedDuringDeliveryCountFromTheNextEvent) {
   bus.registerListenerFunction(u"inner", [&](TEventBase&) { return ++nested; });
   Fire(u"outer");
   EXPECT_EQ(nested, 1);
+  // A listener that drops its whole trigger and then delivers another event: the outer delivery
+  // goes on over the list it started with, after the nested one has ended; later events find none.
+  int after = 0;
+  bus.registerListenerFunction(u"drop", [&](TEventBase&) {
+    bus.unregisterListenersByTrigger(u"drop");
+    Fire(u"inner");
+    return 0;
+  });
+  bus.registerListenerFunction(u"drop", [&](TEventBase&) { return ++after; });
+  EXPECT_EQ(Fire(u"drop"), 2);
+  EXPECT_EQ(nested, 2);
+  EXPECT_EQ(after, 1);
+  EXPECT_EQ(Fire(u"drop"), 0);
+  EXPECT_EQ(after, 1);
 }
 
 TEST_F(EventManagerTest, UnregisteringByLinkTriggerAndLimit) {
