@@ -20,4 +20,4 @@ start_xvfb "$out"
 export LSAN_OPTIONS="suppressions=$PWD/tests/e2e/lsan.supp:print_suppressions=0"
 build=$(cd "$build" && pwd)
 out=$(cd "$out" && pwd)
-timeout 1800 python3 tests/e2e/vantor_e2e.py "$build/source/tool/vantor" "$PWD/data" "$build/tools/closewindow" "$out"
+timeout 900 python3 tests/e2e/vantor_e2e.py "$build/source/tool/vantor" "$PWD/data" "$build/tools/closewindow" "$out"

@@ -14,18 +14,10 @@ command -v stress-ng >/dev/null || { echo "under load: stress-ng is missing (too
 rm -rf "$out"
 mkdir -p "$out"
 
-stress_pid=""
-stop_stress() {
-  if [[ -n "$stress_pid" ]]; then
-    kill "$stress_pid" 2>/dev/null || true
-    wait "$stress_pid" 2>/dev/null || true
-    stress_pid=""
-  fi
-}
-trap stop_stress EXIT
 cores=$(nproc)
 stress-ng --cpu "$cores" --timeout 2h >"$out/stress-ng.log" 2>&1 &
 stress_pid=$!
+trap 'kill "$stress_pid" 2>/dev/null || true; wait "$stress_pid" 2>/dev/null || true' EXIT
 echo "under load: stress-ng --cpu $cores (process $stress_pid)"
 
 failed=0
@@ -36,7 +28,6 @@ for n in 1 2 3; do
   echo "under load: run $n $result in $((SECONDS - begin)) s, load average $(cut -d' ' -f1-3 /proc/loadavg) ($out/run$n.txt)"
   grep '^FAIL' "$out/run$n.txt" || true
 done
-stop_stress
 if [[ $failed -ne 0 ]]; then
   echo "under load: $failed of 3 runs failed" >&2
   exit 1
