@@ -1,9 +1,11 @@
 // The ad agency's refill: ReFillBlocks(true, 1.0), which replaces nearly every offer, as the tool
 // runs it every frame while a spinner is held.
 //
-// BM_RefillDataSet: 60 templates shaped like the tool's data set (audiences of 0.1 % to 15 %,
-// images up to 30 %, some limited to a target group or genre), first-day filters; Arg 1 with the
-// application log written to its file (every refill logs its filters), Arg 0 without logging.
+// BM_RefillDataSet_FileLogging and BM_RefillDataSet_LogQuiet: 60 templates shaped like the tool's
+// data set (audiences of 0.1 % to 15 %, images up to 30 %, some limited to a target group or
+// genre), first-day filters; the first with the application log written to its file in a
+// temporary folder (every refill logs its filters), the second with the log quiet. Their ratio is
+// what file logging adds to a refill.
 // BM_RefillWidening: 1,000 and 5,000 templates that all ask for 90 % or more of the reach, under
 // statistics of no reach: every slot's filter starts at 0.0001 and widens by 0.005 per pass (about
 // 180 passes) before it finds one; the slots of one filter share it, so only the first widens.
@@ -22,12 +24,14 @@
 #include "game/broadcast/adcontractbasefilter.h"
 #include "game/broadcast/adcontractcollection.h"
 #include "game/ingame/roomhandler_adagency.h"
+#include "tempfolder.h"
 
 namespace {
 
 constexpr float kWideningStep = 0.005f;
 
 void Quiet(bool toFile) {
+  bench::UseTemporaryFolder();
   TLogger::ResetForTests();
   TLogger::setPrintMode(0);
   TLogger::setLogMode(toFile ? LOG_ALL : 0);
@@ -74,14 +78,18 @@ std::shared_ptr<TAdContractBase> DemandingTemplate(int i) {
 
 }  // namespace
 
-static void BM_RefillDataSet(benchmark::State& state) {
-  Quiet(state.range(0) != 0);
+static void RefillDataSet(benchmark::State& state, bool fileLogging) {
+  Quiet(fileLogging);
   auto& agency = Agency(60, DataSetTemplate, 0);
   for (auto _ : state) benchmark::DoNotOptimize(agency.ReFillBlocks(true, 1.0f));
-  state.SetLabel(state.range(0) ? "file logging on" : "logging off");
   Quiet(false);
 }
-BENCHMARK(BM_RefillDataSet)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+static void BM_RefillDataSet_FileLogging(benchmark::State& state) { RefillDataSet(state, true); }
+BENCHMARK(BM_RefillDataSet_FileLogging)->Unit(benchmark::kMicrosecond);
+
+static void BM_RefillDataSet_LogQuiet(benchmark::State& state) { RefillDataSet(state, false); }
+BENCHMARK(BM_RefillDataSet_LogQuiet)->Unit(benchmark::kMicrosecond);
 
 static void BM_RefillWidening(benchmark::State& state) {
   Quiet(false);

@@ -1,12 +1,16 @@
-// Loading a generated game database of 3,000 ad templates and 2,000 programmes (1,500 singles and
-// 500 series of four episodes, each with three staff members), set against libxml2's own parse of
-// the same files. The loader's value lookups walk an element's children on every read, so this is
-// where that cost shows.
+// The game database loader set against its baseline, libxml2's parse of the same files with a walk
+// over every element and attribute (what any reader of the files must at least do), side by side:
+// BM_LoadDatabase/ads:N/programmes:M next to BM_ParseAndWalkDatabase/ads:N/programmes:M. The
+// databases are the data set's 60 ads, 16 copies of them (960 ads, each copy with ids of its own),
+// and a generated database of 3,000 ads and 2,000 programmes (1,500 singles and 500 series of four
+// episodes, each with three staff members) for the programme readers.
 #include "game/content/databaseloader.h"
 
 #include <benchmark/benchmark.h>
 #include <libxml/parser.h>
+#include <libxml/tree.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -90,12 +94,53 @@ std::string ProgrammesFile() {
   return xml + "\t</allprogrammes>\n</zvrdb>\n";
 }
 
-const std::vector<std::pair<String, std::string>>& DatabaseFiles() {
-  static const std::vector<std::pair<String, std::string>> files = {
-      {u"db/database_people.xml", PeopleFile()},
-      {u"db/database_ads.xml", AdsFile()},
-      {u"db/database_programmes.xml", ProgrammesFile()}};
-  return files;
+using DatabaseFiles = std::vector<std::pair<String, std::string>>;
+
+// The generated database: people, ads and programmes.
+DatabaseFiles GeneratedDatabase() {
+  return {{u"db/database_people.xml", PeopleFile()},
+          {u"db/database_ads.xml", AdsFile()},
+          {u"db/database_programmes.xml", ProgrammesFile()}};
+}
+
+// The data set's ads file with its ads copies times over, the ids of every copy after the first
+// made its own ("ad-x" becomes "ad-x-2", ...); none without the data set.
+DatabaseFiles DataSetAds(int copies) {
+  std::string file;
+  ReadFileBytes(FromUtf8(ZEVRA_DATA_DIR "/res/database/Default/database_ads.xml"), file);
+  const std::size_t end = file.find("</allads>");
+  if (file.find("<allads>") == std::string::npos || end == std::string::npos) return {};
+  const std::size_t begin = file.find("<allads>") + std::string("<allads>").size();
+  const std::string ads = file.substr(begin, end - begin);
+  std::string all = ads;
+  for (int copy = 2; copy <= copies; ++copy) {
+    std::string renamed = ads;
+    const std::string suffix = "-" + std::to_string(copy);
+    for (std::size_t at = renamed.find(" id=\""); at != std::string::npos;
+         at = renamed.find(" id=\"", at + 1)) {
+      const std::size_t close = renamed.find('"', at + 5);
+      renamed.insert(close, suffix);
+    }
+    all += renamed;
+  }
+  return {{u"db/database_ads.xml", file.substr(0, begin) + all + file.substr(end)}};
+}
+
+// The database of the benchmark's arguments: ads and programmes (0: the data set's ads, copied).
+const DatabaseFiles& Database(const benchmark::State& state) {
+  static std::map<std::pair<int64_t, int64_t>, DatabaseFiles> made;
+  const auto key = std::pair{state.range(0), state.range(1)};
+  auto found = made.find(key);
+  if (found == made.end()) {
+    DatabaseFiles files = key.second > 0 ? GeneratedDatabase() : DataSetAds(static_cast<int>(key.first / 60));
+    found = made.emplace(key, std::move(files)).first;
+  }
+  return found->second;
+}
+
+// The items a database holds: ads, programmes and their episodes.
+int64_t Items(const benchmark::State& state) {
+  return state.range(0) + (state.range(1) > 0 ? kSingles + kSeries * (1 + kEpisodes) : 0);
 }
 
 // The loader's console lines (autocorrections) are not part of the measure.
@@ -121,11 +166,18 @@ void StartGame() {
 
 }  // namespace
 
-static void BM_LoadGeneratedDatabase(benchmark::State& state) {
+static void BM_LoadDatabase(benchmark::State& state) {
+  const DatabaseFiles& database = Database(state);
+  if (database.empty()) {
+    state.SkipWithError("the data folder holds no ads file");
+    return;
+  }
   auto files = std::make_shared<MemoryFileSystem>();
-  for (const auto& [path, bytes] : DatabaseFiles()) files->SetFile(path, bytes);
+  for (const auto& [path, bytes] : database) files->SetFile(path, bytes);
   SetFileSystem(files);
   SetConsole(std::make_shared<SilentConsole>());
+  const int32_t singles = state.range(1) > 0 ? kSingles : 0;
+  const int32_t series = state.range(1) > 0 ? kSeries : 0;
   for (auto _ : state) {
     state.PauseTiming();
     StartGame();
@@ -133,8 +185,8 @@ static void BM_LoadGeneratedDatabase(benchmark::State& state) {
     state.ResumeTiming();
     loader->LoadDir(u"db", 1);
     state.PauseTiming();
-    if (loader->totalContractsCount != kAds || loader->totalMoviesCount != kSingles ||
-        loader->totalSeriesCount != kSeries) {
+    if (loader->totalContractsCount != state.range(0) || loader->totalMoviesCount != singles ||
+        loader->totalSeriesCount != series) {
       const std::string counts = std::to_string(loader->totalContractsCount) + " ads, " +
                                  std::to_string(loader->totalMoviesCount) + " movies, " +
                                  std::to_string(loader->totalSeriesCount) + " series";
@@ -145,23 +197,54 @@ static void BM_LoadGeneratedDatabase(benchmark::State& state) {
     ResetSharedState();
     state.ResumeTiming();
   }
-  state.SetItemsProcessed(state.iterations() * (kAds + kSingles + kSeries * (1 + kEpisodes)));
+  state.SetItemsProcessed(state.iterations() * Items(state));
   SetConsole(nullptr);
   SetFileSystem(nullptr);
 }
-BENCHMARK(BM_LoadGeneratedDatabase)->Unit(benchmark::kMillisecond);
 
-// The reference: libxml2 parsing the same files and freeing the documents.
-static void BM_XmlReadMemoryOfGeneratedDatabase(benchmark::State& state) {
-  const auto& files = DatabaseFiles();
+// Every element's name and every attribute's name and value, read in place.
+std::size_t WalkAttributes(xmlNodePtr node) {
+  std::size_t bytes = 0;
+  for (; node; node = node->next) {
+    if (node->type != XML_ELEMENT_NODE) continue;
+    bytes += xmlStrlen(node->name);
+    for (xmlAttrPtr attr = node->properties; attr; attr = attr->next) {
+      bytes += xmlStrlen(attr->name);
+      if (attr->children) bytes += xmlStrlen(attr->children->content);
+    }
+    bytes += WalkAttributes(node->children);
+  }
+  return bytes;
+}
+
+// The baseline: libxml2 parses the same files, the walk reads every attribute, the documents go.
+static void BM_ParseAndWalkDatabase(benchmark::State& state) {
+  const DatabaseFiles& files = Database(state);
+  if (files.empty()) {
+    state.SkipWithError("the data folder holds no ads file");
+    return;
+  }
   for (auto _ : state) {
     for (const auto& [path, bytes] : files) {
       xmlDocPtr doc = xmlReadMemory(bytes.data(), static_cast<int>(bytes.size()), nullptr, nullptr,
                                     XML_PARSE_NONET | XML_PARSE_BIG_LINES);
-      benchmark::DoNotOptimize(doc);
+      benchmark::DoNotOptimize(WalkAttributes(xmlDocGetRootElement(doc)));
       xmlFreeDoc(doc);
     }
   }
-  state.SetItemsProcessed(state.iterations() * (kAds + kSingles + kSeries * (1 + kEpisodes)));
+  state.SetItemsProcessed(state.iterations() * Items(state));
 }
-BENCHMARK(BM_XmlReadMemoryOfGeneratedDatabase)->Unit(benchmark::kMillisecond);
+
+// Each database's load beside its baseline, so that the ratio reads off neighbouring lines.
+#define DATABASE_PAIR(ads, programmes)  \
+  BENCHMARK(BM_LoadDatabase)            \
+      ->ArgNames({"ads", "programmes"}) \
+      ->Args({ads, programmes})         \
+      ->Unit(benchmark::kMicrosecond);  \
+  BENCHMARK(BM_ParseAndWalkDatabase)    \
+      ->ArgNames({"ads", "programmes"}) \
+      ->Args({ads, programmes})         \
+      ->Unit(benchmark::kMicrosecond)
+DATABASE_PAIR(60, 0);
+DATABASE_PAIR(960, 0);
+DATABASE_PAIR(kAds, kSingles + kSeries);

@@ -41,11 +41,11 @@ struct FontUse {
   int style;
 };
 constexpr FontUse kFonts[] = {{"DejaVuSans.ttf", 10, 0},
-                              {"DejaVuSans.ttf", 11, 0},
-                              {"DejaVuSans.ttf", 12, 0},
-                              {"DejaVuSans-Bold.ttf", 12, FONT_BOLD},
-                              {"DejaVuSans-Bold.ttf", 13, FONT_BOLD},
-                              {"DejaVuSans-Oblique.ttf", 12, FONT_ITALIC},
+                              {"DejaVuSansCondensed.ttf", 11, 0},
+                              {"DejaVuSansCondensed.ttf", 12, 0},
+                              {"DejaVuSansCondensed-Bold.ttf", 12, FONT_BOLD},
+                              {"DejaVuSansCondensed-Bold.ttf", 13, FONT_BOLD},
+                              {"DejaVuSansCondensed-Oblique.ttf", 12, FONT_ITALIC},
                               {"DejaVuSansCondensed.ttf", 12, 0},
                               {"DejaVuSansCondensed-Bold.ttf", 12, FONT_BOLD}};
 

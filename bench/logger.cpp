@@ -1,33 +1,15 @@
-// Logging cost per line on the real file system: every line written to the application log opens,
-// seeks, writes and closes the file, so this is the price of logging once per frame.
+// Logging cost per line on the real file system: the application log's file stays open and every
+// line is written and flushed to it, so this is the price of logging once per frame.
 #include "Qelt/core/logger.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <filesystem>
+#include "tempfolder.h"
 
 namespace {
 
-// Runs the benchmarks in a fresh temporary folder that is removed at exit, so that log.app.txt
-// lands there and not in the caller's folder.
-void UseTemporaryFolder() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  char pattern[] = "/tmp/zevra_bench_logger_XXXXXX";
-  if (!mkdtemp(pattern)) return;
-  static std::filesystem::path folder = pattern;
-  std::filesystem::current_path(folder);
-  std::atexit([] {
-    std::error_code error;
-    std::filesystem::current_path("/", error);
-    std::filesystem::remove_all(folder, error);
-  });
-}
-
 void StartLog() {
-  UseTemporaryFolder();
+  bench::UseTemporaryFolder();
   TLogger::ResetForTests();
   TLogger::setPrintMode(0);  // file only: the console is not what is measured
 }

@@ -1,9 +1,9 @@
-# Copies the fonts the data set uses from Debian's fonts-dejavu-core (DejaVuSans-Oblique.ttf and the
-# condensed faces from fonts-dejavu-extra) into data/res/fonts/ (not committed). Without the packages the build goes on;
-# the tool then logs that it has no fonts.
+# Copies the fonts the data set uses into data/res/fonts/ (not committed): DejaVu Sans from Debian's
+# fonts-dejavu-core and its condensed faces from fonts-dejavu-extra. Without the packages the build
+# goes on; the tool then logs that it has no fonts.
 set(ZEVRA_FONT_SOURCE_DIR /usr/share/fonts/truetype/dejavu)
-set(ZEVRA_FONT_FILES DejaVuSans.ttf DejaVuSans-Bold.ttf DejaVuSans-Oblique.ttf DejaVuSansCondensed.ttf
-  DejaVuSansCondensed-Bold.ttf)
+set(ZEVRA_FONT_FILES DejaVuSans.ttf DejaVuSansCondensed.ttf DejaVuSansCondensed-Bold.ttf
+  DejaVuSansCondensed-Oblique.ttf)
 set(ZEVRA_FONT_TARGET_DIR ${CMAKE_SOURCE_DIR}/data/res/fonts)
 
 set(copied_fonts)

@@ -26,8 +26,26 @@ String ChannelLabel(int32_t playerID) { return u"Sender #" + IntToText(playerID)
 
 String HourLabel(int32_t hour) { return (hour < 10 ? u"0" : u"") + IntToText(hour) + u":"; }
 
-// The per-player rows of the image and reach panels: label and spinner at (x0 + 65, row, 90 x 12).
-constexpr float kPlayerSpinnerX = 65, kPlayerSpinnerW = 90;
+// The boxes of a row, from the row's left (x0). The spinners keep their "+" buttons where the
+// panels have always had them; the value columns are as wide as their widest value in the panels'
+// font (DejaVu Sans Condensed 12) with a gap between neighbours: labels "Sender #4:" and "23:", an
+// image "200.00%", a reach or hour audience "9.999.999", a quote "100.00%", "Sender #4" in the
+// channel spinner.
+struct Box {
+  float x, w;
+};
+constexpr float kGap = 2;
+// Image and reach: the label, then the spinner with the value.
+constexpr Box kPlayerSpinner = {65, 90};
+constexpr Box kPlayerLabel = {0, kPlayerSpinner.x - kGap};
+// Quotes: the title, then the channel spinner; per hour the label, the audience and the spinner
+// with the quote.
+constexpr Box kChannelSpinner = {96, 89};
+constexpr Box kQuotesTitle = {0, kChannelSpinner.x - kGap};
+constexpr Box kHourSpinner = {79, 76};
+constexpr Box kHourLabel = {0, 19};
+constexpr Box kHourAudience = {kHourLabel.w + kGap, kHourSpinner.x - kGap - (kHourLabel.w + kGap)};
+constexpr float kRowBoxHeight = 12;
 
 // Runs apply(player, step) for each player whose spinner moved; true when any did.
 template <class Apply>
@@ -35,7 +53,8 @@ bool UpdatePlayerSpinners(TDevPanel& panel, Apply apply) {
   const float x0 = panel.OriginX(), y0 = panel.OriginY();
   bool changed = false;
   for (int32_t player = 1; player <= kPlayers; ++player) {
-    const int32_t step = panel.UpdateSpinner(x0 + kPlayerSpinnerX, Row(y0, player - 1), kPlayerSpinnerW, 12);
+    const int32_t step =
+        panel.UpdateSpinner(x0 + kPlayerSpinner.x, Row(y0, player - 1), kPlayerSpinner.w, kRowBoxHeight);
     if (step == 0) continue;
     changed = true;
     apply(player, step);
@@ -43,16 +62,16 @@ bool UpdatePlayerSpinners(TDevPanel& panel, Apply apply) {
   return changed;
 }
 
-// The title at the origin, then per player "Sender #<id>:" and the spinner with text(player).
+// The title across the panel's inside, then per player "Sender #<id>:" and the spinner with
+// text(player).
 template <class Text>
 void DrawPlayerRows(TDevPanel& panel, float x, float y, StringView title, Text text) {
   const float x0 = panel.OriginX(x), y0 = panel.OriginY(y);
-  const auto font = TDevPanel::Font();
-  font->draw(title, x0, y0);
+  panel.DrawText(title, x0, y0, panel.InnerWidth(), kRowBoxHeight);
   for (int32_t player = 1; player <= kPlayers; ++player) {
     const float row = Row(y0, player - 1);
-    font->draw(ChannelLabel(player) + u":", x0, row);
-    panel.DrawSpinner(x0 + kPlayerSpinnerX, row, kPlayerSpinnerW, 12, text(player));
+    panel.DrawText(ChannelLabel(player) + u":", x0 + kPlayerLabel.x, row, kPlayerLabel.w, kRowBoxHeight);
+    panel.DrawSpinner(x0 + kPlayerSpinner.x, row, kPlayerSpinner.w, kRowBoxHeight, text(player));
   }
 }
 
@@ -107,14 +126,15 @@ void TDevPanel_ChannelReach::Render(float x, float y, const std::shared_ptr<cons
 bool TDevPanel_BroadcastQuotes::UpdatePanel() {
   const float x0 = OriginX(), y0 = OriginY();
   // Steps of 0 for a held button: only single presses move the channel.
-  const int32_t channelStep = UpdateSpinner(x0 + 100, y0, 85, 12, {0, 0, 0, 0, 0});
+  const int32_t channelStep =
+      UpdateSpinner(x0 + kChannelSpinner.x, y0, kChannelSpinner.w, kRowBoxHeight, {0, 0, 0, 0, 0});
   if (channelStep != 0)
     channelIndex = ((channelIndex + (channelStep < 0 ? -1 : 1)) % kPlayers + kPlayers) % kPlayers;
 
   auto& quotes = DevStatisticTables().channelHourQuotes[static_cast<std::size_t>(channelIndex)];
   bool changed = false;
   for (int32_t hour = 0; hour < DevStatisticTablesState::kHours; ++hour) {
-    const int32_t step = UpdateSpinner(x0 + 25, Row(y0, hour), 130, 12);
+    const int32_t step = UpdateSpinner(x0 + kHourSpinner.x, Row(y0, hour), kHourSpinner.w, kRowBoxHeight);
     if (step == 0) continue;
     float& quote = quotes[static_cast<std::size_t>(hour)];
     const float before = quote;
@@ -127,17 +147,17 @@ bool TDevPanel_BroadcastQuotes::UpdatePanel() {
 void TDevPanel_BroadcastQuotes::Render(float x, float y, const std::shared_ptr<const TVec2D>& alignment) {
   TDevPanel::Render(x, y, alignment);
   const float x0 = OriginX(x), y0 = OriginY(y);
-  const auto font = Font();
-  font->draw(u"|b|Quotenschnitt:|/b|", x0, y0);
-  DrawSpinner(x0 + 100, y0, 85, 12, ChannelLabel(channelIndex + 1));
+  DrawText(u"|b|Quotenschnitt:|/b|", x0 + kQuotesTitle.x, y0, kQuotesTitle.w, kRowBoxHeight);
+  DrawSpinner(x0 + kChannelSpinner.x, y0, kChannelSpinner.w, kRowBoxHeight, ChannelLabel(channelIndex + 1));
   const auto& quotes = DevStatisticTables().channelHourQuotes[static_cast<std::size_t>(channelIndex)];
   for (int32_t hour = 0; hour < DevStatisticTablesState::kHours; ++hour) {
     const float row = Row(y0, hour);
     const auto audience = TDevDailyBroadcastStatistic::GetHourAudience(channelIndex + 1, hour);
-    font->draw(HourLabel(hour), x0, row);
-    font->drawBlock(Dotted(static_cast<int64_t>(audience->GetTotalSum())), x0 + 20, row, 70, 12,
-                    ALIGN_TOP_RIGHT);
-    DrawSpinner(x0 + 25, row, 130, 12, Decimals(quotes[static_cast<std::size_t>(hour)] * 100.0) + u"%");
+    DrawText(HourLabel(hour), x0 + kHourLabel.x, row, kHourLabel.w, kRowBoxHeight);
+    DrawText(Dotted(static_cast<int64_t>(audience->GetTotalSum())), x0 + kHourAudience.x, row,
+             kHourAudience.w, kRowBoxHeight, ALIGN_TOP_RIGHT);
+    DrawSpinner(x0 + kHourSpinner.x, row, kHourSpinner.w, kRowBoxHeight,
+                Decimals(quotes[static_cast<std::size_t>(hour)] * 100.0) + u"%");
   }
 }
 

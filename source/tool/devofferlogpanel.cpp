@@ -38,6 +38,28 @@ std::shared_ptr<TList> SortedContracts(const TMap& map) {
   return list;
 }
 
+// The contracts of the sorted list that a column of so many rows shows: all of them when they fit,
+// else the newest by their time in the map, in the list's order (of entries logged at the same
+// time, those earlier in the list stay).
+std::vector<AdContractPtr> NewestRows(const TList& sorted, const TMap& map, int32_t rows) {
+  std::vector<AdContractPtr> contracts;
+  for (const Value& value : sorted) {
+    if (auto contract = value.As<TAdContract>()) contracts.push_back(std::move(contract));
+  }
+  const auto fit = static_cast<std::size_t>(std::max(0, rows));
+  if (contracts.size() <= fit) return contracts;
+  std::vector<std::size_t> order(contracts.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  const auto time = [&](std::size_t i) { return EntryTime(map, contracts[i]->GetGUID()); };
+  std::stable_sort(order.begin(), order.end(),
+                   [&](std::size_t a, std::size_t b) { return time(a) > time(b); });
+  order.resize(fit);
+  std::sort(order.begin(), order.end());
+  std::vector<AdContractPtr> newest;
+  for (const std::size_t i : order) newest.push_back(contracts[i]);
+  return newest;
+}
+
 // Drops the map's entries older than maxAge and lowers oldest to the oldest time kept; true when
 // it dropped any.
 bool DropOutdated(TMap& map, int64_t now, int64_t maxAge, int64_t& oldest) {
@@ -149,38 +171,37 @@ void TDevPanel_AdAgencyOfferLog::Render(float x, float y, const std::shared_ptr<
   auto& layer = GetDrawingLayer();
   const int blend = layer.GetBlend();
   const float x0 = OriginX(x), y0 = OriginY(y);
+  const int32_t rows = OfferRowsThatFit(*this);
   struct Column {
     const TList& contracts;
+    const TMap& log;
     float x;
-    float rowHeight;
     int r, g, b;
   };
   // clang-format off
   const Column columns[] = {
-      {*addedAdContractsList,   x0,              12,              0,   255, 0},
-      {*removedAdContractsList, x0 + kColumnGap, kOfferRowHeight, 255, 235, 20},
+      {*addedAdContractsList,   *addedAdContracts,   x0,              0,   255, 0},
+      {*removedAdContractsList, *removedAdContracts, x0 + kColumnGap, 255, 235, 20},
   };
   // clang-format on
   for (const Column& column : columns) {
     int index = 0;
-    for (const Value& value : column.contracts) {
-      const auto contract = value.As<TAdContract>();
-      if (!contract) continue;
+    for (const AdContractPtr& contract : NewestRows(column.contracts, column.log, rows)) {
       const float row = y0 + kOfferRowHeight * static_cast<float>(index);
       const int grey = index % 2 == 0 ? 0 : 50;
       layer.SetColor(grey, grey, grey);
       layer.SetAlpha(0.85f * saved.Alpha());
-      layer.DrawRect(column.x, row, kOfferRowWidth, column.rowHeight);
+      DrawRowBackground(column.x, row, kOfferRowWidth, kOfferRowBoxHeight);
       if (const int64_t changed = GetChangedTime(contract->GetGUID()); changed != 0) {
         layer.SetBlend(LIGHTBLEND);
         layer.SetColor(column.r, column.g, column.b);
         layer.SetAlpha(FlashAlpha(now - changed));
-        layer.DrawRect(column.x, row, kOfferRowWidth, column.rowHeight);
+        layer.DrawRect(column.x, row, kOfferRowWidth, kOfferRowBoxHeight);
         layer.SetBlend(blend);
       }
       layer.SetColor(255, 255, 255);
       layer.SetAlpha(saved.Alpha());
-      DrawOfferRow(*contract, column.x, row, TColor::white);
+      DrawOfferRow(*this, *contract, column.x, row, TColor::white);
       ++index;
     }
   }

@@ -8,6 +8,10 @@
 //   log->Reset();                                      // before a refill: log only what it changes
 //   log->Render();
 //
+// Each column shows as many rows as fit the panel's height (16 in the tool's 208 pixels); beyond
+// that it leaves out the oldest entries, so that the latest changes stay in view. The maps keep
+// every entry until the next reset.
+//
 // A row's flash: f = 1 - min(1, age / 5000 ms), alpha max(0.2, 0.4 x min(1, 2 f^3)), green in the
 // added column and yellow in the removed one; a row 5 s old keeps the faint 0.2. Entries carry the
 // application time (Time::GetAppTimeGone).

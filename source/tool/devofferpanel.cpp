@@ -84,8 +84,10 @@ bool TDevPanel_AdAgencyOffer::UpdatePanel() {
   const float x0 = OriginX(), y0 = OriginY();
   // Held here: a replacement below drops the cache.
   const auto contracts = GetSortedContracts();
+  int32_t rowsLeft = OfferRowsThatFit(*this);
   float row = y0;
   for (const Value& value : *contracts) {
+    if (rowsLeft-- <= 0) break;
     const auto contract = value.As<TAdContract>();
     const bool hovered = contract && THelper::MouseIn(static_cast<int>(x0), static_cast<int>(row),
                                                       static_cast<int>(kOfferRowWidth),
@@ -115,8 +117,10 @@ void TDevPanel_AdAgencyOffer::Render(float x, float y, const std::shared_ptr<con
   const SavedDrawingColor saved;
   auto& layer = GetDrawingLayer();
   const int blend = layer.GetBlend();
-  int index = 0;
+  const int32_t rows = OfferRowsThatFit(*this);
+  int32_t index = 0;
   for (const Value& value : *GetSortedContracts()) {
+    if (index >= rows) break;
     const auto contract = value.As<TAdContract>();
     if (!contract) continue;
     const float row = y0 + kOfferRowHeight * static_cast<float>(index);
@@ -126,13 +130,13 @@ void TDevPanel_AdAgencyOffer::Render(float x, float y, const std::shared_ptr<con
     } else {
       layer.SetColor(kRowGrey[parity], kRowGrey[parity], kRowGrey[parity]);
     }
-    layer.DrawRect(x0, row, kOfferRowWidth, 12);
+    DrawRowBackground(x0, row, kOfferRowWidth, kOfferRowBoxHeight);
     layer.SetColor(255, 255, 255);
-    DrawOfferRow(*contract, x0, row, parity == 0 ? TColor::white : OddRowText());
+    DrawOfferRow(*this, *contract, x0, row, parity == 0 ? TColor::white : OddRowText());
     if (contract == mouseOverAd) {
       layer.SetBlend(LIGHTBLEND);
       layer.SetAlpha(0.25f * saved.Alpha());
-      layer.DrawRect(x0, row, kOfferRowWidth, 12);
+      layer.DrawRect(x0, row, kOfferRowWidth, kOfferRowBoxHeight);
       layer.SetBlend(blend);
       layer.SetAlpha(saved.Alpha());
     }

@@ -120,8 +120,21 @@ void TDevPanel::DrawButton(float x, float y, float w, float h, StringView text,
     layer.SetBlend(blend);
   }
   layer.SetAlpha(saved.Alpha());
-  Font()->drawBlock(text, x, y, w, h, ALIGN_CENTER, TColor::white);
+  DrawText(text, x, y, w, h, ALIGN_CENTER, TColor::white);
 }
+
+void TDevPanel::DrawText(StringView text, float x, float y, float w, float h, const AlignPtr& alignment,
+                         const std::shared_ptr<const TColor>& color) {
+  Font()->drawBlock(text, x, y, w, h, alignment ? alignment : ALIGN_TOP_LEFT, color);
+  if (drawnBoxes) drawnBoxes->push_back({String(text), x, y, w, h});
+}
+
+void TDevPanel::DrawRowBackground(float x, float y, float w, float h) {
+  GetDrawingLayer().DrawRect(x, y, w, h);
+  if (drawnBoxes) drawnBoxes->push_back({String(), x, y, w, h});
+}
+
+float TDevPanel::InnerWidth() { return std::max(0.0f, GetScreenWidth() - 2); }
 
 // The buttons are 12 x 12 whatever the height.
 int32_t TDevPanel::UpdateSpinner(float x, float y, float w, float, const std::vector<int32_t>& steps) {
@@ -133,7 +146,7 @@ int32_t TDevPanel::UpdateSpinner(float x, float y, float w, float, const std::ve
 void TDevPanel::DrawSpinner(float x, float y, float w, float h, StringView text) {
   DrawButton(x, y, kSpinnerButton, kSpinnerButton, u"-");
   DrawButton(x + w - kSpinnerButton, y, kSpinnerButton, kSpinnerButton, u"+");
-  Font()->drawBlock(text, x + 14, y, w - 28, h, ALIGN_CENTER_RIGHT);
+  DrawText(text, x + 14, y, w - 28, h, ALIGN_CENTER_RIGHT);
 }
 
 void TDevPanel::Render(float x, float y, const std::shared_ptr<const TVec2D>& alignment) {

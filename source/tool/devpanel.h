@@ -8,7 +8,13 @@
 //   panel.DrawSpinner(x, y, 90, 12, u"12,5%");                   // in the render
 //
 // Panels poll the mouse manager (held time from its down time, on the application clock); texts use
-// the bitmap font "default" of size 12 with its inline style commands ("|b|...|/b|").
+// the bitmap font "default" of size 12 with its inline style commands ("|b|...|/b|"). Every text
+// is drawn in a box of its own (DrawText): aligned in it, and shortened with an ellipsis when it is
+// wider. A panel given a box record appends every box it draws to it, which is how the layout is
+// checked against the real fonts:
+//
+//   panel.drawnBoxes = std::make_shared<std::vector<DevPanelBox>>();
+//   panel.Render();                                              // each text, button and row
 #pragma once
 
 #include <cstdint>
@@ -22,6 +28,13 @@
 #include "Qelt/gfx/color.h"
 #include "Qelt/gfx/entity.h"
 
+// A box a panel drew, in screen pixels: a text in its box (a button's label in the button) or, with
+// no text, a row's background.
+struct DevPanelBox {
+  String text;
+  float x = 0, y = 0, w = 0, h = 0;
+};
+
 class TDevPanel : public TRenderableEntity {
   ZEVRA_TYPE(TDevPanel, TRenderableEntity)
 
@@ -31,6 +44,8 @@ class TDevPanel : public TRenderableEntity {
   std::shared_ptr<TColor> panelColor = TColor::Create(75, 75, 75, 0.4f);
   std::shared_ptr<TColor> panelBorderColor = TColor::Create(75, 75, 75, 0.75f);
   std::vector<int32_t> updateSteps = {1, 1, 10, 25, 250};
+  // When set, every box drawn is appended (null: nothing is recorded).
+  std::shared_ptr<std::vector<DevPanelBox>> drawnBoxes;
 
   // The panel colour; with adjustBorder the border becomes a copy of it 50 % darker with alpha x 1.5
   // (the drawing layer caps the alpha at 1).
@@ -50,6 +65,15 @@ class TDevPanel : public TRenderableEntity {
   // are restored.
   virtual void DrawButton(float x, float y, float w, float h, StringView text,
                           const std::shared_ptr<const TColor>& color = nullptr);
+
+  // The text in the panels' font, aligned in the box (null: top left) and cut with an ellipsis
+  // where it is wider; color null keeps the drawing colour.
+  void DrawText(StringView text, float x, float y, float w, float h, const AlignPtr& alignment = nullptr,
+                const std::shared_ptr<const TColor>& color = nullptr);
+  // A row's background: the rectangle in the current colour and alpha.
+  void DrawRowBackground(float x, float y, float w, float h);
+  // The width inside the frame, where a row of text may lie.
+  float InnerWidth();
 
   // The entity's own rendering, then the background.
   void Render(float x = 0, float y = 0, const std::shared_ptr<const TVec2D>& alignment = nullptr) override;

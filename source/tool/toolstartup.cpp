@@ -6,6 +6,7 @@
 #include "Qelt/core/deltatimer.h"
 #include "Qelt/core/localization.h"
 #include "Qelt/core/registry.h"
+#include "Qelt/core/xmlhelper.h"
 #include "Qelt/gfx/graphicsmanager.h"
 #include "Qelt/gfx/registrybitmapfontloader.h"
 #include "Qelt/gfx/registryimageloader.h"
@@ -17,6 +18,7 @@
 #include "Qelt/platform/exception.h"
 #include "Qelt/platform/files.h"
 #include "Qelt/platform/module.h"
+#include "Qelt/platform/pngcodec.h"
 #include "Qelt/platform/sharedstate.h"
 #include "Qelt/platform/singleton.h"
 #include "Qelt/platform/window.h"
@@ -53,15 +55,50 @@ String ProbeBaseFolder() {
   return u"../";
 }
 
+String DataFileProblem(const String& base, const String& file) {
+  const String path = base + file;
+  std::string bytes;
+  if (GetFileSystem().TypeOf(path) != FILETYPE_FILE || !ReadFileBytes(path, bytes)) return u"is missing";
+  if (EndsWith(ToLowerText(file), u".png")) {
+    return IsPngData(bytes) && DecodePng(bytes) ? String() : String(u"is not a PNG image");
+  }
+  if (ParseXmlBytes(bytes, nullptr, path)) return {};
+  // The parser's first error reads "line N: ...".
+  const String error = LastXmlParseError();
+  return StartsWith(error, u"line ") ? u"does not parse at " + error.substr(0, error.find(u':'))
+                                     : String(u"does not parse");
+}
+
+void ThrowForDataFiles(const String& message, const String& base, const std::vector<String>& files,
+                       StringView lacking) {
+  for (const String& file : files) {
+    const String problem = DataFileProblem(base, file);
+    if (!problem.empty()) Throw(message + u" Data file \"" + file + u"\" " + problem + u".");
+  }
+  Throw(message + u" Data file \"" + files.front() + u"\" " + String(lacking) + u".");
+}
+
 namespace {
 
 constexpr int kPlayerCount = 4;
+constexpr char16_t kMapFile[] = u"res/maps/germany/germany.xml";
+
+// Runs a start-up step whose fatal error the data files explain (ThrowForDataFiles).
+template <class Step>
+void WithDataFiles(Step&& step, const String& base, const std::vector<String>& files, StringView lacking) {
+  try {
+    step();
+  } catch (const Exception& error) {
+    ThrowForDataFiles(error.Message(), base, files, lacking);
+  }
+}
 
 void LoadConfiguration(TRegistryLoader& loader) {
   loader.LoadFromXML(u"config/startup.xml", 1);
   loader.LoadFromXML(u"config/programmedatamods.xml", 1);
   // The genre definitions take the programme data modifiers just read.
-  GetMovieGenreDefinitionCollection().Initialize();
+  WithDataFiles([] { GetMovieGenreDefinitionCollection().Initialize(); }, loader.baseURI,
+                {u"config/programmedatamods.xml"}, u"holds no <genres> or no <flags>");
   loader.LoadFromXML(u"config/screen_elements.xml", 1);
   loader.LoadFromXML(u"config/gfx.xml", 1);
   // The GUI's resources load later, one per turn, through the deferred queue.
@@ -110,6 +147,19 @@ void CreatePlayer(int32_t id) {
   TPublicImage::Create(id);
 }
 
+// The map file and, when it names one, its population-density picture: the files a map that cannot
+// be loaded is explained by.
+std::vector<String> MapFiles(const String& base) {
+  std::vector<String> files = {kMapFile};
+  if (!DataFileProblem(base, kMapFile).empty()) return files;
+  const auto xml = TXmlHelper::Create(base + kMapFile, String(), 0);
+  const XmlNode density =
+      TXmlHelper::FindChild(TXmlHelper::FindChild(xml->GetRootNode(), u"stationmapdata"), u"densitymap");
+  const String url = density ? TXmlHelper::FindValue(density, u"url") : String();
+  if (!url.empty()) files.push_back(url);
+  return files;
+}
+
 // Player 1's figure stands in the ad agency without the enter protocol; the agency fills its empty
 // shelves for it.
 void PlacePlayerInAdAgency() {
@@ -144,8 +194,9 @@ void StartDevTool() {
   tool.databaseLoader->LoadDir(base + u"res/database/Default", 0);
   // Without its map the country has no population, and every reach, audience and offer would be
   // zero: the load's logged reason is followed by the fatal error.
-  if (!GetStationMapCollection().LoadMapFromXML(u"res/maps/germany/germany.xml", base)) {
-    Throw(u"TStationMap: \"map_PopulationDensity\" missing.");
+  if (!GetStationMapCollection().LoadMapFromXML(kMapFile, base)) {
+    ThrowForDataFiles(u"TStationMap: \"map_PopulationDensity\" missing.", base, MapFiles(base),
+                      u"is not a complete map (the log names what it misses)");
   }
 
   clock.SetStartYear(1984);
@@ -156,7 +207,7 @@ void StartDevTool() {
   TLocalization::SetFallbackLanguage(u"en");
   TLocalization::SetCurrentLanguage(u"de");
 
-  CreateRoomsFromDefinitions();
+  WithDataFiles(CreateRoomsFromDefinitions, base, {u"config/rooms.xml"}, u"holds no <rooms>");
   GetRoomHandlerCollection().Initialize();
   GetRoomHandler_AdAgency().Initialize();
 
@@ -167,6 +218,9 @@ void StartDevTool() {
   TDevDailyBroadcastStatistic::Initialize();
 
   tool.systemGuiState = TLowerString::Create(u"SYSTEM");
+  // A missing screen raises from the look-up, before the change starts.
+  WithDataFiles([] { ScreenCollection().GetScreen(u"screen_adagency"); }, base,
+                {u"config/screen_elements.xml"}, u"holds no screen \"screen_adagency\"");
   ScreenCollection().GoToScreen(nullptr, u"screen_adagency", 0);
   CreateDevPanels();
   // From here on every daily statistic the game model asks for is a synthetic one; the start-up

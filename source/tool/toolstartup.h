@@ -12,14 +12,21 @@
 //
 // InitModuleDevTool does all three once. Fatal errors raise an Exception with the message the
 // program prints: "ERROR: no room definition loaded!", a missing screen, missing genres, a missing
-// map picture, an image-less sprite or no render engine. Missing or broken configuration, database
-// and language files are logged by their readers and start-up goes on with what was read.
+// map picture, an image-less sprite or no render engine. The first four are followed by the data
+// file that explains them, relative to the data folder, and what is wrong with it, so that a user
+// knows what to mend:
+//   Registry misses "genres". Data file "config/programmedatamods.xml" is missing.
+//   TStationMap: "map_PopulationDensity" missing. Data file "res/maps/germany/germany.xml" does not parse at
+//   line 12.
+// Missing or broken configuration, database and language files that start-up can do without are
+// logged by their readers and start-up goes on with what was read.
 //
 // Data paths are relative to the base folder: the working folder when it holds a file or folder
 // named "Zevra", "Zevra.app" or "Zevra.exe" (the data folder's marker), else its parent "../".
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "Qelt/core/lowerstring.h"
 #include "Qelt/core/registryloader.h"
@@ -42,6 +49,14 @@ DevToolState& DevTool();
 
 // "" when the working folder holds the marker "Zevra", "Zevra.app" or "Zevra.exe", else "../".
 String ProbeBaseFolder();
+
+// What is wrong with the data file (a path relative to the data folder base): "is missing", "does
+// not parse at line N" (XML), "is not a PNG image" (".png"); empty when it reads well.
+String DataFileProblem(const String& base, const String& file);
+// Raises the fatal error's message followed by the first of the files that has a problem and that
+// problem, or, when each reads well, by the first file and what it lacks (lacking).
+[[noreturn]] void ThrowForDataFiles(const String& message, const String& base,
+                                    const std::vector<String>& files, StringView lacking);
 
 // The room collection afresh with one plain room per data entry of the registry's "rooms" map, in
 // key order (other entries are skipped; no doors or hotspots); raises "ERROR: no room definition

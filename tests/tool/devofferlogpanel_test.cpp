@@ -1,5 +1,6 @@
 // The offer log: what the agency's announcements log, the reset by the replace button, the
-// listeners handed from one log to the next, the clean-up of old entries and the row flash.
+// listeners handed from one log to the next, the rows a column shows, the clean-up of old entries
+// and the row flash.
 #include <gtest/gtest.h>
 
 #include "devpanelfixture.h"
@@ -46,6 +47,37 @@ TEST_F(DevOfferLogPanelTest, TheCachesAreSortedByTheRelativeMinimumAudience) {
   std::vector<String> titles;
   for (const Value& value : *log->addedAdContractsList) titles.push_back(value.As<TAdContract>()->GetTitle());
   EXPECT_EQ(titles, (std::vector<String>{u"Small", u"Middle", u"Large"}));
+}
+
+TEST_F(DevOfferLogPanelTest, AColumnShowsTheRowsThatFitLeavingOutTheOldest) {
+  log->SetPosition(270, 390);
+  log->SetSize(525, 208);
+  log->autoRemoveOutdated = false;
+  for (int i = 0; i < 16; ++i) {
+    Announce(u"adagency.removeAdContract", Offer(u"Offer " + IntToText(100 + i), 0.01f + 0.001f * i));
+  }
+  seams.clock->Advance(1000);
+  Announce(u"adagency.removeAdContract", Offer(u"Later", 0.05f));  // last in the order
+  Announce(u"adagency.addAdContract", Offer(u"Added"));
+  log->drawnBoxes = std::make_shared<std::vector<DevPanelBox>>();
+  log->Render();
+
+  // Each row's title is its first text; the removed column starts 265 pixels right of the added one.
+  std::vector<String> added, removed;
+  float lastRowTop = 0;
+  for (std::size_t i = 0; i + 1 < log->drawnBoxes->size(); ++i) {
+    const DevPanelBox& row = (*log->drawnBoxes)[i];
+    if (!row.text.empty()) continue;
+    (row.x < 400 ? added : removed).push_back((*log->drawnBoxes)[i + 1].text);
+    lastRowTop = std::max(lastRowTop, row.y);
+  }
+  EXPECT_EQ(added, (std::vector<String>{u"Added"}));
+  std::vector<String> expected;
+  for (int i = 0; i < 15; ++i) expected.push_back(u"Offer " + IntToText(100 + i));
+  expected.push_back(u"Later");
+  EXPECT_EQ(removed, expected) << "16 rows fit; of the older entries, the last in the order is left out";
+  EXPECT_EQ(lastRowTop, 391 + 15 * 13);
+  EXPECT_EQ(log->removedAdContracts->Count(), 17) << "the log keeps every entry";
 }
 
 TEST_F(DevOfferLogPanelTest, IgnoredChangesAndEventsWithoutAContractLogNothing) {
@@ -123,7 +155,7 @@ TEST_F(DevOfferLogPanelTest, AnOldRowKeepsAFaintGreenFlash) {
   SetBackground(0, 0, 0);
   log->Render();
   // Panel (20, 20, 20) at 0.75 over black = 15, the row's black at 0.85 = 2, green added at 0.2.
-  const uint32_t pixel = PixelAt(271 + 258, 391 + 11);
+  const uint32_t pixel = PixelAt(271 + 257, 391 + 11);  // the row's right margin, 258 wide
   EXPECT_EQ(pixel & 0xFF00FFu, 0x020002u);
   EXPECT_EQ((pixel >> 8) & 0xFFu, 2u + 51u);
 }

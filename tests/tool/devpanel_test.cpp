@@ -108,7 +108,7 @@ TEST_F(DevPanelTest, TheReachPanelStepsByFiveThousandAndStopsAtZero) {
 
 TEST_F(DevPanelTest, TheQuotesChannelSpinnerWrapsAndIgnoresHolding) {
   auto panel = MakePanel<TDevPanel_BroadcastQuotes>(805, 160, 190, 350);
-  const int minusX = 806 + 100 + 6, plusX = 806 + 100 + 85 - 6, y = 161 + 6;
+  const int minusX = 806 + 96 + 6, plusX = 806 + 96 + 89 - 6, y = 161 + 6;
   PressAt(minusX, y);
   EXPECT_FALSE(panel->UpdatePanel()) << "no quote changed";
   EXPECT_EQ(panel->channelIndex, 3) << "back from player 1 is player 4";
@@ -125,7 +125,7 @@ TEST_F(DevPanelTest, AQuoteStepsWithinZeroAndOneAndReportsOnlyRealChanges) {
   auto panel = MakePanel<TDevPanel_BroadcastQuotes>(805, 160, 190, 350);
   panel->channelIndex = 2;
   auto& quotes = DevStatisticTables().channelHourQuotes[2];
-  const int minusX = 806 + 25 + 6, plusX = 806 + 25 + 130 - 6;
+  const int minusX = 806 + 79 + 6, plusX = 806 + 79 + 76 - 6;
   const auto rowOf = [](int hour) { return 161 + 15 + 14 * hour + 6; };
 
   quotes[3] = 0;

@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
+#include "Qelt/core/eventmanager.h"
 #include "Qelt/gfx/bitmapfont.h"
 #include "Qelt/gfx/color.h"
 #include "Qelt/platform/drawinglayer.h"
@@ -189,7 +193,28 @@ TEST_F(ToolLoopTest, TheToolsTypesAndTheNewsAgencyAreThereButNothingStepsTheNews
   EXPECT_TRUE(GetNewsEventSportCollection().matches->IsEmpty());
 }
 
-TEST_F(ToolLoopTest, EscOrACloseRequestEndsTheLoop) {
+// The program's whole run (start-up, loop, exit code) in a child process: the tool is not started
+// in the test's own process.
+class ToolEndTest : public ToolTest {
+ protected:
+  // The turn in whose render the loop's end comes, and what ends it.
+  static constexpr int kEndTurn = 3;
+  static inline int turns = 0;
+  static inline void (*endTheLoop)() = nullptr;
+
+  // Counts the turns by their draw event; ends the loop in turn kEndTurn, and the child with exit
+  // code 2 when the loop runs on.
+  static int OnDraw(TEventBase&) {
+    if (++turns == kEndTurn) endTheLoop();
+    if (turns > kEndTurn) {
+      std::fprintf(stderr, "the loop ran on\n");
+      std::_Exit(2);
+    }
+    return 1;
+  }
+};
+
+TEST_F(ToolEndTest, EscOrACloseRequestEndsTheLoop) {
   struct Case {
     const char* label;
     void (*end)();
@@ -199,10 +224,17 @@ TEST_F(ToolLoopTest, EscOrACloseRequestEndsTheLoop) {
       {"close request", [] { GetPolledInput().RequestClose(); }},
   };
   for (const Case& c : cases) {
-    c.end();
-    RunDevToolLoop();  // returns after the turn
-    SUCCEED() << c.label;
-    GetPolledInput().ReleaseKey(Key::kEscape);
+    endTheLoop = c.end;
+    // As the program's main: the exit code is what the tool's start returns after its loop.
+    EXPECT_EXIT(
+        {
+          const auto link = EventManager().registerListenerFunction(u"screen.onDraw", &OnDraw);
+          const int code = InitModuleDevTool();
+          std::fprintf(stderr, "ended after %d turns\n", turns);
+          std::exit(code);
+        },
+        testing::ExitedWithCode(0), "ended after " + std::to_string(kEndTurn) + " turns")
+        << c.label;
   }
 }
 

@@ -79,8 +79,9 @@ void TLocalizationLanguage::Parse(StringView text) {
   while (start <= text.size()) {
     std::size_t end = text.find(u'\n', start);
     if (end == StringView::npos) end = text.size();
-    const StringView line = text.substr(start, end - start);
+    StringView line = text.substr(start, end - start);
     start = end + 1;
+    if (!line.empty() && line.back() == u'\r') line.remove_suffix(1);  // a Windows line end
     if (line.empty() || StartsWith(line, u"//")) continue;
     if (line.front() == u'[' && line.back() == u']') {
       section = TrimText(line.substr(1, line.size() - 2));

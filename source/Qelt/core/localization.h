@@ -21,7 +21,8 @@ class TLocalizationLanguage : public TObject {
   // Reads a language file; an empty code is taken from the file name. Raises when no code can be
   // found, and when the file cannot be read.
   static std::shared_ptr<TLocalizationLanguage> Create(const String& url, const String& languageCode);
-  // Parses the text of a language file into the map.
+  // Parses the text of a language file into the map. Lines end at line feeds; a carriage return
+  // before one is dropped, so a file with Windows line ends reads as the same file with plain ones.
   void Parse(StringView text);
 
   String Get(const String& key, const String& group = String()) const;

@@ -1,12 +1,10 @@
 #include "Qelt/core/logger.h"
 
-#include <algorithm>
 #include <array>
 
 #include "Qelt/core/stringhelper.h"
 #include "Qelt/platform/clock.h"
 #include "Qelt/platform/console.h"
-#include "Qelt/platform/exception.h"
 #include "Qelt/platform/files.h"
 #include "Qelt/platform/module.h"
 #include "Qelt/platform/sharedstate.h"
@@ -85,47 +83,77 @@ String FunctionPart(LastEntry& last, StringView function, int type) {
   return ToUpperText(function);
 }
 
-std::string LineBytes(StringView line) { return ToUtf8(line) + "\n"; }
+String Line(StringView head, StringView function, StringView message) {
+  String line;
+  line.reserve(head.size() + function.size() + 2 + message.size());
+  line.append(head).append(function).append(u": ").append(message);
+  return line;
+}
 
 }  // namespace
+
+TLogFile::TLogFile() = default;
+
+TLogFile::~TLogFile() = default;
 
 std::shared_ptr<TLogFile> TLogFile::Create(StringView title, StringView filename, int immediateWrite) {
   auto log = std::make_shared<TLogFile>();
   log->title = String(title);
   log->filename = String(filename);
   log->immediateWrite = immediateWrite;
-  WriteFileBytes(log->filename, "");
+  log->OpenEmpty();
   State().logFiles.push_back(log);
   return log;
 }
 
 void TLogFile::DumpLogs() {
   for (const auto& log : State().logFiles) {
-    std::string bytes = LineBytes(log->title);
-    for (const Value& line : *log->Strings) bytes += LineBytes(line.Text());
-    WriteFileBytes(log->filename, bytes);
+    log->OpenEmpty();
+    if (!log->file_) continue;
+    log->Put(log->title);
+    for (const Value& line : *log->Strings) log->Put(line.Text());
+    log->headerWritten = 1;
+    log->Flush();
   }
 }
 
 int TLogFile::AddLog(StringView text, int addTime) {
-  const String line = addTime ? TimeStamp() + String(text) : String(text);
-  Strings->AddLast(line);
-  if (!immediateWrite) return 1;
-
-  FileSystem& files = GetFileSystem();
-  const int64_t size = files.SizeOf(filename);
-  auto stream = files.Open(filename, FileMode::ReadWrite);
-  if (!stream) Throw(u"Cannot create logfile: " + filename);
-  std::string bytes;
-  if (headerWritten) {
-    stream->Seek(std::max<int64_t>(size, 0));
-  } else {
-    bytes = LineBytes(title);
+  String line = addTime ? TimeStamp() + String(text) : String(text);
+  if (immediateWrite && file_) {
+    if (!headerWritten) Put(title);
     headerWritten = 1;
+    Put(line);
+    Flush();
   }
-  bytes += LineBytes(line);
-  stream->Write(bytes.data(), static_cast<int64_t>(bytes.size()));
+  Strings->AddLast(Value(std::move(line)));
   return 1;
+}
+
+void TLogFile::OpenEmpty() {
+  file_.reset();
+  String reason;
+  file_ = GetFileSystem().Open(filename, FileMode::Write, reason);
+  if (!file_) GiveUp(u"Cannot create logfile: ", reason);
+}
+
+void TLogFile::Put(StringView line) {
+  const std::string bytes = ToUtf8(line);
+  file_->Write(bytes.data(), static_cast<int64_t>(bytes.size()));
+  file_->Write("\n", 1);
+}
+
+void TLogFile::Flush() {
+  String reason;
+  if (file_->Flush(reason)) return;  // the flush also reports a write that failed before it
+  GiveUp(u"Cannot write logfile: ", reason.empty() ? u"write failed" : reason);
+}
+
+void TLogFile::GiveUp(StringView what, StringView reason) {
+  file_.reset();
+  if (reported_) return;
+  reported_ = true;
+  GetConsole().WriteErrorLine(String(what) + filename + u" (" + String(reason) +
+                              u"); logging to the console only");
 }
 
 void TLogger::setPrintMode(int mask) { State().printMask = mask; }
@@ -149,14 +177,10 @@ int TLogger::Log(StringView function, StringView message, int type, int allRequi
   const bool toConsole = Reaches(type, state.printMask, allRequired != 0);
   if (!toFile && !toConsole) return 0;
   const String head = TimeStamp() + Label(type);
-  if (toFile) {
-    const String line = head + FunctionPart(state.logged, function, type) + u": " + String(message);
-    ApplicationLog()->AddLog(line, 0);
-  }
+  if (toFile) ApplicationLog()->AddLog(Line(head, FunctionPart(state.logged, function, type), message), 0);
   if (toConsole) {
-    const String line =
-        head + FunctionPart(state.printed, function, type) + u": " + StringHelper::RemoveUmlauts(message);
-    GetConsole().WriteLine(line);
+    GetConsole().WriteLine(
+        Line(head, FunctionPart(state.printed, function, type), StringHelper::RemoveUmlauts(message)));
   }
   return 0;
 }

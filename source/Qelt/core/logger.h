@@ -1,14 +1,22 @@
 // The one logging entry of the system. TLogger::Log writes an entry, labelled by its type bits and
 // the reporting function, to the console and to the application log "log.app.txt"; each output
 // has its own mask of enabled type bits. TLogFile is a log file that keeps its lines in memory and
-// appends each one to its file at once (open, seek, write, close), so the file is complete at
-// every moment.
+// writes each one to its file at once: the file is opened once (by Create, through the file-system
+// seam) and kept open until the log ends, and every line is flushed as it is written, so the file
+// is complete at every moment, also after a crash.
+//
+// Logging never raises. A log file that cannot be opened, or a write to it that fails (a full
+// disk), is reported once on standard error with the file's name and the reason
+// ("Cannot create logfile: log.app.txt (Is a directory); logging to the console only"); the log
+// then keeps its lines in memory only, and TLogger goes on writing to the console.
 #pragma once
 
 #include <memory>
 #include <vector>
 
 #include "Qelt/platform/containers.h"
+
+class FileStream;
 
 // Type bits of a log entry; an entry may combine several.
 enum LogType : int {
@@ -35,14 +43,29 @@ class TLogFile : public TObject {
   int headerWritten = 0;
   int immediateWrite = 1;
 
-  // A new log file, emptied on disk, appended to the list of all log files.
+  TLogFile();
+  ~TLogFile() override;  // closes the file
+
+  // A new log file, its file created or emptied and kept open, appended to the list of all log
+  // files.
   static std::shared_ptr<TLogFile> Create(StringView title, StringView filename, int immediateWrite);
-  // Writes every log file again from its stored lines.
+  // Writes every log file anew from its title and stored lines, and keeps it open for more.
   static void DumpLogs();
   // Stores the line (with "[HH:MM:SS] " in front when addTime) and, when writing immediately,
-  // appends it to the file. Raises "Cannot create logfile: " + filename when the file can be
-  // neither opened nor created. Returns 1.
+  // writes it to the file (the title line first, with the first line). Returns 1.
   int AddLog(StringView text, int addTime);
+
+ private:
+  // Opens the file anew, emptied; reports a failure.
+  void OpenEmpty();
+  // Hands the line and its line feed to the file's buffer.
+  void Put(StringView line);
+  // Writes the buffer to the file; reports a failure and gives the file up.
+  void Flush();
+  void GiveUp(StringView what, StringView reason);
+
+  std::unique_ptr<FileStream> file_;  // null before Create and once given up
+  bool reported_ = false;             // a failure was reported: no second message
 };
 
 class TLogger : public TObject {

@@ -1,5 +1,6 @@
 #include "Qelt/core/luaengine.h"
 
+#include <algorithm>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -99,20 +100,16 @@ class CLocaleScope {
 
 // ---- Texts
 
-// Texts cross as the low bytes of their characters.
-std::string LowBytes(StringView text) {
-  std::string bytes(text.size(), '\0');
-  for (std::size_t i = 0; i < text.size(); ++i) bytes[i] = static_cast<char>(text[i] & 0xFF);
-  return bytes;
-}
-
+// Texts cross as UTF-8, the form Lua's own string literals have in a UTF-8 script; bytes from a
+// script that are no UTF-8 read as U+FFFD.
 void PushText(lua_State* L, StringView text) {
   char small[128];
-  if (text.size() <= sizeof small) {
-    for (std::size_t i = 0; i < text.size(); ++i) small[i] = static_cast<char>(text[i] & 0xFF);
+  if (text.size() <= sizeof small &&
+      std::all_of(text.begin(), text.end(), [](char16_t c) { return c < 0x80; })) {
+    for (std::size_t i = 0; i < text.size(); ++i) small[i] = static_cast<char>(text[i]);
     lua_pushlstring(L, small, text.size());
   } else {
-    const std::string bytes = LowBytes(text);
+    const std::string bytes = ToUtf8(text);
     lua_pushlstring(L, bytes.data(), bytes.size());
   }
 }
@@ -123,11 +120,11 @@ std::string_view BytesAt(lua_State* L, int index) {
   return bytes ? std::string_view(bytes, length) : std::string_view();
 }
 
-String TextAt(lua_State* L, int index) { return FromLatin1(BytesAt(L, index)); }
+String TextAt(lua_State* L, int index) { return FromUtf8(BytesAt(L, index)); }
 
 String ErrorText(lua_State* L) {
   if (lua_isstring(L, -1)) return TextAt(L, -1);
-  return u"(error object is a " + FromLatin1(luaL_typename(L, -1)) + u" value)";
+  return u"(error object is a " + FromUtf8(luaL_typename(L, -1)) + u" value)";
 }
 
 // Pops the value on top into the table at the index under the name, without metamethods.
@@ -313,7 +310,7 @@ class Arguments {
 String Refusal(int kind, const TTypeId& type, std::string_view key) {
   static const char16_t* const kWhat[] = {u" does not expose method \"", u" does not expose function \"",
                                           u" does not expose constant \"", u" does not expose field \""};
-  return u"Object " + type.Name() + kWhat[kind] + FromLatin1(key) + u"\". Access Failed.";
+  return u"Object " + type.Name() + kWhat[kind] + FromUtf8(key) + u"\". Access Failed.";
 }
 
 // ---- Libraries
@@ -470,7 +467,7 @@ int TLuaEngine::RegisterLibraries(lua_State* L, const std::vector<String>& names
       lua_CFunction open = unsafe ? library.open : library.sandboxed;
       if (open) {
         lua_pushcfunction(L, open);
-        RawSetField(L, LUA_GLOBALSINDEX, LowBytes(name).c_str());
+        RawSetField(L, LUA_GLOBALSINDEX, ToUtf8(name).c_str());
       } else {
         TLogger::Log(kLogName, u"Library " + name + u" is available only with unsafe libraries allowed.",
                      LOG_WARNING);
@@ -503,7 +500,7 @@ TLuaEngine& TLuaEngine::SetSource(StringView source) {
 int TLuaEngine::lua_pushChunk() {
   lua_State* L = GetLuaState();
   if (!_chunk) {
-    const std::string bytes = LowBytes(_source);
+    const std::string bytes = ToUtf8(_source);
     int status;
     if (!allowUnsafeLibraries && !bytes.empty() && bytes[0] == LUA_SIGNATURE[0]) {
       lua_pushliteral(L, "binary chunks are not loaded");
@@ -551,7 +548,7 @@ int TLuaEngine::BlackListFunctions() {
   lua_State* L = GetLuaState();
   for (const String& name : _blacklistedFunctions) {
     lua_pushnil(L);
-    RawSetField(L, LUA_GLOBALSINDEX, LowBytes(name).c_str());
+    RawSetField(L, LUA_GLOBALSINDEX, ToUtf8(name).c_str());
   }
   return 0;
 }
@@ -605,20 +602,20 @@ Value TLuaEngine::CallLuaFunction(StringView name, const std::vector<Value>& arg
 int TLuaEngine::RegisterHostObject(StringView name, const ObjectPtr& object) {
   lua_State* L = GetLuaState();
   lua_pushobject(L, object);
-  RawSetField(L, LUA_GLOBALSINDEX, LowBytes(name).c_str());
+  RawSetField(L, LUA_GLOBALSINDEX, ToUtf8(name).c_str());
   return 1;
 }
 
 int TLuaEngine::RegisterInt(StringView name, int value) {
   lua_State* L = GetLuaState();
   lua_pushinteger(L, value);
-  RawSetField(L, LUA_GLOBALSINDEX, LowBytes(name).c_str());
+  RawSetField(L, LUA_GLOBALSINDEX, ToUtf8(name).c_str());
   return 1;
 }
 
 int TLuaEngine::RegisterFunction(StringView name, LuaCFunction function) {
   lua_State* L = GetLuaState();
-  const std::string bytes = LowBytes(name);
+  const std::string bytes = ToUtf8(name);
   if (function) {
     lua_pushcfunction(L, function);
   } else {
@@ -697,7 +694,7 @@ TLuaEngine::TypeView& TLuaEngine::ViewOf(TTypeId* type) {
 const TLuaEngine::Lookup* TLuaEngine::Resolve(TypeView& view, TTypeId* type, std::string_view key) {
   auto it = view.keys.find(key);
   if (it != view.keys.end()) return &it->second;
-  const String name = FromLatin1(key);
+  const String name = FromUtf8(key);
   Lookup lookup;
   if (TMethod* method = type->FindMethod(name)) {
     lookup = {Lookup::kMethod, method};
@@ -775,7 +772,7 @@ int TLuaEngine::Index(lua_State* L) {
   if (PushCachedClosure(L)) return 1;
   const Lookup* found = Resolve(view, type, key);
   if (!found) {
-    LogError(u"Object " + type->Name() + u" does not have a property called \"" + FromLatin1(key) + u"\".");
+    LogError(u"Object " + type->Name() + u" does not have a property called \"" + FromUtf8(key) + u"\".");
     return 0;
   }
   if (found->refused) {

@@ -16,8 +16,9 @@
 //   (`shelf.GetSlot(2)`: the object is bound). Missing arguments arrive as 0, "" or null. A box keeps
 //   the closures read from it, so a method called in a loop allocates nothing after the first read.
 // - Values: Int, Short, Byte as integers; Long, Float, Double as numbers (Long exactly up to 2^53);
-//   texts as strings of the characters' low bytes; arrays as new tables with keys 1..n; other objects
-//   as boxes, null as nil. Two boxes of one object compare equal.
+//   texts as UTF-8 strings, the form string literals have in a UTF-8 script (the source itself is
+//   compiled as UTF-8; bytes from a script that are no UTF-8 read as U+FFFD); arrays as new tables
+//   with keys 1..n; other objects as boxes, null as nil. Two boxes of one object compare equal.
 // - Writes succeed only on fields tagged `_exposeToLua="rw"` of an exposed type. Any other write
 //   changes nothing: it is logged ("... is read-only.", "Type X not exposed to Lua."), silent for
 //   hidden fields, or a script error for a name that is no field or is a method.

@@ -5,6 +5,7 @@
 #include <libxml/tree.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <unordered_map>
@@ -103,16 +104,91 @@ String Attribute(xmlNodePtr node, const char* name) {
 
 bool HasAttribute(xmlNodePtr node, const char* name) { return xmlHasProp(node, XmlChars(name)) != nullptr; }
 
-String Content(xmlNodePtr node) { return TakeXmlText(xmlNodeGetContent(node)); }
+// ---- Texts that XML cannot carry
+
+// XML 1.0 has no place for the C0 controls other than tab, line feed and carriage return, nor for
+// U+FFFE and U+FFFF (surrogates are left to the UTF-8 conversion).
+bool IsXmlCharacter(char16_t c) { return c >= 0x20 ? c < 0xFFFE : (c == u'\t' || c == u'\n' || c == u'\r'); }
+
+bool NeedsEscape(StringView text) {
+  return std::any_of(text.begin(), text.end(), [](char16_t c) { return !IsXmlCharacter(c); });
+}
+
+// The escaped form (persist.h): a backslash doubled, a character XML cannot carry as "\uXXXX".
+String Escaped(StringView text) {
+  static constexpr char16_t kHex[] = u"0123456789ABCDEF";
+  String out;
+  out.reserve(text.size() + 8);
+  for (char16_t c : text) {
+    if (c == u'\\') {
+      out += u"\\\\";
+    } else if (IsXmlCharacter(c)) {
+      out += c;
+    } else {
+      out += u"\\u";
+      for (int shift = 12; shift >= 0; shift -= 4) out += kHex[(c >> shift) & 0xF];
+    }
+  }
+  return out;
+}
+
+int HexDigit(char16_t c) {
+  if (c >= u'0' && c <= u'9') return c - u'0';
+  if (c >= u'A' && c <= u'F') return c - u'A' + 10;
+  if (c >= u'a' && c <= u'f') return c - u'a' + 10;
+  return -1;
+}
+
+// Undoes Escaped; a backslash before anything else stays as it is.
+String Unescaped(StringView text) {
+  String out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const StringView rest = text.substr(i);
+    if (StartsWith(rest, u"\\\\")) {
+      out += u'\\';
+      ++i;
+    } else if (StartsWith(rest, u"\\u") && rest.size() >= 6 &&
+               std::all_of(rest.begin() + 2, rest.begin() + 6, [](char16_t c) { return HexDigit(c) >= 0; })) {
+      int code = 0;
+      for (std::size_t k = 2; k < 6; ++k) code = code * 16 + HexDigit(rest[k]);
+      out += static_cast<char16_t>(code);
+      i += 5;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
+bool IsEscaped(xmlNodePtr node) { return HasAttribute(node, "escaped"); }
+
+// The element's text: its content, unescaped when the element is marked.
+String Content(xmlNodePtr node) {
+  String text = TakeXmlText(xmlNodeGetContent(node));
+  return IsEscaped(node) ? Unescaped(text) : text;
+}
 
 void SetAttribute(xmlNodePtr node, const char* name, const String& value) {
   xmlNewProp(node, XmlChars(name), XmlChars(ToUtf8(value)));
 }
 
-// The text goes into the tree as it is; libxml2's writer encodes it (markup characters, carriage
-// returns as "&#13;").
-void AddText(xmlNodePtr node, const std::string& utf8) {
+// Marks the element as holding an escaped text when the text needs it; whether it does.
+bool MarkEscaped(xmlNodePtr node, StringView text) {
+  if (!NeedsEscape(text)) return false;
+  if (!IsEscaped(node)) SetAttribute(node, "escaped", u"1");
+  return true;
+}
+
+// The bytes go into the tree as they are; libxml2's writer encodes them (markup characters,
+// carriage returns as "&#13;").
+void AddBytes(xmlNodePtr node, const std::string& utf8) {
   if (!utf8.empty()) xmlNodeAddContentLen(node, XmlChars(utf8), static_cast<int>(utf8.size()));
+}
+
+// The element's text content (escaped when it needs to be).
+void AddText(xmlNodePtr node, StringView text) {
+  if (!text.empty()) AddBytes(node, MarkEscaped(node, text) ? ToUtf8(Escaped(text)) : ToUtf8(text));
 }
 
 xmlNodePtr AddChild(xmlNodePtr parent, const char* name) {
@@ -307,7 +383,7 @@ class Writer {
         if (i > 0) text += ' ';
         text += ToUtf8(array->Get(i).Text());
       }
-      AddText(node, text);
+      AddBytes(node, text);
       return;
     }
     const bool texts = element->GetKind() == Kind::kString;
@@ -315,7 +391,7 @@ class Writer {
       xmlNodePtr val = AddChild(node, "val");
       const Value value = array->Get(i);
       if (texts) {
-        AddText(val, ToUtf8(value.Text()));
+        AddText(val, value.Text());
       } else if (!value.IsNull()) {
         Reference(value, val);
       }
@@ -336,7 +412,7 @@ class Writer {
     if (isArray) {
       ArrayObject(object.As<TArray>(), type, node);
     } else if (object.IsText()) {
-      AddText(node, ToUtf8(object.Text()));
+      AddText(node, object.Text());
     } else if (!StringForm(object, type, *plan, node)) {
       Fields(object.Object(), *plan, node);
     }
@@ -382,7 +458,7 @@ class Writer {
       found = plan.toString != nullptr;
       if (found) text = TextOf(plan.toString->Invoke(object.Object()));
     }
-    if (found) SetAttribute(node, "serialized", text);
+    if (found) SetAttribute(node, "serialized", MarkEscaped(node, text) ? Escaped(text) : text);
     return found;
   }
 
@@ -392,7 +468,7 @@ class Writer {
       xmlNewProp(fieldNode, XmlChars("name"), XmlChars(field.name));
       switch (field.kind) {
         case Kind::kFloat:
-          AddText(fieldNode, ToUtf8(FloatFieldText(field.field->Get(object))));
+          AddText(fieldNode, FloatFieldText(field.field->Get(object)));
           break;
         case Kind::kArray:
           ArrayField(object, *field.field, fieldNode);
@@ -401,7 +477,7 @@ class Writer {
           if (const Value value = field.field->Get(object); !value.IsNull()) Reference(value, fieldNode);
           break;
         default:  // the decimal text of numbers (17 digits for doubles), texts as they are
-          AddText(fieldNode, ToUtf8(field.field->Get(object).Text()));
+          AddText(fieldNode, field.field->Get(object).Text());
           break;
       }
       xmlNewProp(fieldNode, XmlChars("type"), XmlChars(field.typeText));
@@ -479,7 +555,8 @@ class Reader {
     p_.objectMap->Insert(Value(ref), result);
     const TypePlan& plan = PlanOf(type);
     if (HasAttribute(element, "serialized")) {
-      return Serialized(result, plan, Attribute(element, "serialized"), node, parent, ref);
+      const String text = Attribute(element, "serialized");
+      return Serialized(result, plan, IsEscaped(element) ? Unescaped(text) : text, node, parent, ref);
     }
     for (xmlNodePtr child = xmlFirstElementChild(element); child; child = xmlNextElementSibling(child)) {
       if (NameIs(child, "serialized")) return Serialized(result, plan, Content(child), node, parent, ref);

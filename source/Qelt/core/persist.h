@@ -20,6 +20,15 @@
 // dimensions has "scales" (its lengths, comma-separated). The platform's maps carry no shared
 // empty-node marker, so map elements have no "nil" attribute (one in a document is ignored).
 //
+// Every text reads back as it was written, also where XML 1.0 has no character for it: the C0
+// controls other than tab, line feed and carriage return (U+0000-U+0008, U+000B, U+000C,
+// U+000E-U+001F), U+FFFE and U+FFFF. An element whose text holds one of them (its content, or its
+// "serialized" attribute) carries escaped="1", and in that text every backslash is written as two
+// and each such character as a backslash, "u" and four upper-case hex digits:
+//   <field name="name" escaped="1" type="string">a\u0001b \\ c</field>   is   "a", U+0001, "b \ c"
+// Texts without such characters are written as they are, so their documents never change. An
+// unpaired surrogate has no UTF-8 form: it is written, and reads back, as U+FFFD.
+//
 // How a type takes part:
 // - Register every field that must survive (typebuilder.h). Fields marked `nosave` are not written;
 //   one marked `nosave doload` is still read from documents that hold it. Function and pointer

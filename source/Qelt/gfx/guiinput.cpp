@@ -30,6 +30,8 @@ constexpr char16_t kIconLeft[] = u"iconLeft";
 constexpr char16_t kIconRight[] = u"iconRight";
 constexpr char16_t kDefaultSpriteName[] = u"gfx_gui_input.default";
 
+int LengthOf(StringView text) { return static_cast<int>(text.size()); }
+
 // 1 in the first half of a 1440 ms cycle, 0 in the second: the caret's blink.
 float CaretVisibility() {
   const double degrees = static_cast<double>(Time::GetTimeGone()) / 4.0;
@@ -155,11 +157,13 @@ void TGUIinput::PlaceCaretAtMouse() {
       _valueOffset > 0 ? font->GetWidth(StringView(value).substr(0, static_cast<std::size_t>(_valueOffset)))
                        : 0;
   const int x = TruncToInt(hidden + (MouseManager().x - area->GetX()));
-  for (std::size_t i = 0; i < value.size(); ++i) {
-    if (font->GetWidth(StringView(value).substr(0, i)) > static_cast<float>(x)) {
-      _cursorPosition = std::max(0, static_cast<int>(i) - 1);
+  int before = 0;  // one character before at
+  for (int at = 0; at < static_cast<int>(value.size()); at = NextCharacter(value, at)) {
+    if (font->GetWidth(StringView(value).substr(0, static_cast<std::size_t>(at))) > static_cast<float>(x)) {
+      _cursorPosition = before;
       return;
     }
+    before = at;
   }
 }
 
@@ -208,9 +212,9 @@ int TGUIinput::Update() {
     if (IsKeystrokeReceiver() == 0 && _valueChanged != 0) AnnounceFinishedChange(changeAnnounced);
   }
   if (_editable != 0 && IsKeystrokeReceiver() != 0) SetState(u"active");
-  const auto longest = static_cast<std::size_t>(std::max(0, maxLength));
-  if (value.size() > longest) {
-    value.resize(longest);
+  const auto kept = static_cast<std::size_t>(UnitsOfCharacters(value, std::max(0, maxLength)));
+  if (value.size() > kept) {
+    value.resize(kept);
     _cursorPosition = -1;
   }
   return 0;
@@ -279,7 +283,8 @@ int TGUIinput::DrawInputContent(const VecPtr& position) {
   const auto room = static_cast<float>(maxTextWidthCurrent);
   if (_editable == 0 || IsKeystrokeReceiver() == 0) {
     String text = value.empty() ? placeholder : value;
-    while (!text.empty() && font->GetWidth(text) > room) text.pop_back();
+    while (!text.empty() && font->GetWidth(text) > room)
+      text.resize(static_cast<std::size_t>(PreviousCharacter(text, LengthOf(text))));
     font->drawStyled(text, x, y, value.empty() ? placeholderColor : color, TBitmapFont::STYLE_EMBOSS, 1,
                      -1.0f);
     return 0;
@@ -287,17 +292,19 @@ int TGUIinput::DrawInputContent(const VecPtr& position) {
   DrawingLayer& layer = GetDrawingLayer();
   color->Copy()->AdjustFactor(-80).setRGB();
   if (_cursorPosition == -1) _cursorPosition = static_cast<int32_t>(value.size());
-  const auto caret = std::min(static_cast<std::size_t>(std::max(0, _cursorPosition)), value.size());
+  const auto caret = static_cast<std::size_t>(CharacterBoundary(value, _cursorPosition));
   _valueOffset = 0;
   String left = value.substr(0, caret), right = value.substr(caret);
   // The part before the caret loses characters at its start until it fits, so the caret stays
   // visible; the part after it is cut at its end.
-  while (left.size() > 1 && font->GetWidth(left) > room) {
-    left.erase(0, 1);
-    ++_valueOffset;
+  while (NextCharacter(left, 0) < LengthOf(left) && font->GetWidth(left) > room) {
+    const int first = NextCharacter(left, 0);
+    left.erase(0, static_cast<std::size_t>(first));
+    _valueOffset += first;
   }
   const auto leftWidth = static_cast<float>(TruncToInt(font->GetWidth(left)));
-  while (!right.empty() && font->GetWidth(right) > room - leftWidth) right.pop_back();
+  while (!right.empty() && font->GetWidth(right) > room - leftWidth)
+    right.resize(static_cast<std::size_t>(PreviousCharacter(right, LengthOf(right))));
   font->draw(left, x, y);
   const float alpha = layer.GetAlpha();
   layer.SetAlpha(alpha * CaretVisibility());

@@ -3,6 +3,8 @@
 // text inside a background of its own, left or right of the box). While the input is the GUI
 // manager's keystroke receiver it is edited: typed text goes in at the caret, the view scrolls so
 // that the caret stays visible and a caret blinks; otherwise the end of a long text is cut off.
+// The caret, deletions, the maximum length and the cuts of the view go by whole characters, so a
+// surrogate pair is never split.
 //
 //   auto name = NewWidget<TGUIinput>(TVec2D::Create(10, 10), TVec2D::Create(200, 30), u"", 40, u"SYSTEM");
 //   name->placeholder = u"Station name";
@@ -28,7 +30,7 @@ class TGUIinput : public TGUIobject {
   // The maximum length a negative one given to Create stands for.
   static constexpr int32_t DEFAULT_MAX_LENGTH = 2048;
 
-  int32_t maxLength = 0;
+  int32_t maxLength = 0;  // longest value in characters (a surrogate pair is one)
   ColorPtr color = TColor::Create(120, 120, 120, 1.0f);
   int32_t maxTextWidthBase = 0;     // an upper bound of the text width; 0 or less: none
   int32_t maxTextWidthCurrent = 0;  // the text width of the last drawing
@@ -42,11 +44,11 @@ class TGUIinput : public TGUIobject {
   ColorPtr placeholderColor;
   VecPtr valueDisplacement;      // the text's offset in the box; null: automatic
   VecPtr _textPos;               // the text's screen position in the last drawing
-  int32_t _cursorPosition = -1;  // characters before the caret; -1: at the end
+  int32_t _cursorPosition = -1;  // code units before the caret, never inside a pair; -1: at the end
   int32_t _valueChanged = 0;     // a change not yet announced as finished
   String _valueBeforeEdit;
   String _valueAtLastUpdate;
-  int32_t _valueOffset = 0;  // characters scrolled out at the left while editing
+  int32_t _valueOffset = 0;  // code units of the characters scrolled out at the left while editing
   int32_t _editable = 1;
 
   // Managed, receiving keystrokes; a negative maximum length means DEFAULT_MAX_LENGTH.

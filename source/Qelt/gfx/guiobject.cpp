@@ -828,6 +828,29 @@ std::shared_ptr<TVec2D> TGUIobject::DrawBaseFormText(StringView text, float x, f
 
 namespace {
 
+bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+
+// Whether position stands between the two halves of a surrogate pair.
+bool SplitsPair(StringView text, int position) {
+  const auto at = static_cast<std::size_t>(position);
+  return position > 0 && at < text.size() && IsHighSurrogate(text[at - 1]) && IsLowSurrogate(text[at]);
+}
+
+// The typed units of this frame without unpaired surrogate halves.
+String WholeCharacters(const String& typed) {
+  String kept;
+  for (std::size_t i = 0; i < typed.size(); ++i) {
+    const char16_t c = typed[i];
+    if (IsHighSurrogate(c) && i + 1 < typed.size() && IsLowSurrogate(typed[i + 1])) {
+      kept += typed.substr(i++, 2);
+    } else if (!IsHighSurrogate(c) && !IsLowSurrogate(c)) {
+      kept += c;
+    }
+  }
+  return kept;
+}
+
 // The characters at which ctrl + left and ctrl + right stop.
 bool IsWordStop(char16_t c) {
   return c == u' ' || c == u'.' || c == u',' || c == u';' || c == u'[' || c == u']';
@@ -855,11 +878,18 @@ bool ApplyEditingKey(int key, String& text, int& cursor) {
   const bool ctrl = KeyHeld(Key::kLeftCtrl, Key::kRightCtrl);
   switch (key) {
     case Key::kBackspace:
-      if (cursor >= 1) text.erase(static_cast<std::size_t>(--cursor), 1);
+      if (cursor >= 1) {
+        const int start = PreviousCharacter(text, cursor);
+        text.erase(static_cast<std::size_t>(start), static_cast<std::size_t>(cursor - start));
+        cursor = start;
+      }
       break;
     case Key::kDelete:
     case Key::kDeleteCharacter:
-      if (cursor < length) text.erase(static_cast<std::size_t>(cursor), 1);
+      if (cursor < length) {
+        text.erase(static_cast<std::size_t>(cursor),
+                   static_cast<std::size_t>(NextCharacter(text, cursor) - cursor));
+      }
       break;
     case Key::kEnd:
       cursor = length;
@@ -868,10 +898,10 @@ bool ApplyEditingKey(int key, String& text, int& cursor) {
       cursor = 0;
       break;
     case Key::kLeft:
-      cursor = ctrl ? std::max(0, WordStopLeft(text, cursor)) : std::max(0, cursor - 1);
+      cursor = ctrl ? std::max(0, WordStopLeft(text, cursor)) : PreviousCharacter(text, cursor);
       break;
     case Key::kRight:
-      cursor = ctrl ? WordStopRight(text, cursor) : std::min(length, cursor + 1);
+      cursor = ctrl ? WordStopRight(text, cursor) : NextCharacter(text, cursor);
       break;
     case Key::kEscape:
       return false;
@@ -888,9 +918,33 @@ bool IsKeyPressCharacter(int c) {
 
 }  // namespace
 
+int NextCharacter(StringView text, int position) {
+  const int length = static_cast<int>(text.size());
+  if (position >= length) return length;
+  const int next = std::max(0, position) + 1;
+  return SplitsPair(text, next) ? next + 1 : next;
+}
+
+int PreviousCharacter(StringView text, int position) {
+  if (position <= 0) return 0;
+  const int previous = std::min(position, static_cast<int>(text.size())) - 1;
+  return SplitsPair(text, previous) ? previous - 1 : previous;
+}
+
+int CharacterBoundary(StringView text, int position) {
+  position = std::clamp(position, 0, static_cast<int>(text.size()));
+  return SplitsPair(text, position) ? position - 1 : position;
+}
+
+int UnitsOfCharacters(StringView text, int count) {
+  int units = 0;
+  for (int i = 0; i < count && units < static_cast<int>(text.size()); ++i) units = NextCharacter(text, units);
+  return units;
+}
+
 int TGUIobject::ConvertKeystrokesToText(String& text, int& cursor, int ignoreEnter) {
   const int length = static_cast<int>(text.size());
-  cursor = cursor == -1 ? length : std::clamp(cursor, 0, length);
+  cursor = cursor == -1 ? length : CharacterBoundary(text, cursor);
   bool edited = false;
   for (int key : {Key::kBackspace, Key::kDelete, Key::kDeleteCharacter, Key::kHome, Key::kEnd, Key::kLeft,
                   Key::kRight, Key::kEscape}) {
@@ -900,11 +954,14 @@ int TGUIobject::ConvertKeystrokesToText(String& text, int& cursor, int ignoreEnt
   }
   if (edited) return 1;
   PolledInput& input = GetPolledInput();
+  String typed;
   for (int c = input.GetChar(); c > 0; c = input.GetChar()) {
     if (IsKeyPressCharacter(c) || (c == Key::kEnter && ignoreEnter != 0)) continue;
-    text.insert(static_cast<std::size_t>(cursor), 1, static_cast<char16_t>(c));
-    ++cursor;
+    typed += static_cast<char16_t>(c);
   }
+  typed = WholeCharacters(typed);
+  text.insert(static_cast<std::size_t>(cursor), typed);
+  cursor += static_cast<int>(typed.size());
   return 1;
 }
 

@@ -281,6 +281,8 @@ class TGUIobject : public TObject {
   virtual std::shared_ptr<TVec2D> DrawBaseFormText(StringView text, float x, float y);
 
   // Applies this frame's editing keys and typed characters to the text; 0 when Escape was pressed.
+  // The cursor counts code units but moves, deletes and inserts by whole characters (a surrogate
+  // pair is one), so the text never holds half a character.
   static int ConvertKeystrokesToText(String& text, int& cursor, int ignoreEnter = 0);
 
   // The number the next widget's id follows.
@@ -325,5 +327,16 @@ std::shared_ptr<W> NewWidget(Args&&... args) {
   widget->Create(std::forward<Args>(args)...);
   return widget;
 }
+
+// Text edited by whole characters: a surrogate pair is one character, so a caret, a deletion or a
+// cut never falls between its halves. Positions count code units.
+// The position after the character at position (the length at the end).
+int NextCharacter(StringView text, int position);
+// The position of the character before position (0 at the start).
+int PreviousCharacter(StringView text, int position);
+// The position, limited to the text and moved back to the start of a pair it would split.
+int CharacterBoundary(StringView text, int position);
+// How many code units the first count characters take.
+int UnitsOfCharacters(StringView text, int count);
 
 void InitModuleGUIObject();

@@ -1,6 +1,10 @@
 #include "Qelt/gfx/screen.h"
 
+#include <functional>
+#include <unordered_set>
+
 #include "Qelt/core/eventmanager.h"
+#include "Qelt/core/logger.h"
 #include "Qelt/platform/console.h"
 #include "Qelt/platform/exception.h"
 #include "Qelt/platform/module.h"
@@ -22,6 +26,19 @@ int FireScreenEvent(StringView trigger, const std::shared_ptr<TScreen>& sender, 
 
 std::shared_ptr<TScreen> ScreenIn(const TMap& map, StringView name) {
   return map.ValueForKey(Value(ToLowerText(name))).As<TScreen>();
+}
+
+// The first screen below screen, depth first in key order, that matches; every screen is visited
+// once (seen), so the walk ends whatever the sub-screens hold.
+std::shared_ptr<TScreen> FindBelow(const TScreen& screen, std::unordered_set<const TScreen*>& seen,
+                                   const std::function<bool(const TScreen&)>& match) {
+  for (const auto& [key, value] : *screen.subScreens) {
+    auto child = value.As<TScreen>();
+    if (!child || !seen.insert(child.get()).second) continue;
+    if (match(*child)) return child;
+    if (auto found = FindBelow(*child, seen, match)) return found;
+  }
+  return nullptr;
 }
 
 int EffectFinished(const std::shared_ptr<TScreenChangeEffect>& effect) {
@@ -57,22 +74,31 @@ int TScreen::HasScreenChangeEffect(const std::shared_ptr<TScreen>&) const {
 }
 
 int TScreen::HasParentScreen(StringView parentName) const {
-  for (auto parent = parentScreen.lock(); parent; parent = parent->parentScreen.lock()) {
+  // Each ancestor once: a chain that runs back into itself ends.
+  std::unordered_set<const TScreen*> seen{this};
+  for (auto parent = parentScreen.lock(); parent && seen.insert(parent.get()).second;
+       parent = parent->parentScreen.lock()) {
     if (parent->name == parentName) return 1;
   }
   return 0;
 }
 
 int TScreen::HasSubScreen(StringView subName) const {
-  for (const auto& [key, value] : *subScreens) {
-    auto child = value.As<TScreen>();
-    if (child && (child->name == subName || child->HasSubScreen(subName))) return 1;
-  }
-  return 0;
+  std::unordered_set<const TScreen*> seen{this};
+  return FindBelow(*this, seen, [&](const TScreen& child) { return child.name == subName; }) ? 1 : 0;
 }
 
 void TScreen::AddSubScreen(const std::shared_ptr<TScreen>& screen) {
   if (!screen) return;
+  // A screen below itself would hold itself: a tree no lookup could leave.
+  if (screen.get() == this || screen->IsAbove(*this)) {
+    const String quoted = u"Screen \"" + screen->name + u"\" cannot be ";
+    TLogger::Log(u"TScreen.AddSubScreen()",
+                 screen.get() == this ? quoted + u"its own sub-screen."
+                                      : quoted + u"a sub-screen of \"" + name + u"\", which lies below it.",
+                 LOG_ERROR);
+    return;
+  }
   screen->parentScreen = Self<TScreen>();
   subScreens->Insert(Value(ToLowerText(screen->name)), screen);
 }
@@ -85,12 +111,16 @@ void TScreen::RemoveSubScreen(const std::shared_ptr<TScreen>& screen) {
 
 std::shared_ptr<TScreen> TScreen::GetSubScreen(StringView subName) const {
   if (auto direct = ScreenIn(*subScreens, subName)) return direct;
-  for (const auto& [key, value] : *subScreens) {
-    auto child = value.As<TScreen>();
-    if (!child) continue;
-    if (auto found = child->GetSubScreen(subName)) return found;
-  }
-  return nullptr;
+  // Else the first screen below, in key order, that holds one of that name directly.
+  std::unordered_set<const TScreen*> seen{this};
+  const auto holder = FindBelow(
+      *this, seen, [&](const TScreen& child) { return ScreenIn(*child.subScreens, subName) != nullptr; });
+  return holder ? ScreenIn(*holder->subScreens, subName) : nullptr;
+}
+
+bool TScreen::IsAbove(const TScreen& screen) const {
+  std::unordered_set<const TScreen*> seen{this};
+  return FindBelow(*this, seen, [&](const TScreen& child) { return &child == &screen; }) != nullptr;
 }
 
 int TScreen::FinishedLeaveEffect() const { return EffectFinished(_leaveScreenEffect); }

@@ -44,9 +44,12 @@ class TScreen : public TObject {
                                       const std::shared_ptr<TScreenChangeEffect>& leaveEffect);
   // 1 when a leave effect is set.
   virtual int HasScreenChangeEffect(const std::shared_ptr<TScreen>& toScreen) const;
-  // Exact (case-sensitive) name of an ancestor / a descendant.
+  // Exact (case-sensitive) name of an ancestor / a descendant. Like GetSubScreen they visit each
+  // screen once, so they end also on sub-screens that were filled by hand into a cycle.
   virtual int HasParentScreen(StringView parentName) const;
   virtual int HasSubScreen(StringView subName) const;
+  // Makes the screen a sub-screen of this one; refused with a logged error when it is this screen
+  // or lies above it (this screen is among its sub-screens), which would make a cycle.
   virtual void AddSubScreen(const std::shared_ptr<TScreen>& screen);
   virtual void RemoveSubScreen(const std::shared_ptr<TScreen>& screen);
   // The direct child of that name (any case), else the first match among the children's
@@ -67,6 +70,10 @@ class TScreen : public TObject {
   virtual void Draw(float tween) { (void)tween; }
   virtual void DrawOverlay(float tween) { (void)tween; }
   String ToString() const override { return u"TScreen"; }
+
+ private:
+  // Whether screen lies somewhere below this one.
+  bool IsAbove(const TScreen& screen) const;
 };
 
 class TScreenCollection : public TObject {

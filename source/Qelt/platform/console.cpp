@@ -4,14 +4,16 @@
 
 namespace {
 
+void WriteTo(std::FILE* stream, StringView text) {
+  const std::string utf8 = ToUtf8(text);
+  std::fwrite(utf8.data(), 1, utf8.size(), stream);
+  std::fputc('\n', stream);
+  std::fflush(stream);
+}
+
 class StandardOutput : public Console {
  public:
-  void WriteLine(StringView text) override {
-    const std::string utf8 = ToUtf8(text);
-    std::fwrite(utf8.data(), 1, utf8.size(), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
-  }
+  void WriteLine(StringView text) override { WriteTo(stdout, text); }
 };
 
 std::shared_ptr<Console>& Slot() {
@@ -20,6 +22,8 @@ std::shared_ptr<Console>& Slot() {
 }
 
 }  // namespace
+
+void Console::WriteErrorLine(StringView text) { WriteTo(stderr, text); }
 
 Console& GetConsole() {
   static StandardOutput standard;

@@ -1,5 +1,7 @@
 #include "Qelt/platform/files.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
@@ -10,6 +12,8 @@ namespace {
 
 fs::path ToPath(const String& path) { return fs::path(ToUtf8(path)); }
 
+String ErrorText(int code) { return FromUtf8(std::generic_category().message(code)); }
+
 class StdioStream : public FileStream {
  public:
   explicit StdioStream(std::FILE* file) : file_(file) {}
@@ -18,7 +22,10 @@ class StdioStream : public FileStream {
     return count <= 0 ? 0 : static_cast<int64_t>(std::fread(buffer, 1, count, file_));
   }
   int64_t Write(const void* buffer, int64_t count) override {
-    return count <= 0 ? 0 : static_cast<int64_t>(std::fwrite(buffer, 1, count, file_));
+    if (count <= 0) return 0;
+    const auto written = static_cast<int64_t>(std::fwrite(buffer, 1, count, file_));
+    if (written < count && error_ == 0) error_ = errno;
+    return written;
   }
   bool Seek(int64_t position) override { return fseeko(file_, position, SEEK_SET) == 0; }
   int64_t Position() override { return ftello(file_); }
@@ -29,13 +36,21 @@ class StdioStream : public FileStream {
     fseeko(file_, here, SEEK_SET);
     return size;
   }
+  bool Flush(String& error) override {
+    if (std::fflush(file_) != 0 && error_ == 0) error_ = errno;
+    if (error_ == 0) return true;
+    error = ErrorText(error_);
+    return false;
+  }
 
  private:
   std::FILE* file_;
+  int error_ = 0;  // of the first write or flush that failed
 };
 
 class RealFileSystem : public FileSystem {
  public:
+  using FileSystem::Open;
   FileType TypeOf(const String& path) override {
     std::error_code error;
     const auto status = fs::status(ToPath(path), error);
@@ -62,9 +77,12 @@ class RealFileSystem : public FileSystem {
     return true;
   }
 
-  std::unique_ptr<FileStream> Open(const String& path, FileMode mode) override {
+  std::unique_ptr<FileStream> Open(const String& path, FileMode mode, String& error) override {
     const std::string name = ToUtf8(path);
-    if (TypeOf(path) == FILETYPE_DIR) return nullptr;
+    if (TypeOf(path) == FILETYPE_DIR) {  // a folder opens for reading, but reads nothing
+      error = ErrorText(EISDIR);
+      return nullptr;
+    }
     std::FILE* file = nullptr;
     switch (mode) {
       case FileMode::Read:
@@ -78,7 +96,10 @@ class RealFileSystem : public FileSystem {
         if (!file) file = std::fopen(name.c_str(), "w+b");
         break;
     }
-    if (!file) return nullptr;
+    if (!file) {
+      error = ErrorText(errno);
+      return nullptr;
+    }
     return std::make_unique<StdioStream>(file);
   }
 
@@ -165,24 +186,31 @@ namespace {
 
 class MemoryStream : public FileStream {
  public:
-  MemoryStream(std::shared_ptr<std::string> data, bool writable)
-      : data_(std::move(data)), writable_(writable) {}
+  MemoryStream(std::shared_ptr<MemoryFileSystem::Entry> file, bool writable)
+      : file_(std::move(file)), writable_(writable) {}
   int64_t Read(void* buffer, int64_t count) override {
-    if (count <= 0 || position_ >= static_cast<int64_t>(data_->size())) return 0;
-    const int64_t available = static_cast<int64_t>(data_->size()) - position_;
+    const std::string& data = file_->bytes;
+    if (count <= 0 || position_ >= static_cast<int64_t>(data.size())) return 0;
+    const int64_t available = static_cast<int64_t>(data.size()) - position_;
     const int64_t n = count < available ? count : available;
-    data_->copy(static_cast<char*>(buffer), static_cast<std::size_t>(n), static_cast<std::size_t>(position_));
+    data.copy(static_cast<char*>(buffer), static_cast<std::size_t>(n), static_cast<std::size_t>(position_));
     position_ += n;
     return n;
   }
   int64_t Write(const void* buffer, int64_t count) override {
     if (!writable_ || count <= 0) return 0;
-    const auto end = static_cast<std::size_t>(position_ + count);
-    if (data_->size() < end) data_->resize(end);
-    data_->replace(static_cast<std::size_t>(position_), static_cast<std::size_t>(count),
-                   static_cast<const char*>(buffer), static_cast<std::size_t>(count));
-    position_ += count;
-    return count;
+    int64_t n = count;
+    if (file_->capacity >= 0 && position_ + n > file_->capacity) {
+      n = std::max<int64_t>(0, file_->capacity - position_);
+      full_ = true;
+    }
+    std::string& data = file_->bytes;
+    const auto end = static_cast<std::size_t>(position_ + n);
+    if (data.size() < end) data.resize(end);
+    data.replace(static_cast<std::size_t>(position_), static_cast<std::size_t>(n),
+                 static_cast<const char*>(buffer), static_cast<std::size_t>(n));
+    position_ += n;
+    return n;
   }
   bool Seek(int64_t position) override {
     if (position < 0) return false;
@@ -190,11 +218,16 @@ class MemoryStream : public FileStream {
     return true;
   }
   int64_t Position() override { return position_; }
-  int64_t Size() override { return static_cast<int64_t>(data_->size()); }
+  int64_t Size() override { return static_cast<int64_t>(file_->bytes.size()); }
+  bool Flush(String& error) override {
+    if (full_) error = u"No space left on device";
+    return !full_;
+  }
 
  private:
-  std::shared_ptr<std::string> data_;
+  std::shared_ptr<MemoryFileSystem::Entry> file_;
   bool writable_;
+  bool full_ = false;
   int64_t position_ = 0;
 };
 
@@ -228,7 +261,7 @@ FileType MemoryFileSystem::TypeOf(const String& path) {
 
 int64_t MemoryFileSystem::SizeOf(const String& path) {
   auto it = files_.find(Normalize(path));
-  return it == files_.end() ? -1 : static_cast<int64_t>(it->second->size());
+  return it == files_.end() ? -1 : static_cast<int64_t>(it->second->bytes.size());
 }
 
 bool MemoryFileSystem::List(const String& folder, std::vector<String>& names) {
@@ -247,19 +280,28 @@ bool MemoryFileSystem::List(const String& folder, std::vector<String>& names) {
   return true;
 }
 
-std::unique_ptr<FileStream> MemoryFileSystem::Open(const String& path, FileMode mode) {
+std::unique_ptr<FileStream> MemoryFileSystem::Open(const String& path, FileMode mode, String& error) {
   const String key = Normalize(path);
-  if (TypeOf(key) == FILETYPE_DIR) return nullptr;
+  if (TypeOf(key) == FILETYPE_DIR) {
+    error = u"Is a directory";
+    return nullptr;
+  }
   auto it = files_.find(key);
   if (mode == FileMode::Read) {
-    if (it == files_.end()) return nullptr;
+    if (it == files_.end()) {
+      error = u"No such file or directory";
+      return nullptr;
+    }
     return std::make_unique<MemoryStream>(it->second, false);
   }
-  if (readOnly.count(key)) return nullptr;
+  if (readOnly.count(key)) {
+    error = u"Permission denied";
+    return nullptr;
+  }
   if (it == files_.end()) {
-    it = files_.emplace(key, std::make_shared<std::string>()).first;
+    it = files_.emplace(key, std::make_shared<Entry>()).first;
   } else if (mode == FileMode::Write) {
-    it->second->clear();
+    it->second->bytes.clear();
   }
   return std::make_unique<MemoryStream>(it->second, true);
 }
@@ -280,11 +322,19 @@ String MemoryFileSystem::CanonicalPath(const String& path) {
   return TypeOf(path) == FILETYPE_NONE ? String() : Normalize(path);
 }
 
+MemoryFileSystem::Entry& MemoryFileSystem::EntryOf(const String& path) {
+  auto& file = files_[Normalize(path)];
+  if (!file) file = std::make_shared<Entry>();
+  return *file;
+}
+
 void MemoryFileSystem::SetFile(const String& path, std::string bytes) {
-  files_[Normalize(path)] = std::make_shared<std::string>(std::move(bytes));
+  EntryOf(path).bytes = std::move(bytes);
 }
 
 const std::string* MemoryFileSystem::File(const String& path) const {
   auto it = files_.find(Normalize(path));
-  return it == files_.end() ? nullptr : it->second.get();
+  return it == files_.end() ? nullptr : &it->second->bytes;
 }
+
+void MemoryFileSystem::LimitSize(const String& path, int64_t bytes) { EntryOf(path).capacity = bytes; }

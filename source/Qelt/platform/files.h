@@ -28,6 +28,9 @@ class FileStream {
   virtual bool Seek(int64_t position) = 0;
   virtual int64_t Position() = 0;
   virtual int64_t Size() = 0;
+  // Hands what was written to the file at once (writes may wait in a buffer until then); false,
+  // with the reason in error, when this or a write since the last flush failed.
+  virtual bool Flush(String& error) = 0;
 };
 
 class FileSystem {
@@ -38,8 +41,13 @@ class FileSystem {
   virtual int64_t SizeOf(const String& path) = 0;
   // The names in a folder (no "." or ".."), unsorted; false when it is no folder.
   virtual bool List(const String& folder, std::vector<String>& names) = 0;
-  // Null when the file cannot be opened in that mode.
-  virtual std::unique_ptr<FileStream> Open(const String& path, FileMode mode) = 0;
+  // Null, with the reason in error ("Is a directory", "Permission denied"), when the file cannot
+  // be opened in that mode.
+  virtual std::unique_ptr<FileStream> Open(const String& path, FileMode mode, String& error) = 0;
+  std::unique_ptr<FileStream> Open(const String& path, FileMode mode) {
+    String error;
+    return Open(path, mode, error);
+  }
   virtual bool CreateFolder(const String& path) = 0;
   virtual bool Delete(const String& path) = 0;
   // The path with links and "." / ".." resolved; empty when it does not exist.
@@ -62,22 +70,33 @@ String DecodeText(std::string_view bytes);
 // An in-memory file system for tests. Folders exist when created or when a file lies below them.
 class MemoryFileSystem : public FileSystem {
  public:
+  using FileSystem::Open;
   FileType TypeOf(const String& path) override;
   int64_t SizeOf(const String& path) override;
   bool List(const String& folder, std::vector<String>& names) override;
-  std::unique_ptr<FileStream> Open(const String& path, FileMode mode) override;
+  std::unique_ptr<FileStream> Open(const String& path, FileMode mode, String& error) override;
   bool CreateFolder(const String& path) override;
   bool Delete(const String& path) override;
   String CanonicalPath(const String& path) override;
 
-  // Direct access for tests.
+  // Direct access for tests. SetFile writes into the file in place, as seen by open streams.
   void SetFile(const String& path, std::string bytes);
   const std::string* File(const String& path) const;
   // Paths that may not be opened for writing (to test failures).
   std::set<String> readOnly;
+  // The file (made empty when missing) holds at most that many bytes from now on, as on a full
+  // disk: a write beyond them writes what fits and fails, and so does every later flush.
+  void LimitSize(const String& path, int64_t bytes);
+
+  // A file's bytes and the size it may reach (-1: any).
+  struct Entry {
+    std::string bytes;
+    int64_t capacity = -1;
+  };
 
  private:
   static String Normalize(const String& path);
-  std::map<String, std::shared_ptr<std::string>> files_;
+  Entry& EntryOf(const String& path);  // made empty when missing
+  std::map<String, std::shared_ptr<Entry>> files_;
   std::set<String> folders_;
 };

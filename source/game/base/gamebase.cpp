@@ -7,6 +7,7 @@
 #include "Qelt/platform/module.h"
 #include "Qelt/platform/singleton.h"
 #include "Qelt/platform/typebuilder.h"
+#include "game/base/playerid.h"
 #include "game/base/worldlinks.h"
 #include "game/base/worldtime.h"
 
@@ -39,7 +40,7 @@ void TGameBase::Initialize() {
 }
 
 int32_t TGameBase::SetPlayerBankruptLevel(int32_t playerID, int32_t level, int64_t time) {
-  if (playerID < 1) return 0;
+  if (!AcceptPlayerID(playerID, u"TGameBase.SetPlayerBankruptLevel()")) return 0;
   const auto needed = static_cast<std::size_t>(playerID);
   if (playerBankruptLevel.size() < needed) playerBankruptLevel.resize(needed);
   if (playerBankruptLevelTime.size() < needed) playerBankruptLevelTime.resize(needed);

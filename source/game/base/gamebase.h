@@ -79,7 +79,7 @@ class TGameBase : public TObject {
   virtual void SetGameOver() { gameOver = 1; }
   virtual bool IsGameOver() const { return gameOver == 1; }
   // Grows both arrays to the player's entry; 1 when the level changed, 0 when it was the same or
-  // for an id below 1.
+  // for an id outside 1 .. PLAYER_ID_LIMIT (playerid.h; logged).
   virtual int32_t SetPlayerBankruptLevel(int32_t playerID, int32_t level, int64_t time);
   // 0 for a player beyond the arrays.
   virtual int32_t GetPlayerBankruptLevel(int32_t playerID) const;

@@ -13,6 +13,7 @@
 #include "Qelt/platform/typebuilder.h"
 #include "game/base/gameconfig.h"
 #include "game/base/gamerules.h"
+#include "game/base/playerid.h"
 #include "game/base/worldlinks.h"
 #include "game/base/worldtime.h"
 
@@ -171,7 +172,7 @@ void TPlayerBaseCollection::Initialize() {
 
 void TPlayerBaseCollection::Set(int32_t id, const std::shared_ptr<TPlayerBase>& player) {
   if (id == -1) id = playerID;
-  if (id <= 0) return;
+  if (!AcceptPlayerID(id, u"TPlayerBaseCollection.Set()")) return;
   if (id > GetCount()) players.resize(static_cast<std::size_t>(id) + 1);
   players[id - 1] = player;
 }

@@ -152,7 +152,7 @@ class TPlayerBaseCollection : public TObject {
   // 4 empty entries, player 1 active.
   virtual void Initialize();
   // Stores the player under the id (-1: the active id), growing the array to id + 1 entries when
-  // the id lies beyond it; ids of 0 and below store nothing.
+  // the id lies beyond it; an id outside 1 .. PLAYER_ID_LIMIT (playerid.h) stores nothing (logged).
   virtual void Set(int32_t id, const std::shared_ptr<TPlayerBase>& player);
   // The player of the id (-1: the active player), null for an id without one.
   virtual std::shared_ptr<TPlayerBase> Get(int32_t id) const;

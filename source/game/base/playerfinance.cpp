@@ -12,16 +12,13 @@
 #include "game/base/gameconfig.h"
 #include "game/base/gameconstants.h"
 #include "game/base/playerfinancehistory.h"
+#include "game/base/playerid.h"
 #include "game/base/worldtime.h"
 
 namespace {
 
 using F = TPlayerFinance;
 using Type = ZVRPlayerFinanceEntryType;
-
-// Player ids run from 1 to 4; the arrays grow to the id asked for, so an absurd id from data must
-// not make them allocate without bound.
-constexpr int32_t kPlayerIDLimit = 1000;
 
 // The 25 income and expense fields that GetTotal sums, in declaration order.
 constexpr int64_t F::*kCategoryFields[] = {
@@ -141,7 +138,7 @@ int32_t Book(F& book, const Booking& kind, int64_t value, const ObjectPtr& refer
 // Resolves "today" (a day of 0 or less) and refuses the days no book may be made for.
 bool ResolveDay(int32_t playerID, int32_t& day) {
   if (playerID <= 0) return false;
-  if (playerID > kPlayerIDLimit) {
+  if (playerID > PLAYER_ID_LIMIT) {
     TLogger::Log(u"TPlayer.GetFinance()",
                  u"No finance for player " + IntToText(playerID) + u": no such player", LOG_WARNING);
     return false;
@@ -432,7 +429,7 @@ int32_t TPlayerFinanceCollection::GetPlayerStartIndex(int32_t playerID) const {
 }
 
 int32_t TPlayerFinanceCollection::GetArrayIndex(int32_t playerID, int32_t day, int32_t ignoreStartDay) {
-  if (playerID >= 1 && playerID <= kPlayerIDLimit &&
+  if (playerID >= 1 && playerID <= PLAYER_ID_LIMIT &&
       playerStartIndex.size() < static_cast<std::size_t>(playerID)) {
     playerStartIndex.resize(static_cast<std::size_t>(playerID), 0);
   }

@@ -6,6 +6,7 @@
 #include "Qelt/platform/typebuilder.h"
 #include "game/base/gameconstants.h"
 #include "game/base/gameobject.h"
+#include "game/base/playerid.h"
 #include "game/base/worldtime.h"
 
 namespace {
@@ -111,14 +112,14 @@ std::shared_ptr<TPlayerFinanceHistoryListCollection> TPlayerFinanceHistoryListCo
 }
 
 void TPlayerFinanceHistoryListCollection::Set(int32_t playerID, const std::shared_ptr<TList>& list) {
-  if (playerID <= 0) return;
+  if (!AcceptPlayerID(playerID, u"TPlayerFinanceHistoryListCollection.Set()")) return;
   const auto index = static_cast<std::size_t>(playerID);
   if (historyLists.size() < index) historyLists.resize(index);
   historyLists[index - 1] = list;
 }
 
 std::shared_ptr<TList> TPlayerFinanceHistoryListCollection::Get(int32_t playerID) {
-  if (playerID <= 0) return nullptr;
+  if (!AcceptPlayerID(playerID, u"TPlayerFinanceHistoryListCollection.Get()")) return nullptr;
   const auto index = static_cast<std::size_t>(playerID);
   if (historyLists.size() < index) historyLists.resize(index);
   auto& list = historyLists[index - 1];

@@ -50,9 +50,10 @@ class TPlayerFinanceHistoryListCollection : public TObject {
   static std::shared_ptr<TPlayerFinanceHistoryListCollection> GetInstance();
 
   virtual void Initialize() { historyLists.clear(); }
-  // Stores the list for the player (ids below 1 are ignored).
+  // Stores the list for the player. Here and in Get an id outside 1 .. PLAYER_ID_LIMIT (playerid.h)
+  // is refused (logged).
   virtual void Set(int32_t playerID, const std::shared_ptr<TList>& list);
-  // The player's list, made empty when there is none; null for ids below 1.
+  // The player's list, made empty when there is none; null for a refused id.
   virtual std::shared_ptr<TList> Get(int32_t playerID);
 };
 

@@ -121,15 +121,20 @@ class Calendar {
   double yearLength_;
 };
 
-// A random value between the bounds when the range has an end, as the exact-date operations read
-// ranges: an end equal to the begin or at -1000000 and below is none.
-int32_t FromRange(int32_t begin, int32_t end) {
-  return end == begin || end <= kNoValue ? begin : RandRange(begin, end);
-}
+// Whether a range of the exact-date operations has an end: an end equal to the begin or at
+// -1000000 and below is none.
+bool HasEnd(int32_t begin, int32_t end) { return end != begin && end > kNoValue; }
 
-// A begin of -1 draws from lo to hi, then the range applies.
+// A random value between the bounds when the range has an end.
+int32_t FromRange(int32_t begin, int32_t end) { return HasEnd(begin, end) ? RandRange(begin, end) : begin; }
+
+// A begin of -1 draws from lo to hi, then the range applies. Whether there is a range is read from
+// the begin as given, not from the value drawn: the data's (-1, -1) is "any", never a range from the
+// drawn value down to -1.
 int32_t DrawnFromRange(int32_t begin, int32_t end, int32_t lo, int32_t hi) {
-  return FromRange(begin == -1 ? RandRange(lo, hi) : begin, end);
+  if (begin != -1) return FromRange(begin, end);
+  const int32_t drawn = RandRange(lo, hi);
+  return HasEnd(begin, end) ? RandRange(drawn, end) : drawn;
 }
 
 // The seconds of an hour, or of a random whole minute of the hour range.
@@ -424,7 +429,8 @@ int64_t TWorldTime::CalcTime_ExactGameDate(int32_t year, int32_t yearEnd, int32_
                                            int32_t hour, int32_t hourEnd, int32_t minute,
                                            int32_t minuteEnd) const {
   if (yearEnd != year && yearEnd >= 0) year = RandRange(year, yearEnd);
-  day = DrawnFromRange(day, dayEnd, 1, GetDaysPerYear());
+  // The day counts from 0: "any" day is one of the year's own, the last being D - 1.
+  day = DrawnFromRange(day, dayEnd, 0, GetDaysPerYear() - 1);
   hour = DrawnFromRange(hour, hourEnd, 0, 23);
   minute = DrawnFromRange(minute, minuteEnd, 0, 59);
   return TruncToLong(MakeTime(year, day, hour, minute, 0));

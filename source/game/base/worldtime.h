@@ -176,11 +176,13 @@ class TWorldTime : public TWorldTimeBase {
   // The next such weekday (a week ahead when today is one) at the hour.
   virtual int64_t CalcTime_WeekdayAtHour(int32_t weekday, int32_t hour, int32_t hourEnd) const;
   // A date of the real calendar. An end is absent when it equals its begin or is -1000000 or less;
-  // a begin of -1 (month, day, hour, minute) is drawn; a year below 1000 counts from this year.
+  // a begin of -1 (month, day, hour, minute) is drawn from the part's whole range (months 1 to 12,
+  // days 1 to 30, hours 0 to 23, minutes 0 to 59); a year below 1000 counts from this year.
   virtual int64_t CalcTime_ExactDate(int32_t year, int32_t yearEnd, int32_t month, int32_t monthEnd,
                                      int32_t day, int32_t dayEnd, int32_t hour, int32_t hourEnd,
                                      int32_t minute, int32_t minuteEnd) const;
-  // A game date: absolute year, day from 0 (a day of 12 is the first of the next year).
+  // A game date: absolute year, day from 0 (a day of 12 is the first of the next year). A begin of
+  // -1 is drawn as above; a drawn day is one of the year's (0 to 11), so the date stays in its year.
   virtual int64_t CalcTime_ExactGameDate(int32_t year, int32_t yearEnd, int32_t day, int32_t dayEnd,
                                          int32_t hour, int32_t hourEnd, int32_t minute,
                                          int32_t minuteEnd) const;

@@ -84,7 +84,8 @@ int32_t TAdContractBase::GetTimesBroadcastedAsInfomercial(int32_t playerIndex) c
 }
 
 void TAdContractBase::SetTimesBroadcastedAsInfomercial(int32_t times, int32_t playerIndex) {
-  SetCountAtIndex(timesBroadcastedAsInfomercial, times, playerIndex);
+  SetCountAtIndex(timesBroadcastedAsInfomercial, times, playerIndex,
+                  u"TAdContractBase.SetTimesBroadcastedAsInfomercial()");
 }
 
 int32_t TAdContractBase::GetBlocks() const { return blocks; }

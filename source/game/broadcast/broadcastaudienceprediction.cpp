@@ -3,6 +3,7 @@
 #include "Qelt/platform/module.h"
 #include "Qelt/platform/numeric.h"
 #include "Qelt/platform/typebuilder.h"
+#include "game/base/playerid.h"
 #include "game/base/worldtime.h"
 #include "game/broadcast/audienceattraction.h"
 #include "game/broadcast/audienceresult.h"
@@ -10,7 +11,7 @@
 
 void TBroadcastAudiencePrediction::SetAttraction(int32_t playerID,
                                                  const std::shared_ptr<TAudienceAttraction>& attraction) {
-  if (playerID < 1) return;
+  if (!AcceptPlayerID(playerID, u"TBroadcastAudiencePrediction.SetAttraction()")) return;
   if (attractions.size() < static_cast<std::size_t>(playerID)) attractions.resize(playerID);
   attractions[playerID - 1] = attraction;
 }

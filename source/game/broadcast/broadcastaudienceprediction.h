@@ -31,7 +31,7 @@ class TBroadcastAudiencePrediction : public TObject {
   std::shared_ptr<TBroadcast> lastProgrammeBroadcast;
   std::shared_ptr<TBroadcast> lastNewsBroadcast;
 
-  // Ids below 1 are ignored; the array grows to the id.
+  // The array grows to the id; an id outside 1 .. PLAYER_ID_LIMIT is refused with a logged error.
   virtual void SetAttraction(int32_t playerID, const std::shared_ptr<TAudienceAttraction>& attraction);
   // A new attraction with the audience's values.
   virtual void SetBaseAttraction(int32_t playerID, const std::shared_ptr<TAudience>& audience);

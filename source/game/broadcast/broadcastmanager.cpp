@@ -8,6 +8,7 @@
 #include "Qelt/platform/singleton.h"
 #include "Qelt/platform/typebuilder.h"
 #include "game/base/gameconstants.h"
+#include "game/base/playerid.h"
 #include "game/base/worldlinks.h"
 #include "game/base/worldtime.h"
 #include "game/broadcast/audienceattraction.h"
@@ -28,10 +29,12 @@ std::shared_ptr<T> EntryOf(const std::vector<std::shared_ptr<T>>& entries, int32
   return entries[playerID - 1];
 }
 
-// Stores the entry, the array grown to the id; false for ids below 1.
+// Stores the entry, the array grown to the id; false (logged under function) for an id the
+// per-player arrays refuse.
 template <class T>
-bool StoreEntry(std::vector<std::shared_ptr<T>>& entries, int32_t playerID, const std::shared_ptr<T>& entry) {
-  if (playerID < 1) return false;
+bool StoreEntry(std::vector<std::shared_ptr<T>>& entries, int32_t playerID, const std::shared_ptr<T>& entry,
+                StringView function) {
+  if (!AcceptPlayerID(playerID, function)) return false;
   if (entries.size() < static_cast<std::size_t>(playerID)) entries.resize(playerID);
   entries[playerID - 1] = entry;
   return true;
@@ -147,7 +150,8 @@ TBroadcastManager::MaterialPtr TBroadcastManager::GetCurrentProgrammeBroadcastMa
 }
 
 bool TBroadcastManager::SetCurrentProgrammeBroadcastMaterial(int32_t playerID, const MaterialPtr& material) {
-  return StoreEntry(currentProgrammeBroadcastMaterial, playerID, material);
+  return StoreEntry(currentProgrammeBroadcastMaterial, playerID, material,
+                    u"TBroadcastManager.SetCurrentProgrammeBroadcastMaterial()");
 }
 
 TBroadcastManager::MaterialPtr TBroadcastManager::GetCurrentNewsShowBroadcastMaterial(
@@ -156,7 +160,8 @@ TBroadcastManager::MaterialPtr TBroadcastManager::GetCurrentNewsShowBroadcastMat
 }
 
 bool TBroadcastManager::SetCurrentNewsShowBroadcastMaterial(int32_t playerID, const MaterialPtr& material) {
-  return StoreEntry(currentNewsShowBroadcastMaterial, playerID, material);
+  return StoreEntry(currentNewsShowBroadcastMaterial, playerID, material,
+                    u"TBroadcastManager.SetCurrentNewsShowBroadcastMaterial()");
 }
 
 TBroadcastManager::MaterialPtr TBroadcastManager::GetCurrentAdvertisementBroadcastMaterial(
@@ -166,7 +171,8 @@ TBroadcastManager::MaterialPtr TBroadcastManager::GetCurrentAdvertisementBroadca
 
 bool TBroadcastManager::SetCurrentAdvertisementBroadcastMaterial(int32_t playerID,
                                                                  const MaterialPtr& material) {
-  return StoreEntry(currentAdvertisementBroadcastMaterial, playerID, material);
+  return StoreEntry(currentAdvertisementBroadcastMaterial, playerID, material,
+                    u"TBroadcastManager.SetCurrentAdvertisementBroadcastMaterial()");
 }
 
 const TBroadcastManager::MaterialList& TBroadcastManager::MaterialsOf(int32_t broadcastType) const {
@@ -181,7 +187,7 @@ TBroadcastManager::MaterialList TBroadcastManager::GetCurrentBroadcastMaterial(i
 
 void TBroadcastManager::SetCurrentBroadcastMaterial(int32_t playerID, const MaterialPtr& material,
                                                     int32_t broadcastType) {
-  if (playerID < 1) return;
+  if (!AcceptPlayerID(playerID, u"TBroadcastManager.SetCurrentBroadcastMaterial()")) return;
   if (broadcastType == Type::NEWSSHOW) {
     SetCurrentNewsShowBroadcastMaterial(playerID, material);
   } else if (broadcastType == Type::ADVERTISEMENT) {
@@ -192,6 +198,7 @@ void TBroadcastManager::SetCurrentBroadcastMaterial(int32_t playerID, const Mate
 }
 
 void TBroadcastManager::SetBroadcastMalfunction(int32_t playerID, int32_t broadcastType) {
+  if (!AcceptPlayerID(playerID, u"TBroadcastManager.SetBroadcastMalfunction()")) return;
   if (broadcastType == -1) broadcastType = Type::PROGRAMME;
   SetCurrentBroadcastMaterial(playerID, nullptr, broadcastType);
   const auto bc = GetCurrentBroadcast();
@@ -217,12 +224,13 @@ TBroadcastManager::ResultPtr TBroadcastManager::GetAudienceResult(int32_t player
 }
 
 void TBroadcastManager::SetAudienceResult(int32_t playerID, const ResultPtr& result) {
-  if (playerID <= 0) return;
+  constexpr StringView kFunction = u"TBroadcastManager.SetAudienceResult()";
+  if (!AcceptPlayerID(playerID, kFunction)) return;
   if (result) {
     result->PlayerId = playerID;
     if (result->AudienceAttraction) result->AudienceAttraction->SetPlayerId(playerID);
   }
-  StoreEntry(audienceResults, playerID, result);
+  StoreEntry(audienceResults, playerID, result, kFunction);
 }
 
 std::shared_ptr<TBroadcast> TBroadcastManager::BroadcastCommon(int32_t day, int32_t hour,

@@ -84,8 +84,9 @@ class TBroadcastManager : public TObject {
   virtual std::shared_ptr<TBroadcast> BroadcastNewsShow(int32_t day, int32_t hour, bool recompute);
   // None outside the array.
   virtual std::shared_ptr<TNewsGenreDefinition> GetNewsGenreDefinition(int32_t index) const;
-  // Getters: none for ids below 1 or beyond the array. Setters: false for ids below 1, else the
-  // array grows to the id and the material is stored.
+  // Getters: none for ids below 1 or beyond the array. Setters: false for an id outside 1 ..
+  // PLAYER_ID_LIMIT (playerid.h; logged, as in the other setters), else the array grows to the id
+  // and the material is stored.
   virtual MaterialPtr GetCurrentProgrammeBroadcastMaterial(int32_t playerID) const;
   virtual bool SetCurrentProgrammeBroadcastMaterial(int32_t playerID, const MaterialPtr& material);
   virtual MaterialPtr GetCurrentNewsShowBroadcastMaterial(int32_t playerID) const;
@@ -104,7 +105,7 @@ class TBroadcastManager : public TObject {
   virtual void ReComputePlayerAudience(int32_t playerID);
   // The player's last result; none for ids below 1 or beyond the array.
   virtual ResultPtr GetAudienceResult(int32_t playerID) const;
-  // Ignored for ids below 1; sets the player id of the result and of its attraction.
+  // Ignored for a refused id; sets the player id of the result and of its attraction.
   virtual void SetAudienceResult(int32_t playerID, const ResultPtr& result);
   // One broadcast hour (day below 0: today) in ten steps: the broadcast (bc, or a new one) becomes
   // current, its markets are made when asked (recompute) or missing, the players' materials,

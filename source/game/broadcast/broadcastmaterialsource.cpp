@@ -8,6 +8,7 @@
 #include "Qelt/platform/typebuilder.h"
 #include "game/base/gameconstants.h"
 #include "game/base/gameinformation.h"
+#include "game/base/playerid.h"
 #include "game/base/scriptexpression.h"
 
 namespace {
@@ -36,7 +37,8 @@ int32_t CountAtIndex(const std::vector<int32_t>& counts, int32_t index) {
   return static_cast<std::size_t>(index) < counts.size() ? counts[index] : 0;
 }
 
-void SetCountAtIndex(std::vector<int32_t>& counts, int32_t count, int32_t index) {
+void SetCountAtIndex(std::vector<int32_t>& counts, int32_t count, int32_t index, StringView function) {
+  if (!AcceptOwnerID(std::max(index, 0), function)) return;
   const auto at = static_cast<std::size_t>(std::max(index, 0));
   if (counts.size() <= at) counts.resize(at + 1, 0);
   counts[at] = count;
@@ -139,7 +141,7 @@ int32_t TBroadcastMaterialSource::GetTimesBroadcasted(int32_t owner) const {
 }
 
 void TBroadcastMaterialSource::SetTimesBroadcasted(int32_t count, int32_t owner) {
-  SetCountAtIndex(timesBroadcasted, count, owner);
+  SetCountAtIndex(timesBroadcasted, count, owner, u"TBroadcastMaterialSource.SetTimesBroadcasted()");
 }
 
 void TBroadcastMaterialSource::SetBroadcastLimit(int32_t limit) {

@@ -141,7 +141,8 @@ class TBroadcastMaterialSource : public TBroadcastMaterialSourceBase {
 // Counts kept per index (owner or player): the count at index, 0 beyond the array, the sum of all
 // for a negative index.
 int32_t CountAtIndex(const std::vector<int32_t>& counts, int32_t index);
-// Stores count at index (a negative index counts as 0), growing the array with zeros.
-void SetCountAtIndex(std::vector<int32_t>& counts, int32_t count, int32_t index);
+// Stores count at index (a negative index counts as 0), growing the array with zeros; an index
+// beyond the player id bound is refused with an error logged under function.
+void SetCountAtIndex(std::vector<int32_t>& counts, int32_t count, int32_t index, StringView function);
 
 void InitModuleBroadcastMaterialSource();

@@ -9,6 +9,7 @@
 #include "Qelt/platform/singleton.h"
 #include "Qelt/platform/typebuilder.h"
 #include "game/base/gameconstants.h"
+#include "game/base/playerid.h"
 #include "game/broadcast/broadcastmaterial.h"
 
 namespace {
@@ -88,7 +89,9 @@ AudienceResultPtr TBroadcastStatistic::StoredOrNew(AudienceResultTable& table, i
 
 bool TBroadcastStatistic::SetAudienceResult(int32_t playerID, int32_t block,
                                             const AudienceResultPtr& result) {
-  if (playerID < 1 || block < 1) return false;
+  if (playerID < 1 || block < 1 || !AcceptPlayerID(playerID, u"TBroadcastStatistic.SetAudienceResult()")) {
+    return false;
+  }
   AudienceResultPtr& best = Place(bestAudienceResult, playerID, block);
   Place(lastAudienceResult, playerID, block) = result;
   if (result && TotalSum(result) > TotalSum(best)) best = result;
@@ -96,12 +99,13 @@ bool TBroadcastStatistic::SetAudienceResult(int32_t playerID, int32_t block,
 }
 
 void TBroadcastStatistic::RemoveLastAudienceResult(int32_t playerID) {
-  if (playerID < 1) return;
+  if (playerID < 1 || !AcceptPlayerID(playerID, u"TBroadcastStatistic.RemoveLastAudienceResult()")) return;
   PlayerRow(lastAudienceResult, playerID).assign(1, nullptr);
 }
 
 AudienceResultPtr TBroadcastStatistic::GetBestAudienceResult(int32_t playerID, int32_t block) {
-  if (playerID < 1) return std::make_shared<TAudienceResultBase>();
+  if (playerID < 1 || !AcceptPlayerID(playerID, u"TBroadcastStatistic.GetBestAudienceResult()"))
+    return std::make_shared<TAudienceResultBase>();
   if (block >= 1) return StoredOrNew(bestAudienceResult, playerID, block);
   AudienceResultPtr best = std::make_shared<TAudienceResultBase>();
   for (const auto& result : PlayerRow(bestAudienceResult, playerID)) {
@@ -111,7 +115,8 @@ AudienceResultPtr TBroadcastStatistic::GetBestAudienceResult(int32_t playerID, i
 }
 
 AudienceResultPtr TBroadcastStatistic::GetLastAudienceResult(int32_t playerID, int32_t block) {
-  if (playerID < 1) return std::make_shared<TAudienceResultBase>();
+  if (playerID < 1 || !AcceptPlayerID(playerID, u"TBroadcastStatistic.GetLastAudienceResult()"))
+    return std::make_shared<TAudienceResultBase>();
   if (block >= 1) return StoredOrNew(lastAudienceResult, playerID, block);
   return TAudienceResultBase::CreateAverage(PlayerRow(lastAudienceResult, playerID));
 }
@@ -127,7 +132,10 @@ AudienceResultTable& TDailyBroadcastStatistic::GetAudienceArrayToUse(int32_t kin
 bool TDailyBroadcastStatistic::_SetBroadcastResult(const std::shared_ptr<TBroadcastMaterial>& material,
                                                    int32_t playerID, int32_t hour,
                                                    const AudienceResultPtr& result, int32_t kind) {
-  if (hour < 0 || playerID < 1) return false;
+  if (hour < 0 || playerID < 1 ||
+      !AcceptPlayerID(playerID, u"TDailyBroadcastStatistic.SetBroadcastResult()")) {
+    return false;
+  }
   AudienceResultPtr stored = result;
   if (!stored) {
     GetConsole().WriteLine(u"DailyBroadcastStaticic: _SetBroadcastResult without valid audienceResult.");

@@ -9,7 +9,8 @@
 //   day.GetAverageAudienceForHours(-1, {18, 19, 20}, 1);      // mean per player and hour
 //   day.GetAudienceRanking(2, 20);                            // places overall and per group
 //
-// Players are 1 to 4 (arrays by id - 1), hours 0 to 23, blocks from 1; the kind of broadcast is a
+// Players are 1 to 4 (arrays by id - 1; an id beyond PLAYER_ID_LIMIT is refused with a logged
+// error and the empty answer), hours 0 to 23, blocks from 1; the kind of broadcast is a
 // ZVRBroadcastMaterialType (PROGRAMME 2, ADVERTISEMENT 4, NEWSSHOW 16). An hour without a result is
 // an empty place: the arrays grow only up to the highest hour (or block) set. Hour lists filter with
 // a mode: 0 leaves the listed hours out, 1 takes only them, any other takes every hour.

@@ -12,6 +12,7 @@
 #include "Qelt/platform/singleton.h"
 #include "Qelt/platform/typebuilder.h"
 #include "game/base/gamerules.h"
+#include "game/base/playerid.h"
 #include "game/base/worldlinks.h"
 #include "game/broadcast/adcontractcollection.h"
 #include "game/broadcast/advertisement.h"
@@ -689,7 +690,7 @@ std::shared_ptr<TPlayerProgrammeCollectionCollection> TPlayerProgrammeCollection
 
 void TPlayerProgrammeCollectionCollection::Set(int32_t playerID,
                                                const PlayerProgrammeCollectionPtr& collection) {
-  if (playerID <= 0) return;
+  if (!AcceptPlayerID(playerID, u"TPlayerProgrammeCollectionCollection.Set()")) return;
   if (SizeOf(plans) < playerID) plans.resize(static_cast<size_t>(playerID));
   plans[static_cast<size_t>(playerID - 1)] = collection;
 }

@@ -256,7 +256,7 @@ class TPlayerProgrammeCollectionCollection : public TObject {
   TPlayerProgrammeCollectionCollection();
 
   static std::shared_ptr<TPlayerProgrammeCollectionCollection> GetInstance();
-  // Ignored for ids of 0 and below; grows plans to the id.
+  // Grows plans to the id; an id outside 1 .. PLAYER_ID_LIMIT is refused with a logged error.
   virtual void Set(int32_t playerID, const PlayerProgrammeCollectionPtr& collection);
   // Null outside 1 .. the number of entries.
   virtual PlayerProgrammeCollectionPtr Get(int32_t playerID) const;

@@ -9,6 +9,7 @@
 #include "Qelt/platform/singleton.h"
 #include "Qelt/platform/typebuilder.h"
 #include "game/base/gameconstants.h"
+#include "game/base/playerid.h"
 #include "game/base/worldlinks.h"
 #include "game/base/worldtime.h"
 #include "game/broadcast/adcontract.h"
@@ -642,7 +643,7 @@ std::shared_ptr<TPlayerProgrammePlanCollection> TPlayerProgrammePlanCollection::
 
 void TPlayerProgrammePlanCollection::Set(int32_t playerID,
                                          const std::shared_ptr<TPlayerProgrammePlan>& plan) {
-  if (playerID <= 0) return;
+  if (!AcceptPlayerID(playerID, u"TPlayerProgrammePlanCollection.Set()")) return;
   if (plans.size() < static_cast<std::size_t>(playerID)) plans.resize(playerID);
   plans[playerID - 1] = plan;
 }

@@ -288,7 +288,7 @@ class TPlayerProgrammePlanCollection : public TObject {
 
   // The one collection; its first creation listens to "Game.OnDay".
   static std::shared_ptr<TPlayerProgrammePlanCollection> GetInstance();
-  // Ignored for ids below 1; the array grows to the id.
+  // The array grows to the id; an id outside 1 .. PLAYER_ID_LIMIT is refused with a logged error.
   virtual void Set(int32_t playerID, const std::shared_ptr<TPlayerProgrammePlan>& plan);
   // None outside 1 .. length.
   virtual std::shared_ptr<TPlayerProgrammePlan> Get(int32_t playerID) const;

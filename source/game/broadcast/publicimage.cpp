@@ -9,6 +9,7 @@
 #include "Qelt/platform/singleton.h"
 #include "Qelt/platform/typebuilder.h"
 #include "game/base/gameconstants.h"
+#include "game/base/playerid.h"
 #include "game/base/worldlinks.h"
 #include "game/broadcast/audiencemanager.h"
 
@@ -141,7 +142,7 @@ std::shared_ptr<TPublicImage> GetPublicImageOfPlayer(int32_t playerID) {
 void TPublicImageCollection::Initialize() { entries.clear(); }
 
 void TPublicImageCollection::Set(int32_t playerID, const std::shared_ptr<TPublicImage>& image) {
-  if (playerID <= 0) return;
+  if (!AcceptPlayerID(playerID, u"TPublicImageCollection.Set()")) return;
   const auto index = static_cast<std::size_t>(playerID);
   if (entries.size() < index) entries.resize(index);
   entries[index - 1] = image;

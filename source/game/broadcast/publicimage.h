@@ -63,7 +63,8 @@ class TPublicImageCollection : public TObject {
   static std::shared_ptr<TPublicImageCollection> GetInstance();
 
   virtual void Initialize();
-  // Ids of 0 and below are ignored; the array grows to playerID elements when needed.
+  // Ids outside 1 .. PLAYER_ID_LIMIT (playerid.h) are refused (logged); the array grows to playerID
+  // elements when needed.
   virtual void Set(int32_t playerID, const std::shared_ptr<TPublicImage>& image);
   // The image, or none for ids below 1 or beyond the array.
   virtual std::shared_ptr<TPublicImage> Get(int32_t playerID) const;

@@ -18,6 +18,7 @@
 #include "Qelt/platform/singleton.h"
 #include "Qelt/platform/typebuilder.h"
 #include "game/base/gameconstants.h"
+#include "game/base/playerid.h"
 #include "game/base/worldlinks.h"
 
 namespace {
@@ -510,7 +511,7 @@ void TStationMapCollection::RemoveSectionFromPopulationSectionImage(const Statio
 // Station maps -----------------------------------------------------------------------------------
 
 int32_t TStationMapCollection::Add(const StationMapPtr& map) {
-  if (!map || map->owner < 1) return 0;
+  if (!map || !AcceptPlayerID(map->owner, u"TStationMapCollection.Add()")) return 0;
   const auto index = static_cast<std::size_t>(map->owner - 1);
   if (index >= stationMaps.size()) stationMaps.resize(index + 2);
   stationMaps[index] = map;
@@ -530,7 +531,10 @@ StationMapPtr TStationMapCollection::GetMap(int32_t playerID, int32_t create) {
     Throw(u"GetStationMapCollection().GetMap: channelNumber \"" + IntToText(playerID) +
           u"\" is out of bounds.");
   }
-  if (create && !FindMap(playerID)) TStationMap::Create(playerID);
+  if (create && !FindMap(playerID)) {
+    if (!AcceptPlayerID(playerID, u"TStationMapCollection.GetMap()")) return nullptr;
+    TStationMap::Create(playerID);
+  }
   return FindMap(playerID);
 }
 

@@ -110,11 +110,13 @@ class TStationMapCollection : public TObject {
   int32_t CreatePopulationMaps();
 
   // Station maps.
-  // 0 for an owner below 1; else stored at owner - 1 (the array grows to owner + 1 entries).
+  // 0 for an owner outside 1 .. PLAYER_ID_LIMIT (playerid.h; logged); else stored at owner - 1 (the
+  // array grows to owner + 1 entries).
   int32_t Add(const StationMapPtr& map);
   int32_t Remove(const StationMapPtr& map);
   // Raises "GetStationMapCollection().GetMap: channelNumber "<id>" is out of bounds." for an id
-  // below 1, or beyond the array without create; with create a missing map is made.
+  // below 1, or beyond the array without create; with create a missing map is made, but none for an
+  // id above PLAYER_ID_LIMIT (null, logged).
   StationMapPtr GetMap(int32_t playerID, int32_t create = 0);
   // The map of the player, or null; never creates one and never raises.
   StationMapPtr FindMap(int32_t playerID) const;

@@ -356,7 +356,12 @@ void TElevator::UpdateAwaitingTask() {
   }
   if (HasDeboardingPassengers() && MoveDeboardingPassengersToCenter(-1, -1) != 0) return;
   TargetFloor = CalculateNextTarget();
-  if (TargetFloor == CurrentFloor) return;
+  if (TargetFloor == CurrentFloor) {
+    // Waiting with the door open takes riders on this floor, also before the cabin's first boarding
+    // (a start on its target floor): they do not call a cabin that stands on their floor.
+    if (DoorStatus == DOOR_OPEN) ReadyForBoarding = 1;
+    return;
+  }
   ReadyForBoarding = 0;
   ElevatorStatus = ELEVATOR_CLOSING_DOOR;
 }

@@ -8,6 +8,9 @@
 //   animation over) -> OPENING_DOOR (at the target) -> BOARDING (open animation over) ->
 //   AWAITING_TASK (the wait at the floor over; callers that did not board lose their call)
 //
+// Figures on the cabin's floor board while it is ready for boarding; a cabin waiting there with
+// its door open is ready, also before its first trip.
+//
 // Up to six passengers stand at fixed offsets in the cabin (a seventh rides at offset 0); one that
 // leaves walks to the middle first. The elevator moves on building time and draws its door, the
 // closed doors of the other floors, a floor indicator and markers for pending routes.
@@ -56,7 +59,8 @@ class TElevator : public TEntity {
   int32_t TargetFloor = 0;
   // 1 up, -1 down.
   int32_t Direction = 1;
-  // 1 from the second frame of boarding on.
+  // 1 from the first frame of boarding on, and while the cabin waits on its floor with the door
+  // open; 0 once it leaves for another floor.
   int32_t ReadyForBoarding = 0;
   // Pixels per second.
   float Speed = 130;

@@ -35,24 +35,21 @@ String DevString(StringView key, StringView defaultValue) {
   return GameRules().devConfig->GetString(Value(String(key)), String(defaultValue));
 }
 
-// The parsed document of a file, or an empty one (a root without children) when the file cannot
-// be read or parsed; the error is logged first.
+// The parsed document of a file, or null (the reason logged) when the file cannot be read or
+// parsed.
 std::shared_ptr<TXmlHelper> OpenDatabaseFile(const String& fileURI) {
+  std::string bytes;
+  if (GetFileSystem().TypeOf(fileURI) != FILETYPE_FILE || !ReadFileBytes(fileURI, bytes)) {
+    TLogger::Log(kLoadFunction, u"Cannot read " + QuotedText(fileURI) + u".", LOG_ERROR);
+    return nullptr;
+  }
   auto xml = std::make_shared<TXmlHelper>();
   xml->filename = fileURI;
-  std::string bytes;
-  if (GetFileSystem().TypeOf(fileURI) == FILETYPE_FILE && ReadFileBytes(fileURI, bytes)) {
-    xml->xmlDoc = ParseXmlBytes(bytes, nullptr, fileURI);
-    if (!xml->xmlDoc) {
-      TLogger::Log(kLoadFunction, u"Cannot parse " + QuotedText(fileURI) + u": " + LastXmlParseError(),
-                   LOG_ERROR);
-    }
-  } else {
-    TLogger::Log(kLoadFunction, u"Cannot read " + QuotedText(fileURI) + u".", LOG_ERROR);
-  }
+  xml->xmlDoc = ParseXmlBytes(bytes, nullptr, fileURI);
   if (!xml->xmlDoc) {
-    xml->xmlDoc = TXmlHelper::CreateDocument(String());
-    TXmlHelper::CreateRootNode(xml->xmlDoc, String());
+    TLogger::Log(kLoadFunction, u"Cannot parse " + QuotedText(fileURI) + u": " + LastXmlParseError(),
+                 LOG_ERROR);
+    return nullptr;
   }
   return xml;
 }
@@ -88,15 +85,12 @@ int32_t TDatabaseLoader::IsAllowedUser(StringView creator, StringView type) {
   if (c.empty()) c = u"*";
   const String wrapped = u" " + c + u" ";
   const String lowerType = ToLowerText(type);
-  String allowed;
-  String skipped;
-  if (lowerType == u"adcontract") {
-    allowed = allowedAdCreators;
-    skipped = skipAdCreators;
-  } else if (lowerType == u"programmelicence") {
-    allowed = allowedProgrammeCreators;
-    skipped = skipProgrammeCreators;
-  }
+  // The lists of the type, read in place; none for any other type.
+  static const String kNone;
+  const bool ads = lowerType == u"adcontract";
+  const bool programmes = lowerType == u"programmelicence";
+  const String& allowed = ads ? allowedAdCreators : programmes ? allowedProgrammeCreators : kNone;
+  const String& skipped = ads ? skipAdCreators : programmes ? skipProgrammeCreators : kNone;
   if (allowed.find(u" * ") == String::npos) return allowed.find(wrapped) != String::npos ? 1 : 0;
   if (skipped.find(u" * ") == String::npos) {
     const std::size_t position = skipped.find(wrapped);
@@ -158,12 +152,14 @@ void TDatabaseLoader::Load(const String& fileURI) {
   config->AddString(Value(u"currentFileURI"), fileURI);
   licenceIndexMade_ = false;
   licenceIndex_.clear();
-  const auto xml = OpenDatabaseFile(fileURI);
   moviesCount = 0;
   seriesCount = 0;
   newsCount = 0;
   achievementCount = 0;
   contractsCount = 0;
+  // A file that cannot be read or parsed has logged why; it says nothing about its version.
+  const auto xml = OpenDatabaseFile(fileURI);
+  if (!xml) return;
   const XmlNode versionNode = TXmlHelper::FindChild(xml->GetRootNode(), u"version");
   const int32_t version = versionNode ? TXmlHelper::FindValueInt(versionNode, u"value", 2) : 2;
   if (version == 3) {
@@ -197,6 +193,7 @@ auto TDatabaseLoader::ReadItem(const XmlNode& node, StringView kind, StringView 
   } catch (const std::exception& error) {
     reason = FromUtf8(error.what());
   }
+  for (auto undo = item_.rollbacks.rbegin(); undo != item_.rollbacks.rend(); ++undo) (*undo)();
   TLogger::Log(kLoadFunction,
                u"Skipped " + String(kind) + u" " + QuotedText(TXmlHelper::FindValue(node, idName)) + u" of " +
                    QuotedText(CurrentFile()) + u", line " + IntToText(node->Line()) + u": " + reason +
@@ -239,8 +236,8 @@ void TDatabaseLoader::LoadV3(const std::shared_ptr<TXmlHelper>& xml) {
     auto subLicences = licence->GetSubLicences();
     subLicences.push_back(licence);
     for (const auto& registered : subLicences) {
-      licences.AddAutomatic(registered, true);
-      if (licenceIndexMade_ && licences.Contains(registered))
+      // A licence the collection held already is in the index since it was made.
+      if (licences.AddAutomatic(registered, true) && licenceIndexMade_)
         licenceIndex_.emplace(registered->GetGUID(), registered);
     }
   }
@@ -278,6 +275,15 @@ String TDatabaseLoader::RequireID(const XmlNode& node, StringView idName) {
   const String id = TXmlHelper::FindValue(node, idName);
   if (TrimText(id).empty()) ThrowNodeError(u"DB: " + QuotedText(idName) + u" is missing or blank.", node);
   return id;
+}
+
+void TDatabaseLoader::ProtectGeneratedName(const std::shared_ptr<TPersonGeneratorEntry>& dataset) {
+  TPersonGenerator& generator = *GetPersonGenerator();
+  if (!dataset || generator.IsProtected(dataset->firstName, dataset->lastName)) return;
+  generator.ProtectDataset(dataset);
+  item_.rollbacks.push_back([first = dataset->firstName, last = dataset->lastName] {
+    GetPersonGenerator()->UnprotectName(first, last);
+  });
 }
 
 ProgrammeLicencePtr TDatabaseLoader::FindLicence(StringView guid) {

@@ -15,10 +15,11 @@
 //
 // Items. An item whose id is already known extends that object: only the values it names change
 // (the way later files amend earlier ones). Every top-level item is read inside one guard: a bad
-// item (no id, a value that breaks the model, a number that is no number, a missing required
-// value) raises DatabaseError, which the guard turns into one error line naming the file, the
-// element's line, the kind and the id; the item is skipped (what it made is not registered; an
-// object it extended keeps what was read before the error) and the rest of the load goes on.
+// item (no id, a value that breaks the model, a number that is no number or does not fit its field,
+// a missing required value) raises DatabaseError, which the guard turns into one error line naming
+// the file, the element's line, the kind, the id and the value; the item is skipped (what it made
+// is not registered and the name pairs it took are handed back; an object it extended keeps what
+// was read before the error) and the rest of the load goes on.
 // LoadDir never throws. Unknown effect and achievement kinds are warned about and left out.
 //
 // The value lookup of TXmlHelper is used throughout: a value is an attribute, a child element's
@@ -46,6 +47,8 @@
 #include "game/content/programmepersonbase.h"
 #include "game/content/programmerole.h"
 #include "game/content/scripttemplate.h"
+
+class TPersonGeneratorEntry;
 
 // A database item that cannot be read: the payload is the full report (the message, the file and
 // line, the element's XML), Reason the message alone and Line the element's line.
@@ -108,7 +111,8 @@ class TDatabaseLoader : public TObject {
   // line, with required a notification when series, movies, news or ads are missing, and last
   // FixLoadedData.
   virtual void LoadDir(const String& dir, int32_t required);
-  // One file; anything but version 3 is logged and not read.
+  // One file; anything but version 3 is logged and not read. A file that cannot be read or parsed
+  // logs that reason alone (it is no version-2 file).
   virtual void Load(const String& fileURI);
   virtual void LoadV3(const std::shared_ptr<TXmlHelper>& xml);
 
@@ -192,12 +196,15 @@ class TDatabaseLoader : public TObject {
 
  protected:
   // What the current top-level item made: registered when it was read without error, dropped when
-  // it was skipped. Readers look in the maps first, so an item finds what it made itself.
+  // it was skipped. Readers look in the maps first, so an item finds what it made itself. What an
+  // item must change at once outside its objects (a name pair taken in the person generator, so
+  // that its next draw gets another) is undone by its rollbacks when it is skipped, last first.
   struct ItemScope {
     std::map<String, ProgrammeLicencePtr> licences;
     std::map<String, ProgrammeDataPtr> data;
     std::map<String, ProgrammePersonPtr> persons;
     std::vector<std::function<void()>> registrations;
+    std::vector<std::function<void()>> rollbacks;
     bool extends = false;
   };
   ItemScope item_;
@@ -221,6 +228,9 @@ class TDatabaseLoader : public TObject {
   void Warn(const XmlNode& node, StringView text) const;
   // A staff member's person, made (fictional, insignificant) when the GUID is unknown.
   ProgrammePersonPtr StaffPerson(const XmlNode& member, StringView guid);
+  // Protects the generated name pair for the current item; a skipped item hands it back (unless
+  // the generator held it already).
+  void ProtectGeneratedName(const std::shared_ptr<TPersonGeneratorEntry>& dataset);
 };
 
 // Loads the folder with the given loader, or a new one.

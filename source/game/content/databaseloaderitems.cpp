@@ -58,9 +58,10 @@ ProgrammePersonPtr TDatabaseLoader::LoadV3ProgrammePersonBaseFromNode(const XmlN
     person = isCelebrity ? std::make_shared<TProgrammePerson>() : std::make_shared<TProgrammePersonBase>();
     person->SetGUID(id);
   }
-  const DatabaseRecord data(*this, node,
-                            {u"first_name", u"last_name", u"nick_name", u"fictional", u"levelup", u"country",
-                             u"job", u"gender", u"generator", u"face_code", u"bookable"});
+  static const NameList kPersonNames = {u"first_name", u"last_name", u"nick_name", u"fictional",
+                                        u"levelup",    u"country",   u"job",       u"gender",
+                                        u"generator",  u"face_code", u"bookable"};
+  const DatabaseRecord data(*this, node, kPersonNames);
   const String generator = data.Str(u"generator", String());
   std::shared_ptr<TPersonGeneratorEntry> dataset;
   if (!generator.empty()) {
@@ -87,22 +88,25 @@ ProgrammePersonPtr TDatabaseLoader::LoadV3ProgrammePersonBaseFromNode(const XmlN
   if (dataset) {
     dataset->firstName = person->firstName;
     dataset->lastName = person->lastName;
-    GetPersonGenerator()->ProtectDataset(dataset);
+    ProtectGeneratedName(dataset);
   }
   if (const auto celebrity = std::dynamic_pointer_cast<TProgrammePerson>(person)) {
-    const DatabaseRecord images(*this, TXmlHelper::FindChild(node, u"images"), {u"face_code"});
+    static const NameList kImageNames = {u"face_code"};
+    const DatabaseRecord images(*this, TXmlHelper::FindChild(node, u"images"), kImageNames);
     celebrity->faceCode = images.Str(u"face_code", celebrity->faceCode);
-    const DatabaseRecord details(*this, TXmlHelper::FindChild(node, u"details"),
-                                 {u"gender", u"birthday", u"deathday", u"country", u"fictional", u"job"});
+    static const NameList kDetailNames = {u"gender",  u"birthday",  u"deathday",
+                                          u"country", u"fictional", u"job"};
+    const DatabaseRecord details(*this, TXmlHelper::FindChild(node, u"details"), kDetailNames);
     celebrity->gender = details.Int(u"gender", celebrity->gender);
     celebrity->SetDayOfBirth(details.Str(u"birthday", celebrity->dayOfBirth));
     celebrity->SetDayOfDeath(details.Str(u"deathday", celebrity->dayOfDeath));
     celebrity->countryCode = details.Str(u"country", celebrity->countryCode);
     celebrity->fictional = details.Int(u"fictional", celebrity->fictional);
     celebrity->SetJob(details.Int(u"job", 0), 1);
-    const DatabaseRecord values(*this, TXmlHelper::FindChild(node, u"data"),
-                                {u"skill", u"fame", u"scandalizing", u"price_mod", u"power", u"humor",
-                                 u"charisma", u"appearance", u"topgenre1", u"topgenre2"});
+    static const NameList kCelebrityNames = {u"skill",     u"fame",     u"scandalizing", u"price_mod",
+                                             u"power",     u"humor",    u"charisma",     u"appearance",
+                                             u"topgenre1", u"topgenre2"};
+    const DatabaseRecord values(*this, TXmlHelper::FindChild(node, u"data"), kCelebrityNames);
     // clang-format off
     for (const auto& [name, field] : {std::pair{u"skill", &TProgrammePerson::skill},
                                       std::pair{u"fame", &TProgrammePerson::fame},
@@ -155,11 +159,14 @@ std::shared_ptr<TAdContractBase> TDatabaseLoader::LoadV3AdContractBaseFromNode(
   AppendLocalizedText(base->title, node, u"title");
   AppendLocalizedText(base->description, node, u"description");
 
-  DatabaseRecord data(
-      *this, TXmlHelper::FindChild(node, u"data"),
-      {u"infomercial", u"quality", u"repetitions", u"fix_price", u"duration", u"profit", u"penalty",
-       u"pro_pressure_groups", u"contra_pressure_groups", u"infomercial_profit", u"fix_infomercial_profit",
-       u"year_range_from", u"year_range_to", u"available", u"blocks"});
+  const XmlNode dataNode = TXmlHelper::FindChild(node, u"data");
+  // clang-format off
+  static const NameList kAdDataNames = {
+      u"infomercial", u"quality", u"repetitions", u"fix_price", u"duration", u"profit", u"penalty",
+      u"pro_pressure_groups", u"contra_pressure_groups", u"infomercial_profit", u"fix_infomercial_profit",
+      u"year_range_from", u"year_range_to", u"available", u"blocks"};
+  // clang-format on
+  DatabaseRecord data(*this, dataNode, kAdDataNames);
   base->infomercialAllowed = data.Bool(u"infomercial", base->infomercialAllowed);
   base->quality = data.Percent(u"quality", base->quality);
   ReadAvailable(data, *base);
@@ -173,21 +180,29 @@ std::shared_ptr<TAdContractBase> TDatabaseLoader::LoadV3AdContractBaseFromNode(
   base->contraPressureGroups = data.Int(u"contra_pressure_groups", base->contraPressureGroups);
   base->profitBase = data.Float(u"profit", base->profitBase);
   base->penaltyBase = data.Float(u"penalty", base->penaltyBase);
-  base->infomercialProfitBase = static_cast<int32_t>(
-      data.Float(u"infomercial_profit", static_cast<float>(base->infomercialProfitBase)));
-  base->fixedInfomercialProfit = static_cast<int32_t>(
-      data.Float(u"fix_infomercial_profit", static_cast<float>(base->fixedInfomercialProfit)));
-  if (base->infomercialProfitBase == 0)
-    base->infomercialProfitBase = static_cast<int32_t>(base->profitBase * 0.1);
+  // Whole numbers written as reals: each must fit the int32 field when truncated.
+  for (const auto& [name, field] :
+       {std::pair{u"infomercial_profit", &TAdContractBase::infomercialProfitBase},
+        std::pair{u"fix_infomercial_profit", &TAdContractBase::fixedInfomercialProfit}}) {
+    const float value = data.Float(name, static_cast<float>(base.get()->*field));
+    base.get()->*field = TruncateToField(*this, dataNode, name, value);
+  }
+  if (base->infomercialProfitBase == 0) {
+    base->infomercialProfitBase =
+        TruncateToField(*this, dataNode, u"infomercial_profit (a tenth of profit)", base->profitBase * 0.1);
+  }
 
   ReadAvailability(data, node, base->availableScript, base->availableYearRangeFrom,
                    base->availableYearRangeTo);
   CheckScript(u"AdContract", base->GetGUID(), base->availableScript);
 
-  data.Add(TXmlHelper::FindChild(node, u"conditions"),
-           {u"min_audience", u"min_image", u"target_group", u"allowed_programme_type", u"allowed_genre",
-            u"allowed_programme_flag", u"prohibited_genre", u"prohibited_programme_type",
-            u"prohibited_programme_flag"});
+  // clang-format off
+  static const NameList kAdConditionNames = {
+      u"min_audience", u"min_image", u"target_group", u"allowed_programme_type", u"allowed_genre",
+      u"allowed_programme_flag", u"prohibited_genre", u"prohibited_programme_type",
+      u"prohibited_programme_flag"};
+  // clang-format on
+  data.Add(TXmlHelper::FindChild(node, u"conditions"), kAdConditionNames);
   base->minAudienceBase = data.Percent(u"min_audience", base->minAudienceBase);
   base->minImage = data.Percent(u"min_image", base->minImage);
   base->limitedToTargetGroup = data.Int(u"target_group", base->limitedToTargetGroup);
@@ -233,9 +248,9 @@ NewsEventTemplatePtr TDatabaseLoader::LoadV3NewsEventTemplateFromNode(
   RequireRange(*this, node, u"news type", news->newsType, ZVRNewsType::InitialNews,
                ZVRNewsType::FollowingNews);
 
-  const DatabaseRecord data(
-      *this, TXmlHelper::FindChild(node, u"data"),
-      {u"genre", u"price", u"quality", u"available", u"flags", u"keywords", u"happen_time"});
+  static const NameList kNewsDataNames = {u"genre", u"price",    u"quality",    u"available",
+                                          u"flags", u"keywords", u"happen_time"};
+  const DatabaseRecord data(*this, TXmlHelper::FindChild(node, u"data"), kNewsDataNames);
   news->flags = data.Int(u"flags", news->flags);
   news->genre = data.Int(u"genre", news->genre);
   RequireRange(*this, TXmlHelper::FindChild(node, u"data"), u"news genre", news->genre, 0,
@@ -248,14 +263,15 @@ NewsEventTemplatePtr TDatabaseLoader::LoadV3NewsEventTemplateFromNode(
   if (!happenTime.empty()) {
     const std::vector<int> values = StringHelper::StringToIntArray(happenTime, u",");
     if (!values.empty() && values[0] != -1) {
-      std::vector<int32_t> parameters(8, -1);
-      for (std::size_t i = 1; i < values.size() && i <= parameters.size(); ++i) parameters[i - 1] = values[i];
+      // The values the data gave, at most eight: the rule's rows are chosen by their count.
+      std::vector<int32_t> parameters(values.begin() + 1, values.end());
+      if (parameters.size() > 8) parameters.resize(8);
       news->happenTime = GetWorldTime().CalcTime_Auto(values[0], parameters);
     }
   }
 
-  DatabaseRecord conditions(*this, TXmlHelper::FindChild(node, u"conditions"),
-                            {u"year_range_from", u"year_range_to"});
+  static const NameList kNewsConditionNames = {u"year_range_from", u"year_range_to"};
+  DatabaseRecord conditions(*this, TXmlHelper::FindChild(node, u"conditions"), kNewsConditionNames);
   ReadAvailability(conditions, node, news->availableScript, news->availableYearRangeFrom,
                    news->availableYearRangeTo);
   CheckScript(u"NewsEventTemplate", news->GetGUID(), news->availableScript);
@@ -296,9 +312,9 @@ std::shared_ptr<TAchievement> TDatabaseLoader::LoadV3AchievementFromNode(
   }
   AppendLocalizedText(achievement->title, node, u"title");
   AppendLocalizedText(achievement->text, node, u"text");
-  const DatabaseRecord data(
-      *this, TXmlHelper::FindChild(node, u"data"),
-      {u"flags", u"category", u"group", u"index", u"sprite_finished", u"sprite_unfinished"});
+  static const NameList kAchievementNames = {u"flags", u"category",        u"group",
+                                             u"index", u"sprite_finished", u"sprite_unfinished"};
+  const DatabaseRecord data(*this, TXmlHelper::FindChild(node, u"data"), kAchievementNames);
   achievement->flags = data.Int(u"flags", achievement->flags);
   achievement->category = data.Int(u"category", achievement->category);
   achievement->group = data.Int(u"group", achievement->group);

@@ -1,10 +1,13 @@
 // The database readers of programmes (with nested episodes and collections), roles and script
 // templates.
 
+#include <limits>
+
 #include "Qelt/core/hashes.h"
 #include "Qelt/core/logger.h"
 #include "Qelt/gfx/helper.h"
 #include "Qelt/platform/console.h"
+#include "game/base/datanumber.h"
 #include "game/base/gameconstants.h"
 #include "game/content/databaseloader.h"
 #include "game/content/databaseloaderrecord.h"
@@ -42,9 +45,7 @@ void AppendGenres(TDatabaseLoader& loader, const XmlNode& node, StringView list,
   if (list.empty()) return;
   for (const String& piece : SplitText(list, u',')) {
     if (TrimText(piece).empty()) continue;
-    if (!HasLeadingNumber(piece, true)) {
-      loader.ThrowNodeError(u"DB: genre " + QuotedText(piece) + u" is not a number.", node);
-    }
+    CheckNumberText(loader, node, u"genre", piece, true);
     const int32_t genre = TextToInt(piece);
     if (keep(genre) && !Contains(genres, genre)) genres.push_back(genre);
   }
@@ -175,12 +176,14 @@ ProgrammeLicencePtr TDatabaseLoader::LoadV3ProgrammeLicenceFromNode(const XmlNod
   AppendLocalizedText(data->description, node, u"description");
 
   const XmlNode dataNode = TXmlHelper::FindChild(node, u"data");
-  const DatabaseRecord values(
-      *this, dataNode,
-      {u"country", u"distribution", u"blocks", u"maingenre", u"subgenre", u"price_mod", u"available",
-       u"flags", u"licence_flags", u"broadcast_time_slot_start", u"broadcast_time_slot_end",
-       u"broadcast_limit", u"data_broadcast_limit", u"licence_broadcast_limit", u"broadcast_flags",
-       u"data_broadcast_flags", u"licence_broadcast_flags"});
+  // clang-format off
+  static const NameList kProgrammeDataNames = {
+      u"country", u"distribution", u"blocks", u"maingenre", u"subgenre", u"price_mod", u"available",
+      u"flags", u"licence_flags", u"broadcast_time_slot_start", u"broadcast_time_slot_end",
+      u"broadcast_limit", u"data_broadcast_limit", u"licence_broadcast_limit", u"broadcast_flags",
+      u"data_broadcast_flags", u"licence_broadcast_flags"};
+  // clang-format on
+  const DatabaseRecord values(*this, dataNode, kProgrammeDataNames);
   data->country = values.Str(u"country", data->country);
   data->distributionChannel = values.Int(u"distribution", data->distributionChannel);
   data->blocks = values.Int(u"blocks", data->blocks);
@@ -246,8 +249,8 @@ ProgrammeLicencePtr TDatabaseLoader::LoadV3ProgrammeLicenceFromNode(const XmlNod
     data->AddCast(cast);
   }
 
-  const DatabaseRecord groups(*this, TXmlHelper::FindChild(node, u"groups"),
-                              {u"target_groups", u"pro_pressure_groups", u"contra_pressure_groups"});
+  static const NameList kGroupNames = {u"target_groups", u"pro_pressure_groups", u"contra_pressure_groups"};
+  const DatabaseRecord groups(*this, TXmlHelper::FindChild(node, u"groups"), kGroupNames);
   data->targetGroups = groups.Int(u"target_groups", data->targetGroups);
   data->proPressureGroups = groups.Int(u"pro_pressure_groups", data->proPressureGroups);
   data->contraPressureGroups = groups.Int(u"contra_pressure_groups", data->contraPressureGroups);
@@ -263,8 +266,8 @@ ProgrammeLicencePtr TDatabaseLoader::LoadV3ProgrammeLicenceFromNode(const XmlNod
   LoadV3EffectsFromNode(data, node, xml);
   LoadV3ModifiersFromNode(data, node, xml);
 
-  const DatabaseRecord ratings(*this, TXmlHelper::FindChild(node, u"ratings"),
-                               {u"critics", u"speed", u"outcome"});
+  static const NameList kRatingNames = {u"critics", u"speed", u"outcome"};
+  const DatabaseRecord ratings(*this, TXmlHelper::FindChild(node, u"ratings"), kRatingNames);
   data->review = ratings.Percent(u"critics", data->review);
   data->speed = ratings.Percent(u"speed", data->speed);
   data->outcome = ratings.Percent(u"outcome", data->outcome);
@@ -316,7 +319,7 @@ ProgrammePersonPtr TDatabaseLoader::StaffPerson(const XmlNode& member, StringVie
   person->fictional = 1;
   if (!generator.empty()) {
     if (const auto dataset = GetPersonGenerator()->GetUniqueDatasetFromString(generator)) {
-      GetPersonGenerator()->ProtectDataset(dataset);
+      ProtectGeneratedName(dataset);
       person->firstName = dataset->firstName;
       person->lastName = dataset->lastName;
       person->countryCode = dataset->countryCode;
@@ -392,7 +395,8 @@ ScriptTemplatePtr TDatabaseLoader::LoadV3ScriptTemplateFromNode(const XmlNode& n
   AppendLocalizedText(script->description, node, u"description");
 
   const XmlNode genresNode = TXmlHelper::FindChild(node, u"genres");
-  const DatabaseRecord genres(*this, genresNode, {u"mainGenre", u"subGenres"});
+  static const NameList kGenreNames = {u"mainGenre", u"subGenres"};
+  const DatabaseRecord genres(*this, genresNode, kGenreNames);
   script->mainGenre = genres.Int(u"mainGenre", 0);
   AppendGenres(*this, genresNode, genres.Str(u"subGenres", String()), script->subGenres,
                [](int32_t genre) { return genre != 0; });
@@ -424,13 +428,19 @@ ScriptTemplatePtr TDatabaseLoader::LoadV3ScriptTemplateFromNode(const XmlNode& n
       {u"blocks", &T::blocksMin, &T::blocksMax, &T::blocksSlope, &T::SetBlocksRange},
       {u"price",  &T::priceMin,  &T::priceMax,  &T::priceSlope,  &T::SetPriceRange}};
   // clang-format on
-  const NameList rangeNames = {u"min", u"max", u"slope", u"value"};
-  const auto percent = [](float value) { return static_cast<int32_t>(100.0f * value); };
+  static const NameList kRangeNames = {u"min", u"max", u"slope", u"value"};
+  // The default of a percent is the current value x 100 (in float, as it was stored), truncated and
+  // held to the int32 range: a range near its end may round just past it.
+  const auto percent = [](float value) {
+    const float scaled = 100.0f * value;
+    if (TruncatesToInt(scaled)) return static_cast<int32_t>(scaled);
+    return scaled > 0 ? std::numeric_limits<int32_t>::max() : std::numeric_limits<int32_t>::min();
+  };
   T& target = *script;
   for (const auto& range : kPercentRanges) {
     const XmlNode rangeNode = TXmlHelper::FindChild(node, range.child);
     if (!rangeNode) continue;
-    const DatabaseRecord record(*this, rangeNode, rangeNames);
+    const DatabaseRecord record(*this, rangeNode, kRangeNames);
     const int32_t value = record.Int(u"value", -1);
     if (value >= 0) {
       (target.*range.set)(0.01f * value, 0.01f * value, 0.5f);
@@ -443,7 +453,7 @@ ScriptTemplatePtr TDatabaseLoader::LoadV3ScriptTemplateFromNode(const XmlNode& n
   for (const auto& range : kIntegerRanges) {
     const XmlNode rangeNode = TXmlHelper::FindChild(node, range.child);
     if (!rangeNode) continue;
-    const DatabaseRecord record(*this, rangeNode, rangeNames);
+    const DatabaseRecord record(*this, rangeNode, kRangeNames);
     const int32_t value = record.Int(u"value", -1);
     if (value >= 0) {
       (target.*range.set)(value, value, 0.5f);
@@ -480,9 +490,12 @@ ScriptTemplatePtr TDatabaseLoader::LoadV3ScriptTemplateFromNode(const XmlNode& n
     licenceType = ZVRProgrammeLicenceType::EPISODE;
   script->scriptLicenceType = licenceType;
 
-  DatabaseRecord data(*this, TXmlHelper::FindChild(node, u"data"),
-                      {u"scriptflags", u"flags", u"flags_optional", u"keywords", u"productionBroadcastFlags",
-                       u"productionLicenceFlags", u"productionBroadcastLimit"});
+  // clang-format off
+  static const NameList kScriptDataNames = {
+      u"scriptflags", u"flags", u"flags_optional", u"keywords", u"productionBroadcastFlags",
+      u"productionLicenceFlags", u"productionBroadcastLimit"};
+  // clang-format on
+  DatabaseRecord data(*this, TXmlHelper::FindChild(node, u"data"), kScriptDataNames);
   script->scriptFlags = data.Int(u"scriptflags", script->scriptFlags);
   script->flags = data.Int(u"flags", script->flags);
   script->flagsOptional = data.Int(u"flags_optional", script->flagsOptional);

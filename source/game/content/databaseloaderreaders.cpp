@@ -42,10 +42,7 @@ std::shared_ptr<TData> MetaData(TDatabaseLoader& loader, bool known, StringView 
 std::shared_ptr<TLocalizedString> TDatabaseLoader::GetLocalizedStringFromNode(const XmlNode& node) {
   if (!node) return nullptr;
   auto text = std::make_shared<TLocalizedString>();
-  for (const XmlNode& child : TXmlHelper::GetNodeChildElements(node)) {
-    const String content = child->Content();
-    if (!content.empty()) text->Set(content, Value(ToLowerText(child->Name())));
-  }
+  AddLocalizedTexts(*text, node);
   return text;
 }
 
@@ -75,11 +72,7 @@ void TDatabaseLoader::LoadV3ModifiersFromNode(const std::shared_ptr<TBroadcastMa
     if (!NamedAs(modifier, u"modifier")) continue;
     const auto data = TXmlHelper::LoadAllValuesToData(modifier, nullptr);
     RequireKeys(*this, *data, {u"name", u"value"}, u"modifier", modifier);
-    if (!HasLeadingNumber(data->GetString(Value(u"value")), false)) {
-      ThrowNodeError(
-          u"DB: <modifier> value " + QuotedText(data->GetString(Value(u"value"))) + u" is not a number.",
-          modifier);
-    }
+    CheckNumberText(*this, modifier, u"<modifier> value", data->GetString(Value(u"value")), false);
     source->SetModifier(data->GetString(Value(u"name")), data->GetFloat(Value(u"value"), 0));
   }
 }
@@ -95,11 +88,14 @@ std::shared_ptr<TAudience> TDatabaseLoader::GetV3TargetgroupAttractivityModFromN
       {u"unemployed", ZVRTargetGroup::UNEMPLOYED}, {u"manager", ZVRTargetGroup::MANAGER},
       {u"pensioners", ZVRTargetGroup::PENSIONERS}};
   // clang-format on
-  NameList names;
-  for (const auto& [group, id] : kGroups) {
-    for (StringView suffix : {u"", u"_male", u"_female"}) names.push_back(String(group) + String(suffix));
-  }
-  const DatabaseRecord record(*this, mod, names);
+  static const NameList kNames = [] {
+    NameList names;
+    for (const auto& [group, id] : kGroups) {
+      for (StringView suffix : {u"", u"_male", u"_female"}) names.push_back(String(group) + String(suffix));
+    }
+    return names;
+  }();
+  const DatabaseRecord record(*this, mod, kNames);
   std::shared_ptr<TAudience> result = audience;
   if (!result) {
     result = std::make_shared<TAudience>();
@@ -145,12 +141,10 @@ std::shared_ptr<TData> TDatabaseLoader::LoadV3ProgrammeLicenceMetaDataFromNode(
 std::shared_ptr<TData> TDatabaseLoader::LoadV3ProgrammePersonBaseMetaDataFromNode(
     StringView id, const XmlNode& node, const std::shared_ptr<TXmlHelper>& xml, int32_t) {
   if (FindPerson(id)) return TData::Create();
-  auto data = LoadV3CreatorMetaDataFromNode(id, TData::Create(), node, xml);
-  for (const char16_t* name :
-       {u"first_name_original", u"last_name_original", u"nick_name_original", u"imdb", u"tmdb"}) {
-    if (TXmlHelper::HasValue(node, name)) data->AddString(Value(name), TXmlHelper::FindValue(node, name));
-  }
-  return data;
+  static const NameList kOriginalNames = {u"first_name_original", u"last_name_original",
+                                          u"nick_name_original", u"imdb", u"tmdb"};
+  return TXmlHelper::LoadValuesToData(node, LoadV3CreatorMetaDataFromNode(id, TData::Create(), node, xml),
+                                      kOriginalNames);
 }
 
 std::shared_ptr<TData> TDatabaseLoader::LoadV3NewsEventMetaDataFromNode(
@@ -203,7 +197,10 @@ int64_t TDatabaseLoader::CreateReleaseTime(const std::shared_ptr<TData>& data, i
   year = std::max(yearMin, std::min(year, yearMax));
   if (day == -1) day = dayMin != 0 && dayMax != 0 ? RandRangePower(dayMin, dayMax, daySlope) : 1;
   if (hour == -1) hour = hourMin != 0 && hourMax != 0 ? RandRangePower(hourMin, hourMax, hourSlope) : 1;
-  return static_cast<int64_t>(clock.MakeTime(year, day, hour, 0, 0));
+  // A time beyond the int64 seconds (an absurd year on a long calendar) is no release time: 0, which
+  // the programme reader reports.
+  const double time = clock.MakeTime(year, day, hour, 0, 0);
+  return time >= -0x1p63 && time < 0x1p63 ? static_cast<int64_t>(time) : 0;
 }
 
 // Fix-ups -----------------------------------------------------------------------------------------

@@ -1,10 +1,13 @@
 // The value records of the database loader: the named values of one element gathered into a TData
 // (TXmlHelper::LoadValuesToData) and read back with a default, as the loader's readers do for every
 // child ("data", "conditions", "details", ...). A value that is present but empty reads as 0 or the
-// empty text, not as the default. A number whose text has no leading number at all ("abc") is
-// refused with DatabaseError, so that a typing error skips its item instead of loading a 0.
+// empty text, not as the default. A number whose text has no leading number at all ("abc"), or one
+// that does not fit its field (an integer beyond int32, a real beyond float or infinite: see
+// game/base/datanumber.h), is refused with DatabaseError, so that a typing error skips its item
+// instead of loading a 0 or a wrapped value.
 //
-//   DatabaseRecord data(loader, TXmlHelper::FindChild(item, u"data"), {u"quality", u"blocks"});
+//   static const NameList kNames = {u"quality", u"blocks"};   // made once: the readers run per item
+//   DatabaseRecord data(loader, TXmlHelper::FindChild(item, u"data"), kNames);
 //   base->quality = data.Percent(u"quality", base->quality);   // 75 -> 0.75; default kept x 100
 //   base->blocks = data.Int(u"blocks", base->blocks);
 #pragma once
@@ -25,7 +28,7 @@ class DatabaseRecord {
   DatabaseRecord(TDatabaseLoader& loader, XmlNode node, const NameList& names);
   DatabaseRecord& Add(const XmlNode& node, const NameList& names);
 
-  bool Has(StringView name) const { return data_->Has(Value(String(name))) != 0; }
+  bool Has(StringView name) const { return Find(name) != nullptr; }
   String Str(StringView name, const String& defaultValue) const;
   int32_t Int(StringView name, int32_t defaultValue) const;
   float Float(StringView name, float defaultValue) const;
@@ -35,25 +38,36 @@ class DatabaseRecord {
   const std::shared_ptr<TData>& Data() const { return data_; }
 
  private:
-  // Raises DatabaseError when the value is present and not a number.
-  void CheckNumber(StringView name, bool integer) const;
+  // The text read for name, null when the element had none; found in place, without a copy.
+  const String* Find(StringView name) const;
+  // The number text read for name (null: none); raises DatabaseError when it is not a number of
+  // its field.
+  const String* FindNumber(StringView name, bool integer) const;
 
   TDatabaseLoader& loader_;
   XmlNode node_;
   std::shared_ptr<TData> data_;
 };
 
-// Whether the text reads as a number: empty, or a leading sign and digit after white space
-// ("12px" does; "$1f" and "%101" do as integers; ".5" as a real).
-bool HasLeadingNumber(StringView text, bool integer);
+// Raises DatabaseError through the loader, naming the value and its text, when the text is no
+// number or does not fit its field (an int32 for integer, else a float): "12px" reads 12, "$1f" and
+// "%101" are integers, ".5" a real, an empty text 0.
+void CheckNumberText(TDatabaseLoader& loader, const XmlNode& node, StringView name, StringView text,
+                     bool integer);
+// A real truncated for an int32 field; one that is not finite or beyond the int32 range raises
+// DatabaseError naming what.
+int32_t TruncateToField(TDatabaseLoader& loader, const XmlNode& node, StringView what, double value);
 // A value of the element read directly as an integer: the default when missing or empty; a value
-// without a leading number raises DatabaseError through the loader.
+// that is no number or beyond int32 raises DatabaseError through the loader.
 int32_t ReadIntValue(TDatabaseLoader& loader, const XmlNode& node, StringView name, int32_t defaultValue);
 // The value out of low..high raises DatabaseError naming what it is.
 void RequireRange(TDatabaseLoader& loader, const XmlNode& node, StringView what, int32_t value, int32_t low,
                   int32_t high);
 // The text in double quotes, as the loader's log lines write names and GUIDs.
 String QuotedText(StringView text);
+// Sets the texts of the node's child elements into text, each under its element name in lower case
+// (the language code), in document order; empty texts are skipped.
+void AddLocalizedTexts(TLocalizedString& text, const XmlNode& node);
 // Appends the localized text of the first element of that name in the item's subtree (the item
 // itself first) to text, which is made empty when missing.
 void AppendLocalizedText(std::shared_ptr<TLocalizedString>& text, const XmlNode& item, StringView name);

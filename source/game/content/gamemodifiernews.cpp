@@ -52,9 +52,8 @@ std::shared_ptr<TGameModifierBase> TGameModifierNews_TriggerNews::Init(const std
   const std::vector<int> values = StringHelper::StringToIntArray(time, u",");
   if (!values.empty() && values[0] != -1) {
     trigger->happenTimeType = values[0];
-    for (std::size_t i = 0; i < trigger->happenTimeData.size(); ++i) {
-      trigger->happenTimeData[i] = i + 1 < values.size() ? values[i + 1] : -1;
-    }
+    trigger->happenTimeData.assign(values.begin() + 1, values.end());
+    if (trigger->happenTimeData.size() > 4) trigger->happenTimeData.resize(4);
   }
   trigger->triggerProbability = data ? data->GetInt(Value(u"probability" + suffix), 100) : 100;
   return trigger;
@@ -98,9 +97,9 @@ int32_t TGameModifierNews_TriggerNews::RunFunc(const std::shared_ptr<TData>&) {
   if (!ChanceHolds(triggerProbability)) return 0;
   const auto news = NewsToTrigger();
   if (!news) return 0;
-  const std::vector<int32_t> timeData(happenTimeData.begin(), happenTimeData.end());
   // Only scheduled: the news's own "happen" effects run when the news side makes it happen.
-  GetNewsEventCollection().setNewsHappened(news, GetWorldTime().CalcTime_Auto(happenTimeType, timeData));
+  GetNewsEventCollection().setNewsHappened(news,
+                                           GetWorldTime().CalcTime_Auto(happenTimeType, happenTimeData));
   return 1;
 }
 

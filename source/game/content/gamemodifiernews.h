@@ -24,9 +24,9 @@
 // then does nothing.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "game/base/gamemodifier.h"
 #include "game/content/newsevent.h"
@@ -36,9 +36,10 @@ class TGameModifierNews_TriggerNews : public TGameModifierBase {
 
   // GUID of the news template or news event to trigger.
   String triggerNewsGUID;
-  // The time rule of TWorldTime::CalcTime_Auto and its values.
+  // The time rule of TWorldTime::CalcTime_Auto and its values, as many as the data gave (at most
+  // four): the rule's rows are chosen by their count.
   int32_t happenTimeType = 1;
-  std::array<int32_t, 4> happenTimeData = {8, 16, 0, 0};
+  std::vector<int32_t> happenTimeData = {8, 16, 0, 0};
   // Chance in percent.
   int32_t triggerProbability = 100;
 
@@ -46,8 +47,7 @@ class TGameModifierNews_TriggerNews : public TGameModifierBase {
   // A new trigger (not the receiver) keeping a copy of data, or null without a GUID. With a
   // "childIndex" n above 0 in extra the keys carry the suffix n: the GUID is "news" + n alone, so
   // that the children of a choice end at the first index without one; "time" + n falls back to
-  // "time". A time text's first value (unless -1) is the rule, the next up to four its values
-  // (missing ones -1).
+  // "time". A time text's first value (unless -1) is the rule, the next up to four its values.
   std::shared_ptr<TGameModifierBase> Init(const std::shared_ptr<TData>& data,
                                           const std::shared_ptr<TData>& extra = nullptr) override;
   // The base part and the four fields.

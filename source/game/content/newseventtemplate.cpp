@@ -27,6 +27,9 @@ NewsEventTemplatePtr TemplateIn(const TMap& map, StringView lowerGUID) {
 
 bool GenreMatches(int32_t wanted, int32_t genre) { return wanted == -1 || wanted == genre; }
 
+// The template lists and the random pick take a genre below -1 as -1, all genres.
+int32_t TemplateGenre(int32_t genreValue) { return std::max(-1, genreValue); }
+
 int32_t TodayDistance(int64_t time) {
   const TWorldTime& clock = GetWorldTime();
   return std::abs(clock.GetDay(static_cast<double>(time)) - clock.GetDay());
@@ -53,7 +56,11 @@ bool KeywordListHas(StringView keywords, StringView keyword, bool exactMatch) {
   if (keyword.empty() || keyword == u",") return false;
   const String lower = ToLowerText(keyword);
   if (!exactMatch) return keywords.find(lower) != StringView::npos;
-  return (String(keywords) + u",").find(lower + u",") != String::npos;
+  // One whole keyword: "ball" is not "football".
+  for (const String& stored : SplitText(keywords, u',')) {
+    if (stored == lower) return true;
+  }
+  return false;
 }
 
 bool KeywordListAdd(String& keywords, StringView keyword) {
@@ -253,6 +260,7 @@ void TNewsEventTemplateCollection::ResetUsedTemplates(int32_t minAgeDays, int32_
 }
 
 NewsEventTemplatePtr TNewsEventTemplateCollection::GetRandomUnusedAvailableInitial(int32_t genreValue) {
+  genreValue = TemplateGenre(genreValue);
   if (NewsGenreSlot(genreValue) < 0) return nullptr;
   const String function = String(kPickFunction) + IntToText(genreValue) + u")";
   auto list = CachedList(_unusedAvailableInitialTemplates, genreValue, true);
@@ -288,6 +296,7 @@ TNewsEventTemplateCollection::Templates TNewsEventTemplateCollection::GetUnusedA
 
 std::shared_ptr<const TNewsEventTemplateCollection::Templates> TNewsEventTemplateCollection::CachedList(
     Cache& cache, int32_t genreValue, bool availableOnly) {
+  genreValue = TemplateGenre(genreValue);
   const int32_t slot = NewsGenreSlot(genreValue);
   if (slot < 0) return nullptr;
   if (cache[slot]) return cache[slot];

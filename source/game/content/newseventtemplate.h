@@ -92,7 +92,7 @@ class TNewsEventTemplate : public TBroadcastMaterialSourceBase {
   virtual float GetMaxTopicality();
   // Appends the lower-cased keyword unless HasKeyword(keyword, true); whether it did.
   virtual bool AddKeyword(StringView keyword);
-  // False for "" and ","; exactly: one of the ","-separated keywords; else a part of the list.
+  // False for "" and ","; exactly: one whole keyword of the ","-separated list; else a part of it.
   virtual bool HasKeyword(StringView keyword, bool exactMatch = false) const;
   // Not UNIQUE_EVENT.
   virtual bool IsReuseable() const;
@@ -143,7 +143,8 @@ class TNewsEventTemplateCollection : public TObject {
   // Releases the reusable templates of the genre (-1: any) whose last use lies minAgeDays days or
   // more away from today: unused again, last use 0, choices forgotten.
   virtual void ResetUsedTemplates(int32_t minAgeDays, int32_t genreValue = -1);
-  // See the opening comment; null when nothing is left (logged) or for a genre without a list.
+  // See the opening comment; null when nothing is left (logged) or for a genre above 5. Here and
+  // in the two lists a genre below -1 counts as -1.
   virtual NewsEventTemplatePtr GetRandomUnusedAvailableInitial(int32_t genreValue = -1);
   // The unused templates of type InitialNews and the genre (-1: any), in key order; cached.
   virtual Templates GetUnusedInitialTemplateList(int32_t genreValue = -1);
@@ -152,7 +153,7 @@ class TNewsEventTemplateCollection : public TObject {
 
  private:
   using Cache = std::array<std::shared_ptr<const Templates>, 7>;
-  // The cached list of the genre, built when missing; null for a genre without a list.
+  // The cached list of the genre, built when missing; null for a genre above 5.
   std::shared_ptr<const Templates> CachedList(Cache& cache, int32_t genreValue, bool availableOnly);
 
   // Index genre + 1 (0 for all genres); null: to be built.

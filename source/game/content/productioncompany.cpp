@@ -35,7 +35,10 @@ int32_t TProductionCompanyBase::GetLevel() const {
   return TruncToInt(1.0f + static_cast<float>(MAX_LEVEL - 1) * GetExperiencePercentage());
 }
 
-void TProductionCompanyBase::SetLevel(int32_t level) { SetExperience((level - 1) * kLevelBand); }
+void TProductionCompanyBase::SetLevel(int32_t level) {
+  // Clamped to the levels the tables know first, so that no level overflows the experience.
+  SetExperience((std::clamp(level, 1, int32_t{MAX_LEVEL}) - 1) * kLevelBand);
+}
 
 float TProductionCompanyBase::GetLevelExperiencePercentage() const {
   const float bands = static_cast<float>(MAX_XP / kLevelBand) * GetExperiencePercentage();

@@ -43,7 +43,7 @@ class TProductionCompanyBase : public TGameObject {
   String GenerateGUID() const override;
   // trunc(1 + 19 x the experience percentage).
   virtual int32_t GetLevel() const;
-  // The first experience of the level's band: (level - 1) x 500.
+  // The first experience of the level's band: (level - 1) x 500, the level clamped to 1 .. MAX_LEVEL.
   virtual void SetLevel(int32_t level);
   // The progress within the current band of 500 points, 0 to 1.
   virtual float GetLevelExperiencePercentage() const;

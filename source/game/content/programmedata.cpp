@@ -709,6 +709,9 @@ void TProgrammeData::Update() {
       if (isInCinema()) {
         SetState(State::IN_CINEMA);
       } else if (isReleased()) {
+        // The same steps as from NONE: leaving production tells the cast (in the cinema hook, which
+        // a live programme refuses) whether or not an update saw the programme in production.
+        SetState(State::IN_CINEMA);
         SetState(State::RELEASED);
       }
       break;

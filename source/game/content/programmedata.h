@@ -292,7 +292,9 @@ class TProgrammeData : public TBroadcastMaterialSource {
   virtual bool onRelease(int64_t time = 0);
   // Tells every cast person once that production finished; false.
   virtual bool onFinishProductionForCast(int64_t time = 0);
-  // The release-state machine.
+  // The release-state machine: NONE, IN_PRODUCTION, IN_CINEMA, RELEASED, as far as the clock has
+  // come. A release passes IN_CINEMA (its hook tells the cast once, a live programme refuses it)
+  // from NONE and from IN_PRODUCTION alike, so the cast does not depend on when updates ran.
   virtual void Update();
   virtual int32_t doAbortBroadcast(int32_t player, int32_t broadcastType);
 

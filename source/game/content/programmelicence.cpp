@@ -19,6 +19,7 @@
 #include "game/base/playerbase.h"
 #include "game/base/playerdifficulty.h"
 #include "game/base/playerfinance.h"
+#include "game/base/playerid.h"
 #include "game/base/worldtime.h"
 #include "game/broadcast/broadcastmaterial.h"
 #include "game/broadcast/datasheetskinbase.h"
@@ -261,6 +262,7 @@ int32_t TProgrammeLicence::GetEpisodeCount() {
 
 std::shared_ptr<TBroadcastStatistic> TProgrammeLicence::GetBroadcastStatistic(int32_t index) {
   if (index < 0) index = std::max(0, owner);
+  if (!AcceptOwnerID(index, u"TProgrammeLicence.GetBroadcastStatistic()")) return nullptr;
   const auto at = static_cast<std::size_t>(index);
   if (broadcastStatistics.size() <= at) broadcastStatistics.resize(at + 1);
   if (!broadcastStatistics[at]) broadcastStatistics[at] = std::make_shared<TBroadcastStatistic>();
@@ -268,6 +270,7 @@ std::shared_ptr<TBroadcastStatistic> TProgrammeLicence::GetBroadcastStatistic(in
 }
 
 bool TProgrammeLicence::SetBroadcastStatistic(const std::shared_ptr<TBroadcastStatistic>& statistic) {
+  if (!AcceptOwnerID(std::max(0, owner), u"TProgrammeLicence.SetBroadcastStatistic()")) return false;
   const auto at = static_cast<std::size_t>(std::max(0, owner));
   if (broadcastStatistics.size() <= at) broadcastStatistics.resize(at + 1);
   broadcastStatistics[at] = statistic;

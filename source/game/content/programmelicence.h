@@ -108,8 +108,10 @@ class TProgrammeLicence : public TBroadcastMaterialSource {
   // the later positions back. False only for a null licence.
   virtual bool AddSubLicence(const ProgrammeLicencePtr& licence, int32_t index = -1);
   // The statistic of the owner number (below 0: the current owner, at least 0); made when missing.
+  // An owner beyond the player id bound is refused with a logged error and null.
   virtual std::shared_ptr<TBroadcastStatistic> GetBroadcastStatistic(int32_t index = -1);
-  // Stores the statistic under the current owner (0 for nobody); true.
+  // Stores the statistic under the current owner (0 for nobody); true, false for an owner beyond
+  // the player id bound (logged).
   virtual bool SetBroadcastStatistic(const std::shared_ptr<TBroadcastStatistic>& statistic);
   // Back to the pool (owner -1) with the pool flags applied: LICENCEPOOL_REMOVES_TRADEABILITY
   // clears TRADEABLE; a used-up limit is refilled with LICENCEPOOL_REFILLS_BROADCASTLIMITS, else

@@ -307,7 +307,14 @@ bool TScript::Buy(int32_t playerID) {
 bool TScript::GiveBackToScriptPool() {
   SetOwner(OWNER_NOBODY);
   if (hasScriptFlag(ZVRScriptFlag::POOL_REMOVES_TRADEABILITY)) setScriptFlag(ZVRScriptFlag::TRADEABLE, false);
-  if (!subScripts.empty() && GetProductionsCount() > 0) setScriptFlag(ZVRScriptFlag::TRADEABLE, false);
+  if (!subScripts.empty() && GetProductionsCount() > 0) {
+    // A series is traded through its episodes, so they lose the bit with it: otherwise the vendor
+    // would offer a series that cannot be produced again.
+    setScriptFlag(ZVRScriptFlag::TRADEABLE, false);
+    for (const auto& episode : subScripts) {
+      if (episode) episode->setScriptFlag(ZVRScriptFlag::TRADEABLE, false);
+    }
+  }
   if (hasScriptFlag(ZVRScriptFlag::POOL_RANDOMIZES_ATTRIBUTES)) {
     if (const auto tmpl = GetScriptTemplate()) DrawValues(*tmpl);
   }

@@ -103,7 +103,9 @@ class TScript : public TScriptBase {
   // The script's data sheet (scriptsheet.h); x is the left edge (align 1: the right edge). 0.
   virtual int32_t ShowSheet(int32_t x, int32_t y, int32_t align = 0);
   // Back to the vendor's pool (owner -1), losing tradeability where its flags or produced episodes
-  // say so, with new values when its flags ask for them; episodes first, each with its event.
+  // say so (a series with produced episodes clears TRADEABLE on itself and every episode, so that
+  // IsTradeable, read from the episodes, is false), with new values when its flags ask for them;
+  // episodes first, each with its event.
   virtual bool GiveBackToScriptPool();
 
  private:

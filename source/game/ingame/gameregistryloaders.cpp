@@ -4,10 +4,12 @@
 #include <cmath>
 #include <utility>
 
+#include "Qelt/core/logger.h"
 #include "Qelt/core/registryqueue.h"
 #include "Qelt/platform/console.h"
 #include "Qelt/platform/module.h"
 #include "Qelt/platform/typebuilder.h"
+#include "game/base/datanumber.h"
 #include "game/base/gameconstants.h"
 #include "game/base/playercolor.h"
 
@@ -43,6 +45,18 @@ void QueueChildren(TRegistryBaseLoader& loader, TRegistryLoader& reader, const X
 void QueueChildren(TRegistryBaseLoader& loader, TRegistryLoader& reader, const XmlNode& group,
                    StringView childName) {
   QueueChildren(loader, reader, group, childName, [](TData&) {});
+}
+
+// The first value among names of the record whose integer does not fit an int32, as name "text";
+// empty when all fit (or are missing).
+String IntegerOutOfRange(const TData& record, std::initializer_list<const char16_t*> names) {
+  for (const char16_t* name : names) {
+    const Value value = record.Get(Value(name));
+    if (!value.IsNull() && IntegerFit(value.Text()) == NumberFit::OutOfRange) {
+      return String(name) + u" \"" + value.Text() + u"\"";
+    }
+  }
+  return {};
 }
 
 void Put(TMap& map, StringView key, Value value) { map.Insert(Value(String(key)), std::move(value)); }
@@ -190,10 +204,23 @@ std::shared_ptr<TData> TRegistryRoomLoader::GetConfigFromXML(TRegistryLoader& re
     }
   }
   config->Add(u"hotspots", Value(hotspots));
+  String outOfRange = IntegerOutOfRange(*config, {u"owner", u"flags", u"size"});
   if (const XmlNode door = TXmlHelper::FindChild(node, u"door")) {
-    config->Add(u"door", Value(TXmlHelper::LoadValuesToData(
-                             door, nullptr,
-                             {u"x", u"floor", u"doorslot", u"doortype", u"doorwidth", u"doortooltip"})));
+    const auto doorConfig = TXmlHelper::LoadValuesToData(
+        door, nullptr, {u"x", u"floor", u"doorslot", u"doortype", u"doorwidth", u"doortooltip"});
+    if (outOfRange.empty()) {
+      outOfRange = IntegerOutOfRange(*doorConfig, {u"x", u"floor", u"doorslot", u"doortype", u"doorwidth"});
+    }
+    config->Add(u"door", Value(doorConfig));
+  }
+  // A number that would wrap (a size of 2147483648 read as -2147483648) leaves the room out.
+  if (!outOfRange.empty()) {
+    TLogger::Log(u"TRegistryRoomLoader.GetConfigFromXML()",
+                 u"Skipped room \"" + config->GetString(u"name") + u"\" of \"" +
+                     (reader.xmlHelper ? reader.xmlHelper->filename : String()) + u"\", line " +
+                     IntToText(node->Line()) + u": " + outOfRange + u" is out of range.",
+                 LOG_LOADING | LOG_ERROR);
+    return nullptr;
   }
   return config;
 }
@@ -355,6 +382,7 @@ ObjectPtr TRegistryProgrammeDataModsLoader::LoadFromConfig(const std::shared_ptr
 
 void InitModuleGameRegistryLoaders() {
   ZEVRA_INIT_ONCE();
+  InitModuleLogger();
   InitModuleRegistry();
   InitModuleXmlHelper();
   InitModuleContainers();

@@ -32,8 +32,10 @@
 // single element is read into a configuration record, loaded later (or at once by a forced read).
 // Nothing here raises: missing values take their defaults, and a news genre without
 // "audienceAttractions", or a genre or flag without "timeMods" or "audienceAttractions", is left
-// out without a word. Stored values are texts (numbers of rooms as TDoubleData), as the genre
-// definitions (game/broadcast/genredefinition.h) and the tool's start-up read them.
+// out without a word. A room whose integer values (owner, flags, size, the door's) do not fit an
+// int32 is left out with one error line naming the file, the line, the room and the value. Stored values are
+// texts (numbers of rooms as TDoubleData), as the genre definitions (game/broadcast/genredefinition.h) and
+// the tool's start-up read them.
 #pragma once
 
 #include "Qelt/core/registryloader.h"

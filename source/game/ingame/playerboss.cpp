@@ -15,6 +15,7 @@
 #include "game/base/gamerules.h"
 #include "game/base/playerbase.h"
 #include "game/base/playerfinance.h"
+#include "game/base/playerid.h"
 #include "game/base/worldlinks.h"
 #include "game/base/worldtime.h"
 #include "game/broadcast/broadcastmaterial.h"
@@ -149,7 +150,8 @@ String TPlayerBoss::MainText(StringView playerName, bool unfriendly) const {
 }
 
 void TPlayerBoss::GenerateDialogues(int32_t forPlayerID) {
-  if (forPlayerID < 1) return;
+  // No active player (0) has no dialogues; an id beyond the bound would grow the dialogue array.
+  if (forPlayerID < 1 || !AcceptPlayerID(forPlayerID, u"TPlayerBoss.GenerateDialogues()")) return;
   const auto player = GetPlayerBase(forPlayerID);
   const String name = player ? player->Name : String();
   std::vector<std::shared_ptr<TDialogueTexts>> texts;
@@ -381,7 +383,7 @@ void TPlayerBossCollection::Initialize() {
 
 void TPlayerBossCollection::Set(int32_t id, const PlayerBossPtr& boss) {
   if (id == -1) id = playerID;
-  if (id <= 0) return;
+  if (!AcceptPlayerID(id, u"TPlayerBossCollection.Set()")) return;
   if (bosses.size() < static_cast<size_t>(id)) bosses.resize(static_cast<size_t>(id));
   bosses[static_cast<size_t>(id - 1)] = boss;
   if (boss) boss->playerID = id;

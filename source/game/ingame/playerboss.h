@@ -135,7 +135,8 @@ class TPlayerBossCollection : public TObject {
   static std::shared_ptr<TPlayerBossCollection> GetInstance();
   // Removes the listeners of an earlier call and registers the nine event listeners.
   virtual void Initialize();
-  // -1: the collection's player; ids below 1 are ignored. Sets the boss's playerID.
+  // -1: the collection's player; other ids outside 1 .. PLAYER_ID_LIMIT are refused with a logged
+  // error. Sets the boss's playerID.
   virtual void Set(int32_t id, const PlayerBossPtr& boss);
   // -1: the collection's player; null unless IsBoss. A boss without its playerID gets it (logged).
   virtual PlayerBossPtr Get(int32_t id);

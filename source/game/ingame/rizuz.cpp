@@ -13,6 +13,7 @@
 #include "Qelt/platform/singleton.h"
 #include "Qelt/platform/typebuilder.h"
 #include "game/base/gameconstants.h"
+#include "game/base/playerid.h"
 #include "game/base/worldtime.h"
 #include "game/broadcast/news.h"
 #include "game/broadcast/newsshow.h"
@@ -140,7 +141,7 @@ void TRizuz::GivePresent(int32_t playerID, const std::shared_ptr<TRizuzPresent>&
 }
 
 std::shared_ptr<TList> TRizuz::GetPresentHistory(int32_t playerID) {
-  if (playerID < 1) return nullptr;
+  if (!AcceptPlayerID(playerID, u"TRizuz.GetPresentHistory()")) return nullptr;
   const auto index = static_cast<size_t>(playerID - 1);
   if (presentHistory.size() <= index) presentHistory.resize(index + 1);
   if (!presentHistory[index]) presentHistory[index] = std::make_shared<TList>();

@@ -76,7 +76,8 @@ class TRizuz : public TObject {
   // and logs "Player <id> gave Rizuz a present <name>"; no present: nothing.
   virtual void GivePresent(int32_t playerID, const std::shared_ptr<TRizuzPresent>& present,
                            int64_t time = -1);
-  // The player's list of giving actions, made when missing; null for an id below 1.
+  // The player's list of giving actions, made when missing; null for an id outside
+  // 1 .. PLAYER_ID_LIMIT (logged).
   virtual std::shared_ptr<TList> GetPresentHistory(int32_t playerID);
   // Players 1 to 4: love, percentage and share, each segment ended by a tab.
   virtual String GetLoveSummary();

@@ -128,6 +128,18 @@ int32_t LevelFilterIndex(int32_t position) {
 
 bool NeedsOffer(const AdContractPtr& slot) { return !slot || !slot->base; }
 
+// Counts a walk of the slots for as long as it runs.
+class WalkDepth {
+ public:
+  explicit WalkDepth(int32_t& depth) : depth_(depth) { ++depth_; }
+  ~WalkDepth() { --depth_; }
+  WalkDepth(const WalkDepth&) = delete;
+  WalkDepth& operator=(const WalkDepth&) = delete;
+
+ private:
+  int32_t& depth_;
+};
+
 // What the refills read of the channels: images (percent) and yesterday's quotes.
 struct ChannelFigures {
   float avgImage = 0;
@@ -284,6 +296,23 @@ bool RoomHandler_AdAgency::isCheapContract(const AdContractPtr& contract) {
   return contract && contract->adAgencyClassification < 0;
 }
 
+template <class Body>
+int32_t RoomHandler_AdAgency::Walk(Body body) {
+  int32_t result = 0;
+  {
+    const WalkDepth depth(walkDepth);
+    result = body();
+  }
+  // The refills asked for meanwhile, one after the other; each may queue more.
+  while (walkDepth == 0 && !queuedRefills.empty()) {
+    const RefillRequest next = queuedRefills.front();
+    queuedRefills.erase(queuedRefills.begin());
+    const WalkDepth depth(walkDepth);
+    RunRefill(next);
+  }
+  return result;
+}
+
 void RoomHandler_AdAgency::Announce(StringView trigger, const AdContractPtr& contract) {
   auto data = TData::Create();
   data->Add(u"adcontract", Value(contract));
@@ -317,23 +346,29 @@ void RoomHandler_AdAgency::EmptySlot(AdContractPtr& slot) {
 int32_t RoomHandler_AdAgency::RemoveContract(const AdContractPtr& given) {
   const AdContractPtr contract = given;  // the argument may be a slot that is emptied below
   if (!contract || GetContractsInStockCount() == 0) return 0;
-  int32_t removed = 0;
-  for (auto* slots : {&listNormal, &listCheap}) {
-    for (std::size_t i = 0; i < slots->size(); ++i) {
-      if ((*slots)[i] != contract) continue;
-      EmptySlot((*slots)[i]);
-      ++removed;
+  return Walk([&] {
+    int32_t removed = 0;
+    for (auto* slots : {&listNormal, &listCheap}) {
+      for (std::size_t i = 0; i < slots->size(); ++i) {
+        if ((*slots)[i] != contract) continue;
+        EmptySlot((*slots)[i]);
+        ++removed;
+      }
     }
-  }
-  return removed > 0 ? 1 : 0;
+    return removed > 0 ? 1 : 0;
+  });
 }
 
 void RoomHandler_AdAgency::RemoveContractFromGame(const AdContractPtr& given) {
   const AdContractPtr contract = given;  // the argument may be a slot that is emptied below
   if (!contract) return;
-  GetAdContractCollection().Remove(contract);
-  RemoveContract(contract);
-  contract->Remove();
+  // A refill asked for by the removal's listeners waits until the contract has left the game.
+  Walk([&] {
+    GetAdContractCollection().Remove(contract);
+    RemoveContract(contract);
+    contract->Remove();
+    return 0;
+  });
 }
 
 int32_t RoomHandler_AdAgency::RemoveRandomContracts(float chance) {
@@ -341,8 +376,10 @@ int32_t RoomHandler_AdAgency::RemoveRandomContracts(float chance) {
   for (const auto& contract : std::vector<AdContractPtr>(GetContractsInStock())) {
     if (static_cast<float>(RandRange(0, 100)) < chance * 100.0f) marked.push_back(contract);
   }
-  for (const auto& contract : marked) RemoveContractFromGame(contract);
-  return static_cast<int32_t>(marked.size());
+  return Walk([&] {
+    for (const auto& contract : marked) RemoveContractFromGame(contract);
+    return static_cast<int32_t>(marked.size());
+  });
 }
 
 // Give and take ----------------------------------------------------------------------------------
@@ -405,24 +442,45 @@ void RoomHandler_AdAgency::ResetContractOrder() {
   listAll.clear();
   listAllStale = true;
   SortContracts(&offers, State().listSortMode);
-  for (const auto& contract : offers) AddContract(contract);
+  // A refill asked for by the additions' listeners waits: the emptied slots belong to these offers.
+  Walk([&] {
+    for (const auto& contract : offers) AddContract(contract);
+    return 0;
+  });
   RemoveAllGuiElements();
 }
 
 // Refill -----------------------------------------------------------------------------------------
 
 int32_t RoomHandler_AdAgency::ReFillBlocks(bool replaceOffer, float replaceChance) {
-  State().haveToRefreshGuiElements = true;
-  listAllStale = true;
-  if (replaceOffer) RemoveRandomContracts(replaceChance);
-  if (refillMode > 1) return RefillBlocksMode2();
-  return RefillBlocksMode1();
+  return RequestRefill({0, replaceOffer, replaceChance});
 }
 
-std::shared_ptr<TAdContractBase> RoomHandler_AdAgency::SearchWidening(TAdContractBaseFilter& filter,
-                                                                      const String& name, bool withRaw) {
+int32_t RoomHandler_AdAgency::RefillBlocksMode1() { return RequestRefill({1}); }
+
+int32_t RoomHandler_AdAgency::RefillBlocksMode2() { return RequestRefill({2}); }
+
+int32_t RoomHandler_AdAgency::RequestRefill(const RefillRequest& request) {
+  if (walkDepth > 0) {
+    queuedRefills.push_back(request);
+    return 0;
+  }
+  return Walk([&] { return RunRefill(request); });
+}
+
+int32_t RoomHandler_AdAgency::RunRefill(const RefillRequest& request) {
+  if (request.mode == 1) return FillMode1();
+  if (request.mode == 2) return FillMode2();
+  State().haveToRefreshGuiElements = true;
+  listAllStale = true;
+  if (request.replaceOffer) RemoveRandomContracts(request.replaceChance);
+  return refillMode > 1 ? FillMode2() : FillMode1();
+}
+
+std::shared_ptr<TAdContractBase> RoomHandler_AdAgency::SearchWidening(
+    const std::shared_ptr<TAdContractBaseFilter>& shared, const String& name, bool withRaw) {
   const auto& templates = GetAdContractBaseCollection();
-  const std::shared_ptr<TAdContractBaseFilter> shared(std::shared_ptr<TAdContractBaseFilter>(), &filter);
+  TAdContractBaseFilter& filter = *shared;
   auto found = templates.GetRandomByFilter(shared, false);
   while (!found && !(filter.minAudienceMin <= 0 && filter.minAudienceMax >= 1)) {
     const float low = filter.minAudienceMin, high = filter.minAudienceMax;
@@ -443,9 +501,11 @@ std::shared_ptr<TAdContractBase> RoomHandler_AdAgency::SearchWidening(TAdContrac
   return found;
 }
 
-void RoomHandler_AdAgency::RefillSlot(AdContractPtr& slot, TAdContractBaseFilter& filter, const String& name,
-                                      bool withRaw, int32_t classification, int32_t listNumber) {
-  if (!NeedsOffer(slot)) return;
+void RoomHandler_AdAgency::RefillSlot(std::vector<AdContractPtr>& slots, std::size_t position,
+                                      const std::shared_ptr<TAdContractBaseFilter>& filter,
+                                      const String& name, bool withRaw, int32_t classification,
+                                      int32_t listNumber) {
+  if (position >= slots.size() || !NeedsOffer(slots[position])) return;
   auto base = SearchWidening(filter, name, withRaw);
   if (!base) {
     TLogger::Log(u"AdAgency.ReFillBlocks",
@@ -457,20 +517,20 @@ void RoomHandler_AdAgency::RefillSlot(AdContractPtr& slot, TAdContractBaseFilter
   // No template at all: the slot stays empty rather than hold a contract nothing can show.
   if (!base) return;
   // A contract without template that stood here leaves the contract collection first.
-  if (slot) {
-    GetAdContractCollection().Remove(slot);
-    slot->Remove();
-    slot = nullptr;
+  if (const AdContractPtr orphan = slots[position]) {
+    slots[position] = nullptr;
+    GetAdContractCollection().Remove(orphan);
+    orphan->Remove();
   }
   auto contract = std::make_shared<TAdContract>()->Create(base);
   contract->adAgencyClassification = classification;
   contract->owner = TOwnedGameObject::OWNER_VENDOR;
-  slot = contract;
+  slots[position] = contract;
   listAllStale = true;
   Announce(u"adagency.addAdContract", contract);
 }
 
-int32_t RoomHandler_AdAgency::RefillBlocksMode1() {
+int32_t RoomHandler_AdAgency::FillMode1() {
   RefillLog(u"RefillBlocksMode1.");
   ChannelFigures figures;
   float avgDay = 0, avgPrime = 0;
@@ -519,33 +579,36 @@ int32_t RoomHandler_AdAgency::RefillBlocksMode1() {
       {0.7f * bestPrime,                     1.2f * bestPrime,                    figures.maxImage},
   }};
   // clang-format on
-  levelFilters.clear();
+  // The refill draws through its own filters, whatever listeners do with the field.
+  std::vector<std::shared_ptr<TAdContractBaseFilter>> filters;
   for (int32_t i = 0; i < kLevelFilters; ++i) {
     auto filter = NewFilter();
     SetLevel(*filter, levels[i][0], levels[i][1], levels[i][2]);
     if (i < 2) filter->SetSkipLimitedToProgrammeGenre(1).SetSkipLimitedToTargetGroup(1);
     ApplyUsageLimit(*filter, usageLimit);
-    levelFilters.push_back(std::move(filter));
+    filters.push_back(std::move(filter));
   }
+  levelFilters = filters;
 
   RefillLog(u"Refilling " + GetWorldTime().GetFormattedTime(-1, u"h:i") + u". Filter details");
-  for (int32_t p = 0; p < static_cast<int32_t>(listNormal.size()); ++p) {
-    const int32_t index = std::min(LevelFilterIndex(p), kLevelFilters - 1);
-    RefillSlot(listNormal[p], *levelFilters[index], u"LevelFilter #" + IntToText(index), true, index, p);
+  for (std::size_t p = 0; p < listNormal.size(); ++p) {
+    const int32_t position = static_cast<int32_t>(p);
+    const int32_t index = std::min(LevelFilterIndex(position), kLevelFilters - 1);
+    RefillSlot(listNormal, p, filters[index], u"LevelFilter #" + IntToText(index), true, index, position);
   }
-  for (int32_t p = 0; p < static_cast<int32_t>(listCheap.size()); ++p) {
-    RefillSlot(listCheap[p], *cheap, u"CheapListFilter", false, -1, p);
+  for (std::size_t p = 0; p < listCheap.size(); ++p) {
+    RefillSlot(listCheap, p, cheap, u"CheapListFilter", false, -1, static_cast<int32_t>(p));
   }
 
   RefillLog(u"    Cheap filter: " + cheap->ToString());
   for (int32_t i = 0; i < kLevelFilters; ++i) {
-    RefillLog(u"  Level " + IntToText(i) + u" filter: " + levelFilters[i]->ToString() +
+    RefillLog(u"  Level " + IntToText(i) + u" filter: " + filters[i]->ToString() +
               (i % 2 == 0 ? u" [DAYTIME]" : u" [PRIMETIME]"));
   }
   return 0;
 }
 
-int32_t RoomHandler_AdAgency::RefillBlocksMode2() {
+int32_t RoomHandler_AdAgency::FillMode2() {
   RefillLog(u"RefillBlocksMode2.");
   ChannelFigures figures;
   float highestQuote = 0;
@@ -571,18 +634,21 @@ int32_t RoomHandler_AdAgency::RefillBlocksMode2() {
   cheap->SetSkipLimitedToProgrammeGenre(1).SetSkipLimitedToTargetGroup(1);
   ApplyUsageLimit(*cheap, usageLimit);
 
+  // The refill draws through its own filter, whatever listeners do with the field.
+  const auto level = NewFilter();
+  level->SetAudience(0.0051f, 1.2f * highestQuote);
+  level->SetImage(0, 1.2f * figures.maxImage);
+  ApplyUsageLimit(*level, usageLimit);
   if (levelFilters.empty()) levelFilters.push_back(nullptr);
-  levelFilters[0] = NewFilter();
-  TAdContractBaseFilter& level = *levelFilters[0];
-  level.SetAudience(0.0051f, 1.2f * highestQuote);
-  level.SetImage(0, 1.2f * figures.maxImage);
-  ApplyUsageLimit(level, usageLimit);
+  levelFilters[0] = level;
 
-  for (auto& slot : listNormal) RefillSlot(slot, level, u"LevelFilter #0", true, 0, 0);
-  for (auto& slot : listCheap) RefillSlot(slot, *cheap, u"CheapListFilter", true, -1, 1);
+  for (std::size_t p = 0; p < listNormal.size(); ++p)
+    RefillSlot(listNormal, p, level, u"LevelFilter #0", true, 0, 0);
+  for (std::size_t p = 0; p < listCheap.size(); ++p)
+    RefillSlot(listCheap, p, cheap, u"CheapListFilter", true, -1, 1);
 
   RefillLog(u"    Cheap filter: " + cheap->ToString());
-  RefillLog(u"  Level 0 filter: " + level.ToString());
+  RefillLog(u"  Level 0 filter: " + level->ToString());
   return 0;
 }
 
@@ -738,6 +804,15 @@ void RemoveCardsUnless(TGUIAdContractSlotList& list, Keep keep) {
 }  // namespace
 
 void RoomHandler_AdAgency::RefreshGuiElements() {
+  // An offer that does not fit leaves the game here: a refill asked for by its removal's listeners
+  // waits until the cards are made, and then asks for new ones.
+  Walk([&] {
+    RebuildGuiElements();
+    return 0;
+  });
+}
+
+void RoomHandler_AdAgency::RebuildGuiElements() {
   AdAgencyState& state = State();
   if (!state.guiListSuitcase) return;
   const auto collection = CollectionOf(ActivePlayerID());

@@ -11,7 +11,11 @@
 //
 // Every offer put on a slot raises "adagency.addAdContract", every offer leaving a slot
 // "adagency.removeAdContract" (at once, sender the handler, data "adcontract"). Listeners may change
-// the offers inside these calls: every loop here that raises them walks a copy.
+// the offers inside these calls: the loops that raise them walk a copy, or the slots by index, and
+// hold the filters they draw through themselves. A refill that a listener starts while the agency
+// walks its slots (a refill, a removal, a reorder, a rebuild of the cards) is queued: it runs once
+// that walk has ended, in the order asked, so one refill never runs inside another and a reorder
+// gets back every slot it emptied. ReFillBlocks then returns 0 at once, as it always does.
 //
 // A contract that leaves the game (replaced, given back to full shelves, dropped from the stock or
 // from a suitcase) leaves the contract collection and the shelves, and is removed itself, so that
@@ -156,17 +160,39 @@ class RoomHandler_AdAgency : public TRoomHandler {
   std::vector<AdContractPtr> listAll;
   bool listAllStale = true;
 
+  // A refill asked for: ReFillBlocks (mode 0) or one refill mode alone, with its arguments.
+  struct RefillRequest {
+    int32_t mode = 0;
+    bool replaceOffer = false;
+    float replaceChance = 0;
+  };
+  // Walks of the slots that raise events, nested; while one runs, refills wait in the queue.
+  int32_t walkDepth = 0;
+  std::vector<RefillRequest> queuedRefills;
+
+  // Runs the body as a walk of the slots, then (when it was the outermost) the queued refills.
+  template <class Body>
+  int32_t Walk(Body body);
+  // The refill now, or queued while a walk runs.
+  int32_t RequestRefill(const RefillRequest& request);
+  int32_t RunRefill(const RefillRequest& request);
+  int32_t FillMode1();
+  int32_t FillMode2();
+
   // "adagency.addAdContract" / "adagency.removeAdContract" for the contract.
   void Announce(StringView trigger, const AdContractPtr& contract);
   // Empties the slot and removes the contract from the cache, with the removal event.
   void EmptySlot(AdContractPtr& slot);
   // Draws a template through the filter, widening its audience range until something is found or
   // the range is 0 .. 1; the log lines name the filter.
-  std::shared_ptr<TAdContractBase> SearchWidening(TAdContractBaseFilter& filter, const String& name,
-                                                  bool withRaw);
-  // A new offer for a slot that needs one (empty, or holding a contract without template).
-  void RefillSlot(AdContractPtr& slot, TAdContractBaseFilter& filter, const String& name, bool withRaw,
+  std::shared_ptr<TAdContractBase> SearchWidening(const std::shared_ptr<TAdContractBaseFilter>& filter,
+                                                  const String& name, bool withRaw);
+  // A new offer for the slot at the position when it needs one (empty, or holding a contract
+  // without template).
+  void RefillSlot(std::vector<AdContractPtr>& slots, std::size_t position,
+                  const std::shared_ptr<TAdContractBaseFilter>& filter, const String& name, bool withRaw,
                   int32_t classification, int32_t listNumber);
+  void RebuildGuiElements();
   void CreateGui();
   void RegisterListeners();
 };

@@ -125,6 +125,8 @@ bool TToastMessage::AdvanceChange(float delta) {
   if (_openCloseTimeGone <= _openCloseDuration) return true;
   if (HasStatus(STATUS_CLOSED)) {
     SetOpen();
+    // A life time that ran out while the message opened closes it now that it can close.
+    if (_lifeTimeStartValue > 0 && _lifeTime <= 0) Close();
     return true;
   }
   SetClosed();

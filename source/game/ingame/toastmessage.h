@@ -12,8 +12,9 @@
 //   toasts.Render(0, 0);                                     // every frame
 //
 // A message opens and closes over 0.25 s of the delta timer's steps. It starts closing when its
-// life time runs out, when it is clicked, or on Close; Close only acts on an open message, so a life
-// time that runs out while the message still opens is not heeded. A closed message raises
+// life time runs out, when it is clicked, or on Close; Close only acts on an open message, so a
+// message whose life time runs out while it still opens starts closing as soon as it is open. A
+// closed message raises
 // "toastmessage.onClose" (sender the message), and the collection's listener of that event takes it
 // out of its spawn point. Other events: "toastmessage.onOpen" (sender the message),
 // "toastmessage.onClick" ("mouseButton" 1, sender the message; the click is consumed) and

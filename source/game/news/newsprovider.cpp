@@ -8,6 +8,7 @@
 #include "Qelt/core/mathhelper.h"
 #include "Qelt/core/random.h"
 #include "Qelt/core/reflection.h"
+#include "Qelt/platform/console.h"
 #include "Qelt/platform/module.h"
 #include "Qelt/platform/sharedstate.h"
 #include "Qelt/platform/singleton.h"
@@ -20,6 +21,7 @@
 #include "game/news/newseventsportleague.h"
 #include "game/news/newseventsportmatch.h"
 #include "game/news/newseventsportseason.h"
+#include "game/news/newseventsportteam.h"
 
 namespace {
 
@@ -300,6 +302,84 @@ int32_t TNewsAgencyNewsProvider_Sport::CreateEventFromMatch(
   GetNewsEventCollection().AddOneTimeEvent(event);
   GetInstance()->AddNewNewsEvent(event);
   return 1;
+}
+
+// Sport traces -------------------------------------------------------------------------------------
+
+namespace {
+
+// The event's "time" as the world clock writes it.
+String TraceTime(TEventBase& event) {
+  const auto data = event.GetData();
+  const double time = data ? data->GetDouble(u"time") : 0;
+  return GetWorldTime().GetFormattedDate(time, u"d.m.y h:i");
+}
+
+// "SOCCER: " for a sport's event; empty when the sender is none.
+String SportTraceHead(TEventBase& event) {
+  const auto sport = event.GetSender().As<TNewsEventSport>();
+  return sport ? sport->name + u": " : String();
+}
+
+// "SOCCER 1. Liga: " for a league's event; empty when the sender is none.
+String LeagueTraceHead(TEventBase& event) {
+  const auto league = event.GetSender().As<TNewsEventSportLeague>();
+  if (!league) return {};
+  const auto sport = league->GetSport();
+  return (sport ? sport->name + u" " : String()) + league->name + u": ";
+}
+
+int WriteTrace(const String& head, const String& text, const std::vector<String>& lines = {}) {
+  if (head.empty()) return 0;
+  Console& console = GetConsole();
+  console.WriteLine(head + text);
+  for (const String& line : lines) console.WriteLine(u"  " + line);
+  return 1;
+}
+
+}  // namespace
+
+int TraceSportStartPlayoffs(TEventBase& event) {
+  return WriteTrace(SportTraceHead(event), u"playoffs started, " + TraceTime(event));
+}
+
+int TraceSportFinishPlayoffs(TEventBase& event) {
+  return WriteTrace(SportTraceHead(event), u"playoffs finished, " + TraceTime(event));
+}
+
+int TraceSportStartSeasonPart(TEventBase& event) {
+  const auto data = event.GetData();
+  const int32_t part = data ? data->GetInt(u"part") : 0;
+  return WriteTrace(LeagueTraceHead(event),
+                    u"season part " + IntToText(part) + u" started, " + TraceTime(event));
+}
+
+int TraceSportFinishSeason(TEventBase& event) {
+  std::vector<String> board;
+  if (const auto league = event.GetSender().As<TNewsEventSportLeague>()) {
+    int32_t position = 0;
+    for (const SportLeagueRankPtr& rank : league->GetLeaderboard(0)) {
+      ++position;
+      if (rank && rank->team)
+        board.push_back(IntToText(position) + u". " + rank->team->GetTeamName() + u": " +
+                        IntToText(rank->score));
+    }
+  }
+  return WriteTrace(LeagueTraceHead(event), u"season finished, " + TraceTime(event), board);
+}
+
+int TraceSportFinishMatchGroup(TEventBase& event) {
+  const auto data = event.GetData();
+  std::vector<String> reports;
+  if (data) {
+    for (const SportMatchPtr& match :
+         ValueForm<std::vector<SportMatchPtr>>::FromStorage(data->Get(u"matches"))) {
+      if (match) reports.push_back(match->GetReportShort(u""));
+    }
+  }
+  return WriteTrace(
+      LeagueTraceHead(event),
+      IntToText(static_cast<int32_t>(reports.size())) + u" matches finished, " + TraceTime(event), reports);
 }
 
 void InitModuleNewsProvider() {

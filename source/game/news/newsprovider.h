@@ -19,6 +19,7 @@
 #include <memory>
 #include <vector>
 
+#include "Qelt/core/eventmanager.h"
 #include "game/content/newsevent.h"
 
 class TNewsEventSportMatch;
@@ -84,5 +85,27 @@ class TNewsAgencyNewsProvider_Sport : public TNewsAgencyNewsProvider {
                                       const std::shared_ptr<TNewsEventSportSeason>& season,
                                       const std::shared_ptr<TNewsEventSport>& sport);
 };
+
+// Console traces of the sports, for a developer following a season. Nothing registers them:
+// register the ones wanted as listener functions of their events,
+//
+//   EventManager().registerListenerFunction(u"SportLeague.FinishSeason", &TraceSportFinishSeason);
+//
+// Each writes its lines to the console and returns 1 (0, writing nothing, when the sender is not a
+// sport or a league). <when> is the event's "time" as "d.m.y h:i" of the world clock, <league> the
+// league's name after its sport's:
+//
+//   "Sport.StartPlayoffs"           "SOCCER: playoffs started, <when>"
+//   "Sport.FinishPlayoffs"          "SOCCER: playoffs finished, <when>"
+//   "SportLeague.StartSeasonPart"   "SOCCER 1. Liga: season part 2 started, <when>"
+//   "SportLeague.FinishSeason"      "SOCCER 1. Liga: season finished, <when>", then the leaderboard
+//                                   over all matches, "  1. <team name>: <score>" per team
+//   "SportLeague.FinishMatchGroup"  "SOCCER 1. Liga: 2 matches finished, <when>", then
+//                                   "  <short report>" per match
+int TraceSportStartPlayoffs(TEventBase& event);
+int TraceSportFinishPlayoffs(TEventBase& event);
+int TraceSportStartSeasonPart(TEventBase& event);
+int TraceSportFinishSeason(TEventBase& event);
+int TraceSportFinishMatchGroup(TEventBase& event);
 
 void InitModuleNewsProvider();

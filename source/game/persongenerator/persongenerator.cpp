@@ -128,6 +128,10 @@ void TPersonGenerator::ProtectDataset(const std::shared_ptr<TPersonGeneratorEntr
   if (entry) ProtectName(entry->firstName, entry->lastName);
 }
 
+void TPersonGenerator::UnprotectName(StringView firstName, StringView lastName) {
+  protectedNames->Remove(Value(ProtectionKey(firstName, lastName)));
+}
+
 TPersonGenerator& TPersonGenerator::AddProvider(const std::shared_ptr<TPersonGeneratorCountry>& provider) {
   if (provider) providers->Insert(Value(ToLowerText(provider->countryCode)), Value(provider));
   _countryCodes.clear();

@@ -67,6 +67,9 @@ class TPersonGenerator : public TObject {
   virtual const std::vector<String>& GetCountryCodes();
   virtual void ProtectName(StringView firstName, StringView lastName);
   virtual void ProtectDataset(const std::shared_ptr<TPersonGeneratorEntry>& entry);
+  // Hands a protected pair back, for a reader that drops what it protected.
+  void UnprotectName(StringView firstName, StringView lastName);
+  bool IsProtected(StringView firstName, StringView lastName) const;
   // Files the provider under its lower-cased code, replacing one of the same code; null is ignored.
   virtual TPersonGenerator& AddProvider(const std::shared_ptr<TPersonGeneratorCountry>& provider);
   virtual int HasProvider(StringView countryCode) const;
@@ -74,7 +77,6 @@ class TPersonGenerator : public TObject {
   virtual std::shared_ptr<TPersonGeneratorCountry> GetProvider(StringView countryCode) const;
 
  private:
-  bool IsProtected(StringView firstName, StringView lastName) const;
   // The first pair in table order that is complete and unprotected; false when there is none.
   bool FindFreePair(const TPersonGeneratorCountry& provider, int gender, String& first, String& last) const;
 };

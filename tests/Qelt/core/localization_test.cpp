@@ -55,11 +55,15 @@ TEST_F(LocalizationTest, ASectionWithAnEmptyNameIsStillASection) {
   }
 }
 
-TEST_F(LocalizationTest, CarriageReturnLinesDoNotStartSections) {
-  auto de = AddLanguage(u"de", u"[first]\na = 1\r\n[second]\r\nb = 2\r\n");
-  EXPECT_EQ(de->Get(u"a", u"first"), u"1");  // the value is trimmed of its carriage return
-  EXPECT_EQ(de->Get(u"b", u"first"), u"2");  // "[second]\r" was no header
-  EXPECT_EQ(de->Has(u"b", u"second"), 0);
+TEST_F(LocalizationTest, WindowsLineEndsReadAsPlainOnes) {
+  const String file =
+      u"// comment\n[first]\na = 1\nsame = first\n[second]\nb = 2 \\n\nsame = second\n[]\nc =\n";
+  const auto plain = AddLanguage(u"de", file);
+  const auto windows = AddLanguage(u"en", ReplaceAll(file, u"\n", u"\r\n"));
+  EXPECT_EQ(windows->map, plain->map);
+  EXPECT_EQ(windows->Get(u"b", u"second"), u"2 \n");
+  EXPECT_EQ(windows->Has(u"b", u"first"), 0);
+  EXPECT_EQ(windows->Get(u"same"), u"first");  // the first section's text answers the plain key
 }
 
 TEST_F(LocalizationTest, CurrentLanguageWithFallback) {

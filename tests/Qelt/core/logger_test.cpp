@@ -1,8 +1,12 @@
 #include "Qelt/core/logger.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
-#include "Qelt/platform/exception.h"
+#include <filesystem>
+#include <fstream>
+
+#include "Qelt/platform/sharedstate.h"
 #include "support/seams.h"
 
 namespace {
@@ -170,16 +174,97 @@ TEST(LogFile, AddsLinesKeepsThemAndDumpsThemAgain) {
   EXPECT_EQ(*seams.files->File(u"log.app.txt"), "App Log v1.0\n");
 }
 
-TEST(LogFile, AFileThatCannotBeCreatedRaisesAtTheFirstLine) {
-  ScopedSeams seams;
-  TLogger::ResetForTests();
-  seams.files->readOnly.insert(u"locked.txt");
-  auto log = TLogFile::Create(u"T", u"locked.txt", 1);
-  try {
-    log->AddLog(u"line", 0);
-    FAIL() << "no exception";
-  } catch (const Exception& e) {
-    EXPECT_EQ(e.Message(), u"Cannot create logfile: locked.txt");
+TEST(LogFile, ALogFileThatCannotBeOpenedIsReportedOnceAndLoggingGoesOnToTheConsole) {
+  struct Case {
+    const char* label;
+    void (*spoil)(MemoryFileSystem&);
+    const char16_t* reason;
+  };
+  const Case cases[] = {
+      {"a folder of that name",
+       [](MemoryFileSystem& files) {
+         files.Delete(u"log.app.txt");
+         files.CreateFolder(u"log.app.txt");
+       },
+       u"Is a directory"},
+      {"read-only", [](MemoryFileSystem& files) { files.readOnly.insert(u"log.app.txt"); },
+       u"Permission denied"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    ScopedSeams seams;
+    InitModuleLogger();  // its first start is not what is tested
+    c.spoil(*seams.files);
+    TLogger::ResetForTests();
+    EXPECT_NO_THROW({
+      for (int i = 0; i < 3; ++i) TLogger::Log(u"f", IntToText(i), LOG_INFO);
+    });
+    EXPECT_EQ(seams.console->errorLines,
+              std::vector<String>{u"Cannot create logfile: log.app.txt (" + String(c.reason) +
+                                  u"); logging to the console only"});
+    EXPECT_EQ(seams.console->lines.size(), 3u);
+    EXPECT_EQ(TLogger::AppLog()->Strings->Count(), 3);  // still kept for a later dump
+    EXPECT_LE(seams.files->SizeOf(u"log.app.txt"), 0);  // nothing written
   }
-  EXPECT_EQ(log->Strings->Count(), 1);  // the line is still kept for a later dump
+}
+
+TEST_F(Logger, TheFileHoldsEveryLineAfterManyLines) {
+  std::string expected = "App Log v1.0\n";
+  std::string previous;  // function and label of the line before
+  for (int i = 0; i < 2000; ++i) {
+    const bool other = i % 3 == 0, warning = i % 7 == 0;
+    TLogger::Log(other ? u"Other()" : u"Same()", u"line " + IntToText(i), warning ? LOG_WARNING : LOG_INFO);
+    const std::string function = other ? "OTHER()" : "SAME()", label = warning ? "WRN     " : "INFO    ";
+    const bool repeat = function + label == previous;
+    expected += "[14:03:59] " + label + " | " + (repeat ? std::string(function.size(), ' ') : function) +
+                ": line " + std::to_string(i) + "\n";
+    previous = function + label;
+    if (i == 0 || i == 999) {
+      EXPECT_EQ(AppFile(), expected) << "after line " << i;
+    }
+  }
+  EXPECT_EQ(AppFile(), expected);
+  EXPECT_TRUE(seams.console->errorLines.empty());
+}
+
+TEST_F(Logger, AFailedWriteIsReportedOnceAndTheFileKeepsWhatWasWritten) {
+  TLogger::Log(u"f", u"one", LOG_INFO);
+  const std::string before = AppFile();  // the title and the first line
+  seams.files->LimitSize(u"log.app.txt", static_cast<int64_t>(before.size()) + 10);
+  TLogger::Log(u"f", u"two", LOG_INFO);  // fits only in part: the disk is full
+  TLogger::Log(u"f", u"three", LOG_INFO);
+  const std::string second = "[14:03:59] INFO     |  : two\n";
+  EXPECT_EQ(AppFile(), before + second.substr(0, 10));
+  EXPECT_EQ(seams.console->errorLines,
+            std::vector<String>{u"Cannot write logfile: log.app.txt (No space left on device); logging to "
+                                u"the console only"});
+  EXPECT_EQ(ConsoleLines().size(), 3u);
+  EXPECT_EQ(FileLines().size(), 3u);
+
+  seams.files->LimitSize(u"log.app.txt", -1);  // room again: a dump writes every line kept
+  TLogFile::DumpLogs();
+  TLogger::Log(u"f", u"four", LOG_INFO);
+  EXPECT_EQ(AppFile(), before + second + "[14:03:59] INFO     |  : three\n[14:03:59] INFO     |  : four\n");
+  EXPECT_EQ(seams.console->errorLines.size(), 1u);
+}
+
+TEST(LogFile, ALineIsInTheFileAsSoonAsItIsLoggedWhileTheFileStaysOpen) {
+  const auto folder =
+      std::filesystem::temp_directory_path() / ("zevra_logger_test_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  const std::filesystem::path path = folder / "real.txt";
+  auto read = [&] {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  };
+  {
+    auto log = TLogFile::Create(u"Title", FromUtf8(path.string()), 1);
+    log->AddLog(u"one", 0);
+    EXPECT_EQ(read(), "Title\none\n");
+    log->AddLog(u"two", 0);
+    EXPECT_EQ(read(), "Title\none\ntwo\n");
+    ResetSharedState();  // the end of the run closes the file
+  }
+  EXPECT_EQ(read(), "Title\none\ntwo\n");
+  std::filesystem::remove_all(folder);
 }

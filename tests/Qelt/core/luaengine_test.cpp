@@ -301,6 +301,27 @@ TEST_F(LuaEngineTest, ScriptFunctionsAreCalledByName) {
   EXPECT_EQ(lua_gettop(L), top);
 }
 
+TEST_F(LuaEngineTest, TextsCrossAsUtf8BothWays) {
+  const String text = u"Zevra \u2013 1.000 \u20AC, \U0001D11E";  // 6 + 3 + 7 + 3 + 2 + 4 bytes in UTF-8
+  probe->name = text;
+  engine->SetSource(
+      u"function Echo(s) return s end\n"
+      u"function Bytes(s) return #s end\n"
+      u"function Literal() return 'Zevra \u2013 1.000 \u20AC, \U0001D11E' end\n"
+      u"function Same(s) return tostring(s == Literal()) end\n"
+      u"function Field() return probe.name end\n"
+      u"function Call(s) return probe.Describe(1, s, nil) end\n"
+      u"function Broken() return 'a\\255b\\226\\130' end\n");
+  engine->RegisterToLua();
+  EXPECT_EQ(engine->CallLuaFunction(u"Echo", {Value(text)}).Text(), text);
+  EXPECT_EQ(engine->CallLuaFunction(u"Bytes", {Value(text)}).Text(), u"25");
+  EXPECT_EQ(engine->CallLuaFunction(u"Literal").Text(), text);
+  EXPECT_EQ(engine->CallLuaFunction(u"Same", {Value(text)}).Text(), u"true");
+  EXPECT_EQ(engine->CallLuaFunction(u"Field").Text(), text);
+  EXPECT_EQ(engine->CallLuaFunction(u"Call", {Value(text)}).Text(), u"1/" + text + u"/none");
+  EXPECT_EQ(engine->CallLuaFunction(u"Broken").Text(), u"a\uFFFDb\uFFFD");  // bytes that are no UTF-8
+}
+
 TEST_F(LuaEngineTest, ACompileErrorRunsNothingAndACorrectedSourceRuns) {
   Messages();
   auto broken = TLuaEngine::Create(u"ran = 1\nfunction Broken(");

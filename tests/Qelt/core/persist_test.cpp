@@ -268,6 +268,54 @@ TEST_F(Persist, ReadsBackValuesAndTheBackLinkAsTheSameObject) {
   EXPECT_EQ(persist.objectMap->Count(), 0) << "reading ends with Free";
 }
 
+TEST_F(Persist, EveryTextReadsBackAlsoWhereXmlHasNoCharacterForIt) {
+  struct Case {
+    String text;
+    String back;  // what reading gives
+  };
+  std::vector<Case> cases;
+  for (char16_t c = 0; c < 0x20; ++c)
+    cases.push_back({u"a" + String(1, c) + u"b", u"a" + String(1, c) + u"b"});
+  cases.push_back({u"\uFFFE", u"\uFFFE"});
+  cases.push_back({u"\uFFFF\\u0041\\", u"\uFFFF\\u0041\\"});  // escaped: the backslashes stay
+  cases.push_back({u"\\u0041 \\\\", u"\\u0041 \\\\"});        // not escaped: written as it is
+  cases.push_back({u"]]> <![CDATA[ &amp;", u"]]> <![CDATA[ &amp;"});
+  cases.push_back({u"\U0001D11E \u20AC", u"\U0001D11E \u20AC"});
+  cases.push_back({u"x\xD800y", u"x\uFFFDy"});  // unpaired surrogates have no UTF-8 form
+  cases.push_back({u"\xDC00\x0001", u"\uFFFD\x0001"});
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE("case " + std::to_string(i));
+    auto record = std::make_shared<TSavedRecord>();
+    record->name = c.text;                                 // a string field
+    record->names = {u"plain", c.text};                    // "val" elements
+    record->key = TLowerString::Create(c.text);            // a "serialized" attribute
+    record->title = std::make_shared<TLocalizedString>();  // one with its own escapes
+    record->title->Set(c.text, Value(u"de"));
+    record->list = std::make_shared<TList>();  // a "String" element
+    record->list->AddLast(Value(c.text));
+    const String text = TPersist::Serialize(Value(record));
+    auto copy = Read<TSavedRecord>(text);
+    ASSERT_TRUE(copy && copy->key && copy->title && copy->list) << ToUtf8(text);
+    EXPECT_EQ(copy->name, c.back);
+    EXPECT_EQ(copy->names, (std::vector<String>{u"plain", c.back}));
+    EXPECT_EQ(copy->key->orig, c.back);
+    EXPECT_EQ(copy->title->Get(Value(u"de")), c.back);
+    EXPECT_EQ(copy->list->First().Text(), c.back);
+    EXPECT_EQ(TPersist::DeSerialize(Value(TPersist::Serialize(Value(c.text)))).Text(), c.back);
+  }
+}
+
+TEST_F(Persist, ATextXmlCannotCarryIsWrittenEscapedAndMarked) {
+  auto node = TSavedNode::Create(1);
+  node->name = u"a\u0001b \\ c";
+  const String text = TPersist::Serialize(Value(node));
+  EXPECT_NE(text.find(u"<field name=\"name\" escaped=\"1\" type=\"string\">a\\u0001b \\\\ c</field>"),
+            String::npos)
+      << ToUtf8(text);
+  EXPECT_EQ(text.find(u"escaped", text.find(u"escaped") + 1), String::npos) << "only that element is marked";
+}
+
 TEST_F(Persist, AnObjectReachedTwiceIsWrittenOnceAndReadBackAsOne) {
   auto shared = TSavedNode::Create(5);
   auto record = std::make_shared<TSavedRecord>();

@@ -69,11 +69,14 @@ class FormTest : public WidgetTest {
     input.ReleaseKey(key);
     Frames(2);
   }
-  // Each character typed in a frame of its own.
+  // Each character typed in a frame of its own (both units of a surrogate pair in one, as the
+  // platform delivers them).
   void Type(StringView text) {
-    for (char16_t c : text) {
-      input.TypeChar(c);
+    for (int at = 0; at < static_cast<int>(text.size());) {
+      const int next = NextCharacter(text, at);
+      input.TypeText(text.substr(static_cast<std::size_t>(at), static_cast<std::size_t>(next - at)));
       Frame();
+      at = next;
     }
   }
 };

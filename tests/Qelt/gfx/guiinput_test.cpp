@@ -100,6 +100,9 @@ TEST_F(InputTest, TheMaximumLengthCutsTheValue) {
       {-1, u"", u"abc", TGUIinput::DEFAULT_MAX_LENGTH, u"abc"},
       {3, u"", u"abcd", 3, u"abc"},
       {0, u"xyz", u"", 0, u""},
+      {2, u"", u"a\U0001F600", 2, u"a\U0001F600"},  // the maximum counts a surrogate pair once
+      {1, u"", u"a\U0001F600", 1, u"a"},
+      {2, u"\U0001F600", u"\U0001F600\U0001F600", 2, u"\U0001F600\U0001F600"},
   };
   for (const Case& c : cases) {
     auto field = Field(c.initial, c.maxLength);

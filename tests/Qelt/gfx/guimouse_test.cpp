@@ -265,12 +265,20 @@ TEST_F(KeystrokeTest, EditingKeysChangeTheTextAndTheCursor) {
     const char16_t* result;
     int cursorAfter;
   };
+  // The last rows: a surrogate pair (U+1F600 is D83D DE00, U+20000 is D840 DC00) is one character
+  // for backspace, delete, left and right, and a cursor inside a pair stands before it.
+  // clang-format off
   const Case cases[] = {
       {u"abc", -1, 8, u"ab", 2},  {u"abc", 0, 8, u"abc", 0},  {u"abc", 1, 46, u"ac", 1},
       {u"abc", 3, 46, u"abc", 3}, {u"abc", 1, 127, u"ac", 1}, {u"abc", 1, 35, u"abc", 3},
       {u"abc", 2, 36, u"abc", 0}, {u"abc", 1, 37, u"abc", 0}, {u"abc", 0, 37, u"abc", 0},
       {u"abc", 2, 39, u"abc", 3}, {u"abc", 3, 39, u"abc", 3}, {u"abc", 9, 8, u"ab", 2},
+      {u"a\U0001F600", -1, 8, u"a", 1},          {u"\U0001F600b", 0, 46, u"b", 0},
+      {u"\U00020000", -1, 37, u"\U00020000", 0}, {u"\U00020000x", 0, 39, u"\U00020000x", 2},
+      {u"\U0001F600", 1, 8, u"\U0001F600", 0},   {u"a\U0001F600", 2, 46, u"a", 1},
+      {u"a\U0001F600", 3, 37, u"a\U0001F600", 1},
   };
+  // clang-format on
   for (const Case& c : cases) {
     String text = c.text;
     int cursor = c.cursor;
@@ -305,6 +313,22 @@ TEST_F(KeystrokeTest, TypedCharactersAreInsertedAtTheCursorAsTyped) {
   cursor = 0;
   Convert(text, cursor, {}, String(u"a") + char16_t(8) + char16_t(27) + char16_t(127) + u"b");
   EXPECT_EQ(text, u"ab");  // the characters of key presses are no text
+}
+
+// U+1F600 is the pair D83D DE00, U+20000 the pair D840 DC00.
+TEST_F(KeystrokeTest, TypingKeepsSurrogatePairsWhole) {
+  String text = u"\U00020000";
+  int cursor = -1;
+  Convert(text, cursor, {37});
+  Convert(text, cursor, {}, u"x");
+  EXPECT_EQ(text, u"x\U00020000");
+  text = u"ab";
+  cursor = 1;
+  Convert(text, cursor, {}, u"\U0001F600");
+  EXPECT_EQ(text, u"a\U0001F600b");
+  EXPECT_EQ(cursor, 3);
+  Convert(text, cursor, {}, u"\xD83Dz\xDE00");  // halves without their partner are no characters
+  EXPECT_EQ(text, u"a\U0001F600zb");
 }
 
 TEST_F(KeystrokeTest, ControlWithLeftAndRightJumpToWordStops) {

@@ -137,7 +137,7 @@ TEST_F(BitmapFontLoaderTest, TheDataSetsFontsLoad) {
   EXPECT_EQ(manager.baseFontBold->FStyle, FONT_BOLD | FONT_SMOOTH);
   EXPECT_EQ(manager.baseFontItalic->FStyle, FONT_ITALIC | FONT_SMOOTH);
   EXPECT_EQ(manager.baseFontSmall->FName, u"smalldefault");
-  EXPECT_TRUE(EndsWith(manager.baseFontBold->FFile, u"res/fonts/DejaVuSans-Bold.ttf"));
+  EXPECT_TRUE(EndsWith(manager.baseFontBold->FFile, u"res/fonts/DejaVuSansCondensed-Bold.ttf"));
   EXPECT_EQ(GetBitmapFont(u"default", -1, FONT_BOLD), manager.baseFontBold);
   EXPECT_TRUE(EndsWith(GetBitmapFont(u"defaultThin", -1, FONT_BOLD)->FFile,
                        u"res/fonts/DejaVuSansCondensed-Bold.ttf"));

@@ -8,6 +8,7 @@
 #include "Qelt/platform/exception.h"
 #include "Qelt/platform/recordingrenderer.h"
 #include "Qelt/platform/singleton.h"
+#include "support/logcomplaints.h"
 #include "support/seams.h"
 
 namespace {
@@ -238,6 +239,36 @@ TEST_F(ScreenTest, SubScreensAndParents) {
   child->RemoveSubScreen(grandchild);
   EXPECT_EQ(grandchild->HasParentScreen(u"root"), 0);
   EXPECT_EQ(root->GetSubScreen(u"grand"), nullptr);
+}
+
+TEST_F(ScreenTest, ACycleOfSubScreensIsRefusedAndLookupsEndOnAnyTree) {
+  auto a = AddScreen(u"a");
+  auto b = AddScreen(u"b");
+  auto c = AddScreen(u"c");
+  a->AddSubScreen(b);
+  b->AddSubScreen(c);
+  a->AddSubScreen(a);
+  c->AddSubScreen(a);  // a lies above c
+  const std::vector<String> errors = LogComplaints();
+  ASSERT_EQ(errors.size(), 2u);
+  EXPECT_TRUE(EndsWith(errors[0], u"ADDSUBSCREEN(): Screen \"a\" cannot be its own sub-screen."))
+      << ToUtf8(errors[0]);
+  EXPECT_TRUE(EndsWith(errors[1], u"Screen \"a\" cannot be a sub-screen of \"c\", which lies below it."))
+      << ToUtf8(errors[1]);
+  EXPECT_EQ(a->subScreens->Count(), 1);
+  EXPECT_EQ(c->subScreens->Count(), 0);
+  EXPECT_FALSE(a->parentScreen.lock());
+
+  // Sub-screens filled by hand into a cycle: every lookup still ends.
+  c->subScreens->Insert(Value(u"a"), Value(a));
+  a->parentScreen = c;
+  EXPECT_EQ(a->HasSubScreen(u"none"), 0);
+  EXPECT_EQ(a->HasSubScreen(u"c"), 1);
+  EXPECT_EQ(a->GetSubScreen(u"none"), nullptr);
+  EXPECT_EQ(b->GetSubScreen(u"a"), a);
+  EXPECT_EQ(c->HasParentScreen(u"none"), 0);
+  EXPECT_EQ(c->HasParentScreen(u"a"), 1);
+  c->subScreens->Clear();  // the cycle holds itself
 }
 
 TEST_F(ScreenTest, EffectProgressWaitsAndFinishes) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 
 #include "Qelt/platform/clock.h"
@@ -66,6 +67,42 @@ TEST(RealFileSystem, WorksOnATemporaryFolder) {
   EXPECT_TRUE(GetFileSystem().Delete(file));
   EXPECT_EQ(GetFileSystem().TypeOf(file), FILETYPE_NONE);
   std::filesystem::remove_all(folder);
+}
+
+TEST(RealFileSystem, GivesTheReasonOfAFailedOpenOrWrite) {
+  const auto reason = [](int code) { return FromUtf8(std::generic_category().message(code)); };
+  String error;
+  EXPECT_FALSE(GetFileSystem().Open(FromUtf8(std::filesystem::temp_directory_path().string()),
+                                    FileMode::Write, error));
+  EXPECT_EQ(error, reason(EISDIR));
+  EXPECT_FALSE(GetFileSystem().Open(u"/nonexistent-zevra/a.txt", FileMode::ReadWrite, error));
+  EXPECT_EQ(error, reason(ENOENT));
+  auto full = GetFileSystem().Open(u"/dev/full", FileMode::Write, error);
+  ASSERT_TRUE(full);
+  full->Write("line\n", 5);  // waits in the buffer: the flush finds the disk full
+  EXPECT_FALSE(full->Flush(error));
+  EXPECT_EQ(error, reason(ENOSPC));
+}
+
+TEST(MemoryFileSystem, ReportsReasonsAndAFullDisk) {
+  ScopedSeams seams;
+  seams.files->CreateFolder(u"folder");
+  seams.files->readOnly.insert(u"locked.txt");
+  String error;
+  EXPECT_FALSE(GetFileSystem().Open(u"folder", FileMode::Write, error));
+  EXPECT_EQ(error, u"Is a directory");
+  EXPECT_FALSE(GetFileSystem().Open(u"locked.txt", FileMode::Write, error));
+  EXPECT_EQ(error, u"Permission denied");
+  EXPECT_FALSE(GetFileSystem().Open(u"none.txt", FileMode::Read, error));
+  EXPECT_EQ(error, u"No such file or directory");
+  auto stream = GetFileSystem().Open(u"small.txt", FileMode::Write, error);
+  ASSERT_TRUE(stream);
+  EXPECT_TRUE(stream->Flush(error));
+  seams.files->LimitSize(u"small.txt", 3);
+  EXPECT_EQ(stream->Write("abcd", 4), 3);
+  EXPECT_FALSE(stream->Flush(error));
+  EXPECT_EQ(error, u"No space left on device");
+  EXPECT_EQ(*seams.files->File(u"small.txt"), "abc");
 }
 
 TEST(Seams, ClockConsoleAndRandomCanBeReplaced) {

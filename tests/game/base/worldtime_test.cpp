@@ -357,7 +357,7 @@ TEST_F(WorldTimeTest, RandomPartsStayInTheirRanges) {
   clock.SetTimeGone(clock.MakeTime(1985, 2, 10, 30, 0));
   const auto now = static_cast<int64_t>(clock.GetTimeGone());
   const auto midnight = static_cast<int64_t>(clock.MakeTime(0, clock.GetDay(), 0, 0, 0));
-  std::set<int64_t> hours, gameDays, months;
+  std::set<int64_t> hours;
   SeedRand(3);
   for (int i = 0; i < 300; ++i) {
     hours.insert((clock.CalcTime_HoursFromNow(1, 3) - now) / 3600);
@@ -365,16 +365,39 @@ TEST_F(WorldTimeTest, RandomPartsStayInTheirRanges) {
     ASSERT_GE(atHour - midnight, 10 * 3600);
     ASSERT_LE(atHour - midnight, 12 * 3600);
     ASSERT_EQ((atHour - midnight) % 60, 0);  // a whole minute
-    const int64_t gameDate = clock.CalcTime_ExactGameDate(1990, X, -1, X, 10, X, 30, X);
-    gameDays.insert(clock.GetDay(static_cast<double>(gameDate)) - 1990 * 12);
-    const int64_t realDate = clock.CalcTime_ExactDate(1990, X, -1, X, 15, X, 12, X, 0, X);
-    months.insert(realDate);
   }
   EXPECT_EQ(hours, (std::set<int64_t>{1, 2, 3}));
-  EXPECT_EQ(gameDays.size(), 12u);  // days 1 to 12, the last one in the next year
-  EXPECT_EQ(*gameDays.begin(), 1);
-  EXPECT_EQ(*gameDays.rbegin(), 12);
-  EXPECT_EQ(months.size(), 12u);
+
+  // "Any" parts without an end, as the code writes them (X) and as the database does (-1, -1):
+  // each is drawn over its whole range; a game date stays in its year, a real date between the
+  // first and the last date of its calendar.
+  const auto firstRealDate = static_cast<int64_t>(clock.MakeRealTime(1990, 1, 1, 0, 0, 0));
+  const auto lastRealDate = static_cast<int64_t>(clock.MakeRealTime(1990, 12, 30, 23, 59, 0));
+  for (const int32_t none : {X, -1}) {
+    SCOPED_TRACE(none);
+    const int32_t yearEnd = none == X ? X : 1990;
+    std::set<int32_t> gameDays, gameHours, gameMinutes;
+    std::set<int64_t> months;
+    for (int i = 0; i < 300; ++i) {
+      const auto gameDate =
+          static_cast<double>(clock.CalcTime_ExactGameDate(1990, yearEnd, -1, none, -1, none, -1, none));
+      ASSERT_EQ(clock.GetYear(gameDate), 1990);
+      gameDays.insert(clock.GetDayOfYear(gameDate));
+      gameHours.insert(clock.GetDayHour(gameDate));
+      gameMinutes.insert(clock.GetDayMinute(gameDate));
+      const int64_t realDate =
+          clock.CalcTime_ExactDate(1990, yearEnd, -1, none, -1, none, -1, none, -1, none);
+      ASSERT_GE(realDate, firstRealDate);
+      ASSERT_LE(realDate, lastRealDate);
+      months.insert(clock.CalcTime_ExactDate(1990, yearEnd, -1, none, 15, X, 12, X, 0, X));
+    }
+    EXPECT_EQ(gameDays, (std::set<int32_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}));
+    EXPECT_EQ(*gameHours.begin(), 0);
+    EXPECT_EQ(*gameHours.rbegin(), 23);
+    EXPECT_EQ(*gameMinutes.begin(), 0);
+    EXPECT_EQ(*gameMinutes.rbegin(), 59);
+    EXPECT_EQ(months.size(), 12u);
+  }
 }
 
 TEST_F(WorldTimeTest, ExtremeTimesGiveDefinedAnswers) {

@@ -178,6 +178,20 @@ TEST_F(ElevatorCycleTest, ACallOnTheCurrentFloorKeepsItThere) {
   EXPECT_EQ(elevator.DoorStatus, TElevator::DOOR_OPEN);
 }
 
+TEST_F(ElevatorCycleTest, AFigureAtAnIdleCabinOnItsFloorBoardsWithinOneDoorCycleAndRides) {
+  // The fixture's cabin stands on floor 8 with its door open, on its target, never having boarded.
+  ASSERT_EQ(elevator.ReadyForBoarding, 0);
+  const auto rider = MakeRider(8, 3);
+  const int atDoor = FramesUntil([&] { return rider->IsAtElevator(); });
+  ASSERT_GT(atDoor, 0);
+  const int boarded = FramesUntil([&] { return elevator.HasPassenger(rider); }, 60);
+  ASSERT_GT(boarded, 0) << "boards within a door cycle (the 1500 ms wait and the door's 480 ms)";
+  EXPECT_EQ(elevator.TargetFloor, 3);
+  EXPECT_GT(FramesUntil([&] { return !elevator.HasPassenger(rider); }), 0);
+  EXPECT_EQ(rider->GetFloor(), 3);
+  EXPECT_TRUE(elevator.FloorRouteList.empty());
+}
+
 TEST_F(ElevatorCycleTest, PassengersTakeSixPlacesAndASeventhRidesAtOffsetZero) {
   std::vector<TFigurePtr> riders;
   for (int i = 0; i < 7; ++i) {

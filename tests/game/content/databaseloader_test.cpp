@@ -42,14 +42,13 @@ TEST_F(DatabaseLoaderTest, VersionsOtherThanThreeAreLoggedAndUnreadFilesBreakNot
                    u"/a_noversion.xml\" (version 2) - version 2 is deprecated. Upgrade to V3 please."}),
             1u);
   EXPECT_EQ(Count({u"CANNOT LOAD DB \"" + dir + u"/b_version4.xml\" (version 4) - UNKNOWN VERSION."}), 1u);
-  const auto parse = Lines({u"ERR", u"Cannot parse \"" + dir + u"/c_truncated.xml\": line "});
-  ASSERT_EQ(parse.size(), 1u);
-  const auto deprecated = Lines({u"CANNOT LOAD DB \"" + dir + u"/c_truncated.xml\" (version 2)"});
-  ASSERT_EQ(deprecated.size(), 1u);
-  const auto& lines = seams.console->lines;
-  EXPECT_LT(std::find(lines.begin(), lines.end(), parse[0]),
-            std::find(lines.begin(), lines.end(), deprecated[0]))
-      << "the parser's message comes first";
+  EXPECT_EQ(Count({u"ERR", u"Cannot parse \"" + dir + u"/c_truncated.xml\": line "}), 1u);
+  EXPECT_EQ(Count({u"CANNOT LOAD DB \"" + dir + u"/c_truncated.xml\""}), 0u)
+      << "a file that does not parse says nothing about its version";
+  EXPECT_EQ(Count({u"CANNOT LOAD DB"}), 2u) << Dump();
+  loader->Load(dir + u"/missing.xml");
+  EXPECT_EQ(Count({u"ERR", u"Cannot read \"" + dir + u"/missing.xml\"."}), 1u);
+  EXPECT_EQ(Count({u"CANNOT LOAD DB"}), 2u) << "nor does a file that cannot be read";
   auto& ads = GetAdContractBaseCollection();
   EXPECT_EQ(ads.GetByGUID(u"version-none"), nullptr);
   EXPECT_EQ(ads.GetByGUID(u"version-four"), nullptr);

@@ -1,5 +1,6 @@
 // Bad database entries: each is skipped with one error line, its neighbours still load.
 
+#include <limits>
 #include <random>
 
 #include "databaseloadertest.h"
@@ -104,4 +105,88 @@ TEST_F(DatabaseLoaderTest, DeepNestingAndRandomBytesAreLoggedWithoutHarm) {
   EXPECT_EQ(Count({u"ERR", u"Cannot parse \"db/noise.xml\""}), 1u);
   EXPECT_NE(GetAdContractBaseCollection().GetByGUID(u"after"), nullptr);
   EXPECT_EQ(GetAdContractBaseCollection().GetByGUID(u"deep"), nullptr);
+}
+
+TEST_F(DatabaseLoaderTest, NumbersOutsideTheirFieldsSkipTheirItemAndNumbersInRangeLoadUnchanged) {
+  const auto ad = [](StringView guid) { return GetAdContractBaseCollection().GetByGUID(guid); };
+  struct Case {
+    const char* label;
+    const char* section;
+    // The item; its id is the label's case number.
+    const char* item;
+    const char16_t* kind;
+    // The reason of the error line, or null when the item loads and check tells its values.
+    const char16_t* reason;
+    void (*check)(const std::shared_ptr<TAdContractBase>& ad) = nullptr;
+  };
+  // clang-format off
+  const Case cases[] = {
+      {"profit beyond float", "allads", R"(<ad id="ID"><data profit="1e308" /></ad>)", u"ad",
+       u"DB: profit \"1e308\" is out of range."},
+      {"infomercial profit beyond int32", "allads", R"(<ad id="ID"><data profit="10" infomercial_profit="1e10" /></ad>)", u"ad",
+       u"DB: infomercial_profit 1e+10 is out of range."},
+      {"fixed infomercial profit beyond int32", "allads", R"(<ad id="ID"><data fix_infomercial_profit="-1e10" /></ad>)", u"ad",
+       u"DB: fix_infomercial_profit -1e+10 is out of range."},
+      {"a tenth of the profit beyond int32", "allads", R"(<ad id="ID"><data profit="1e30" /></ad>)", u"ad",
+       u"DB: infomercial_profit (a tenth of profit) 1.00000002e+29 is out of range."},
+      {"repetitions beyond uint64", "allads", R"(<ad id="ID"><data repetitions="99999999999999999999" /></ad>)", u"ad",
+       u"DB: repetitions \"99999999999999999999\" is out of range."},
+      {"repetitions one past int32", "allads", R"(<ad id="ID"><data repetitions="2147483648" /></ad>)", u"ad",
+       u"DB: repetitions \"2147483648\" is out of range."},
+      {"a yes-no number beyond int32", "allads", R"(<ad id="ID"><data fix_price="4294967296" /></ad>)", u"ad",
+       u"DB: fix_price \"4294967296\" is out of range."},
+      {"a hex pattern of 33 bits", "allads", R"(<ad id="ID"><data blocks="$1FFFFFFFF" /></ad>)", u"ad",
+       u"DB: blocks \"$1FFFFFFFF\" is out of range."},
+      {"a percent beyond float", "celebritypeople", R"(<person id="ID"><data skill="1e39" /></person>)", u"person",
+       u"DB: skill \"1e39\" is out of range."},
+      {"a modifier beyond float", "allads", R"(<ad id="ID"><modifiers><modifier name="price" value="-1e39" /></modifiers></ad>)", u"ad",
+       u"DB: <modifier> value \"-1e39\" is out of range."},
+      {"a direct integer beyond int32", "programmeroles", R"(<programmerole guid="ID" gender="-2147483649" />)", u"role",
+       u"DB: gender \"-2147483649\" is out of range."},
+      {"a sub-genre beyond int32", "allprogrammes", R"(<programme id="ID"><data subgenre="1,4294967297" /></programme>)", u"programme",
+       u"DB: genre \"4294967297\" is out of range."},
+      {"an integer range beyond int32", "scripttemplates", R"(<scripttemplate guid="ID"><price min="1" max="3000000000" /></scripttemplate>)", u"script template",
+       u"DB: max \"3000000000\" is out of range."},
+      {"the int32 ends and the float end", "allads",
+       R"(<ad id="ID"><data repetitions="2147483647" duration="-2147483648" profit="3.40282347e+38" infomercial_profit="2147483520" fix_infomercial_profit="-2147483648" blocks="$FFFFFFFF" /></ad>)",
+       u"ad", nullptr, [](const std::shared_ptr<TAdContractBase>& loaded) {
+         EXPECT_EQ(loaded->spotCount, 2147483647);
+         EXPECT_EQ(loaded->daysToFinish, -2147483647 - 1);
+         EXPECT_EQ(loaded->profitBase, std::numeric_limits<float>::max());
+         EXPECT_EQ(loaded->infomercialProfitBase, 2147483520);
+         EXPECT_EQ(loaded->fixedInfomercialProfit, -2147483647 - 1);
+         EXPECT_EQ(loaded->blocks, -1) << "a hex bit pattern reads as before";
+       }},
+      {"ordinary numbers", "allads",
+       R"(<ad id="ID"><data repetitions="4" profit="3500" fix_infomercial_profit="12.9" quality="75" /></ad>)", u"ad",
+       nullptr, [](const std::shared_ptr<TAdContractBase>& loaded) {
+         EXPECT_EQ(loaded->spotCount, 4);
+         EXPECT_EQ(loaded->infomercialProfitBase, 350);
+         EXPECT_EQ(loaded->fixedInfomercialProfit, 12);
+         EXPECT_FLOAT_EQ(loaded->quality, 0.75f);
+       }},
+  };
+  // clang-format on
+  int number = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const std::string id = "n" + std::to_string(++number);
+    std::string item = c.item;
+    item.replace(item.find("ID"), 2, id);
+    const String file =
+        UseFile("db/" + id + ".xml", std::string("<zvrdb><version value=\"3\"/><") + c.section + ">\n" +
+                                         item + "</" + c.section + "></zvrdb>");
+    loader->Load(file);
+    const auto skipped = Lines({u"ERR", u"Skipped " + String(c.kind) + u" \"" + FromUtf8(id) + u"\" of \"" +
+                                            file + u"\", line 2: "});
+    if (!c.reason) {
+      EXPECT_TRUE(skipped.empty()) << Dump();
+      ASSERT_NE(ad(FromUtf8(id)), nullptr);
+      c.check(ad(FromUtf8(id)));
+      continue;
+    }
+    ASSERT_EQ(skipped.size(), 1u) << Dump();
+    EXPECT_NE(skipped[0].find(c.reason), String::npos) << ToUtf8(skipped[0]);
+    EXPECT_EQ(ad(FromUtf8(id)), nullptr);
+  }
 }

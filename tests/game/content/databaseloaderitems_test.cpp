@@ -47,6 +47,25 @@ TEST_F(DatabaseLoaderTest, PeopleReadTheirNamesJobsAndCelebrityDetails) {
   EXPECT_EQ(star->fictional, 0);
 }
 
+TEST_F(DatabaseLoaderTest, APersonsMetadataHoldsTheOriginalNamesAndIdsItNamesAndNothingForAKnownID) {
+  const auto xml = TXmlHelper::CreateFromString(
+      u"<person id=\"p-meta\" creator=\"3\" created_by=\"zevra\" first_name_original=\"Åsa\""
+      u" last_name_original=\"\"><imdb>nm01</imdb><data tmdb=\"42\" /></person>");
+  const XmlNode node = xml->GetRootNode();
+  const auto meta = loader->LoadV3ProgrammePersonBaseMetaDataFromNode(u"p-meta", node, xml, 0);
+  EXPECT_EQ(meta->GetInt(Value(u"creator")), 3);
+  EXPECT_EQ(meta->GetString(Value(u"createdBy")), u"zevra");
+  EXPECT_EQ(meta->GetString(Value(u"first_name_original")), u"Åsa");
+  EXPECT_EQ(meta->Has(Value(u"last_name_original")), 1) << "an empty value is there, empty";
+  EXPECT_EQ(meta->GetString(Value(u"imdb")), u"nm01") << "a child element's text";
+  EXPECT_EQ(meta->GetString(Value(u"tmdb")), u"42") << "an attribute of the data child";
+  EXPECT_EQ(meta->Has(Value(u"nick_name_original")), 0);
+
+  loader->Load(UseFixture("people") + u"/database_people.xml");
+  EXPECT_EQ(loader->LoadV3ProgrammePersonBaseMetaDataFromNode(u"p-plain", node, xml, 0)->Count(), 0)
+      << "an element that extends a person has no metadata";
+}
+
 TEST_F(DatabaseLoaderTest, ACelebrityElementTurnsAnExtendedPlainPersonIntoACelebrity) {
   loader->Load(UseFixture("people") + u"/database_people.xml");
   auto& people = GetProgrammePersonBaseCollection();
@@ -72,6 +91,34 @@ TEST_F(DatabaseLoaderTest, AGeneratorNamesAPersonAndProtectsTheName) {
   EXPECT_EQ(person->fictional, 1);
   EXPECT_TRUE(
       GetPersonGenerator()->protectedNames->Contains(Value(ToLowerText(u"Kurt|" + person->lastName))));
+}
+
+TEST_F(DatabaseLoaderTest, ASkippedItemHandsTheGeneratedNamesItProtectedBack) {
+  const auto& names = *GetPersonGenerator()->protectedNames;
+  loader->Load(UseFile("db/skipped.xml", R"(<zvrdb><version value="3"/>
+    <celebritypeople>
+      <person id="c-bad-detail" generator="de,m"><details gender="x" /></person>
+      <person id="c-bad-data" generator="de,f"><data skill="high" /></person>
+    </celebritypeople>
+    <allprogrammes>
+      <programme id="prog-bad"><staff><member function="1" generator="de,m" /></staff><ratings critics="abc" /></programme>
+    </allprogrammes></zvrdb>)"));
+  EXPECT_EQ(Count({u"ERR", u"Skipped "}), 3u) << Dump();
+  EXPECT_EQ(GetProgrammePersonBase(u"c-bad-detail"), nullptr);
+  EXPECT_EQ(names.Count(), 0) << "no name pair stays taken by what was skipped";
+
+  // A name the generator held before the skipped item stays protected.
+  GetPersonGenerator()->ProtectName(u"Kurt", u"Held");
+  loader->Load(UseFile("db/held.xml", R"(<zvrdb><version value="3"/><celebritypeople>
+      <person id="c-held" generator="de,m" first_name="Kurt" last_name="Held"><details job="x" /></person>
+    </celebritypeople></zvrdb>)"));
+  EXPECT_EQ(names.Count(), 1);
+  EXPECT_TRUE(names.Contains(Value(u"kurt|held")));
+
+  loader->Load(UseFile("db/good.xml", R"(<zvrdb><version value="3"/><celebritypeople>
+      <person id="c-good" generator="de,m"><details gender="1" /></person></celebritypeople></zvrdb>)"));
+  ASSERT_NE(GetProgrammePersonBase(u"c-good"), nullptr);
+  EXPECT_EQ(names.Count(), 2) << "a person read whole keeps its name";
 }
 
 TEST_F(DatabaseLoaderTest, AGeneratorWithoutANameLeavesTheIDAsFirstName) {

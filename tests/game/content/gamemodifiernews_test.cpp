@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
+#include <string>
+#include <vector>
 
 #include "Qelt/core/random.h"
 #include "Qelt/platform/sharedstate.h"
+#include "game/content/databaseloader.h"
 #include "newstest.h"
 
 namespace {
@@ -62,24 +66,24 @@ TEST_F(GameModifierNewsTest, ATriggerReadsItsNewsTimeAndChance) {
     int32_t childIndex;
     const char16_t* guid;  // null: no trigger
     int32_t timeType;
-    std::array<int32_t, 4> timeData;
+    std::vector<int32_t> timeData;
     int32_t probability;
   };
   // clang-format off
   const Case cases[] = {
       {"defaults", DataOf({{u"news", u"news-a"}}), 0, u"news-a", 1, {8, 16, 0, 0}, 100},
       {"a rule with two values", DataOf({{u"news", u"a"}, {u"time", u"2,1,10"}, {u"probability", u"30"}}),
-       0, u"a", 2, {1, 10, -1, -1}, 30},
+       0, u"a", 2, {1, 10}, 30},
       {"a rule of -1 keeps the defaults", DataOf({{u"news", u"a"}, {u"time", u"-1,5"}}),
        0, u"a", 1, {8, 16, 0, 0}, 100},
       {"more than four values", DataOf({{u"news", u"a"}, {u"time", u"6,1990,1991,3,4,5,6"}}),
        0, u"a", 6, {1990, 1991, 3, 4}, 100},
       {"no news", DataOf({{u"time", u"1,2,3"}}), 0, nullptr, 0, {}, 0},
       {"a child's own keys", DataOf({{u"news2", u"b"}, {u"time2", u"1,1,2"}, {u"probability2", u"70"}}),
-       2, u"b", 1, {1, 2, -1, -1}, 70},
+       2, u"b", 1, {1, 2}, 70},
       {"a child falls back to the plain time",
        DataOf({{u"news1", u"b"}, {u"time", u"3,4,20"}, {u"probability", u"5"}}),
-       1, u"b", 3, {4, 20, -1, -1}, 100},
+       1, u"b", 3, {4, 20}, 100},
       {"a child never falls back to the plain news", DataOf({{u"news", u"a"}}), 1, nullptr, 0, {}, 0},
   };
   // clang-format on
@@ -98,6 +102,13 @@ TEST_F(GameModifierNewsTest, ATriggerReadsItsNewsTimeAndChance) {
     EXPECT_EQ(trigger->happenTimeData, c.timeData) << c.label;
     EXPECT_EQ(trigger->triggerProbability, c.probability) << c.label;
   }
+
+  // The rule with two values schedules in one day at 10:00 exactly.
+  const auto news = AddNews(u"a");
+  const auto twoValues = Made<Trigger>(u"TriggerNews", DataOf({{u"news", u"a"}, {u"time", u"2,1,10"}}));
+  EXPECT_EQ(twoValues->RunFunc(nullptr), 1);
+  EXPECT_EQ(news->happenedTime,
+            static_cast<int64_t>(GetWorldTime().MakeTime(0, GetWorldTime().GetDay() + 1, 10, 0, 0)));
 }
 
 TEST_F(GameModifierNewsTest, ATriggerMakesANewsOfATemplateAndSchedulesIt) {
@@ -127,6 +138,96 @@ TEST_F(GameModifierNewsTest, ATriggerSchedulesAnExistingNewsAndRunsNoEffects) {
   EXPECT_EQ(news->happenedTime, Now()) << "zero hours from now";
   EXPECT_EQ(collection.GetNewsHistory(-1), (TNewsEventCollection::NewsEvents{news}));
   EXPECT_TRUE(news->IsAvailable()) << "its own happen effect did not run";
+}
+
+TEST_F(GameModifierNewsTest, ATimeRuleSeesTheValuesTheDataGaveInTheDatabaseAndInATrigger) {
+  TWorldTime& clock = GetWorldTime();
+  clock.SetTimeGone(clock.MakeTime(1985, 2, 10, 30, 0));  // day 23822, a Tuesday
+  const int64_t now = Now();
+  constexpr int32_t X = -1000000;  // a missing begin of an exact date: far before year 0
+  auto at = [&](int32_t day, int32_t hour) {
+    return static_cast<int64_t>(clock.MakeTime(0, day, hour, 0, 0));
+  };
+  auto realDate = [&](int32_t month, int32_t day, int32_t hour, int32_t minute) {
+    return static_cast<int64_t>(clock.MakeRealTime(1990, month, day, hour, minute, 0));
+  };
+  auto gameDate = [&](int32_t day, int32_t hour, int32_t minute) {
+    return static_cast<int64_t>(clock.MakeTime(1990, day, hour, minute, 0));
+  };
+  struct Case {
+    const char16_t* time;  // the rule, then its values
+    int64_t expected;
+  };
+  // clang-format off
+  const Case cases[] = {
+      {u"1",                                    -1},
+      {u"1,5",                                  now + 5 * 3600},
+      {u"1,5,5",                                now + 5 * 3600},
+      {u"2,1",                                  -1},
+      {u"2,1,10",                               at(23823, 10)},
+      {u"2,1,1,10",                             at(23823, 10)},
+      {u"2,1,1,10,10",                          at(23823, 10)},
+      {u"3,3",                                  -1},
+      {u"3,3,20",                               at(23824, 20)},
+      {u"3,3,20,20",                            at(23824, 20)},
+      {u"4,1990",                               realDate(X, X, X, X)},
+      {u"4,1990,3",                             realDate(3, X, X, X)},
+      {u"4,1990,3,5",                           realDate(3, 5, X, X)},
+      {u"4,1990,3,5,10",                        realDate(3, 5, 10, X)},
+      {u"4,1990,3,5,10,30",                     realDate(3, 5, 10, 30)},
+      {u"5,1990",                               realDate(X, X, X, X)},
+      {u"5,1990,1990",                          realDate(X, X, X, X)},
+      {u"5,1990,1990,3",                        realDate(3, X, X, X)},
+      {u"5,1990,1990,3,3",                      realDate(3, X, X, X)},
+      {u"5,1990,1990,3,3,5",                    realDate(3, 5, X, X)},
+      {u"5,1990,1990,3,3,5,5",                  realDate(3, 5, X, X)},
+      {u"5,1990,1990,3,3,5,5,10",               realDate(3, 5, 10, X)},
+      {u"5,1990,1990,3,3,5,5,10,10",            realDate(3, 5, 10, X)},
+      // The database reads at most eight values: the minute pair is left out.
+      {u"5,1990,1990,3,3,5,5,10,10,30",         realDate(3, 5, 10, X)},
+      {u"5,1990,1990,3,3,5,5,10,10,30,30",      realDate(3, 5, 10, X)},
+      {u"6,1990",                               gameDate(X, X, X)},
+      {u"6,1990,2",                             gameDate(2, X, X)},
+      {u"6,1990,2,10",                          gameDate(2, 10, X)},
+      {u"6,1990,2,10,30",                       gameDate(2, 10, 30)},
+      {u"7,1990",                               gameDate(X, X, X)},
+      {u"7,1990,1990",                          gameDate(X, X, X)},
+      {u"7,1990,1990,5",                        gameDate(5, X, X)},
+      {u"7,1990,1990,5,5",                      gameDate(5, X, X)},
+      {u"7,1990,1990,5,5,10",                   gameDate(5, 10, X)},
+      {u"7,1990,1990,5,5,10,10",                gameDate(5, 10, X)},
+      {u"7,1990,1990,5,5,10,10,30",             gameDate(5, 10, 30)},
+      {u"7,1990,1990,5,5,10,10,30,30",          gameDate(5, 10, 30)},
+  };
+  // clang-format on
+
+  // The database: one news per case.
+  std::string xml = "<zvrdb><version value=\"3\"/><allnews>";
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    xml += "<news id=\"n" + std::to_string(i) +
+           "\"><title><en>t</en></title><data genre=\"0\" happen_time=\"" + ToUtf8(cases[i].time) +
+           "\"/></news>";
+  }
+  seams.files->SetFile(u"db/news.xml", xml + "</allnews></zvrdb>");
+  InitModuleDatabaseLoader();
+  std::make_shared<TDatabaseLoader>()->Load(u"db/news.xml");
+
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(ToUtf8(c.time));
+    const auto newsTemplate = GetNewsEventTemplateCollection().GetByGUID(u"n" + IntToText(int64_t(i)));
+    ASSERT_NE(newsTemplate, nullptr);
+    EXPECT_EQ(newsTemplate->happenTime, c.expected) << "read from the database";
+
+    // A trigger takes the rule and at most four values.
+    const String time = c.time;
+    if (std::count(time.begin(), time.end(), u',') > 4) continue;
+    const auto news = AddNews(u"target" + IntToText(int64_t(i)));
+    auto data = TData::Create();
+    data->AddString(Value(u"news"), news->GetGUID()).AddString(Value(u"time"), c.time);
+    ASSERT_EQ(Made<Trigger>(u"TriggerNews", data)->RunFunc(nullptr), 1);
+    EXPECT_EQ(news->happenedTime, c.expected) << "scheduled by a trigger";
+  }
 }
 
 TEST_F(GameModifierNewsTest, ATriggerWithAChanceSchedulesOnlyWhenTheDrawAllowsIt) {
@@ -355,7 +456,7 @@ TEST_F(GameModifierNewsTest, ACopiedTriggerKeepsItsFields) {
   ASSERT_NE(copy, nullptr);
   EXPECT_EQ(copy->triggerNewsGUID, u"a");
   EXPECT_EQ(copy->happenTimeType, 2);
-  EXPECT_EQ(copy->happenTimeData, (std::array<int32_t, 4>{1, 3, 7, 9}));
+  EXPECT_EQ(copy->happenTimeData, (std::vector<int32_t>{1, 3, 7, 9}));
   EXPECT_EQ(copy->triggerProbability, 12);
   EXPECT_NE(copy->data, trigger->data);
   EXPECT_EQ(copy->ToString(), u"TGameModifier_TriggerNews (default)");

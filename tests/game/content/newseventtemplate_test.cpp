@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <set>
 
 #include "Qelt/core/random.h"
@@ -63,18 +64,24 @@ TEST_F(NewsEventTemplateTest, KeywordsAreStoredOnceInLowerCase) {
   EXPECT_TRUE(newsTemplate->AddKeyword(u"Flood"));
   EXPECT_FALSE(newsTemplate->AddKeyword(u"FLOOD"));
   EXPECT_TRUE(newsTemplate->AddKeyword(u"Riverside"));
-  EXPECT_EQ(newsTemplate->keywords, u"flood,riverside");
+  EXPECT_TRUE(newsTemplate->AddKeyword(u"Football"));
+  EXPECT_TRUE(newsTemplate->AddKeyword(u"Ball")) << "a keyword that ends another is a keyword of its own";
+  EXPECT_TRUE(newsTemplate->AddKeyword(u"Flo")) << "and so is one that begins another";
+  EXPECT_EQ(newsTemplate->keywords, u"flood,riverside,football,ball,flo");
+  newsTemplate->keywords = u"flood,riverside,football";
   struct Case {
     const char16_t* keyword;
     bool exactMatch;
     bool expected;
   };
   const Case cases[] = {
-      {u"", false, false},        {u",", false, false},
-      {u",", true, false},        {u"FLOOD", true, true},
-      {u"river", false, true},    {u"river", true, false},
-      {u"riverside", true, true}, {u"flood,riverside", false, true},
-      {u"storm", false, false},
+      {u"", false, false},           {u",", false, false},
+      {u",", true, false},           {u"FLOOD", true, true},
+      {u"river", false, true},       {u"river", true, false},
+      {u"riverside", true, true},    {u"flood,riverside", false, true},
+      {u"storm", false, false},      {u"ball", true, false},
+      {u"ball", false, true},        {u"side", true, false},
+      {u"flood,river", true, false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(newsTemplate->HasKeyword(c.keyword, c.exactMatch), c.expected)
@@ -225,14 +232,25 @@ TEST_F(NewsEventTemplateTest, AnEmptyGenreFallsBackToCurrentAffairsOnce) {
       << "the first step and the fallback name the function; the lines between repeat it blank";
 }
 
-TEST_F(NewsEventTemplateTest, GenresWithoutAListGiveNothingAndLogNothing) {
-  AddTemplate(u"news-affairs", Genre::CURRENTAFFAIRS);
-  for (int32_t genre : {6, -2, 1000, -1000}) {
+TEST_F(NewsEventTemplateTest, GenresAboveTheLastGiveNothingAndGenresBelowMinusOneMeanAll) {
+  const auto affairs = AddTemplate(u"news-affairs", Genre::CURRENTAFFAIRS);
+  for (int32_t genre : {6, 1000, std::numeric_limits<int32_t>::max()}) {
     EXPECT_EQ(templates.GetRandomUnusedAvailableInitial(genre), nullptr) << genre;
     EXPECT_TRUE(templates.GetUnusedInitialTemplateList(genre).empty()) << genre;
     EXPECT_TRUE(templates.GetUnusedAvailableInitialTemplateList(genre).empty()) << genre;
   }
   EXPECT_TRUE(seams.console->lines.empty());
+  for (int32_t genre : {-2, -1000, std::numeric_limits<int32_t>::min()}) {
+    EXPECT_EQ(templates.GetRandomUnusedAvailableInitial(genre), affairs) << genre;
+    EXPECT_EQ(templates.GetUnusedInitialTemplateList(genre), TNewsEventTemplateCollection::Templates{affairs})
+        << genre;
+    EXPECT_EQ(templates.GetUnusedAvailableInitialTemplateList(genre),
+              TNewsEventTemplateCollection::Templates{affairs})
+        << genre;
+  }
+  // A used template comes back for such a genre as it does for -1.
+  affairs->SetUsed(u"");
+  EXPECT_EQ(templates.GetRandomUnusedAvailableInitial(-7), affairs);
 }
 
 TEST_F(NewsEventTemplateTest, AnEmptyCollectionGivesNull) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "game/content/productioncompany.h"
 #include "productiontest.h"
 
@@ -118,6 +120,29 @@ TEST_F(ProductionFocusTest, CompanyLevelsPointsFeesAndQuality) {
   fresh->SetMaxExperience(300);
   fresh->SetExperience(800);
   EXPECT_EQ(fresh->GetExperience(), 300);
+}
+
+TEST_F(ProductionFocusTest, AnyLevelIsClampedToTheLevelTablesBeforeItBecomesExperience) {
+  constexpr int32_t kMax = std::numeric_limits<int32_t>::max(), kMin = std::numeric_limits<int32_t>::min();
+  struct Case {
+    int32_t level;
+    int32_t xp, readLevel, focusPoints, fee;
+  };
+  const Case cases[] = {
+      {kMin, 0, 1, 6, 23000},       {-5, 0, 1, 6, 23000},
+      {0, 0, 1, 6, 23000},          {1, 0, 1, 6, 23000},
+      {5, 2000, 4, 20, 183000},     {20, 9500, 19, 58, 783000},
+      {21, 9500, 19, 58, 783000},   {5000000, 9500, 19, 58, 783000},
+      {kMax, 9500, 19, 58, 783000},
+  };
+  for (const Case& c : cases) {
+    auto company = MakeCompany();
+    company->SetLevel(c.level);
+    EXPECT_EQ(company->GetExperience(), c.xp) << c.level;
+    EXPECT_EQ(company->GetLevel(), c.readLevel) << c.level;
+    EXPECT_EQ(company->GetFocusPoints(), c.focusPoints) << c.level;
+    EXPECT_EQ(company->GetFee(-1), c.fee) << c.level;
+  }
 }
 
 TEST_F(ProductionFocusTest, AProgrammeIsProducedOnceWhateverItsCase) {

@@ -106,6 +106,38 @@ TEST_F(ProgrammeDataCollectionTest, OneUpdateMovesAsFarAsTheClockAllows) {
   EXPECT_EQ(cinema->state, State::RELEASED) << "at the first update after the release";
 }
 
+TEST_F(ProgrammeDataCollectionTest, TheCastIsToldOnceOnLeavingProductionWhicheverUpdatesRan) {
+  struct Case {
+    const char* what;
+    float outcome;
+    bool live;
+    std::vector<double> updateDays;  // days from now at which Update runs; the release is in 8
+    int jobsDone;
+  };
+  const Case cases[] = {
+      {"TV only, updated in production and after its release", 0, false, {0, 9}, 1},
+      {"TV only, first updated after its release", 0, false, {9}, 1},
+      {"TV only, updated in production, then twice after", 0, false, {0, 9, 10}, 1},
+      {"cinema outcome, in production, then after the cinema time", 0.5f, false, {0, 9}, 1},
+      {"live: told when its live date ends, not here", 0.5f, true, {0, 9}, 0},
+  };
+  const double start = clock().GetTimeGone();
+  for (const Case& c : cases) {
+    clock().SetTimeGone(start);
+    auto data = Programme(start + 8 * kDay);
+    data->outcome = c.outcome;
+    data->setFlag(Flag::LIVE, c.live);
+    auto actor = Person(u"Ada", u"Lovelace");
+    data->AddCast(Job(actor, JobKind::ACTOR));
+    for (double day : c.updateDays) {
+      clock().SetTimeGone(start + day * kDay);
+      data->Update();
+    }
+    EXPECT_EQ(data->state, State::RELEASED) << c.what;
+    EXPECT_EQ(actor->jobsDone, c.jobsDone) << c.what;
+  }
+}
+
 TEST_F(ProgrammeDataCollectionTest, ALiveProgrammeIsAvailableFromTenDaysAhead) {
   const double now = clock().GetTimeGone();
   EXPECT_FALSE(Live(now + 11 * kDay)->IsAvailable());

@@ -378,7 +378,16 @@ TEST_F(ScriptTest, GivingASeriesBackFreesEveryEpisodeFirstAndMayEndItsTradeabili
   EXPECT_FALSE(events.Events()[2].receiver.IsObject());
   for (const auto& script : {series, first, second}) EXPECT_EQ(script->owner, -1);
   EXPECT_FALSE(series->hasScriptFlag(Flag::TRADEABLE)) << "an episode was produced";
-  EXPECT_TRUE(first->hasScriptFlag(Flag::TRADEABLE));
+  EXPECT_FALSE(series->IsTradeable()) << "a series is traded through its episodes";
+  for (const auto& episode : {first, second}) EXPECT_FALSE(episode->IsTradeable());
+  EXPECT_TRUE(GetScriptCollection().GetAvailableScriptList().empty()) << "the vendor does not sell it again";
+
+  // Given back unproduced, a series stays on offer.
+  auto unproduced = GetScriptCollection().GenerateFromTemplate(Value(u"tmpl-series"));
+  unproduced->SetOwner(2);
+  EXPECT_TRUE(unproduced->GiveBackToScriptPool());
+  EXPECT_TRUE(unproduced->IsTradeable());
+  EXPECT_EQ(GetScriptCollection().GetAvailableScriptList(), (std::vector<ScriptPtr>{unproduced}));
 }
 
 TEST_F(ScriptTest, GivingBackFollowsThePoolFlags) {

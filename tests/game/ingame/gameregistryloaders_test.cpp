@@ -152,6 +152,27 @@ TEST_F(GameRegistryLoadersTest, RoomsAreKeyedByNameOwnerAndId) {
   });
 }
 
+TEST_F(GameRegistryLoadersTest, ARoomWithANumberBeyondInt32IsLeftOutWithOneErrorLine) {
+  seams.files->SetFile(u"rooms-range.xml", R"(<resources><rooms>
+    <room name="huge" owner="1" size="2147483648" />
+    <room name="far" owner="2"><door x="-2147483649" /></room>
+    <room name="ends" owner="3" size="2147483647" flags="-2147483648"><door doorwidth="$FFFFFFFF" /></room>
+  </rooms></resources>)");
+  ASSERT_EQ(Reader().LoadFromXML(u"rooms-range.xml", 1), 1);
+  EXPECT_EQ(Lookup(u"rooms"), u"{ends3}");
+  for (const char16_t* line : {u"Skipped room \"huge\" of \"rooms-range.xml\", line 2: size \"2147483648\" is out of range.",
+                               u"Skipped room \"far\" of \"rooms-range.xml\", line 3: x \"-2147483649\" is out of range."}) {
+    const auto lines = ConsoleLinesWith(line);
+    ASSERT_EQ(lines.size(), 1u) << ToUtf8(line);
+    EXPECT_NE(lines[0].find(u"ERR"), String::npos);
+  }
+  const auto room = GetRegistry()->Get(u"rooms").As<TMap>()->ValueForKey(Value(u"ends3")).As<TData>();
+  ASSERT_TRUE(room);
+  EXPECT_EQ(room->GetInt(u"size"), 2147483647);
+  EXPECT_EQ(room->GetInt(u"flags"), -2147483647 - 1);
+  EXPECT_EQ(room->GetInt(u"doorwidth"), -1) << "a hex bit pattern reads as before";
+}
+
 TEST_F(GameRegistryLoadersTest, NewsGenresNeedTheirAttractions) {
   ExpectEntries("newsgenres.xml", {
       {"newsgenres", u"{2|3}"},  // genre 4 has no "audienceAttractions"; an empty one is enough

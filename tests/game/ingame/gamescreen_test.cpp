@@ -9,6 +9,7 @@
 #include "game/base/gameconfig.h"
 #include "game/ingame/ingamescreenchangeeffect.h"
 #include "roomfigure.h"
+#include "support/logcomplaints.h"
 
 namespace {
 
@@ -91,6 +92,26 @@ TEST_F(GameScreenTest, BadScreenInputCreatesNothingAndRaisesNothing) {
   Raise(u"RegistryLoader.onLoadResourceFromXML", withNode, Value(std::make_shared<TRegistryLoader>()),
         Value(u"SCREENS"));
   EXPECT_TRUE(Stored(u"screen_x"));
+}
+
+TEST_F(GameScreenTest, AScreenNamedAsItsOwnParentIsRefusedWithOneError) {
+  const auto xml = TXmlHelper::CreateFromString(
+      u"<screens><screen name=\"a\" parent=\"a\"/><screen name=\"b\" parent=\"A\"/></screens>");
+  auto data = TData::Create();
+  data->Add(u"xmlNode", xml->GetRootNode());
+  Raise(u"RegistryLoader.onLoadResourceFromXML", data, Value(std::make_shared<TRegistryLoader>()),
+        Value(u"SCREENS"));
+  const auto a = Stored(u"a");
+  const auto b = Stored(u"b");
+  ASSERT_TRUE(a && b);
+  EXPECT_FALSE(a->parentScreen.lock());
+  EXPECT_EQ(b->parentScreen.lock(), a);
+  EXPECT_EQ(a->subScreens->Count(), 1);
+  const std::vector<String> errors = LogComplaints();
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find(u"Screen \"a\" cannot be its own sub-screen."), String::npos) << ToUtf8(errors[0]);
+  EXPECT_EQ(b->HasParentScreen(u"none"), 0);
+  EXPECT_EQ(a->HasSubScreen(u"none"), 0);
 }
 
 TEST_F(GameScreenTest, TheChangeEffectFollowsTheGroupsOfBothScreens) {

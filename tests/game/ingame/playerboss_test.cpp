@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <limits>
 
 #include "Qelt/core/fixturefiles.h"
 #include "Qelt/gfx/widgettesting.h"
@@ -217,6 +218,10 @@ TEST_F(PlayerBossTest, TheCollectionStoresBossesByPlayerAndMendsAMissingId) {
   EXPECT_EQ(AppLogLinesWith(u"TPLAYERBOSSCOLLECTION.GET(): Fixed broken playerID for boss #4").size(), 1u);
   EXPECT_EQ(GetBossLink().GetCreditMaximum(3), 0) << "no boss, no credit";
   GetBossLink().InformPlayerAcceptedCall(3);  // no boss: nothing
+
+  bosses.Set(std::numeric_limits<int32_t>::max(), std::make_shared<TPlayerBoss>());
+  EXPECT_EQ(bosses.GetCount(), 4) << "an id beyond the bound allocates nothing";
+  EXPECT_EQ(AppLogLinesWith(u"TPLAYERBOSSCOLLECTION.SET(): Player ID 2147483647 refused").size(), 1u);
 }
 
 TEST_F(PlayerBossTest, TheHalfCreditIsOfferedAboveFiftyThousandAndRepayingAllOnlyWithMoreMoney) {

@@ -8,6 +8,7 @@
 #include "Qelt/platform/array.h"
 #include "bosstest.h"
 #include "game/base/gamebasetest.h"
+#include "game/base/playerid.h"
 #include "game/broadcast/broadcastmaterialdefaultimpl.h"
 #include "game/broadcast/news.h"
 #include "game/broadcast/newsshow.h"
@@ -123,6 +124,8 @@ TEST_F(RizuzTest, APresentRaisesOnePlayerAndTakesAQuarterOfTheRiseFromEachOther)
   EXPECT_EQ(first->time, 77);
   EXPECT_EQ(first->present, TRizuzPresent::GetPresent(9));
   EXPECT_EQ(GetRizuz().GetPresentHistory(0), nullptr);
+  EXPECT_EQ(GetRizuz().GetPresentHistory(PLAYER_ID_LIMIT + 1), nullptr);
+  EXPECT_EQ(GetRizuz().presentHistory.size(), 1u) << "an id beyond the bound allocates nothing";
 
   GetRizuz().GivePresent(2, nullptr);
   EXPECT_EQ(GetRizuz().GetPresentHistory(2)->Count(), 0) << "no present: nothing";

@@ -38,6 +38,22 @@ class AdAgencyTest : public InGameTest, public AdAgencyWorld {
     return String(kind) + IntToText(contract->id);
   }
 
+  // The steps in refill mode 2 and then 1, each on a fresh agency (log and recorded events empty)
+  // over 40 templates that any slot may use.
+  template <class Steps>
+  void InBothModes(Steps steps) {
+    GameRules().adContractInstancesMax = 0;
+    Templates(40);
+    for (const int32_t mode : {2, 1}) {
+      SCOPED_TRACE(mode);
+      Agency().Initialize();
+      Agency().refillMode = mode;
+      TLogger::ResetForTests();
+      events.Clear();
+      steps(mode);
+    }
+  }
+
   // Fills the first normal and cheap slots with offers of their kind.
   static void Stock(int normal, int cheap) {
     for (int i = 0; i < normal; ++i) Agency().AddContract(Offer(0));
@@ -57,6 +73,13 @@ std::vector<String> SlotsOf(const AdContractPtr& contract) {
     if (Agency().listCheap[i] == contract) slots.push_back(u"cheap " + IntToText(static_cast<int32_t>(i)));
   }
   return slots;
+}
+
+// The game-object ids of the offers, null as 0.
+std::vector<int32_t> IdsOf(const std::vector<AdContractPtr>& offers) {
+  std::vector<int32_t> ids;
+  for (const auto& offer : offers) ids.push_back(offer ? offer->id : 0);
+  return ids;
 }
 
 }  // namespace
@@ -303,13 +326,24 @@ TEST_F(AdAgencyTest, ATemplateWhoseContractLeftTheGameByAnyPathIsDrawnAgain) {
 
 TEST_F(AdAgencyTest, ModeOneDrawsEachPositionThroughTheFilterOfItsLevelAndDayTime) {
   GameRules().adContractInstancesMax = 0;  // no usage limit: every template can serve every slot
-  Templates(40);
+  Templates(200);                          // 0.1 % apart: every filter finds some without widening
   Agency().refillMode = 1;
   Agency().ReFillBlocks(false, 1.0f);
+  ASSERT_TRUE(LogMessagesStartingWith(u"Adjusting").empty()) << "the filters keep their first bounds";
   std::vector<int32_t> classes;
   for (const auto& offer : Agency().listNormal) classes.push_back(offer->adAgencyClassification);
   EXPECT_EQ(classes, (std::vector<int32_t>{0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5}));
-  for (const auto& offer : Agency().listCheap) EXPECT_EQ(offer->adAgencyClassification, -1);
+  // Each offer's template lies within the audience bounds of the filter of its position.
+  for (std::size_t p = 0; p < Agency().listNormal.size(); ++p) {
+    const auto& filter = *Agency().levelFilters[static_cast<std::size_t>(classes[p])];
+    const float audience = Agency().listNormal[p]->base->minAudienceBase;
+    EXPECT_GE(audience, filter.minAudienceMin) << "position " << p;
+    EXPECT_LE(audience, filter.minAudienceMax) << "position " << p;
+  }
+  for (const auto& offer : Agency().listCheap) {
+    EXPECT_EQ(offer->adAgencyClassification, -1);
+    EXPECT_LE(offer->base->minAudienceBase, 0.005f) << "the cheap filter's bound";
+  }
   // Every new offer was announced, in slot order, owned by the vendor.
   std::vector<String> additions;
   for (const auto* slots : {&Agency().listNormal, &Agency().listCheap}) {
@@ -377,8 +411,9 @@ TEST_F(AdAgencyTest, LevelFiltersFollowYesterdaysQuotesAndImages) {
   SetDay(2);
   for (int32_t player = 1; player <= 4; ++player) SetReach(player, 1000);
   const auto yesterday = Yesterday();
-  yesterday->day = {{-1, 20}, {1, 10}, {2, 40}};  // quotes 0.02, 0.01, 0.04; players 3 and 4 0
-  yesterday->prime = {{-1, 50}, {1, 30}, {2, 90}};
+  // Four different quotes each, the worst of them neither the first player's nor zero.
+  yesterday->day = {{-1, 25}, {1, 20}, {2, 40}, {3, 10}, {4, 30}};
+  yesterday->prime = {{-1, 50}, {1, 60}, {2, 90}, {3, 30}, {4, 45}};
   Agency().refillMode = 1;
   Agency().listNormal.clear();
   Agency().listCheap.clear();
@@ -386,9 +421,9 @@ TEST_F(AdAgencyTest, LevelFiltersFollowYesterdaysQuotesAndImages) {
   struct Range {
     float min, max;
   };
-  // worst day 0, prime 0 (players 3, 4); best 0.04 and 0.09; averages 0.02 and 0.05.
-  const Range expected[] = {{0.0001f, 0.0001f}, {0.0001f, 0.0001f}, {0.006f, 0.034f},
-                            {0.015f, 0.078f},   {0.028f, 0.048f},   {0.063f, 0.108f}};
+  // Day: worst 0.01, average 0.025, best 0.04; prime: worst 0.03, average 0.05, best 0.09.
+  const Range expected[] = {{0.008f, 0.012f}, {0.024f, 0.036f}, {0.0145f, 0.0355f},
+                            {0.036f, 0.078f}, {0.028f, 0.048f}, {0.063f, 0.108f}};
   for (int i = 0; i < 6; ++i) {
     EXPECT_NEAR(Agency().levelFilters[i]->minAudienceMin, expected[i].min, 1e-6) << i;
     EXPECT_NEAR(Agency().levelFilters[i]->minAudienceMax, expected[i].max, 1e-6) << i;
@@ -514,4 +549,110 @@ TEST_F(AdAgencyTest, NoTemplatesAtAllLeaveTheSlotsEmptyAndATemplatelessContractI
   EXPECT_EQ(Agency().listNormal[0]->base->GetGUID(), u"any");
   EXPECT_EQ(GetAdContractCollection().GetByGUID(orphan->GetGUID()), nullptr);
   EXPECT_EQ(events.Count(u"adagency.removeadcontract"), 0);
+}
+
+// ---- Listeners inside the refill ----
+
+TEST_F(AdAgencyTest, ARefillAskedForByAListenerRunsAfterTheRunningOneInBothModes) {
+  InBothModes([&](int32_t mode) {
+    // Refills once, with replacing, from inside the first announcement.
+    int asked = 0;
+    std::vector<int32_t> stockSeenByTheListener;
+    const auto link = EventManager().registerListenerFunction(u"adagency.addAdContract", [&](TEventBase&) {
+      if (asked++ > 0) return 1;
+      const auto before = IdsOf(Agency().GetContractsInStock());
+      Agency().ReFillBlocks(true, 1.0f);
+      stockSeenByTheListener = IdsOf(Agency().GetContractsInStock());
+      EXPECT_EQ(stockSeenByTheListener, before) << "the refill waits: nothing changed inside the listener";
+      return 1;
+    });
+    Agency().ReFillBlocks(false, 1.0f);
+    EventManager().unregisterListenerByLink(link);
+
+    ASSERT_EQ(stockSeenByTheListener.size(), 1u);
+    // The running refill ended (its filter lines logged) before the asked one began.
+    const String start = u"RefillBlocksMode" + IntToText(mode) + u".";
+    const auto messages = LogMessages();
+    std::vector<std::size_t> starts;
+    for (std::size_t i = 0; i < messages.size(); ++i) {
+      if (messages[i] == start) starts.push_back(i);
+    }
+    ASSERT_EQ(starts.size(), 2u);
+    const String lastFilter = mode == 1 ? u"  Level 5 filter: " : u"  Level 0 filter: ";
+    EXPECT_EQ(messages[starts[1] - 1].rfind(lastFilter, 0), 0u) << "the first refill's last line";
+    EXPECT_EQ(messages.back(), lastFilter + Agency().levelFilters[mode == 1 ? 5 : 0]->ToString() +
+                                   (mode == 1 ? u" [PRIMETIME]" : u""))
+        << "the filters kept are those of the last refill";
+    // Sixteen additions, then the removals and additions of the asked refill: every slot full, each
+    // offer in stock announced once and never removed.
+    EXPECT_EQ(Agency().GetContractsInStockCount(), 16);
+    const auto announced = Announced();
+    ASSERT_GE(announced.size(), 16u);
+    for (std::size_t i = 0; i < 16; ++i) EXPECT_EQ(announced[i].rfind(u"add:", 0), 0u) << i;
+    for (const auto& offer : Agency().GetContractsInStock()) {
+      EXPECT_EQ(std::count(announced.begin(), announced.end(), Id(offer, u"add:")), 1);
+      EXPECT_EQ(std::count(announced.begin(), announced.end(), Id(offer, u"remove:")), 0);
+      EXPECT_EQ(offer->owner, 0);
+    }
+  });
+}
+
+TEST_F(AdAgencyTest, AListenerMayTakeAwayTheOfferJustAddedInBothModes) {
+  InBothModes([&](int32_t) {
+    // Takes every third offer off the shelves as soon as it is announced.
+    int added = 0;
+    std::vector<AdContractPtr> taken;
+    const auto link =
+        EventManager().registerListenerFunction(u"adagency.addAdContract", [&](TEventBase& event) {
+          if (added++ % 3 != 0) return 1;
+          const auto offer = event.GetData()->Get(u"adcontract").As<TAdContract>();
+          taken.push_back(offer);
+          EXPECT_EQ(Agency().RemoveContract(offer), 1);
+          return 1;
+        });
+    Agency().ReFillBlocks(false, 1.0f);
+    EventManager().unregisterListenerByLink(link);
+
+    EXPECT_EQ(added, 16) << "every slot was filled once; an emptied slot waits for the next refill";
+    ASSERT_EQ(taken.size(), 6u);
+    std::vector<AdContractPtr> inSlots;
+    for (const auto* slots : {&Agency().listNormal, &Agency().listCheap}) {
+      for (const auto& offer : *slots) {
+        if (offer) inSlots.push_back(offer);
+      }
+    }
+    EXPECT_EQ(IdsOf(Agency().GetContractsInStock()), IdsOf(inSlots)) << "the stock is the slots";
+    EXPECT_EQ(inSlots.size(), 10u);
+    for (const auto& offer : taken) {
+      EXPECT_FALSE(Agency().HasContract(offer));
+      EXPECT_EQ(SlotsOf(offer), std::vector<String>{});
+    }
+    // The next refill fills exactly the emptied slots.
+    events.Clear();
+    Agency().ReFillBlocks(false, 1.0f);
+    EXPECT_EQ(Agency().GetContractsInStockCount(), 16);
+    EXPECT_EQ(events.Count(u"adagency.addAdContract"), 6);
+  });
+}
+
+TEST_F(AdAgencyTest, ARefillAskedForDuringAReorderWaitsUntilEveryOfferIsBack) {
+  GameRules().adContractInstancesMax = 0;
+  Templates(40);
+  Stock(12, 4);
+  const std::vector<AdContractPtr> offers(Agency().GetContractsInStock());
+  const AdContractPtr left = offers[5];
+  Agency().RemoveContract(left);  // one empty slot for the refill
+  int asked = 0;
+  const auto link = EventManager().registerListenerFunction(u"adagency.addAdContract", [&](TEventBase&) {
+    if (asked++ == 0) Agency().ReFillBlocks(false, 1.0f);
+    return 1;
+  });
+  Agency().ResetContractOrder();
+  EventManager().unregisterListenerByLink(link);
+  for (const auto& offer : offers) {
+    if (offer == left) continue;
+    EXPECT_TRUE(Agency().HasContract(offer)) << "every offer is back on the shelves";
+    EXPECT_EQ(offer->owner, 0);
+  }
+  EXPECT_EQ(Agency().GetContractsInStockCount(), 16) << "and the refill filled the one free slot";
 }

@@ -152,14 +152,20 @@ TEST_F(ToastMessageTest, AMessageOpensLivesItsTimeClosesAndLeavesItsSpawnPoint) 
 
 TEST_F(ToastMessageTest, CloseWaitsForTheOpeningAndAnUnlimitedMessageStaysUntilClicked) {
   toasts.AddNewSpawnPoint(TRectangle::Create(100, 100, 300, 400), TVec2D::Create(0, 0), u"TOPLEFT");
-  const auto early = Message(), unlimited = Message(), shortLived = Message();
-  for (const auto& message : {early, unlimited, shortLived}) toasts.AddMessage(message, u"TOPLEFT");
+  const auto shortLived = Message(), early = Message(), unlimited = Message();
+  for (const auto& message : {shortLived, early, unlimited}) toasts.AddMessage(message, u"TOPLEFT");
   shortLived->SetLifeTime(0.125f);  // runs out while the message still opens
   EXPECT_EQ(early->Close(), 0) << "a message that is still opening does not close";
+  PayloadLog opened(u"toastmessage.onOpen");
   Step(3);
-  for (const auto& message : {early, unlimited, shortLived}) EXPECT_EQ(message->IsOpen(), 1);
+  for (const auto& message : {early, unlimited}) EXPECT_EQ(message->IsOpen(), 1);
+  EXPECT_EQ(opened.entries.size(), 3u) << "the short-lived message opened too";
+  EXPECT_EQ(shortLived->HasStatus(TToastMessage::STATUS_OPEN), 1);
+  EXPECT_EQ(shortLived->HasStatus(TToastMessage::STATUS_CHANGING), 1) << "closing as soon as it was open";
+  Step(3);
+  EXPECT_FALSE(toasts.ContainsMessage(shortLived)) << "gone once its closing is over";
   Step(200);
-  for (const auto& message : {early, unlimited, shortLived}) EXPECT_EQ(message->IsOpen(), 1) << "25 s later";
+  for (const auto& message : {early, unlimited}) EXPECT_EQ(message->IsOpen(), 1) << "25 s later";
   EXPECT_EQ(early->Close(), 1);
   Step(3);
   EXPECT_FALSE(toasts.ContainsMessage(early));
@@ -176,7 +182,6 @@ TEST_F(ToastMessageTest, CloseWaitsForTheOpeningAndAnUnlimitedMessageStaysUntilC
   EXPECT_EQ(clicks.entries[0].data->GetInt(u"mouseButton"), 1);
   EXPECT_EQ(pressSeenAfterwards, 0);
   EXPECT_FALSE(toasts.ContainsMessage(unlimited)) << "closed within the click's frames";
-  EXPECT_EQ(shortLived->IsOpen(), 1);
 }
 
 TEST_F(ToastMessageTest, MessagesFadeInAndOutInsideTheirSpawnPointsClip) {

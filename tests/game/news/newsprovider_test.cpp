@@ -8,6 +8,7 @@
 #include "game/news/newseventsportmatch.h"
 #include "game/news/newseventsportseason.h"
 #include "newsagencytest.h"
+#include "sportkinds.h"
 
 namespace {
 
@@ -206,6 +207,79 @@ TEST_F(SportNewsTest, ALoadedGameGetsMissingProvidersBackAndSixDueTimes) {
   auto loaded = std::make_shared<TNewsAgencyNewsProvider_Sport>();
   loaded->Update();
   EXPECT_EQ(TNewsAgencyNewsProvider_Sport::GetInstance(), loaded);
+}
+
+// A sport of one league of two teams that plays its season of two matches in one slot.
+class SportTraceTest : public NewsAgencyTest {
+ protected:
+  SportTraceTest() {
+    SetTime(5, 10, 0);
+    sport->name = u"TESTSPORT";
+    GetNewsEventSportCollection().Add(sport);
+    league->startOnDate = false;
+    league->Init(u"1. Liga", u"1. L", MakeSportTeams(2));
+    sport->AddLeague(league);
+  }
+
+  // The console lines written since the index.
+  std::vector<String> LinesSince(std::size_t from) const {
+    const auto& lines = seams.console->lines;
+    return std::vector<String>(lines.begin() + static_cast<std::ptrdiff_t>(from), lines.end());
+  }
+
+  std::shared_ptr<TNewsEventSport> sport = std::make_shared<TNewsEventSport>();
+  std::shared_ptr<TTestSportLeague> league = std::make_shared<TTestSportLeague>();
+};
+
+TEST_F(SportTraceTest, TheTracesWriteASeasonsPartsMatchesLeaderboardAndPlayoffsToTheConsole) {
+  SeedRand(7);
+  const std::pair<const char16_t*, int (*)(TEventBase&)> traces[] = {
+      {u"Sport.StartPlayoffs", &TraceSportStartPlayoffs},
+      {u"Sport.FinishPlayoffs", &TraceSportFinishPlayoffs},
+      {u"SportLeague.StartSeasonPart", &TraceSportStartSeasonPart},
+      {u"SportLeague.FinishSeason", &TraceSportFinishSeason},
+      {u"SportLeague.FinishMatchGroup", &TraceSportFinishMatchGroup},
+  };
+  for (const auto& [trigger, trace] : traces) EventManager().registerListenerFunction(trigger, trace);
+  sport->StartSeason(0);
+  const SportSeasonPtr season = league->currentSeason;
+  const auto matches = league->GetUpcomingMatches(0, -1);
+  ASSERT_EQ(matches.size(), 2u);
+  const int64_t matchTime = matches[0]->GetMatchTime();
+  ASSERT_EQ(matches[1]->GetMatchTime(), matchTime) << "both matches share the first slot";
+
+  const std::size_t from = seams.console->lines.size();
+  GetWorldTime().SetTimeGone(static_cast<double>(matchTime + 60));
+  sport->Update();  // the season, then the (empty) playoffs, then the next season's start
+  const TWorldTime& clock = GetWorldTime();
+  const String played = clock.GetFormattedDate(static_cast<double>(matchTime), u"d.m.y h:i");
+  const String now = clock.GetFormattedDate(-1, u"d.m.y h:i");
+  const auto board = season->data->GetLeaderboard(0);
+  ASSERT_EQ(board.size(), 2u);
+  const auto rank = [&](std::size_t i) {
+    return u"  " + IntToText(static_cast<int32_t>(i + 1)) + u". " + board[i]->team->GetTeamName() + u": " +
+           IntToText(board[i]->score);
+  };
+  EXPECT_EQ(LinesSince(from), (std::vector<String>{
+                                  u"TESTSPORT 1. Liga: season part 1 started, " + played,
+                                  u"TESTSPORT 1. Liga: season part 2 started, " + played,
+                                  u"TESTSPORT 1. Liga: 2 matches finished, " + played,
+                                  u"  " + matches[0]->GetReportShort(u""),
+                                  u"  " + matches[1]->GetReportShort(u""),
+                                  u"TESTSPORT 1. Liga: season finished, " + played,
+                                  rank(0),
+                                  rank(1),
+                                  u"TESTSPORT: playoffs started, " + now,
+                                  u"TESTSPORT: playoffs finished, " + now,
+                              }));
+  EXPECT_NE(league->currentSeason, season) << "the next season began";
+  // Another sender than a sport or a league: nothing is written.
+  const std::size_t after = seams.console->lines.size();
+  auto data = TData::Create();
+  data->AddNumber(u"part", 1);
+  EXPECT_EQ(TraceSportStartSeasonPart(*TEventSimple::Create(u"SportLeague.StartSeasonPart", data)), 0);
+  EXPECT_EQ(TraceSportStartPlayoffs(*TEventSimple::Create(u"Sport.StartPlayoffs", data, Value(league))), 0);
+  EXPECT_EQ(seams.console->lines.size(), after);
 }
 
 }  // namespace
