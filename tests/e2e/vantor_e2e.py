@@ -284,7 +284,9 @@ def clock_text(picture):
     return picture.region(90, 0, 220, 13)
 
 
-# The offer list's rows (13 apart from y 391, 12 high) at x 265, right of their text: grey by parity.
+# The offer list's rows (13 apart from y 391, 12 high, 258 wide from x 6) at x 262, right of their
+# text: grey by parity.
+OFFER_ROW_X = 262
 OFFER_ROWS_MAX = 16
 OFFER_ROW_GREYS = ((100, 100, 100), (80, 80, 80))
 PANEL_GREY = (50, 50, 50)
@@ -297,14 +299,14 @@ def row_y(index):
 def offer_rows(picture):
     """The number of offer rows from the top, each in its parity's grey, up to the panel's end."""
     count = 0
-    while count < OFFER_ROWS_MAX and near(picture.pixel(265, row_y(count)), OFFER_ROW_GREYS[count % 2]):
+    while count < OFFER_ROWS_MAX and near(picture.pixel(OFFER_ROW_X, row_y(count)), OFFER_ROW_GREYS[count % 2]):
         count += 1
     return count
 
 
 def offer_rows_end(picture, count):
     """Whether the list ends after count rows: the panel's grey below the last one."""
-    return count == OFFER_ROWS_MAX or near(picture.pixel(265, row_y(count)), PANEL_GREY)
+    return count == OFFER_ROWS_MAX or near(picture.pixel(OFFER_ROW_X, row_y(count)), PANEL_GREY)
 
 
 # The offer log's columns (added at x 271, removed at x 536): a row at its left margin, where no
@@ -551,7 +553,7 @@ def start_up(tool):
     check(room > 50, "the room is drawn", seen("%d colours" % room, picture))
     offers = offer_rows(picture)
     check(offers > 0 and offer_rows_end(picture, offers),
-          "the offer rows at x 265 in alternating greys (%d rows), then the panel" % offers,
+          "the offer rows at x %d in alternating greys (%d rows), then the panel" % (OFFER_ROW_X, offers),
           seen("no panel after them", picture))
     return picture
 
@@ -643,8 +645,8 @@ def offer_sheet_and_replace(tool):
     expect(tool.picture_until(None, "the sheet without Alt", lambda p: sheet(p) != sheet(alt.picture)),
            "releasing Alt shows the offer's own sheet")
 
-    # A press on the row changes its colour, seen at x 265 where no text is drawn.
-    row = lambda picture: picture.pixel(265, row_y(0))
+    # A press on the row changes its colour, seen right of its text.
+    row = lambda picture: picture.pixel(OFFER_ROW_X, row_y(0))
     unselected = row(tool.latest)
     tool.press()
     expect(tool.picture_until(None, "row 0 in another colour", lambda p: not near(row(p), unselected)),
