@@ -2,6 +2,11 @@
 # folders below source/ (without a CMakeLists.txt of their own) whose sources join the library, for a
 # subsystem whose types are spread over two folders that use each other. EXCLUDE names files of the
 # folder that stay out (a program's entry).
+# With ZEVRA_SHARED (the sanitizer build) the libraries are shared: each library's instrumented code
+# is on disk once instead of in every test program. Calls within a library bind at link time
+# (-Bsymbolic-functions: fewer relocations at every start, no lookup on each call; functions are
+# never compared by address across libraries) and the relocations of the sanitizers' data are
+# packed (DT_RELR) instead of taking 24 bytes each.
 function(zevra_library name)
   cmake_parse_arguments(ARG "" "" "DEPS;ALSO;EXCLUDE" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -12,7 +17,12 @@ function(zevra_library name)
     file(GLOB more CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/source/${folder}/*.cpp)
     list(APPEND sources ${more})
   endforeach()
-  add_library(${name} STATIC ${sources})
+  if(ZEVRA_SHARED)
+    add_library(${name} SHARED ${sources})
+    target_link_options(${name} PRIVATE LINKER:-Bsymbolic-functions LINKER:-z,pack-relative-relocs)
+  else()
+    add_library(${name} STATIC ${sources})
+  endif()
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/source)
   target_compile_options(${name} PRIVATE ${ZEVRA_WARNINGS})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})

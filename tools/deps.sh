@@ -11,7 +11,7 @@ build_packages=(
   libsdl2-dev libgl-dev fonts-dejavu-core fonts-dejavu-extra
 )
 test_packages=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool locales clang-format clang-14 jackd2
-  imagemagick x11-utils)
+  x11-utils stress-ng)
 
 packages=("${build_packages[@]}")
 if [[ "${1:-build}" == test ]]; then
