@@ -789,6 +789,29 @@ def hold_quote_plus(tool):
     expect(tool.turns(2, "quote-100"), "a picture after holding the quote +")
 
 
+def unwritable_log():
+    """A folder named log.app.txt in the data folder: the tool names the file it cannot write on
+    standard error once, logs to the console only, shows its window and ends with 0 on Esc."""
+    tool = start_tool("run3", prepare=lambda folder: os.mkdir(os.path.join(folder, "log.app.txt")))
+    if not tool.window:
+        tool.kill()
+        return
+    stderr = os.path.join(OUT, tool.name + ".stderr.txt")
+
+    def complaints():
+        with open(stderr, encoding="utf-8", errors="replace") as f:
+            return f.read().count("Cannot create logfile: log.app.txt")
+
+    named = poll("the log file named on standard error", complaints, lambda n: n >= 1, STARTUP, str)
+    check(named, "run3: a log.app.txt that is a folder is named on standard error", named)
+    drawn = tool.turns(2, "start")
+    check(drawn, "run3: the tool draws its frames without a log file", drawn)
+    tool.key("Escape")
+    code = tool.end()
+    check(code == 0, "run3: Esc ends the tool with exit code 0", seen("exit code %s" % code))
+    check(complaints() == 1, "run3: the log file is named once", seen("%d times" % complaints()))
+
+
 def main():
     global VANTOR, DATA, CLOSEWINDOW, OUT
     VANTOR, DATA, CLOSEWINDOW, OUT = sys.argv[1:5]
@@ -812,8 +835,9 @@ def main():
         run(CLOSEWINDOW, second.window)
     code = second.end()
     check(code == 0, "closing the window ends the tool with exit code 0", seen("exit code %s" % code))
+    unwritable_log()
     reports = []
-    for name in ("run1", "run2"):
+    for name in ("run1", "run2", "run3"):
         with open(os.path.join(OUT, name + ".stderr.txt")) as f:
             if "Sanitizer" in f.read():
                 reports.append(name + ".stderr.txt")
