@@ -14,10 +14,10 @@
 #include "game/broadcast/broadcastmanager.h"
 #include "game/broadcast/broadcastmaterialdefaultimpl.h"
 #include "game/broadcast/genredefinition.h"
-#include "game/broadcast/programmeplan.h"
 #include "game/broadcast/publicimage.h"
 #include "game/content/programmedata.h"
 #include "game/content/programmelicence.h"
+#include "game/programming/programmeplan.h"
 
 namespace {
 

@@ -24,10 +24,10 @@
 #include "game/broadcast/broadcast.h"
 #include "game/broadcast/broadcastfeedback.h"
 #include "game/broadcast/broadcastmanager.h"
-#include "game/broadcast/programme.h"
-#include "game/broadcast/programmeplan.h"
 #include "game/content/programmedata.h"
 #include "game/content/programmelicence.h"
+#include "game/programming/programme.h"
+#include "game/programming/programmeplan.h"
 
 namespace {
 

@@ -1,21 +1,15 @@
-# One static library per source folder: every .cpp in the folder belongs to it. ALSO names further
-# folders below source/ (without a CMakeLists.txt of their own) whose sources join the library, for a
-# subsystem whose types are spread over two folders that use each other. EXCLUDE names files of the
-# folder that stay out (a program's entry).
+# One static library per source folder: every .cpp in the folder belongs to it. EXCLUDE names files
+# of the folder that stay out (a program's entry).
 # With ZEVRA_SHARED (the sanitizer build) the libraries are shared: each library's instrumented code
 # is on disk once instead of in every test program. Calls within a library bind at link time
 # (-Bsymbolic-functions: fewer relocations at every start, no lookup on each call; functions are
 # never compared by address across libraries) and the relocations of the sanitizers' data are
 # packed (DT_RELR) instead of taking 24 bytes each.
 function(zevra_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS;ALSO;EXCLUDE" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;EXCLUDE" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   foreach(file IN LISTS ARG_EXCLUDE)
     list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${file})
-  endforeach()
-  foreach(folder IN LISTS ARG_ALSO)
-    file(GLOB more CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/source/${folder}/*.cpp)
-    list(APPEND sources ${more})
   endforeach()
   if(ZEVRA_SHARED)
     add_library(${name} SHARED ${sources})

@@ -8,16 +8,17 @@
 set -euo pipefail
 root=$(realpath "${1:-$(dirname "$0")/../source}")
 
-# The libraries in layer order, lowest first. Folders on one line form one library (game_content
-# is built from the programme data of content/ and the broadcast materials of broadcast/, which
-# refer to each other). A folder joins a layer with its subfolders.
+# The libraries in layer order, lowest first, one folder each. A folder joins its layer with its
+# subfolders.
 layers=(
   "Qelt/platform"                 # qelt_platform
   "Qelt/core"                     # qelt_core
   "Qelt/gfx"                      # qelt_gfx
   "game/base"                     # game_base
   "game/persongenerator"          # game_persongenerator
-  "game/content game/broadcast"   # game_content
+  "game/broadcast"                # game_broadcast
+  "game/content"                  # game_content
+  "game/programming"              # game_programming
   "game/building"                 # game_building
   "game/ingame"                   # game_ingame
   "game/news"                     # game_news
@@ -27,14 +28,12 @@ layers=(
 # Sets layer to the layer of a path below the source folder, -1 when it lies in no library folder.
 # (Plain shell without subprocesses: the check reads thousands of includes.)
 layer_of() {
-  local i folder
+  local i
   for i in "${!layers[@]}"; do
-    for folder in ${layers[$i]}; do
-      if [[ $1 == "$folder"/* ]]; then
-        layer=$i
-        return
-      fi
-    done
+    if [[ $1 == "${layers[$i]}"/* ]]; then
+      layer=$i
+      return
+    fi
   done
   layer=-1
 }

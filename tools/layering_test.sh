@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The layering check's own test, on a scratch copy of the source folder: the copy passes as it is;
 # a deliberately upward include, a file outside the library folders and an include of a higher game
-# library each fail it, naming the file; the two folders of game_content may include each other.
+# library each fail it, naming the file; the broadcast base, content and programming are layered in
+# that order.
 set -euo pipefail
 here=$(dirname "$(realpath "$0")")
 scratch=$(mktemp -d)
@@ -25,14 +26,17 @@ expect() {  # expect pass|fail <description> [text the output must contain]
 
 expect pass "the sources as they are"
 
-mkdir -p "$copy/game/content" "$copy/game/broadcast" "$copy/game/building"
-printf '#pragma once\n#include "Qelt/gfx/sprite.h"\n#include "game/broadcast/audience.h"\n' > "$copy/game/content/programme.h"
-printf '#pragma once\n#include "game/content/programme.h"\n' > "$copy/game/broadcast/audience.h"
-printf '#pragma once\n#include "game/content/programme.h"\n' > "$copy/game/building/room.h"
-expect pass "content and broadcast include each other, a higher library includes them"
+mkdir -p "$copy/game/broadcast" "$copy/game/content" "$copy/game/programming" "$copy/game/building"
+printf '#pragma once\n#include "Qelt/gfx/sprite.h"\n' > "$copy/game/broadcast/audience.h"
+printf '#pragma once\n#include "game/broadcast/audience.h"\n' > "$copy/game/content/licence.h"
+printf '#pragma once\n#include "game/content/licence.h"\n' > "$copy/game/programming/plan.h"
+printf '#pragma once\n#include "game/programming/plan.h"\n' > "$copy/game/building/room.h"
+expect pass "broadcast, content, programming and building each include the one below"
 
-printf '#include "game/building/room.h"\n' >> "$copy/game/broadcast/audience.h"
-expect fail "broadcast includes a higher game library" 'game/broadcast/audience.h:3: includes "game/building/room.h"'
+printf '#include "game/content/licence.h"\n' >> "$copy/game/broadcast/audience.h"
+expect fail "broadcast includes content" 'game/broadcast/audience.h:3: includes "game/content/licence.h"'
+printf '#pragma once\n#include "game/programming/plan.h"\n' > "$copy/game/content/licence.h"
+expect fail "content includes programming" 'game/content/licence.h:2: includes "game/programming/plan.h"'
 rm -r "$copy/game"
 
 echo '#include "Qelt/gfx/color.h"' >> "$copy/Qelt/core/data.cpp"

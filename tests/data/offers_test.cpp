@@ -5,10 +5,10 @@
 #include "datasettest.h"
 #include "game/base/worldtime.h"
 #include "game/broadcast/adcontractcollection.h"
-#include "game/broadcast/playerprogrammecollection.h"
 #include "game/broadcast/publicimage.h"
 #include "game/content/databaseloader.h"
 #include "game/ingame/roomhandler_adagency.h"
+#include "game/programming/playerprogrammecollection.h"
 #include "tool/devbroadcaststatistic.h"
 
 namespace {

@@ -54,7 +54,7 @@
 //   if (money) licence->effects->AddEntry(u"broadcastDone", money);
 //
 // Ownership: the run parameters ("source") that a modifier keeps while it waits or stays active
-// may own the group that owns the modifier; docs/ARCHITECTURE.md says who breaks that cycle.
+// may own the group that owns the modifier; docs/game.md ("Game modifiers") says who breaks it.
 #pragma once
 
 #include <cstdint>

@@ -8,11 +8,11 @@
 #include "Qelt/platform/typebuilder.h"
 #include "game/base/playerbase.h"
 #include "game/base/worldtime.h"
-#include "game/broadcast/playerprogrammecollection.h"
-#include "game/broadcast/programmeplan.h"
 #include "game/building/roomboard.h"
 #include "game/building/roomdoor.h"
 #include "game/content/programmelicencecollection.h"
+#include "game/programming/playerprogrammecollection.h"
+#include "game/programming/programmeplan.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // weather (worldweather.h) and the weather effects it switches (weathereffects.h). GetWorld() is the
 // one instance; the world screen updates it once per frame and draws it before the building.
 //
-// Setting it up (the data set's sprites are listed in docs/ARCHITECTURE.md):
+// Setting it up (the data set's sprites are listed in docs/game.md):
 //
 //   TWorld& world = GetWorld();
 //   world.Initialize();                                   // area, weather, lighting, stars

@@ -33,9 +33,6 @@
 #include "game/broadcast/broadcastfeedback.h"
 #include "game/broadcast/broadcastmanager.h"
 #include "game/broadcast/broadcastmaterial.h"
-#include "game/broadcast/news.h"
-#include "game/broadcast/programme.h"
-#include "game/broadcast/programmeplan.h"
 #include "game/broadcast/publicimage.h"
 #include "game/content/programmelicence.h"
 #include "game/ingame/ingamehelpwindow.h"
@@ -43,6 +40,9 @@
 #include "game/ingame/rizuz.h"
 #include "game/ingame/roomhandler.h"
 #include "game/ingame/toastmessage.h"
+#include "game/programming/news.h"
+#include "game/programming/programme.h"
+#include "game/programming/programmeplan.h"
 
 namespace {
 

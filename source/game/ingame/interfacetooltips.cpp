@@ -14,12 +14,12 @@
 #include "game/base/worldtime.h"
 #include "game/broadcast/advertisement.h"
 #include "game/broadcast/broadcastmanager.h"
-#include "game/broadcast/newsshow.h"
-#include "game/broadcast/programmeplan.h"
 #include "game/broadcast/publicimage.h"
 #include "game/content/programmelicence.h"
 #include "game/ingame/rizuz.h"
 #include "game/ingame/tooltipaudience.h"
+#include "game/programming/newsshow.h"
+#include "game/programming/programmeplan.h"
 
 namespace {
 

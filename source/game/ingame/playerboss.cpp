@@ -19,8 +19,8 @@
 #include "game/base/worldlinks.h"
 #include "game/base/worldtime.h"
 #include "game/broadcast/broadcastmaterial.h"
-#include "game/broadcast/programmeplan.h"
 #include "game/building/roombase.h"
+#include "game/programming/programmeplan.h"
 
 namespace {
 

@@ -15,10 +15,10 @@
 #include "game/base/gameconstants.h"
 #include "game/base/playerid.h"
 #include "game/base/worldtime.h"
-#include "game/broadcast/news.h"
-#include "game/broadcast/newsshow.h"
 #include "game/broadcast/publicimage.h"
 #include "game/content/newsevent.h"
+#include "game/programming/news.h"
+#include "game/programming/newsshow.h"
 
 namespace {
 

@@ -36,11 +36,11 @@
 #include "game/broadcast/adcontractbase.h"
 #include "game/broadcast/adcontractcollection.h"
 #include "game/broadcast/broadcaststatistic.h"
-#include "game/broadcast/playerprogrammecollection.h"
 #include "game/broadcast/publicimage.h"
 #include "game/broadcast/stationmapcollection.h"
 #include "game/ingame/datasheetskin.h"
 #include "game/ingame/guiadcontract.h"
+#include "game/programming/playerprogrammecollection.h"
 
 namespace {
 

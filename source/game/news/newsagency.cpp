@@ -17,7 +17,6 @@
 #include "game/base/playerbase.h"
 #include "game/base/worldlinks.h"
 #include "game/base/worldtime.h"
-#include "game/broadcast/playerprogrammecollection.h"
 #include "game/building/figuredelivery.h"
 #include "game/building/roombase.h"
 #include "game/content/newseventtemplate.h"
@@ -25,6 +24,7 @@
 #include "game/news/newseventsportcollection.h"
 #include "game/news/newseventsporticehockey.h"
 #include "game/news/newseventsportsoccer.h"
+#include "game/programming/playerprogrammecollection.h"
 
 namespace {
 

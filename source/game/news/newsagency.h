@@ -40,8 +40,8 @@
 #include <vector>
 
 #include "Qelt/platform/containers.h"
-#include "game/broadcast/news.h"
 #include "game/news/newsprovider.h"
+#include "game/programming/news.h"
 
 class TProgrammeLicence;
 class TProgrammeData;

@@ -10,9 +10,9 @@
 #include "Qelt/platform/drawinglayer.h"
 #include "Qelt/platform/numeric.h"
 #include "Qelt/platform/recordingrenderer.h"
+#include "datasheettest.h"
 #include "game/broadcast/adcontract.h"
 #include "game/broadcast/datasheetskinbase.h"
-#include "game/content/datasheettest.h"
 #include "stationmaptest.h"
 
 namespace {

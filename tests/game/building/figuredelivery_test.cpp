@@ -7,10 +7,10 @@
 #include "game/base/gamemodifier.h"
 #include "game/base/playerbase.h"
 #include "game/base/worldtime.h"
-#include "game/broadcast/playerprogrammecollection.h"
-#include "game/broadcast/programme.h"
-#include "game/broadcast/programmeplan.h"
 #include "game/content/programmelicencecollection.h"
+#include "game/programming/playerprogrammecollection.h"
+#include "game/programming/programme.h"
+#include "game/programming/programmeplan.h"
 #include "roomboardtest.h"
 #include "support/eventrecorder.h"
 

@@ -6,9 +6,9 @@
 #include "Qelt/gfx/inputmanager.h"
 #include "Qelt/platform/drawinglayer.h"
 #include "Qelt/platform/recordingrenderer.h"
-#include "datasheettest.h"
 #include "game/base/gameconstants.h"
 #include "game/base/playerbase.h"
+#include "game/broadcast/datasheettest.h"
 #include "licencetest.h"
 
 namespace {

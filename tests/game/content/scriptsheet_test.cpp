@@ -4,8 +4,8 @@
 
 #include "Qelt/platform/drawinglayer.h"
 #include "Qelt/platform/recordingrenderer.h"
-#include "datasheettest.h"
 #include "game/base/playerbase.h"
+#include "game/broadcast/datasheettest.h"
 #include "scripttest.h"
 
 namespace {

@@ -16,9 +16,9 @@
 #include "game/broadcast/adcontractbase.h"
 #include "game/broadcast/adcontractcollection.h"
 #include "game/broadcast/broadcaststatistic.h"
-#include "game/broadcast/playerprogrammecollection.h"
 #include "game/broadcast/stationmapcollection.h"
 #include "game/ingame/roomhandler_adagency.h"
+#include "game/programming/playerprogrammecollection.h"
 
 // An audience whose total a test sets.
 class TTotalAudience : public TAudience {

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "game/base/gameconfig.h"
-#include "game/broadcast/programme.h"
 #include "game/broadcast/publicimage.h"
 #include "game/content/programmelicencecollection.h"
 #include "game/ingame/ingamehelpwindow.h"
 #include "game/ingame/rizuz.h"
 #include "game/ingame/toastmessage.h"
+#include "game/programming/programme.h"
 #include "paneltest.h"
 #include "roomfigure.h"
 

@@ -7,10 +7,10 @@
 #include "game/base/player.h"
 #include "game/base/playerfinance.h"
 #include "game/broadcast/advertisement.h"
-#include "game/broadcast/newsshow.h"
-#include "game/broadcast/programmeplantest.h"
 #include "game/ingame/rizuz.h"
 #include "game/ingame/tooltipaudience.h"
+#include "game/programming/newsshow.h"
+#include "game/programming/programmeplantest.h"
 #include "support/language.h"
 
 namespace {

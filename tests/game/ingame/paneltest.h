@@ -16,11 +16,11 @@
 #include "game/broadcast/broadcast.h"
 #include "game/broadcast/broadcastfeedback.h"
 #include "game/broadcast/broadcastmanager.h"
-#include "game/broadcast/programmeplan.h"
-#include "game/broadcast/programmeplantest.h"
 #include "game/content/programmedata.h"
 #include "game/content/programmelicence.h"
 #include "game/ingame/ingameinterface.h"
+#include "game/programming/programmeplan.h"
+#include "game/programming/programmeplantest.h"
 #include "interfacetest.h"
 
 class PanelTest : public InterfaceTest {

@@ -12,7 +12,7 @@
 #include "game/base/worldlinks.h"
 #include "game/broadcast/adcontract.h"
 #include "game/broadcast/advertisement.h"
-#include "game/broadcast/programmeplan.h"
+#include "game/programming/programmeplan.h"
 #include "roomfigure.h"
 #include "support/fieldcopy.h"
 

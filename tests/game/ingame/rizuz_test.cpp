@@ -10,10 +10,10 @@
 #include "game/base/gamebasetest.h"
 #include "game/base/playerid.h"
 #include "game/broadcast/broadcastmaterialdefaultimpl.h"
-#include "game/broadcast/news.h"
-#include "game/broadcast/newsshow.h"
 #include "game/broadcast/publicimage.h"
 #include "game/content/newsevent.h"
+#include "game/programming/news.h"
+#include "game/programming/newsshow.h"
 
 namespace {
 

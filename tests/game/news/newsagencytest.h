@@ -9,7 +9,6 @@
 
 #include "Qelt/core/localization.h"
 #include "game/base/player.h"
-#include "game/broadcast/playerprogrammecollection.h"
 #include "game/content/newstest.h"
 #include "game/content/programmedata.h"
 #include "game/content/programmelicencecollection.h"
@@ -17,6 +16,7 @@
 #include "game/news/newseventsportcollection.h"
 #include "game/news/newseventsportleague.h"
 #include "game/news/newseventsportmatch.h"
+#include "game/programming/playerprogrammecollection.h"
 
 // A match with fixed report texts.
 class ReportMatch : public TNewsEventSportMatch {

@@ -4,8 +4,8 @@
 #include <fstream>
 
 #include "Qelt/core/registry.h"
-#include "game/broadcast/playerprogrammecollection.h"
 #include "game/broadcast/publicimage.h"
+#include "game/programming/playerprogrammecollection.h"
 #include "programmeplantest.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "game/broadcast/news.h"
+#include "game/programming/news.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "game/base/playerfinance.h"
-#include "game/broadcast/news.h"
-#include "game/broadcast/newsshow.h"
-#include "game/broadcast/playerprogrammecollection.h"
 #include "game/broadcast/stationmapcollection.h"
+#include "game/programming/news.h"
+#include "game/programming/newsshow.h"
+#include "game/programming/playerprogrammecollection.h"
 #include "programmecollectiontest.h"
 #include "programmeplantest.h"
 

@@ -1,11 +1,11 @@
-#include "game/broadcast/newsshow.h"
+#include "game/programming/newsshow.h"
 
 #include <gtest/gtest.h>
 
 #include "Qelt/gfx/functions.h"
 #include "game/base/worldtime.h"
-#include "game/broadcast/news.h"
 #include "game/broadcast/popularity.h"
+#include "game/programming/news.h"
 #include "programmecollectiontest.h"
 
 namespace {

@@ -8,9 +8,9 @@
 #include "game/broadcast/broadcastmanager.h"
 #include "game/broadcast/broadcastmaterial.h"
 #include "game/broadcast/broadcaststatistic.h"
-#include "game/broadcast/playerprogrammecollection.h"
-#include "game/broadcast/programmeplan.h"
 #include "game/content/programmelicence.h"
+#include "game/programming/playerprogrammecollection.h"
+#include "game/programming/programmeplan.h"
 
 namespace {
 

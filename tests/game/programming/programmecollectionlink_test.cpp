@@ -2,13 +2,13 @@
 // broadcast link.
 #include <gtest/gtest.h>
 
-#include "broadcasttest.h"
 #include "game/base/player.h"
 #include "game/base/worldlinks.h"
-#include "game/broadcast/news.h"
-#include "game/broadcast/newsshow.h"
-#include "game/broadcast/playerprogrammecollection.h"
+#include "game/broadcast/broadcasttest.h"
 #include "game/content/programmelicencecollection.h"
+#include "game/programming/news.h"
+#include "game/programming/newsshow.h"
+#include "game/programming/playerprogrammecollection.h"
 
 namespace {
 

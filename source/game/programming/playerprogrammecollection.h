@@ -40,10 +40,10 @@
 #include "game/base/gameobject.h"
 #include "game/broadcast/adcontract.h"
 #include "game/broadcast/broadcastmaterial.h"
-#include "game/broadcast/news.h"
 #include "game/content/productionconcept.h"
 #include "game/content/programmelicence.h"
 #include "game/content/script.h"
+#include "game/programming/news.h"
 
 class TEventBase;
 class TProductionConceptFilter;

@@ -1,4 +1,4 @@
-#include "game/broadcast/playerprogrammecollection.h"
+#include "game/programming/playerprogrammecollection.h"
 
 #include <algorithm>
 
@@ -16,11 +16,11 @@
 #include "game/base/worldlinks.h"
 #include "game/broadcast/adcontractcollection.h"
 #include "game/broadcast/advertisement.h"
-#include "game/broadcast/newsshow.h"
-#include "game/broadcast/programme.h"
 #include "game/broadcast/stationmap.h"
 #include "game/content/productionconceptcollection.h"
 #include "game/content/programmelicencefilter.h"
+#include "game/programming/newsshow.h"
+#include "game/programming/programme.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "game/broadcast/playerprogrammecollection.h"
+#include "game/programming/playerprogrammecollection.h"
 
 #include <gtest/gtest.h>
 

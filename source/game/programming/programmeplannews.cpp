@@ -2,11 +2,11 @@
 #include "game/base/gameconstants.h"
 #include "game/base/worldtime.h"
 #include "game/broadcast/broadcastmaterial.h"
-#include "game/broadcast/news.h"
-#include "game/broadcast/newsshow.h"
-#include "game/broadcast/playerprogrammecollection.h"
-#include "game/broadcast/programmeplan.h"
 #include "game/content/newsevent.h"
+#include "game/programming/news.h"
+#include "game/programming/newsshow.h"
+#include "game/programming/playerprogrammecollection.h"
+#include "game/programming/programmeplan.h"
 
 namespace {
 

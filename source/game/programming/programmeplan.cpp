@@ -1,4 +1,4 @@
-#include "game/broadcast/programmeplan.h"
+#include "game/programming/programmeplan.h"
 
 #include <algorithm>
 
@@ -16,11 +16,11 @@
 #include "game/broadcast/broadcastmanager.h"
 #include "game/broadcast/broadcastmaterial.h"
 #include "game/broadcast/broadcaststatistic.h"
-#include "game/broadcast/news.h"
-#include "game/broadcast/newsshow.h"
-#include "game/broadcast/playerprogrammecollection.h"
-#include "game/broadcast/programmeplaninformationprovider.h"
 #include "game/content/programmelicence.h"
+#include "game/programming/news.h"
+#include "game/programming/newsshow.h"
+#include "game/programming/playerprogrammecollection.h"
+#include "game/programming/programmeplaninformationprovider.h"
 
 namespace {
 

@@ -8,14 +8,14 @@
 #include <functional>
 #include <limits>
 
-#include "broadcasthourtest.h"
 #include "game/base/gamebase.h"
 #include "game/base/playerbase.h"
 #include "game/base/playerfinancehistory.h"
+#include "game/broadcast/broadcasthourtest.h"
 #include "game/broadcast/broadcaststatistic.h"
-#include "game/broadcast/playerprogrammecollection.h"
-#include "game/broadcast/programmeplan.h"
 #include "game/content/programmelicence.h"
+#include "game/programming/playerprogrammecollection.h"
+#include "game/programming/programmeplan.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "game/broadcast/audienceresult.h"
 #include "game/broadcast/broadcastmanager.h"
 #include "game/broadcast/broadcastmaterial.h"
-#include "game/broadcast/programmeplan.h"
+#include "game/programming/programmeplan.h"
 
 namespace {
 

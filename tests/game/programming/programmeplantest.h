@@ -8,14 +8,14 @@
 #include <vector>
 
 #include "Qelt/platform/singleton.h"
-#include "broadcasttest.h"
 #include "game/base/gameinformation.h"
 #include "game/broadcast/adcontract.h"
 #include "game/broadcast/broadcastmaterialdefaultimpl.h"
-#include "game/broadcast/programmeplan.h"
-#include "game/broadcast/programmeplaninformationprovider.h"
+#include "game/broadcast/broadcasttest.h"
 #include "game/content/programmedata.h"
 #include "game/content/programmelicence.h"
+#include "game/programming/programmeplan.h"
+#include "game/programming/programmeplaninformationprovider.h"
 #include "support/eventrecorder.h"
 
 // A programme (source: a licence) or an advertisement (source: a contract) that writes each

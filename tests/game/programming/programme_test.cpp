@@ -1,4 +1,4 @@
-#include "game/broadcast/programme.h"
+#include "game/programming/programme.h"
 
 #include <gtest/gtest.h>
 

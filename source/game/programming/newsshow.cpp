@@ -1,4 +1,4 @@
-#include "game/broadcast/newsshow.h"
+#include "game/programming/newsshow.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,8 +12,8 @@
 #include "game/broadcast/audienceresult.h"
 #include "game/broadcast/broadcast.h"
 #include "game/broadcast/broadcastmanager.h"
-#include "game/broadcast/news.h"
 #include "game/broadcast/popularity.h"
+#include "game/programming/news.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "game/broadcast/programmeplaninformationprovider.h"
+#include "game/programming/programmeplaninformationprovider.h"
 
 #include <algorithm>
 
@@ -11,9 +11,9 @@
 #include "game/base/worldtime.h"
 #include "game/broadcast/audienceresult.h"
 #include "game/broadcast/broadcastmaterial.h"
-#include "game/broadcast/programmeplan.h"
 #include "game/content/programmedata.h"
 #include "game/content/programmelicence.h"
+#include "game/programming/programmeplan.h"
 
 namespace {
 
