@@ -23,7 +23,7 @@
 #include "game/broadcast/adcontractbase.h"
 #include "game/broadcast/adcontractbasefilter.h"
 #include "game/broadcast/adcontractcollection.h"
-#include "game/ingame/roomhandler_adagency.h"
+#include "game/ingame/adagencystock.h"
 #include "tempfolder.h"
 
 namespace {
@@ -37,18 +37,18 @@ void Quiet(bool toFile) {
   TLogger::setLogMode(toFile ? LOG_ALL : 0);
 }
 
-// A fresh agency over the templates made by make(i), in mode 1, with no usage limit (so every
+// A fresh stock over the templates made by make(i), in mode 1, with no usage limit (so every
 // template serves every refill).
 template <class Make>
-RoomHandler_AdAgency& Agency(int count, Make make, int32_t days) {
-  InitModuleRoomHandlerAdAgency();
+TAdAgencyStock& Agency(int count, Make make, int32_t days) {
+  InitModuleAdAgencyStock();
   InstanceSlot<TAdContractBaseCollection>::ResetForTests();
   InstanceSlot<TAdContractCollection>::ResetForTests();
   for (int i = 0; i < count; ++i) GetAdContractBaseCollection().Add(make(i));
   GameRules().adContractInstancesMax = 0;
   TWorldTime& clock = GetWorldTime();
   clock.SetTimeGone(clock.MakeTime(0, clock.GetStartDay() + days, 10, 0, 0));
-  auto& agency = GetRoomHandler_AdAgency();
+  TAdAgencyStock& agency = GetAdAgencyStock();
   agency.Initialize();
   agency.refillMode = 1;
   SeedRand(1);

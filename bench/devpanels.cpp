@@ -20,7 +20,7 @@
 #include "game/broadcast/publicimage.h"
 #include "game/broadcast/stationmap.h"
 #include "game/broadcast/stationmapcollection.h"
-#include "game/ingame/roomhandler_adagency.h"
+#include "game/ingame/adagencystock.h"
 #include "tool/devbroadcaststatistic.h"
 
 namespace {
@@ -61,11 +61,11 @@ void BM_DevPanelsFrame(benchmark::State& state) {
     TPublicImage::Create(player);
   }
   TDevDailyBroadcastStatistic::Initialize();
-  GetRoomHandler_AdAgency().Initialize();
+  GetAdAgencyStock().Initialize();
   CreateDevPanels();
   for (int index = 0; index < 16; ++index) {
     const auto offer = Offer(200 + index);
-    GetRoomHandler_AdAgency().AddContract(offer);
+    GetAdAgencyStock().AddContract(offer);
     if (index % 2 == 0)
       DevPanels().devPanelAdAgencyOffer->selectedGUIDs->Insert(Value(offer->GetGUID()), Value(u"1"));
   }

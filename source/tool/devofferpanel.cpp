@@ -9,7 +9,7 @@
 #include "Qelt/platform/sharedstate.h"
 #include "Qelt/platform/typebuilder.h"
 #include "game/broadcast/adcontractcollection.h"
-#include "game/ingame/roomhandler_adagency.h"
+#include "game/ingame/adagencystock.h"
 #include "tool/devofferrow.h"
 
 namespace {
@@ -55,8 +55,9 @@ int TDevPanel_AdAgencyOffer::onChangeAdAgencyOffer(TEventBase&) {
 
 std::shared_ptr<TList> TDevPanel_AdAgencyOffer::GetSortedContracts() {
   if (sortedContracts) return sortedContracts;
-  std::vector<AdContractPtr> stock = GetRoomHandler_AdAgency().GetContractsInStock();
-  RoomHandler_AdAgency::SortContracts(&stock, -1);
+  TAdAgencyStock& agency = GetAdAgencyStock();
+  std::vector<AdContractPtr> stock = agency.GetContractsInStock();
+  agency.SortContracts(&stock, -1);
   sortedContracts = std::make_shared<TList>();
   for (const auto& contract : stock) sortedContracts->AddLast(contract);
   return sortedContracts;
@@ -64,7 +65,7 @@ std::shared_ptr<TList> TDevPanel_AdAgencyOffer::GetSortedContracts() {
 
 void TDevPanel_AdAgencyOffer::ReplaceContracts() {
   TEventSimple::Create(u"TDevPanel_AdAgencyOffer.replaceContracts", nullptr, Value(Self()))->Trigger();
-  auto& agency = GetRoomHandler_AdAgency();
+  TAdAgencyStock& agency = GetAdAgencyStock();
   const bool selected = !selectedGUIDs->IsEmpty();
   std::vector<Value> guids;
   for (const auto& [guid, mark] : *selectedGUIDs) guids.push_back(guid);
@@ -149,7 +150,7 @@ void TDevPanel_AdAgencyOffer::Render(float x, float y, const std::shared_ptr<con
 void InitModuleDevOfferPanel() {
   ZEVRA_INIT_ONCE();
   InitModuleDevPanel();
-  InitModuleRoomHandlerAdAgency();
+  InitModuleAdAgencyStock();
   InitModuleAdContractCollection();
   using O = TDevPanel_AdAgencyOffer;
   RegisterType<O>()

@@ -17,8 +17,8 @@
 #include "game/base/gameconstants.h"
 #include "game/base/worldtime.h"
 #include "game/broadcast/adcontract.h"
+#include "game/ingame/adagencystock.h"
 #include "game/ingame/gamescreen.h"
-#include "game/ingame/roomhandler_adagency.h"
 #include "tool/devpanels.h"
 #include "tool/toolstartup.h"
 
@@ -59,12 +59,12 @@ void DrawStatusTexts(const DevToolState& tool) {
 void RefreshOffers() {
   DevToolState& tool = DevTool();
   DevPanels().devPanelAdAgencyOfferLog->Reset();
-  RoomHandler_AdAgency& agency = GetRoomHandler_AdAgency();
-  agency.refillMode = tool.refillModeIndex + 1;
-  agency.ReFillBlocks(true, 1.0f);
-  // The stock is the handler's cache of the shelves: sorting a copy leaves its positions alone.
-  auto stock = agency.GetContractsInStock();
-  RoomHandler_AdAgency::SortContracts(&stock, -1);
+  TAdAgencyStock& stock = GetAdAgencyStock();
+  stock.refillMode = tool.refillModeIndex + 1;
+  stock.ReFillBlocks(true, 1.0f);
+  // The offers are the stock's cache of the shelves: sorting a copy leaves its positions alone.
+  auto offers = stock.GetContractsInStock();
+  stock.SortContracts(&offers, -1);
   tool.refreshRequested = false;
 }
 

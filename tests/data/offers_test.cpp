@@ -7,6 +7,7 @@
 #include "game/broadcast/adcontractcollection.h"
 #include "game/broadcast/publicimage.h"
 #include "game/content/databaseloader.h"
+#include "game/ingame/adagencystock.h"
 #include "game/ingame/roomhandler_adagency.h"
 #include "game/programming/playerprogrammecollection.h"
 #include "tool/devbroadcaststatistic.h"
@@ -25,7 +26,7 @@ class DataSetOffersTest : public DataSetTest {
 
   // The tool's world after start-up: the clock at the first second of 1985, four channels with an
   // antenna at the capital and a public image each, the synthetic statistics, the agency set up.
-  RoomHandler_AdAgency& ToolWorld() {
+  TAdAgencyStock& ToolWorld() {
     LoadConfiguration();
     LoadDatabase();
     LoadMap();
@@ -45,9 +46,8 @@ class DataSetOffersTest : public DataSetTest {
     InstanceSlot<TDailyBroadcastStatisticCollection>::Set(
         std::make_shared<TDevDailyBroadcastStatisticCollection>());
     SeedRand(49);
-    auto& agency = GetRoomHandler_AdAgency();
-    agency.Initialize();
-    return agency;
+    GetRoomHandler_AdAgency().Initialize();
+    return GetAdAgencyStock();
   }
 
   static std::vector<String> LogLinesWith(StringView text) {

@@ -19,7 +19,7 @@ class DevOfferPanelTest : public DevPanelTest, public AdAgencyWorld {
 
   DevOfferPanelTest() {
     InitModuleDevOfferPanel();
-    Agency().Initialize();
+    Stock().Initialize();
     panel = TDevPanel_AdAgencyOffer::Create();
     panel->SetPosition(5, 390);
     panel->SetSize(260, 208);
@@ -61,19 +61,19 @@ class DevOfferPanelTest : public DevPanelTest, public AdAgencyWorld {
 
 TEST_F(DevOfferPanelTest, ThePanelListsTheStockSortedAndDropsItsCacheOnEveryChange) {
   const auto large = Offer(Template(u"large", 0.09f)), small = Offer(Template(u"small", 0.01f));
-  Agency().AddContract(large);
-  Agency().AddContract(small);
+  Stock().AddContract(large);
+  Stock().AddContract(small);
   const auto sorted = panel->GetSortedContracts();
   ASSERT_EQ(sorted->Count(), 2);
   EXPECT_EQ(Row(0), small);
   EXPECT_EQ(panel->GetSortedContracts(), sorted) << "kept";
-  Agency().RemoveContract(small);
+  Stock().RemoveContract(small);
   EXPECT_EQ(panel->sortedContracts, nullptr);
   EXPECT_EQ(panel->GetSortedContracts()->Count(), 1);
 }
 
 TEST_F(DevOfferPanelTest, APressOnARowSelectsItAndASecondDeselectsIt) {
-  for (int i = 0; i < 3; ++i) Agency().AddContract(Offer());
+  for (int i = 0; i < 3; ++i) Stock().AddContract(Offer());
   const String guid = Row(1)->GetGUID();
   PressRow(1);
   EXPECT_EQ(panel->mouseOverAd, Row(1));
@@ -88,31 +88,31 @@ TEST_F(DevOfferPanelTest, APressOnARowSelectsItAndASecondDeselectsIt) {
 
 TEST_F(DevOfferPanelTest, ReplacingWithNothingSelectedResetsTheLogButRefillsNothing) {
   Templates(20);
-  Agency().AddContract(Offer());
+  Stock().AddContract(Offer());
   events.Clear();
   ClickReplace();
   EXPECT_EQ(Count(u"TDevPanel_AdAgencyOffer.replaceContracts"), 1);
   EXPECT_EQ(Count(u"adagency.addAdContract"), 0);
-  EXPECT_EQ(Agency().GetContractsInStockCount(), 1);
+  EXPECT_EQ(Stock().GetContractsInStockCount(), 1);
 }
 
 TEST_F(DevOfferPanelTest, AReplacedOfferLeavesTheGameAndItsTemplateCanBeOfferedAgain) {
   GameRules().adContractInstancesMax = 1;
   const auto base = Template(u"only", 0.02f);
   const auto offer = Offer(base);
-  Agency().AddContract(offer);
-  for (int i = 1; i < 16; ++i) Agency().AddContract(Offer(i < 12 ? 0 : -1));
+  Stock().AddContract(offer);
+  for (int i = 1; i < 16; ++i) Stock().AddContract(Offer(i < 12 ? 0 : -1));
   panel->selectedGUIDs->Insert(Value(offer->GetGUID()), Value(u"1"));
   events.Clear();
   panel->ReplaceContracts();
   EXPECT_EQ(events.Events().front().trigger, u"tdevpanel_adagencyoffer.replacecontracts")
       << "the reset comes first";
-  EXPECT_FALSE(Agency().HasContract(offer));
+  EXPECT_FALSE(Stock().HasContract(offer));
   EXPECT_EQ(GetAdContractCollection().GetByGUID(offer->GetGUID()), nullptr);
   EXPECT_EQ(panel->selectedGUIDs->Count(), 0);
-  ASSERT_EQ(Agency().GetContractsInStockCount(), 16) << "the slot refilled";
+  ASSERT_EQ(Stock().GetContractsInStockCount(), 16) << "the slot refilled";
   bool drawnAgain = false;
-  for (const auto& contract : Agency().GetContractsInStock())
+  for (const auto& contract : Stock().GetContractsInStock())
     drawnAgain = drawnAgain || contract->base == base;
   EXPECT_TRUE(drawnAgain) << "the released template was the only one free";
   EXPECT_TRUE(LogMessages(u"ERR", u"AdAgency.ReFillBlocks").empty());
@@ -121,11 +121,11 @@ TEST_F(DevOfferPanelTest, AReplacedOfferLeavesTheGameAndItsTemplateCanBeOfferedA
 TEST_F(DevOfferPanelTest, ASelectedOfferTakenIntoASuitcaseStaysThere) {
   Templates(20);
   const auto offer = Offer();
-  Agency().AddContract(offer);
+  Stock().AddContract(offer);
   Collection(1);
   panel->selectedGUIDs->Insert(Value(offer->GetGUID()), Value(u"1"));
   panel->selectedGUIDs->Insert(Value(u"broadcastmaterialsource-adcontract-0"), Value(u"1"));
-  ASSERT_EQ(Agency().GiveContractToPlayer(offer, 1, false), 1);
+  ASSERT_EQ(Stock().GiveContractToPlayer(offer, 1, false), 1);
   panel->ReplaceContracts();
   EXPECT_EQ(GetAdContractCollection().GetByGUID(offer->GetGUID()), offer) << "still in the game";
   EXPECT_EQ(offer->base->GetCurrentlyUsedByContractCount(), 1) << "and still holding its template";

@@ -30,7 +30,7 @@ class DevPanelsPictureTest : public DevPanelTest {
     InstanceSlot<TBitmapFontManager>::ResetForTests();
     EXPECT_EQ(reader->LoadFromXML(u"config/fonts.xml", 1), 1);
     SetBackground(50, 50, 50);
-    AdAgencyWorld::Agency().Initialize();
+    AdAgencyWorld::Stock().Initialize();
   }
 };
 
@@ -41,7 +41,7 @@ TEST_F(DevPanelsPictureTest, ThePanelsShowTheirTintsFramesAndRows) {
   const auto soap = Offer(u"Seife Blitzblank", 0.02f), cars = Offer(u"Autohaus Meier", 0.06f);
   const auto beer = Offer(u"Brauerei Hopfengold mit langem Namen", 0.1f);
   for (int i = 0; i < 5; ++i)
-    AdAgencyWorld::Agency().AddContract(Offer(u"Angebot " + IntToText(i), 0.01f * (i + 1)));
+    AdAgencyWorld::Stock().AddContract(Offer(u"Angebot " + IntToText(i), 0.01f * (i + 1)));
   const auto& offers = DevPanels().devPanelAdAgencyOffer;
   for (int row : {0, 1}) {
     offers->selectedGUIDs->Insert(
@@ -180,7 +180,7 @@ class DevPanelsLayoutTest : public DevPanelsPictureTest {
 
 TEST_F(DevPanelsLayoutTest, EveryTextFitsItsBoxWithoutOverlapInsideItsPanelAtTheWidestValues) {
   WidestChannels();
-  for (int i = 0; i < 16; ++i) AdAgencyWorld::Agency().AddContract(WidestOffer(i));
+  for (int i = 0; i < 16; ++i) AdAgencyWorld::Stock().AddContract(WidestOffer(i));
   // A refresh: 16 offers removed and 16 added, then one removed later (a card taken into the
   // suitcase): 17 removed rows.
   DevPanels().devPanelAdAgencyOfferLog->Reset();

@@ -19,7 +19,7 @@
 #include "game/base/worldtime.h"
 #include "game/broadcast/publicimage.h"
 #include "game/content/newsevent.h"
-#include "game/ingame/roomhandler_adagency.h"
+#include "game/ingame/adagencystock.h"
 #include "game/news/newsagency.h"
 #include "game/news/newseventsportcollection.h"
 #include "tool/devpanels.h"
@@ -83,18 +83,18 @@ TEST_F(ToolLoopTest, TheFirstTurnRefillsEveryOfferInModeOneAndClearsTheOfferLog)
   ASSERT_EQ(LogCount("RefillBlocksMode1."), 0);
   const auto& log = DevPanels().devPanelAdAgencyOfferLog;
   log->addedAdContracts->Insert(Value(u"earlier-offer"), Value(std::make_shared<TAdAgencyOfferLogEntry>()));
-  const auto startUpFill = GetRoomHandler_AdAgency().GetContractsInStock();
+  const auto startUpFill = GetAdAgencyStock().GetContractsInStock();
   ASSERT_FALSE(startUpFill.empty());
 
   RunDevToolTurn();
   EXPECT_EQ(LogCount("RefillBlocksMode1."), 1);
-  EXPECT_EQ(GetRoomHandler_AdAgency().refillMode, 1);
+  EXPECT_EQ(GetAdAgencyStock().refillMode, 1);
   EXPECT_FALSE(DevTool().refreshRequested);
   EXPECT_FALSE(log->addedAdContracts->Contains(Value(u"earlier-offer")));
   // Every offer may be replaced: the log holds what this refill took away and put in.
   EXPECT_GT(log->removedAdContracts->Count(), 0);
   EXPECT_GT(log->addedAdContracts->Count(), 0);
-  for (const auto& offer : GetRoomHandler_AdAgency().GetContractsInStock()) {
+  for (const auto& offer : GetAdAgencyStock().GetContractsInStock()) {
     EXPECT_TRUE(log->addedAdContracts->Contains(Value(offer->GetGUID())) ||
                 std::find(startUpFill.begin(), startUpFill.end(), offer) != startUpFill.end());
   }
@@ -107,11 +107,11 @@ TEST_F(ToolLoopTest, MCyclesTheRefillModeAndEachPressRefreshes) {
   const int mode2 = LogCount("RefillBlocksMode2.");
   TurnWithKey('M');
   EXPECT_EQ(DevTool().refillModeIndex, 1);
-  EXPECT_EQ(GetRoomHandler_AdAgency().refillMode, 2);
+  EXPECT_EQ(GetAdAgencyStock().refillMode, 2);
   EXPECT_EQ(LogCount("RefillBlocksMode2."), mode2 + 1);
   TurnWithKey('M');
   EXPECT_EQ(DevTool().refillModeIndex, 0);
-  EXPECT_EQ(GetRoomHandler_AdAgency().refillMode, 1);
+  EXPECT_EQ(GetAdAgencyStock().refillMode, 1);
   EXPECT_EQ(LogCount("RefillBlocksMode1."), 2);
 }
 

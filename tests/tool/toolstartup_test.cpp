@@ -16,7 +16,7 @@
 #include "game/broadcast/stationmapcollection.h"
 #include "game/building/figure.h"
 #include "game/building/roombase.h"
-#include "game/ingame/roomhandler_adagency.h"
+#include "game/ingame/adagencystock.h"
 #include "game/programming/playerprogrammecollection.h"
 #include "support/seams.h"
 #include "tool/devbroadcaststatistic.h"
@@ -85,7 +85,7 @@ TEST_F(ToolTest, StartUpBuildsTheWorldOfFourPlayersWithThePlayerInTheAdAgency) {
   ASSERT_TRUE(agency);
   const auto figure = std::dynamic_pointer_cast<TFigure>(GetPlayerCollection().Get(1)->Figure);
   EXPECT_EQ(figure->GetInRoomField(), agency);
-  EXPECT_GT(GetRoomHandler_AdAgency().GetContractsInStockCount(), 0) << "the shelves were filled";
+  EXPECT_GT(GetAdAgencyStock().GetContractsInStockCount(), 0) << "the shelves were filled";
 
   ASSERT_TRUE(ScreenCollection().GetCurrentScreen());
   EXPECT_EQ(ScreenCollection().GetCurrentScreen()->name, String(u"screen_adagency"));

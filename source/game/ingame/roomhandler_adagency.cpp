@@ -10,7 +10,6 @@
 #include "Qelt/core/logger.h"
 #include "Qelt/core/lowerstring.h"
 #include "Qelt/core/mathhelper.h"
-#include "Qelt/core/random.h"
 #include "Qelt/core/registry.h"
 #include "Qelt/core/stringhelper.h"
 #include "Qelt/core/time.h"
@@ -32,37 +31,18 @@
 #include "game/base/gameconstants.h"
 #include "game/base/gamerules.h"
 #include "game/base/playerbase.h"
-#include "game/base/worldtime.h"
-#include "game/broadcast/adcontractbase.h"
-#include "game/broadcast/adcontractcollection.h"
-#include "game/broadcast/broadcaststatistic.h"
-#include "game/broadcast/publicimage.h"
-#include "game/broadcast/stationmapcollection.h"
+#include "game/ingame/adagencystock.h"
 #include "game/ingame/datasheetskin.h"
 #include "game/ingame/guiadcontract.h"
 #include "game/programming/playerprogrammecollection.h"
 
 namespace {
 
-constexpr int32_t kNormalSlots = 12;
-constexpr int32_t kCheapSlots = 4;
-constexpr int32_t kSlotsPerShelf = 4;
-constexpr int32_t kShelves = 3;
-constexpr int32_t kLevelFilters = 6;
-constexpr float kWideningStep = 0.005f;
-constexpr float kLeastAudience = 0.0001f;
-constexpr StringView kRefillLog = u"AdAgency.RefillBlocks";
+constexpr int32_t kNormalSlots = TAdAgencyStock::kNormalSlots;
+constexpr int32_t kCheapSlots = TAdAgencyStock::kCheapSlots;
+constexpr int32_t kSlotsPerShelf = TAdAgencyStock::kSlotsPerShelf;
+constexpr int32_t kShelves = kNormalSlots / kSlotsPerShelf;
 constexpr StringView kRoomName = u"adagency";
-
-// Day hours 6 to 17 and 23, prime hours 18 to 22.
-const std::vector<int32_t>& DayHours() {
-  static const std::vector<int32_t> hours{6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 23};
-  return hours;
-}
-const std::vector<int32_t>& PrimeHours() {
-  static const std::vector<int32_t> hours{18, 19, 20, 21, 22};
-  return hours;
-}
 
 // The sort panel and its buttons.
 constexpr float kPanelX = 5;
@@ -73,9 +53,6 @@ constexpr float kButtonH = 27;
 constexpr float kButtonStep = 38;
 
 struct AdAgencyState {
-  int32_t listNormalCount = kNormalSlots;
-  int32_t listCheapCount = kCheapSlots;
-  int32_t listSortMode = 0;
   std::vector<int32_t> sortButtonModes;
   std::vector<String> sortButtonIcons;
   std::vector<std::shared_ptr<TGUITooltipBase>> sortButtonTooltips;
@@ -89,7 +66,10 @@ struct AdAgencyState {
   std::shared_ptr<TGUISimpleRect> vendorArea;
   std::shared_ptr<TGuiAdContract> draggedGuiAdContract;
   std::shared_ptr<TGuiAdContract> hoveredGuiAdContract;
+  // The cards are made again on the next update when set, or when the stock began a refill since
+  // they were made (refillsShown is its refill count then).
   bool haveToRefreshGuiElements = true;
+  int32_t refillsShown = 0;
   bool sortButtonsHovered = false;
 };
 
@@ -104,89 +84,12 @@ PlayerProgrammeCollectionPtr CollectionOf(int32_t playerID) { return GetPlayerPr
 
 String Percent(float share) { return MathHelper::NumberToString(static_cast<double>(share) * 100.0, 2, 0); }
 
-void RefillLog(StringView message) { TLogger::Log(kRefillLog, message, LOG_DEBUG); }
-
 // The figure of a room event: the receiver of room events, the sender of figure events.
 FigureBasePtr FigureOf(const Value& value) { return value.As<TFigureBase>(); }
-
-std::shared_ptr<TAdContractBaseFilter> NewFilter() { return std::make_shared<TAdContractBaseFilter>(); }
-
-// The filter's audience bounds raised to the least bound, its image range from 0.
-void SetLevel(TAdContractBaseFilter& filter, float audienceMin, float audienceMax, float imageMax) {
-  filter.SetAudience(std::max(kLeastAudience, audienceMin), std::max(kLeastAudience, audienceMax));
-  filter.SetImage(0, imageMax);
-}
-
-void ApplyUsageLimit(TAdContractBaseFilter& filter, int32_t usageLimit) {
-  if (usageLimit > 0) filter.SetCurrentlyUsedByContractsLimit(0, usageLimit - 1);
-}
-
-// The level filter of a normal slot position: day time for the first two of every four.
-int32_t LevelFilterIndex(int32_t position) {
-  return 2 * (position / kSlotsPerShelf) + ((position % kSlotsPerShelf) >= 2 ? 1 : 0);
-}
-
-bool NeedsOffer(const AdContractPtr& slot) { return !slot || !slot->base; }
-
-// Counts a walk of the slots for as long as it runs.
-class WalkDepth {
- public:
-  explicit WalkDepth(int32_t& depth) : depth_(depth) { ++depth_; }
-  ~WalkDepth() { --depth_; }
-  WalkDepth(const WalkDepth&) = delete;
-  WalkDepth& operator=(const WalkDepth&) = delete;
-
- private:
-  int32_t& depth_;
-};
-
-// What the refills read of the channels: images (percent) and yesterday's quotes.
-struct ChannelFigures {
-  float avgImage = 0;
-  float minImage = 0;
-  float maxImage = 0;
-  int32_t averageReach = 0;
-  bool firstDay = false;
-  std::shared_ptr<TDailyBroadcastStatistic> yesterday;
-
-  ChannelFigures() {
-    avgImage = GetPublicImageCollection().GetAverage()->GetAverageImage();
-    minImage = maxImage = avgImage;
-    averageReach = GetStationMapCollection().GetAverageReach();
-    TWorldTime& clock = GetWorldTime();
-    firstDay = clock.GetDay() == clock.GetStartDay();
-  }
-  // Yesterday's statistic (made when missing), through the collection's slot at call time.
-  TDailyBroadcastStatistic& Yesterday() {
-    if (!yesterday) yesterday = GetDailyBroadcastStatistic(GetWorldTime().GetDay() - 1, true);
-    return *yesterday;
-  }
-  // The average audience of the player (-1 all) over the hours, divided by the average reach.
-  float AverageQuote(int32_t playerID, const std::vector<int32_t>& hours) {
-    const auto audience = Yesterday().GetAverageAudienceForHours(playerID, hours, 1);
-    return audience ? audience->GetTotalSum() / static_cast<float>(averageReach) : 0.0f;
-  }
-  void WidenImages(int32_t playerID) {
-    const auto image = GetPublicImageOfPlayer(playerID);
-    if (!image) return;
-    const float value = image->GetAverageImage();
-    minImage = std::min(minImage, value);
-    maxImage = std::max(maxImage, value);
-  }
-  void ImagesToShares() {
-    avgImage /= 100;
-    minImage /= 100;
-    maxImage /= 100;
-  }
-};
 
 }  // namespace
 
 // Set-up -----------------------------------------------------------------------------------------
-
-RoomHandler_AdAgency::RoomHandler_AdAgency() {
-  for (int i = 0; i < kLevelFilters; ++i) levelFilters.push_back(NewFilter());
-}
 
 std::shared_ptr<RoomHandler_AdAgency> RoomHandler_AdAgency::GetInstance() {
   return InstanceSlot<RoomHandler_AdAgency>::Get();
@@ -207,17 +110,9 @@ void RoomHandler_AdAgency::RegisterHandler() {
 void RoomHandler_AdAgency::Initialize() {
   CleanUp();
   AdAgencyState& state = State();
-  state.listNormalCount = kNormalSlots;
-  state.listCheapCount = kCheapSlots;
-  listNormal.assign(static_cast<std::size_t>(state.listNormalCount), nullptr);
-  listCheap.assign(static_cast<std::size_t>(state.listCheapCount), nullptr);
-  listAll.clear();
-  listAllStale = true;
-
-  const String& sortBy = GameRules().adagencySortContractyBy;
-  state.listSortMode = sortBy == u"profit"           ? SORT_BY_PROFIT
-                       : sortBy == u"classification" ? SORT_BY_CLASSIFICATION
-                                                     : SORT_BY_MINAUDIENCE;
+  TAdAgencyStock& stock = GetAdAgencyStock();
+  stock.Initialize();
+  stock.SetEventSender(Self());
 
   // Absent when the room's graphics have none; the drop area then takes its fixed place.
   state.vendorEntity = GetRegistry()->Get(u"entity_adagency_vendor").As<TSpriteEntity>();
@@ -230,7 +125,7 @@ void RoomHandler_AdAgency::Initialize() {
     state.sortButtonTooltips.push_back(std::move(tooltip));
   }
 
-  SetRefillMode(2);
+  SetRefillMode(stock.refillMode);  // the sort buttons of the stock's mode
   RegisterHandler();
   if (!state.guiListSuitcase) CreateGui();
   RegisterListeners();
@@ -254,408 +149,28 @@ void RoomHandler_AdAgency::RegisterListeners() {
   links.push_back(bus.registerListenerFunction(u"guiobject.onClick", &onClickContract, card));
 }
 
-// Stock ------------------------------------------------------------------------------------------
-
-const std::vector<AdContractPtr>& RoomHandler_AdAgency::GetContractsInStock() {
-  if (listAllStale) {
-    listAll.clear();
-    for (const auto* slots : {&listNormal, &listCheap}) {
-      for (const auto& contract : *slots) {
-        if (contract) listAll.push_back(contract);
-      }
-    }
-    listAllStale = false;
-  }
-  return listAll;
-}
-
-int32_t RoomHandler_AdAgency::GetContractsInStockCount() {
-  return static_cast<int32_t>(GetContractsInStock().size());
-}
-
-AdContractPtr RoomHandler_AdAgency::GetContractByPosition(int32_t position) {
-  const auto& stock = GetContractsInStock();
-  if (position < 0 || position >= static_cast<int32_t>(stock.size())) return nullptr;
-  return stock[static_cast<std::size_t>(position)];
-}
-
-bool RoomHandler_AdAgency::HasContract(const AdContractPtr& contract) {
-  if (!contract) return false;
-  const auto& stock = GetContractsInStock();
-  return std::find(stock.begin(), stock.end(), contract) != stock.end();
-}
-
-AdContractPtr RoomHandler_AdAgency::GetContractByID(int32_t id) {
-  for (const auto& contract : GetContractsInStock()) {
-    if (contract->id == id) return contract;
-  }
-  return nullptr;
-}
-
-bool RoomHandler_AdAgency::isCheapContract(const AdContractPtr& contract) {
-  return contract && contract->adAgencyClassification < 0;
-}
-
-template <class Body>
-int32_t RoomHandler_AdAgency::Walk(Body body) {
-  int32_t result = 0;
-  {
-    const WalkDepth depth(walkDepth);
-    result = body();
-  }
-  // The refills asked for meanwhile, one after the other; each may queue more.
-  while (walkDepth == 0 && !queuedRefills.empty()) {
-    const RefillRequest next = queuedRefills.front();
-    queuedRefills.erase(queuedRefills.begin());
-    const WalkDepth depth(walkDepth);
-    RunRefill(next);
-  }
-  return result;
-}
-
-void RoomHandler_AdAgency::Announce(StringView trigger, const AdContractPtr& contract) {
-  auto data = TData::Create();
-  data->Add(u"adcontract", Value(contract));
-  TEventSimple::Create(trigger, data, Value(Self<RoomHandler_AdAgency>()))->Trigger();
-}
-
-int32_t RoomHandler_AdAgency::AddContract(const AdContractPtr& contract) {
-  if (!contract || HasContract(contract)) return 0;
-  const bool cheap = isCheapContract(contract);
-  for (auto* slots : cheap ? std::array{&listCheap, &listNormal} : std::array{&listNormal, &listCheap}) {
-    const auto free = std::find(slots->begin(), slots->end(), nullptr);
-    if (free == slots->end()) continue;
-    contract->owner = TOwnedGameObject::OWNER_VENDOR;
-    *free = contract;
-    GetContractsInStock();  // rebuilt while stale; the new offer joins at the end
-    if (std::find(listAll.begin(), listAll.end(), contract) == listAll.end()) listAll.push_back(contract);
-    Announce(u"adagency.addAdContract", contract);
-    return 1;
-  }
-  contract->owner = TOwnedGameObject::OWNER_NOBODY;
-  return 0;
-}
-
-void RoomHandler_AdAgency::EmptySlot(AdContractPtr& slot) {
-  const AdContractPtr contract = std::move(slot);
-  slot = nullptr;
-  listAll.erase(std::remove(listAll.begin(), listAll.end(), contract), listAll.end());
-  Announce(u"adagency.removeAdContract", contract);
-}
-
-int32_t RoomHandler_AdAgency::RemoveContract(const AdContractPtr& given) {
-  const AdContractPtr contract = given;  // the argument may be a slot that is emptied below
-  if (!contract || GetContractsInStockCount() == 0) return 0;
-  return Walk([&] {
-    int32_t removed = 0;
-    for (auto* slots : {&listNormal, &listCheap}) {
-      for (std::size_t i = 0; i < slots->size(); ++i) {
-        if ((*slots)[i] != contract) continue;
-        EmptySlot((*slots)[i]);
-        ++removed;
-      }
-    }
-    return removed > 0 ? 1 : 0;
-  });
-}
-
-void RoomHandler_AdAgency::RemoveContractFromGame(const AdContractPtr& given) {
-  const AdContractPtr contract = given;  // the argument may be a slot that is emptied below
-  if (!contract) return;
-  // A refill asked for by the removal's listeners waits until the contract has left the game.
-  Walk([&] {
-    GetAdContractCollection().Remove(contract);
-    RemoveContract(contract);
-    contract->Remove();
-    return 0;
-  });
-}
-
-int32_t RoomHandler_AdAgency::RemoveRandomContracts(float chance) {
-  std::vector<AdContractPtr> marked;
-  for (const auto& contract : std::vector<AdContractPtr>(GetContractsInStock())) {
-    if (static_cast<float>(RandRange(0, 100)) < chance * 100.0f) marked.push_back(contract);
-  }
-  return Walk([&] {
-    for (const auto& contract : marked) RemoveContractFromGame(contract);
-    return static_cast<int32_t>(marked.size());
-  });
-}
-
-// Give and take ----------------------------------------------------------------------------------
-
-int32_t RoomHandler_AdAgency::GiveContractToPlayer(const AdContractPtr& contract, int32_t playerID,
-                                                   bool sign) {
-  if (!contract || contract->owner == playerID || !contract->IsAvailableToSign(playerID)) return 0;
-  const auto collection = CollectionOf(playerID);
-  if (!collection) return 0;
-  const int32_t given = sign ? collection->AddAdContract(contract, false)
-                             : collection->AddUnsignedAdContractToSuitcase(contract);
-  if (!given) return 0;
-  RemoveContract(contract);
-  return 1;
-}
-
-int32_t RoomHandler_AdAgency::TakeContractFromPlayer(const AdContractPtr& contract, int32_t playerID) {
-  const auto collection = CollectionOf(playerID);
-  if (!collection || !collection->RemoveUnsignedAdContractFromSuitcase(contract)) return 0;
-  if (HasContract(contract)) return 1;
-  // With the shelves full the contract leaves the game, so that its template is free again.
-  if (!AddContract(contract)) RemoveContractFromGame(contract);
-  return 1;
-}
-
 // Order ------------------------------------------------------------------------------------------
 
 void RoomHandler_AdAgency::SetRefillMode(int32_t mode) {
-  refillMode = mode;
   AdAgencyState& state = State();
-  state.sortButtonModes = {SORT_BY_MINAUDIENCE, SORT_BY_PROFIT};
+  GetAdAgencyStock().refillMode = mode;
+  state.sortButtonModes = {TAdAgencyStock::SORT_BY_MINAUDIENCE, TAdAgencyStock::SORT_BY_PROFIT};
   state.sortButtonIcons = {u"gfx_datasheet_icon_minAudience", u"gfx_datasheet_icon_money"};
   if (mode != 2) {
-    state.sortButtonModes.push_back(SORT_BY_CLASSIFICATION);
+    state.sortButtonModes.push_back(TAdAgencyStock::SORT_BY_CLASSIFICATION);
     state.sortButtonIcons.push_back(u"gfx_datasheet_icon_maxAudience");
   }
 }
 
-void RoomHandler_AdAgency::SortContracts(std::vector<AdContractPtr>* list, int32_t sortMode) {
-  if (!list) return;
-  if (sortMode < 0) sortMode = State().listSortMode;
-  auto compare = &TAdContract::SortByMinAudienceRelative;
-  if (sortMode == SORT_BY_CLASSIFICATION) compare = &TAdContract::SortByClassification;
-  if (sortMode == SORT_BY_PROFIT) compare = &TAdContract::SortByProfit;
-  // A stable insertion sort: the comparisons need not be strict weak orderings.
-  auto& items = *list;
-  for (std::size_t i = 1; i < items.size(); ++i) {
-    for (std::size_t j = i; j > 0 && compare(items[j - 1], items[j]) > 0; --j)
-      std::swap(items[j - 1], items[j]);
-  }
-}
-
 void RoomHandler_AdAgency::ResetContractOrder() {
-  std::vector<AdContractPtr> offers;
-  for (const auto& contract : GetContractsInStock()) {
-    if (contract->base) offers.push_back(contract);
-  }
-  listNormal.assign(listNormal.size(), nullptr);
-  listCheap.assign(listCheap.size(), nullptr);
-  listAll.clear();
-  listAllStale = true;
-  SortContracts(&offers, State().listSortMode);
-  // A refill asked for by the additions' listeners waits: the emptied slots belong to these offers.
-  Walk([&] {
-    for (const auto& contract : offers) AddContract(contract);
-    return 0;
-  });
+  GetAdAgencyStock().ResetContractOrder();
   RemoveAllGuiElements();
-}
-
-// Refill -----------------------------------------------------------------------------------------
-
-int32_t RoomHandler_AdAgency::ReFillBlocks(bool replaceOffer, float replaceChance) {
-  return RequestRefill({0, replaceOffer, replaceChance});
-}
-
-int32_t RoomHandler_AdAgency::RefillBlocksMode1() { return RequestRefill({1}); }
-
-int32_t RoomHandler_AdAgency::RefillBlocksMode2() { return RequestRefill({2}); }
-
-int32_t RoomHandler_AdAgency::RequestRefill(const RefillRequest& request) {
-  if (walkDepth > 0) {
-    queuedRefills.push_back(request);
-    return 0;
-  }
-  return Walk([&] { return RunRefill(request); });
-}
-
-int32_t RoomHandler_AdAgency::RunRefill(const RefillRequest& request) {
-  if (request.mode == 1) return FillMode1();
-  if (request.mode == 2) return FillMode2();
-  State().haveToRefreshGuiElements = true;
-  listAllStale = true;
-  if (request.replaceOffer) RemoveRandomContracts(request.replaceChance);
-  return refillMode > 1 ? FillMode2() : FillMode1();
-}
-
-std::shared_ptr<TAdContractBase> RoomHandler_AdAgency::SearchWidening(
-    const std::shared_ptr<TAdContractBaseFilter>& shared, const String& name, bool withRaw) {
-  const auto& templates = GetAdContractBaseCollection();
-  TAdContractBaseFilter& filter = *shared;
-  auto found = templates.GetRandomByFilter(shared, false);
-  while (!found && !(filter.minAudienceMin <= 0 && filter.minAudienceMax >= 1)) {
-    const float low = filter.minAudienceMin, high = filter.minAudienceMax;
-    // The lines are composed only when the log takes them: a full widening makes 200 per slot.
-    const bool logged = TLogger::IsLogged(LOG_DEBUG);
-    if (logged) {
-      RefillLog(u"Adjusting " + name + u"  Min: " + Percent(low) + u"%" +
-                (withRaw ? u" (" + FloatToText(low) + u" - 0.5%" : String(u" - 0.5%")) + u"   Max: " +
-                Percent(high) + u"% + 0.5%");
-    }
-    filter.SetAudience(std::max(0.0f, low - kWideningStep), std::min(1.0f, high + kWideningStep));
-    if (logged && filter.minAudienceMin == 0 && filter.minAudienceMax == 1) {
-      RefillLog(u"FAILED to find new contract for " + name + u"  Min: " + Percent(filter.minAudienceMin) +
-                u"%   Max: " + Percent(filter.minAudienceMax) + u"%.");
-    }
-    found = templates.GetRandomByFilter(shared, false);
-  }
-  return found;
-}
-
-void RoomHandler_AdAgency::RefillSlot(std::vector<AdContractPtr>& slots, std::size_t position,
-                                      const std::shared_ptr<TAdContractBaseFilter>& filter,
-                                      const String& name, bool withRaw, int32_t classification,
-                                      int32_t listNumber) {
-  if (position >= slots.size() || !NeedsOffer(slots[position])) return;
-  auto base = SearchWidening(filter, name, withRaw);
-  if (!base) {
-    TLogger::Log(u"AdAgency.ReFillBlocks",
-                 u"Not enough contracts to fill ad agency in list " + IntToText(listNumber) +
-                     u". Using absolutely random one without limitations.",
-                 LOG_ERROR);
-    base = GetAdContractBaseCollection().GetRandom();
-  }
-  // No template at all: the slot stays empty rather than hold a contract nothing can show.
-  if (!base) return;
-  // A contract without template that stood here leaves the contract collection first.
-  if (const AdContractPtr orphan = slots[position]) {
-    slots[position] = nullptr;
-    GetAdContractCollection().Remove(orphan);
-    orphan->Remove();
-  }
-  auto contract = std::make_shared<TAdContract>()->Create(base);
-  contract->adAgencyClassification = classification;
-  contract->owner = TOwnedGameObject::OWNER_VENDOR;
-  slots[position] = contract;
-  listAllStale = true;
-  Announce(u"adagency.addAdContract", contract);
-}
-
-int32_t RoomHandler_AdAgency::FillMode1() {
-  RefillLog(u"RefillBlocksMode1.");
-  ChannelFigures figures;
-  float avgDay = 0, avgPrime = 0;
-  if (figures.averageReach > 0) {
-    avgDay = figures.AverageQuote(-1, DayHours());
-    avgPrime = figures.AverageQuote(-1, PrimeHours());
-  }
-  float worstDay = -1, worstPrime = -1, bestDay = 0, bestPrime = 0;
-  if (figures.firstDay) {
-    worstDay = 0.005f;
-    worstPrime = 0.01f;
-    avgDay = 0.015f;
-    avgPrime = 0.04f;
-    bestDay = 0.045f;
-    bestPrime = 0.075f;
-  } else {
-    for (int32_t player = 1; player <= 4; ++player) {
-      figures.WidenImages(player);
-      if (figures.averageReach <= 0) continue;
-      const float day = figures.AverageQuote(player, DayHours());
-      if (worstDay < 0) worstDay = day;
-      worstDay = std::min(worstDay, day);
-      bestDay = std::max(bestDay, day);
-      const float prime = figures.AverageQuote(player, PrimeHours());
-      if (worstPrime < 0) worstPrime = prime;
-      worstPrime = std::min(worstPrime, prime);
-      bestPrime = std::max(bestPrime, prime);
-    }
-  }
-  figures.ImagesToShares();
-  const int32_t usageLimit = GameRules().adContractInstancesMax;
-
-  auto cheap = NewFilter();
-  cheap->SetAudience(kLeastAudience, std::max(kLeastAudience, 0.005f));
-  cheap->SetImage(0, figures.minImage * 0.01f);
-  cheap->SetSkipLimitedToProgrammeGenre(1).SetSkipLimitedToTargetGroup(1);
-  ApplyUsageLimit(*cheap, usageLimit);
-
-  // clang-format off
-  const std::array<std::array<float, 3>, kLevelFilters> levels{{
-      {0.8f * worstDay,                      1.2f * worstDay,                     figures.minImage},
-      {0.8f * worstPrime,                    1.2f * worstPrime,                   figures.minImage},
-      {0.7f * worstDay + 0.3f * avgDay,      0.3f * avgDay + 0.7f * bestDay,      figures.avgImage},
-      {0.7f * worstPrime + 0.3f * avgPrime,  0.3f * avgPrime + 0.7f * bestPrime,  figures.avgImage},
-      {0.7f * bestDay,                       1.2f * bestDay,                      figures.maxImage},
-      {0.7f * bestPrime,                     1.2f * bestPrime,                    figures.maxImage},
-  }};
-  // clang-format on
-  // The refill draws through its own filters, whatever listeners do with the field.
-  std::vector<std::shared_ptr<TAdContractBaseFilter>> filters;
-  for (int32_t i = 0; i < kLevelFilters; ++i) {
-    auto filter = NewFilter();
-    SetLevel(*filter, levels[i][0], levels[i][1], levels[i][2]);
-    if (i < 2) filter->SetSkipLimitedToProgrammeGenre(1).SetSkipLimitedToTargetGroup(1);
-    ApplyUsageLimit(*filter, usageLimit);
-    filters.push_back(std::move(filter));
-  }
-  levelFilters = filters;
-
-  RefillLog(u"Refilling " + GetWorldTime().GetFormattedTime(-1, u"h:i") + u". Filter details");
-  for (std::size_t p = 0; p < listNormal.size(); ++p) {
-    const int32_t position = static_cast<int32_t>(p);
-    const int32_t index = std::min(LevelFilterIndex(position), kLevelFilters - 1);
-    RefillSlot(listNormal, p, filters[index], u"LevelFilter #" + IntToText(index), true, index, position);
-  }
-  for (std::size_t p = 0; p < listCheap.size(); ++p) {
-    RefillSlot(listCheap, p, cheap, u"CheapListFilter", false, -1, static_cast<int32_t>(p));
-  }
-
-  RefillLog(u"    Cheap filter: " + cheap->ToString());
-  for (int32_t i = 0; i < kLevelFilters; ++i) {
-    RefillLog(u"  Level " + IntToText(i) + u" filter: " + filters[i]->ToString() +
-              (i % 2 == 0 ? u" [DAYTIME]" : u" [PRIMETIME]"));
-  }
-  return 0;
-}
-
-int32_t RoomHandler_AdAgency::FillMode2() {
-  RefillLog(u"RefillBlocksMode2.");
-  ChannelFigures figures;
-  float highestQuote = 0;
-  if (figures.firstDay) {
-    highestQuote = 0.175f;
-  } else {
-    for (int32_t player = 1; player <= 4; ++player) {
-      figures.WidenImages(player);
-      if (figures.averageReach < 1) continue;
-      // An hour list that excludes no hour; a missing best audience counts as zero.
-      const auto best = figures.Yesterday().GetBestAudienceForHours(player, {-1});
-      const float total = best ? std::trunc(best->GetTotalSum()) : 0.0f;
-      highestQuote = std::max(highestQuote, total / static_cast<float>(figures.averageReach));
-    }
-    highestQuote = std::max(highestQuote, 0.175f);
-  }
-  figures.ImagesToShares();
-  const int32_t usageLimit = GameRules().adContractInstancesMax;
-
-  auto cheap = NewFilter();
-  cheap->SetAudience(0.0005f, 0.005f);
-  cheap->SetImage(0, figures.minImage * 0.01f);
-  cheap->SetSkipLimitedToProgrammeGenre(1).SetSkipLimitedToTargetGroup(1);
-  ApplyUsageLimit(*cheap, usageLimit);
-
-  // The refill draws through its own filter, whatever listeners do with the field.
-  const auto level = NewFilter();
-  level->SetAudience(0.0051f, 1.2f * highestQuote);
-  level->SetImage(0, 1.2f * figures.maxImage);
-  ApplyUsageLimit(*level, usageLimit);
-  if (levelFilters.empty()) levelFilters.push_back(nullptr);
-  levelFilters[0] = level;
-
-  for (std::size_t p = 0; p < listNormal.size(); ++p)
-    RefillSlot(listNormal, p, level, u"LevelFilter #0", true, 0, 0);
-  for (std::size_t p = 0; p < listCheap.size(); ++p)
-    RefillSlot(listCheap, p, cheap, u"CheapListFilter", true, -1, 1);
-
-  RefillLog(u"    Cheap filter: " + cheap->ToString());
-  RefillLog(u"  Level 0 filter: " + level->ToString());
-  return 0;
 }
 
 // Room hooks -------------------------------------------------------------------------------------
 
 void RoomHandler_AdAgency::FigureEntersRoom(const FigureBasePtr& figure) {
-  ReFillBlocks(false, 1.0f);
+  GetAdAgencyStock().ReFillBlocks(false, 1.0f);
   if (IsObservedFigure(figure)) ResetContractOrder();
 }
 
@@ -690,13 +205,7 @@ int RoomHandler_AdAgency::onLeaveRoom(TEventBase& event) {
 int RoomHandler_AdAgency::onForcefullyLeaveRoom(TEventBase& event) {
   const auto figure = FigureOf(event.GetSender());
   if (!figure || figure->playerID == 0) return 0;
-  if (const auto collection = CollectionOf(figure->playerID)) {
-    const std::vector<AdContractPtr> dropped = std::move(collection->suitcaseAdContracts);
-    collection->suitcaseAdContracts.clear();
-    // Nothing returns to the shelves: the contracts leave the game and free their templates.
-    for (const auto& contract : dropped) RemoveContractFromGame(contract);
-    State().haveToRefreshGuiElements = true;
-  }
+  if (GetAdAgencyStock().DropSuitcase(figure->playerID)) State().haveToRefreshGuiElements = true;
   if (IsObservedFigure(figure)) AbortScreenActions();
   return 1;
 }
@@ -708,7 +217,7 @@ int RoomHandler_AdAgency::onSaveGameBeginLoad(TEventBase&) {
 }
 
 int RoomHandler_AdAgency::onSaveGameLoad(TEventBase&) {
-  ReFillBlocks(false, 1.0f);
+  GetAdAgencyStock().ReFillBlocks(false, 1.0f);
   return 1;
 }
 
@@ -806,7 +315,7 @@ void RemoveCardsUnless(TGUIAdContractSlotList& list, Keep keep) {
 void RoomHandler_AdAgency::RefreshGuiElements() {
   // An offer that does not fit leaves the game here: a refill asked for by its removal's listeners
   // waits until the cards are made, and then asks for new ones.
-  Walk([&] {
+  GetAdAgencyStock().Walk([&] {
     RebuildGuiElements();
     return 0;
   });
@@ -815,6 +324,7 @@ void RoomHandler_AdAgency::RefreshGuiElements() {
 void RoomHandler_AdAgency::RebuildGuiElements() {
   AdAgencyState& state = State();
   if (!state.guiListSuitcase) return;
+  TAdAgencyStock& stock = GetAdAgencyStock();
   const auto collection = CollectionOf(ActivePlayerID());
   RemoveCardsUnless(*state.guiListSuitcase, [&](const AdContractPtr& contract) {
     return collection && contract &&
@@ -822,10 +332,10 @@ void RoomHandler_AdAgency::RebuildGuiElements() {
   });
   for (const auto& list :
        {state.guiListNormal[0], state.guiListNormal[1], state.guiListNormal[2], state.guiListCheap}) {
-    RemoveCardsUnless(*list, [&](const AdContractPtr& contract) { return HasContract(contract); });
+    RemoveCardsUnless(*list, [&](const AdContractPtr& contract) { return stock.HasContract(contract); });
   }
 
-  for (const auto& contract : std::vector<AdContractPtr>(listNormal)) {
+  for (const auto& contract : std::vector<AdContractPtr>(stock.listNormal)) {
     if (!contract) continue;
     const auto& shelves = state.guiListNormal;
     if (std::any_of(shelves.begin(), shelves.end(),
@@ -836,9 +346,9 @@ void RoomHandler_AdAgency::RebuildGuiElements() {
     if (free != shelves.end() && AddCard(**free, contract, false, true)) continue;
     TLogger::Log(u"AdAgency.RefreshGuiElements",
                  u"contract exists but does not fit in GuiListNormal - contract removed.", LOG_ERROR);
-    RemoveContractFromGame(contract);
+    stock.RemoveContractFromGame(contract);
   }
-  for (const auto& contract : std::vector<AdContractPtr>(listCheap)) {
+  for (const auto& contract : std::vector<AdContractPtr>(stock.listCheap)) {
     if (contract && !state.guiListCheap->ContainsContract(contract))
       AddCard(*state.guiListCheap, contract, false, true);
   }
@@ -853,6 +363,7 @@ void RoomHandler_AdAgency::RebuildGuiElements() {
     }
   }
   state.haveToRefreshGuiElements = false;
+  state.refillsShown = stock.GetRefillCount();
 }
 
 bool RoomHandler_AdAgency::AbortScreenActions() {
@@ -896,7 +407,7 @@ struct SortPanel {
 std::vector<int32_t> ShownSortModes() {
   const AdAgencyState& state = State();
   if (state.sortButtonsHovered) return state.sortButtonModes;
-  return {state.listSortMode};
+  return {GetAdAgencyStock().sortMode};
 }
 
 std::shared_ptr<TGUITooltipBase> TooltipOf(int32_t mode) {
@@ -930,15 +441,16 @@ void UpdateSortPanel(RoomHandler_AdAgency& handler) {
     if (!clicked || !THelper::MouseIn(static_cast<int>(x), static_cast<int>(kButtonY),
                                       static_cast<int>(kButtonW), static_cast<int>(kButtonH)))
       continue;
-    if (state.listSortMode != modes[i]) {
-      state.listSortMode = modes[i];
+    TAdAgencyStock& stock = GetAdAgencyStock();
+    if (stock.sortMode != modes[i]) {
+      stock.sortMode = modes[i];
       handler.ResetContractOrder();
     }
   }
 }
 
 void DrawSortPanel() {
-  const AdAgencyState& state = State();
+  const int32_t sortMode = GetAdAgencyStock().sortMode;
   const SortPanel panel;
   const std::vector<int32_t> shown = ShownSortModes();
   const float width = SortPanel::Width(shown.size());
@@ -946,8 +458,7 @@ void DrawSortPanel() {
                             static_cast<float>(panel.skin->GetContentW(width)), 42, u"1_top");
   for (std::size_t i = 0; i < shown.size(); ++i) {
     const float x = panel.ButtonX(i);
-    String name =
-        shown[i] == state.listSortMode ? u"gfx_gui_button.datasheet.positive" : u"gfx_gui_button.datasheet";
+    String name = shown[i] == sortMode ? u"gfx_gui_button.datasheet.positive" : u"gfx_gui_button.datasheet";
     if (THelper::MouseIn(static_cast<int>(x), static_cast<int>(kButtonY), static_cast<int>(kButtonW),
                          static_cast<int>(kButtonH)))
       name += u".hover";
@@ -983,7 +494,7 @@ void DrawPulses(const AdAgencyState& state, const SpritePtr& suitcase) {
 
 // The developer overlay: the level filters' audience ranges.
 void DrawLevelFilters(const std::vector<std::shared_ptr<TAdContractBaseFilter>>& filters) {
-  static const std::array<const char16_t*, kLevelFilters> labels{
+  static const std::array<const char16_t*, TAdAgencyStock::kLevelFilters> labels{
       u"Schlechtester (Tag):\t", u"Schlechtester (Prime):",  u"Durchschnitt (Tag):\t",
       u"Durchschnitt (Prime):",  u"Bester Spieler (Tag):\t", u"Bester Spieler (Prime):"};
   DrawingLayer& layer = GetDrawingLayer();
@@ -1023,7 +534,7 @@ int RoomHandler_AdAgency::onUpdateRoom(TEventBase&) {
   state.sortButtonsHovered = false;
   if (!state.draggedGuiAdContract) UpdateSortPanel(*this);
   for (const auto& tooltip : state.sortButtonTooltips) tooltip->Update();
-  if (state.haveToRefreshGuiElements) RefreshGuiElements();
+  if (HaveToRefreshGuiElements()) RefreshGuiElements();
   state.hoveredGuiAdContract = nullptr;
   state.draggedGuiAdContract = nullptr;
   GUIManager().Update(state.guiState, TGUIManager::Z_OPEN, TGUIManager::Z_OPEN, 3);
@@ -1058,7 +569,7 @@ int RoomHandler_AdAgency::onDrawRoom(TEventBase&) {
       hovered->DrawSheet(30, 30, 0);
     }
   }
-  if (debugInfoVisible) DrawLevelFilters(levelFilters);
+  if (debugInfoVisible) DrawLevelFilters(GetAdAgencyStock().levelFilters);
   return 1;
 }
 
@@ -1116,7 +627,7 @@ int RoomHandler_AdAgency::onDropContract(TEventBase& event) {
   const auto list = event.GetReceiver().As<TGUIAdContractSlotList>();
   if (!card || !list || !card->contract) return 0;
   const AdContractPtr contract = card->contract;
-  auto& handler = *GetInstance();
+  TAdAgencyStock& stock = GetAdAgencyStock();
   const int32_t player = ActivePlayerID();
   const auto collection = CollectionOf(player);
   int32_t owner = contract->owner;
@@ -1124,16 +635,16 @@ int RoomHandler_AdAgency::onDropContract(TEventBase& event) {
 
   if (list == State().guiListSuitcase) {
     card->InitAssets(card->GetAssetName(-1, 1), card->GetAssetName(-1, 1));
-    if (owner != player && !handler.GiveContractToPlayer(contract, player, false)) event.setVeto();
+    if (owner != player && !stock.GiveContractToPlayer(contract, player, false)) event.setVeto();
     return 1;
   }
   card->InitAssets(card->GetAssetName(-1, 0), card->GetAssetName(-1, 1));
-  if (owner > 0 && !handler.TakeContractFromPlayer(contract, owner)) {
+  if (owner > 0 && !stock.TakeContractFromPlayer(contract, owner)) {
     event.setVeto();
     return 1;
   }
-  handler.RemoveContract(contract);
-  handler.AddContract(contract);
+  stock.RemoveContract(contract);
+  stock.AddContract(contract);
   return 1;
 }
 
@@ -1144,28 +655,26 @@ int RoomHandler_AdAgency::onDropContractOnVendor(TEventBase& event) {
   if (!card || !card->contract || !state.vendorArea ||
       event.GetReceiver().As<TGUISimpleRect>() != state.vendorArea)
     return 0;
-  auto& handler = *GetInstance();
+  TAdAgencyStock& stock = GetAdAgencyStock();
   const AdContractPtr contract = card->contract;
   if (ListOf(card) == state.guiListSuitcase) {
-    if (!handler.TakeContractFromPlayer(contract, ActivePlayerID())) {
+    if (!stock.TakeContractFromPlayer(contract, ActivePlayerID())) {
       event.setVeto();
       return 1;
     }
   } else {
-    handler.RemoveContract(contract);
-    handler.AddContract(contract);
+    stock.RemoveContract(contract);
+    stock.AddContract(contract);
   }
   card->Remove();
   state.draggedGuiAdContract = nullptr;
   state.hoveredGuiAdContract = nullptr;
-  handler.RefreshGuiElements();
+  GetInstance()->RefreshGuiElements();
   return 1;
 }
 
 // Module state -----------------------------------------------------------------------------------
 
-int32_t RoomHandler_AdAgency::GetListSortMode() { return State().listSortMode; }
-void RoomHandler_AdAgency::SetListSortMode(int32_t mode) { State().listSortMode = mode; }
 const std::vector<int32_t>& RoomHandler_AdAgency::GetSortButtonModes() { return State().sortButtonModes; }
 std::shared_ptr<TGuiAdContract> RoomHandler_AdAgency::GetDraggedGuiAdContract() {
   return State().draggedGuiAdContract;
@@ -1173,7 +682,10 @@ std::shared_ptr<TGuiAdContract> RoomHandler_AdAgency::GetDraggedGuiAdContract() 
 std::shared_ptr<TGuiAdContract> RoomHandler_AdAgency::GetHoveredGuiAdContract() {
   return State().hoveredGuiAdContract;
 }
-bool RoomHandler_AdAgency::HaveToRefreshGuiElements() { return State().haveToRefreshGuiElements; }
+bool RoomHandler_AdAgency::HaveToRefreshGuiElements() {
+  const AdAgencyState& state = State();
+  return state.haveToRefreshGuiElements || state.refillsShown != GetAdAgencyStock().GetRefillCount();
+}
 std::shared_ptr<TGUIAdContractSlotList> RoomHandler_AdAgency::GetGuiListNormal(int32_t shelf) {
   if (shelf < 0 || shelf >= kShelves) return nullptr;
   return State().guiListNormal[static_cast<std::size_t>(shelf)];
@@ -1189,48 +701,21 @@ std::shared_ptr<TGUISimpleRect> RoomHandler_AdAgency::GetVendorArea() { return S
 void InitModuleRoomHandlerAdAgency() {
   ZEVRA_INIT_ONCE();
   InitModuleRoomHandler();
+  InitModuleAdAgencyStock();
   InitModuleGUIAdContract();
   InitModuleDatasheetSkin();
   InitModuleLogger();
-  InitModuleRandom();
   InitModuleLocalization();
   InitModuleGameRules();
-  InitModuleWorldTime();
-  InitModuleAdContractBase();
-  InitModuleAdContractBaseFilter();
-  InitModuleAdContractCollection();
-  InitModuleBroadcastStatistic();
-  InitModulePublicImage();
-  InitModuleStationMapCollection();
   InitModulePlayerProgrammeCollection();
   using H = RoomHandler_AdAgency;
   RegisterType<H>()
-      .Constant(u"SORT_BY_MINAUDIENCE", H::SORT_BY_MINAUDIENCE)
-      .Constant(u"SORT_BY_PROFIT", H::SORT_BY_PROFIT)
-      .Constant(u"SORT_BY_CLASSIFICATION", H::SORT_BY_CLASSIFICATION)
-      .Field(u"listNormal", &H::listNormal)
-      .Field(u"listCheap", &H::listCheap)
-      .Field(u"refillMode", &H::refillMode)
-      .Field(u"levelFilters", &H::levelFilters)
       .Function(u"GetInstance", &H::GetInstance)
       .Method(u"Initialize", &H::Initialize)
       .Method(u"CleanUp", &H::CleanUp)
       .Method(u"RegisterHandler", &H::RegisterHandler)
-      .Method(u"GetContractsInStockCount", &H::GetContractsInStockCount)
-      .Method(u"GetContractByPosition", &H::GetContractByPosition)
-      .Method(u"HasContract", &H::HasContract)
-      .Method(u"GetContractByID", &H::GetContractByID)
-      .Function(u"isCheapContract", &H::isCheapContract)
-      .Method(u"AddContract", &H::AddContract)
-      .Method(u"RemoveContract", &H::RemoveContract)
-      .Method(u"RemoveRandomContracts", &H::RemoveRandomContracts)
-      .Method(u"GiveContractToPlayer", &H::GiveContractToPlayer)
-      .Method(u"TakeContractFromPlayer", &H::TakeContractFromPlayer)
       .Method(u"SetRefillMode", &H::SetRefillMode)
       .Method(u"ResetContractOrder", &H::ResetContractOrder)
-      .Method(u"ReFillBlocks", &H::ReFillBlocks)
-      .Method(u"RefillBlocksMode1", &H::RefillBlocksMode1)
-      .Method(u"RefillBlocksMode2", &H::RefillBlocksMode2)
       .Method(u"FigureEntersRoom", &H::FigureEntersRoom)
       .Function(u"RemoveAllGuiElements", &H::RemoveAllGuiElements)
       .Method(u"RefreshGuiElements", &H::RefreshGuiElements)

@@ -1,4 +1,4 @@
-// What the ad agency's tests share: the agency's modules, templates and offers, the players'
+// What the ad agency's tests share: the stock's modules, templates and offers, the players'
 // programme collections, a day of statistics whose quotes a test chooses, the clock on the first or
 // a later game day, and the refill's log messages.
 #pragma once
@@ -17,7 +17,7 @@
 #include "game/broadcast/adcontractcollection.h"
 #include "game/broadcast/broadcaststatistic.h"
 #include "game/broadcast/stationmapcollection.h"
-#include "game/ingame/roomhandler_adagency.h"
+#include "game/ingame/adagencystock.h"
 #include "game/programming/playerprogrammecollection.h"
 
 // An audience whose total a test sets.
@@ -54,7 +54,7 @@ class TQuoteStatistic : public TDailyBroadcastStatistic {
 
 inline void InitModuleAdAgencyTestTypes() {
   ZEVRA_INIT_ONCE();
-  InitModuleRoomHandlerAdAgency();
+  InitModuleAdAgencyStock();
   RegisterType<TTotalAudience>();
   RegisterType<TQuoteStatistic>();
 }
@@ -67,7 +67,7 @@ class AdAgencyWorld {
     SetDay(0);
   }
 
-  static RoomHandler_AdAgency& Agency() { return GetRoomHandler_AdAgency(); }
+  static TAdAgencyStock& Stock() { return GetAdAgencyStock(); }
 
   // A template in the collection; GUIDs sort the draws.
   static std::shared_ptr<TAdContractBase> Template(StringView guid, float minAudience,

@@ -17,6 +17,7 @@
 #include "game/base/player.h"
 #include "game/base/playerbase.h"
 #include "game/ingame/datasheetskin.h"
+#include "game/ingame/roomhandler_adagency.h"
 #include "roomfigure.h"
 
 namespace {
@@ -44,6 +45,7 @@ void MakeSprite(StringView name, int w, int h) {
 class AdAgencyScreenTest : public GUITest, public AdAgencyWorld {
  protected:
   AdAgencyScreenTest() {
+    InitModuleRoomHandlerAdAgency();
     InitModuleRoomTestFigure();
     RegisterType<TSheetRecordingContract>();
     debugInfoVisible = 0;
@@ -60,6 +62,8 @@ class AdAgencyScreenTest : public GUITest, public AdAgencyWorld {
     Agency().Initialize();
   }
   ~AdAgencyScreenTest() override { debugInfoVisible = 0; }
+
+  static RoomHandler_AdAgency& Agency() { return GetRoomHandler_AdAgency(); }
 
   // One frame with the room shown: input, bus, the room's update inside the GUI's frame.
   void RoomFrame(int ms = 16) {
@@ -154,10 +158,10 @@ TEST_F(AdAgencyScreenTest, EveryOfferGetsACardAndAThirteenthNormalOneShowsOnTheC
   std::vector<AdContractPtr> offers;
   for (int i = 0; i < 13; ++i) {
     offers.push_back(Offer());
-    Agency().AddContract(offers.back());
+    Stock().AddContract(offers.back());
   }
   const auto cheapOne = Offer(-1);
-  Agency().AddContract(cheapOne);
+  Stock().AddContract(cheapOne);
   RoomFrame();
   for (int i = 0; i < 12; ++i)
     EXPECT_NE(CardOf(Shelf(i / 4), offers[static_cast<std::size_t>(i)]), nullptr) << i;
@@ -168,7 +172,7 @@ TEST_F(AdAgencyScreenTest, EveryOfferGetsACardAndAThirteenthNormalOneShowsOnTheC
 
 TEST_F(AdAgencyScreenTest, ACardDraggedIntoTheSuitcaseGivesTheContractUnsignedAndTheVendorTakesItBack) {
   const auto offer = Offer();
-  Agency().AddContract(offer);
+  Stock().AddContract(offer);
   RoomFrame();
   const auto card = CardOf(Shelf(0), offer);
   ASSERT_TRUE(card);
@@ -179,7 +183,7 @@ TEST_F(AdAgencyScreenTest, ACardDraggedIntoTheSuitcaseGivesTheContractUnsignedAn
   RoomClick(560, 160);  // over the suitcase
   EXPECT_FALSE(card->isDragged());
   EXPECT_EQ(collection->suitcaseAdContracts, std::vector<AdContractPtr>{offer});
-  EXPECT_FALSE(Agency().HasContract(offer));
+  EXPECT_FALSE(Stock().HasContract(offer));
   EXPECT_EQ(CardOf(Suitcase(), offer), card);
   EXPECT_EQ(card->assetName, u"gfx_contracts_0_dragged");
 
@@ -187,7 +191,7 @@ TEST_F(AdAgencyScreenTest, ACardDraggedIntoTheSuitcaseGivesTheContractUnsignedAn
   ASSERT_TRUE(card->isDragged());
   RoomClick(300, 150);  // the vendor
   EXPECT_TRUE(collection->suitcaseAdContracts.empty());
-  EXPECT_TRUE(Agency().HasContract(offer));
+  EXPECT_TRUE(Stock().HasContract(offer));
   RoomFrame();
   EXPECT_EQ(CardOf(Suitcase(), offer), nullptr);
   EXPECT_NE(CardOf(Shelf(0), offer), nullptr);
@@ -198,7 +202,7 @@ TEST_F(AdAgencyScreenTest, ARefusedGivePutsTheCardBackAndChangesNoOffer) {
   const auto carried = Offer();
   ASSERT_EQ(collection->AddUnsignedAdContractToSuitcase(carried), 1);
   const auto offer = Offer();
-  Agency().AddContract(offer);
+  Stock().AddContract(offer);
   RoomFrame();
   const auto card = CardOf(Shelf(0), offer);
   ASSERT_TRUE(card);
@@ -210,12 +214,12 @@ TEST_F(AdAgencyScreenTest, ARefusedGivePutsTheCardBackAndChangesNoOffer) {
   EXPECT_EQ(Shelf(0)->getSlot(card), slot);
   EXPECT_EQ(CardOf(Suitcase(), offer), nullptr);
   EXPECT_EQ(collection->suitcaseAdContracts, std::vector<AdContractPtr>{carried});
-  EXPECT_EQ(Agency().GetContractsInStock(), std::vector<AdContractPtr>{offer});
+  EXPECT_EQ(Stock().GetContractsInStock(), std::vector<AdContractPtr>{offer});
 }
 
 TEST_F(AdAgencyScreenTest, ARightClickWhileDraggingCancelsTheDragWithoutChangingTheOffers) {
   const auto offer = Offer();
-  Agency().AddContract(offer);
+  Stock().AddContract(offer);
   RoomFrame();
   const auto card = CardOf(Shelf(0), offer);
   ClickCenter(*card);
@@ -224,7 +228,7 @@ TEST_F(AdAgencyScreenTest, ARightClickWhileDraggingCancelsTheDragWithoutChanging
   EXPECT_EQ(GUIManager().GetDraggedCount(), 0);
   EXPECT_EQ(RoomHandler_AdAgency::GetDraggedGuiAdContract(), nullptr);
   EXPECT_TRUE(collection->suitcaseAdContracts.empty());
-  EXPECT_EQ(Agency().GetContractsInStock(), std::vector<AdContractPtr>{offer});
+  EXPECT_EQ(Stock().GetContractsInStock(), std::vector<AdContractPtr>{offer});
   const auto again = CardOf(Shelf(0), offer);
   ASSERT_TRUE(again);
   EXPECT_FALSE(again->isDragged());
@@ -233,7 +237,7 @@ TEST_F(AdAgencyScreenTest, ARightClickWhileDraggingCancelsTheDragWithoutChanging
 TEST_F(AdAgencyScreenTest, TheSheetShowsOnTheSideAwayFromTheMouse) {
   const auto offer = std::make_shared<TSheetRecordingContract>();
   offer->Create(Template(u"sheet", 0.02f));
-  Agency().AddContract(offer);
+  Stock().AddContract(offer);
   RoomFrame();
   const auto card = CardOf(Shelf(0), offer);
   ClickCenter(*card);
@@ -263,7 +267,7 @@ TEST_F(AdAgencyScreenTest, ASortButtonReordersTheOffers) {
   RoomFrames(2);
   const float c = static_cast<float>(TDatasheetSkin::GetSkin(u"default")->GetContentX(0)) + 5;
   RoomClick(c + 5 + 38 + 10, 350);
-  EXPECT_EQ(RoomHandler_AdAgency::GetListSortMode(), RoomHandler_AdAgency::SORT_BY_PROFIT);
+  EXPECT_EQ(Stock().sortMode, TAdAgencyStock::SORT_BY_PROFIT);
 }
 
 TEST_F(AdAgencyScreenTest, TheDeveloperOverlayListsTheSixLevelFilters) {
@@ -274,8 +278,8 @@ TEST_F(AdAgencyScreenTest, TheDeveloperOverlayListsTheSixLevelFilters) {
   const auto font = GetBitmapFont(u"default", 12);
   ASSERT_TRUE(font);
   debugInfoVisible = 1;
-  Agency().refillMode = 1;
-  Agency().ReFillBlocks(false, 1.0f);
+  Stock().refillMode = 1;
+  Stock().ReFillBlocks(false, 1.0f);
   recorder->calls.clear();
   DrawRoom();
   std::vector<double> rows;
@@ -295,11 +299,11 @@ TEST_F(AdAgencyScreenTest, ThePlayerCannotLeaveWhileDraggingAndEnteringRefillsTh
   const auto room = std::dynamic_pointer_cast<TFigureBase>(figure)->GetInRoom();
   auto enter = TEventSimple::Create(u"room.onBeginEnter", nullptr, Value(room), Value(figure));
   EXPECT_EQ(Agency().onEnterRoom(*enter), 1);
-  EXPECT_EQ(Agency().GetContractsInStockCount(), 16);
+  EXPECT_EQ(Stock().GetContractsInStockCount(), 16);
   EXPECT_TRUE(RoomHandler_AdAgency::HaveToRefreshGuiElements());
   RoomFrame();
 
-  const auto card = CardOf(Shelf(0), Agency().listNormal[0]);
+  const auto card = CardOf(Shelf(0), Stock().listNormal[0]);
   ASSERT_TRUE(card);
   ClickCenter(*card);
   ASSERT_TRUE(card->isDragged());

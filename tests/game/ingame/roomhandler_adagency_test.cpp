@@ -1,256 +1,73 @@
-// The ad agency's offers: slots, give and take, leaving the room, and the refill with its filters,
-// widening and log lines, over a template fixture, statistics a test chooses and the seeded
-// generator.
+// The ad agency room over its stock: the set-up, the cards asked for again after the stock changed
+// its order or began a refill, and leaving the room with a suitcase.
 #include "game/ingame/roomhandler_adagency.h"
 
 #include <gtest/gtest.h>
 
-#include "Qelt/core/mathhelper.h"
-#include "Qelt/core/random.h"
 #include "adagencytest.h"
-#include "game/base/playerbase.h"
 #include "ingametest.h"
 #include "roomfigure.h"
 #include "support/eventrecorder.h"
 
 namespace {
 
-RoomHandler_AdAgency& Agency() { return AdAgencyWorld::Agency(); }
+RoomHandler_AdAgency& Agency() { return GetRoomHandler_AdAgency(); }
 
 class AdAgencyTest : public InGameTest, public AdAgencyWorld {
  protected:
   AdAgencyTest() {
+    InitModuleRoomHandlerAdAgency();
     Agency().Initialize();
-    events.Listen(u"adagency.addAdContract").Listen(u"adagency.removeAdContract");
-  }
-
-  // The contracts the recorded events carried, as "add:<id>" / "remove:<id>".
-  std::vector<String> Announced() const {
-    std::vector<String> announced;
-    for (const auto& event : events.Events()) {
-      const auto contract = event.data->Get(u"adcontract").As<TAdContract>();
-      const String kind = event.trigger == u"adagency.addadcontract" ? u"add:" : u"remove:";
-      announced.push_back(kind + (contract ? IntToText(contract->id) : String(u"-")));
-    }
-    return announced;
-  }
-  static String Id(const AdContractPtr& contract, StringView kind) {
-    return String(kind) + IntToText(contract->id);
-  }
-
-  // The steps in refill mode 2 and then 1, each on a fresh agency (log and recorded events empty)
-  // over 40 templates that any slot may use.
-  template <class Steps>
-  void InBothModes(Steps steps) {
-    GameRules().adContractInstancesMax = 0;
-    Templates(40);
-    for (const int32_t mode : {2, 1}) {
-      SCOPED_TRACE(mode);
-      Agency().Initialize();
-      Agency().refillMode = mode;
-      TLogger::ResetForTests();
-      events.Clear();
-      steps(mode);
-    }
-  }
-
-  // Fills the first normal and cheap slots with offers of their kind.
-  static void Stock(int normal, int cheap) {
-    for (int i = 0; i < normal; ++i) Agency().AddContract(Offer(0));
-    for (int i = 0; i < cheap; ++i) Agency().AddContract(Offer(-1));
+    events.Listen(u"adagency.addAdContract");
   }
 
   EventRecorder events;
 };
 
-// The slots (normal ones first) holding the contract.
-std::vector<String> SlotsOf(const AdContractPtr& contract) {
-  std::vector<String> slots;
-  for (std::size_t i = 0; i < Agency().listNormal.size(); ++i) {
-    if (Agency().listNormal[i] == contract) slots.push_back(u"normal " + IntToText(static_cast<int32_t>(i)));
-  }
-  for (std::size_t i = 0; i < Agency().listCheap.size(); ++i) {
-    if (Agency().listCheap[i] == contract) slots.push_back(u"cheap " + IntToText(static_cast<int32_t>(i)));
-  }
-  return slots;
-}
-
-// The game-object ids of the offers, null as 0.
-std::vector<int32_t> IdsOf(const std::vector<AdContractPtr>& offers) {
-  std::vector<int32_t> ids;
-  for (const auto& offer : offers) ids.push_back(offer ? offer->id : 0);
-  return ids;
-}
-
 }  // namespace
 
-// ---- Stock ----
-
 TEST_F(AdAgencyTest, InitializeMakesTheSlotsAndStoresTheHandlerUnderItsRoom) {
-  EXPECT_EQ(Agency().listNormal.size(), 12u);
-  EXPECT_EQ(Agency().listCheap.size(), 4u);
-  EXPECT_EQ(Agency().refillMode, 2);
+  EXPECT_EQ(Stock().listNormal.size(), 12u);
+  EXPECT_EQ(Stock().listCheap.size(), 4u);
+  EXPECT_EQ(Stock().refillMode, 2);
   EXPECT_EQ(RoomHandler_AdAgency::GetSortButtonModes(), (std::vector<int32_t>{0, 1}));
   EXPECT_EQ(GetRoomHandlerCollection().GetHandler(u"adagency"), RoomHandler_AdAgency::GetInstance());
   Agency().SetRefillMode(1);
+  EXPECT_EQ(Stock().refillMode, 1);
   EXPECT_EQ(RoomHandler_AdAgency::GetSortButtonModes(), (std::vector<int32_t>{0, 1, 2}));
 
-  // clang-format off
-  const std::pair<const char16_t*, int32_t> rules[] = {
-      {u"minaudience", 0}, {u"profit", 1}, {u"classification", 2}, {u"Profit", 0}, {u"", 0}};
-  // clang-format on
-  for (const auto& [rule, mode] : rules) {
-    GameRules().adagencySortContractyBy = rule;
-    Agency().Initialize();
-    EXPECT_EQ(RoomHandler_AdAgency::GetListSortMode(), mode) << ToUtf8(rule);
-  }
+  // The handler sends the stock's events.
+  Stock().AddContract(Offer());
+  ASSERT_EQ(events.Count(u"adagency.addAdContract"), 1);
+  EXPECT_EQ(events.Last().sender.As<RoomHandler_AdAgency>(), RoomHandler_AdAgency::GetInstance());
 }
 
-TEST_F(AdAgencyTest, AnOfferTakesAFreeSlotOfItsKindElseOfTheOtherAndFullShelvesRefuseIt) {
-  struct Case {
-    const char* label;
-    int normal, cheap;  // offers in stock before
-    int32_t classification;
-    int32_t added, owner;
-    std::vector<String> slots;
-  };
-  // clang-format off
-  const std::vector<Case> cases = {
-      {"normal offer, room on the shelves",  3, 0,  2, 1,  0, {u"normal 3"}},
-      {"cheap offer, room on the rack",      0, 1, -1, 1,  0, {u"cheap 1"}},
-      {"cheap offer, rack full",             0, 4, -1, 1,  0, {u"normal 0"}},
-      {"normal offer, twelve in stock",     12, 0,  0, 1,  0, {u"cheap 0"}},
-      {"everything full",                   12, 4,  0, 0, -1, {}},
-  };
-  // clang-format on
-  for (const Case& test : cases) {
-    SCOPED_TRACE(test.label);
-    Agency().Initialize();
-    Stock(test.normal, test.cheap);
-    events.Clear();
-    const auto offer = Offer(test.classification);
-    EXPECT_EQ(Agency().AddContract(offer), test.added);
-    EXPECT_EQ(offer->owner, test.owner);
-    EXPECT_EQ(SlotsOf(offer), test.slots);
-    EXPECT_EQ(events.Count(u"adagency.addadcontract"), test.added);
-    const int32_t count = test.normal + test.cheap + test.added;
-    EXPECT_EQ(Agency().GetContractsInStockCount(), count);
-    EXPECT_EQ(Agency().GetContractByPosition(count), nullptr);
-    if (test.added) {
-      EXPECT_EQ(Agency().GetContractByPosition(count - 1), offer);
-    }
-    EXPECT_EQ(Agency().HasContract(offer), test.added == 1);
-    EXPECT_EQ(Agency().GetContractByID(offer->id), test.added ? offer : nullptr);
-    EXPECT_EQ(Agency().AddContract(offer), 0);  // never twice
-  }
-}
-
-TEST_F(AdAgencyTest, RemovingAnOfferOnTwoSlotsAnnouncesTwoRemovals) {
-  const auto offer = Offer();
-  Agency().listNormal[2] = offer;
-  Agency().listCheap[1] = offer;
-  EXPECT_EQ(Agency().RemoveContract(Offer()), 0);
-  events.Clear();
-  ASSERT_EQ(Agency().RemoveContract(offer), 1);
-  EXPECT_EQ(Announced(), (std::vector<String>{Id(offer, u"remove:"), Id(offer, u"remove:")}));
-  EXPECT_EQ(Agency().GetContractsInStockCount(), 0);
-  EXPECT_EQ(Agency().RemoveContract(offer), 0);  // an empty stock: nothing happens
-}
-
-TEST_F(AdAgencyTest, ResetContractOrderPutsTheTemplatedOffersBackSortedWithOneAdditionEach) {
-  GameRules().adagencySortContractyBy = u"classification";
-  Agency().Initialize();
-  const auto high = Offer(5), low = Offer(1), cheap = Offer(-1);
-  Agency().listNormal[0] = high;
-  Agency().listNormal[7] = low;
-  Agency().listCheap[3] = cheap;
-  auto orphan = std::make_shared<TAdContract>();  // no template: not put back
-  Agency().listNormal[4] = orphan;
-  events.Clear();
+TEST_F(AdAgencyTest, AReorderOrARefillOfTheStockHasTheCardsMadeAgain) {
+  Agency().RefreshGuiElements();
+  ASSERT_FALSE(RoomHandler_AdAgency::HaveToRefreshGuiElements());
   Agency().ResetContractOrder();
-  EXPECT_EQ(Announced(), (std::vector<String>{Id(cheap, u"add:"), Id(low, u"add:"), Id(high, u"add:")}));
-  EXPECT_EQ(SlotsOf(cheap), std::vector<String>{u"cheap 0"});
-  EXPECT_EQ(SlotsOf(low), std::vector<String>{u"normal 0"});
-  EXPECT_EQ(SlotsOf(high), std::vector<String>{u"normal 1"});
-  EXPECT_EQ(SlotsOf(orphan), std::vector<String>{});
   EXPECT_TRUE(RoomHandler_AdAgency::HaveToRefreshGuiElements());
-}
 
-TEST_F(AdAgencyTest, RandomRemovalTakesAnOfferWhenItsDrawLiesBelowTheChance) {
-  for (const float chance : {0.0f, 0.5f, 1.0f}) {
-    SCOPED_TRACE(chance);
-    Agency().Initialize();
-    Stock(12, 4);
-    const std::vector<AdContractPtr> stock = Agency().GetContractsInStock();
-    SeedRand(7);
-    std::vector<AdContractPtr> expected;
-    for (const auto& offer : stock) {
-      if (RandRange(0, 100) < chance * 100) expected.push_back(offer);
-    }
-    SeedRand(7);
-    events.Clear();
-    EXPECT_EQ(Agency().RemoveRandomContracts(chance), static_cast<int32_t>(expected.size()));
-    std::vector<String> removals;
-    for (const auto& offer : expected) {
-      removals.push_back(Id(offer, u"remove:"));
-      EXPECT_FALSE(Agency().HasContract(offer));
-      EXPECT_FALSE(InUse(offer->base));  // out of the game: the template is free again
-    }
-    EXPECT_EQ(Announced(), removals);
-    if (chance == 0.0f) {
-      EXPECT_TRUE(expected.empty());
-    }
-    if (chance == 1.0f) {
-      EXPECT_GE(expected.size(), 14u);  // all but draws of exactly 100
-    }
-  }
-}
-
-// ---- Give and take ----
-
-TEST_F(AdAgencyTest, AnOfferGoesIntoTheSuitcaseOrIsSignedAndComesBackToTheFirstFreeSlot) {
-  const auto collection = Collection(1);
-  Stock(3, 0);
-  const auto offer = Agency().GetContractByPosition(1);
-  EXPECT_EQ(Agency().GiveContractToPlayer(offer, 1, false), 1);
-  EXPECT_EQ(collection->suitcaseAdContracts, std::vector<AdContractPtr>{offer});
-  EXPECT_FALSE(Agency().HasContract(offer));
-  EXPECT_EQ(Agency().GiveContractToPlayer(offer, 2, false), 0);  // player 2 has no collection
-
-  EXPECT_EQ(Agency().TakeContractFromPlayer(offer, 1), 1);
-  EXPECT_EQ(SlotsOf(offer), std::vector<String>{u"normal 1"});
-  EXPECT_TRUE(collection->suitcaseAdContracts.empty());
-  EXPECT_EQ(Agency().TakeContractFromPlayer(offer, 1), 0);  // not in the suitcase
-
-  const auto signedOne = Agency().GetContractByPosition(0);
-  EXPECT_EQ(Agency().GiveContractToPlayer(signedOne, 1, true), 1);
-  EXPECT_EQ(collection->adContracts, std::vector<AdContractPtr>{signedOne});
-  EXPECT_EQ(signedOne->owner, 1);
-  EXPECT_EQ(Agency().GiveContractToPlayer(signedOne, 1, true), 0);  // owned already
-}
-
-TEST_F(AdAgencyTest, ARefusedGiveLeavesTheOfferOnTheShelf) {
-  const auto collection = Collection(1);
-  GameRules().adContractsPerPlayerMax = 1;
-  Stock(2, 0);
-  const auto first = Agency().GetContractByPosition(0), second = Agency().GetContractByPosition(1);
-  ASSERT_EQ(Agency().GiveContractToPlayer(first, 1, false), 1);
-  EXPECT_EQ(Agency().GiveContractToPlayer(second, 1, false), 0);  // suitcase full
-  EXPECT_TRUE(Agency().HasContract(second));
-  second->base->minImage = 0.5f;  // the player's image (none) is too low
-  GameRules().adContractsPerPlayerMax = 10;
-  EXPECT_EQ(Agency().GiveContractToPlayer(second, 1, false), 0);
-  EXPECT_TRUE(Agency().HasContract(second));
+  // A refill the tool asks of the stock itself, here of no slots.
+  Agency().RefreshGuiElements();
+  ASSERT_FALSE(RoomHandler_AdAgency::HaveToRefreshGuiElements());
+  Stock().listNormal.clear();
+  Stock().listCheap.clear();
+  Stock().RefillBlocksMode2();  // one mode alone: the cards stay
+  EXPECT_FALSE(RoomHandler_AdAgency::HaveToRefreshGuiElements());
+  Stock().ReFillBlocks(false, 1.0f);
+  EXPECT_TRUE(RoomHandler_AdAgency::HaveToRefreshGuiElements());
+  Agency().RefreshGuiElements();
+  EXPECT_FALSE(RoomHandler_AdAgency::HaveToRefreshGuiElements());
 }
 
 TEST_F(AdAgencyTest, LeavingSignsTheSuitcaseAndBeingForcedOutDropsIt) {
   const auto collection = Collection(1);
-  Stock(4, 0);
+  for (int i = 0; i < 4; ++i) Stock().AddContract(Offer(0));
   const auto room = MakeRoom(u"adagency", 0, 1);
   const auto figure = MakeRoomFigure(1, room);
-  const std::vector<AdContractPtr> taken{Agency().GetContractByPosition(0),
-                                         Agency().GetContractByPosition(1)};
-  for (const auto& offer : taken) ASSERT_EQ(Agency().GiveContractToPlayer(offer, 1, false), 1);
+  const std::vector<AdContractPtr> taken{Stock().GetContractByPosition(0), Stock().GetContractByPosition(1)};
+  for (const auto& offer : taken) ASSERT_EQ(Stock().GiveContractToPlayer(offer, 1, false), 1);
 
   auto leave = TEventSimple::Create(u"room.onFinishLeave", nullptr, Value(room), Value(figure));
   EXPECT_EQ(Agency().onLeaveRoom(*leave), 1);
@@ -258,401 +75,18 @@ TEST_F(AdAgencyTest, LeavingSignsTheSuitcaseAndBeingForcedOutDropsIt) {
   EXPECT_TRUE(collection->suitcaseAdContracts.empty());
   EXPECT_EQ(taken[0]->owner, 1);
 
-  const std::vector<AdContractPtr> carried{Agency().GetContractByPosition(0),
-                                           Agency().GetContractByPosition(1)};
-  for (const auto& offer : carried) ASSERT_EQ(Agency().GiveContractToPlayer(offer, 1, false), 1);
+  const std::vector<AdContractPtr> carried{Stock().GetContractByPosition(0),
+                                           Stock().GetContractByPosition(1)};
+  for (const auto& offer : carried) ASSERT_EQ(Stock().GiveContractToPlayer(offer, 1, false), 1);
   auto forced = TEventSimple::Create(u"figure.onForcefullyLeaveRoom", nullptr, Value(figure), Value(room));
   EXPECT_EQ(Agency().onForcefullyLeaveRoom(*forced), 1);
   EXPECT_TRUE(collection->suitcaseAdContracts.empty());
   EXPECT_EQ(collection->adContracts, taken);
-  EXPECT_EQ(Agency().GetContractsInStockCount(), 0);  // nothing came back
+  EXPECT_EQ(Stock().GetContractsInStockCount(), 0);  // nothing came back
   for (const auto& offer : carried) EXPECT_FALSE(InUse(offer->base));
 
   // A figure of no player changes nothing.
   EXPECT_EQ(
       Agency().onLeaveRoom(*TEventSimple::Create(u"x", nullptr, Value(room), Value(MakeRoomFigure(0, room)))),
       0);
-}
-
-TEST_F(AdAgencyTest, ATemplateWhoseContractLeftTheGameByAnyPathIsDrawnAgain) {
-  // With one use per template the refill draws only templates no contract uses.
-  const auto collection = Collection(1);
-  GameRules().adContractInstancesMax = 1;
-  const auto base = Template(u"only", 0.01f);
-  struct Path {
-    const char* label;
-    std::function<void(const AdContractPtr&)> leave;
-  };
-  const std::vector<Path> paths = {
-      {"random removal", [](const AdContractPtr&) { Agency().RemoveRandomContracts(1.0f); }},
-      {"given back to full shelves",
-       [&](const AdContractPtr& offer) {
-         EXPECT_EQ(Agency().GiveContractToPlayer(offer, 1, false), 1);
-         Agency().AddContract(Offer());  // the one slot
-         EXPECT_EQ(Agency().TakeContractFromPlayer(offer, 1), 1);
-         EXPECT_EQ(offer->owner, -1);
-         Agency().Initialize();
-       }},
-      {"dropped from a suitcase",
-       [&](const AdContractPtr& offer) {
-         Agency().GiveContractToPlayer(offer, 1, false);
-         const auto figure = MakeRoomFigure(1, MakeRoom(u"adagency", 0, 1));
-         Agency().onForcefullyLeaveRoom(*TEventSimple::Create(u"x", nullptr, Value(figure)));
-       }},
-  };
-  for (const Path& path : paths) {
-    SCOPED_TRACE(path.label);
-    SeedRand(3);
-    Agency().Initialize();
-    Agency().listCheap.clear();  // only the one normal slot draws
-    Agency().listNormal.resize(1);
-    Agency().ReFillBlocks(false, 1.0f);
-    const auto offer = Agency().listNormal[0];
-    ASSERT_TRUE(offer && offer->base == base);
-    path.leave(offer);
-    EXPECT_FALSE(InUse(base));
-    Agency().listCheap.clear();
-    Agency().listNormal.assign(1, nullptr);
-    TLogger::ResetForTests();
-    Agency().ReFillBlocks(false, 1.0f);
-    ASSERT_TRUE(Agency().listNormal[0]);
-    EXPECT_EQ(Agency().listNormal[0]->base, base);
-    EXPECT_TRUE(LogMessages(u"ERR").empty());  // found by the filter, no fallback
-    Agency().RemoveContractFromGame(Agency().listNormal[0]);
-  }
-}
-
-// ---- Refill ----
-
-TEST_F(AdAgencyTest, ModeOneDrawsEachPositionThroughTheFilterOfItsLevelAndDayTime) {
-  GameRules().adContractInstancesMax = 0;  // no usage limit: every template can serve every slot
-  Templates(200);                          // 0.1 % apart: every filter finds some without widening
-  Agency().refillMode = 1;
-  Agency().ReFillBlocks(false, 1.0f);
-  ASSERT_TRUE(LogMessagesStartingWith(u"Adjusting").empty()) << "the filters keep their first bounds";
-  std::vector<int32_t> classes;
-  for (const auto& offer : Agency().listNormal) classes.push_back(offer->adAgencyClassification);
-  EXPECT_EQ(classes, (std::vector<int32_t>{0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5}));
-  // Each offer's template lies within the audience bounds of the filter of its position.
-  for (std::size_t p = 0; p < Agency().listNormal.size(); ++p) {
-    const auto& filter = *Agency().levelFilters[static_cast<std::size_t>(classes[p])];
-    const float audience = Agency().listNormal[p]->base->minAudienceBase;
-    EXPECT_GE(audience, filter.minAudienceMin) << "position " << p;
-    EXPECT_LE(audience, filter.minAudienceMax) << "position " << p;
-  }
-  for (const auto& offer : Agency().listCheap) {
-    EXPECT_EQ(offer->adAgencyClassification, -1);
-    EXPECT_LE(offer->base->minAudienceBase, 0.005f) << "the cheap filter's bound";
-  }
-  // Every new offer was announced, in slot order, owned by the vendor.
-  std::vector<String> additions;
-  for (const auto* slots : {&Agency().listNormal, &Agency().listCheap}) {
-    for (const auto& offer : *slots) {
-      additions.push_back(Id(offer, u"add:"));
-      EXPECT_EQ(offer->owner, 0);
-    }
-  }
-  EXPECT_EQ(Announced(), additions);
-}
-
-TEST_F(AdAgencyTest, TheFirstDaysPresetsAndTheExactWideningLines) {
-  // One template at 2 %, which the image bound 0 excludes: every filter widens to 0 .. 100 %.
-  Template(u"proud", 0.02f, -1, 0.5f);
-  Agency().refillMode = 1;
-  Agency().listNormal.resize(1);
-  Agency().listCheap.clear();
-  Agency().ReFillBlocks(false, 1.0f);
-  const auto adjusting = LogMessagesStartingWith(u"Adjusting LevelFilter #0");
-  ASSERT_FALSE(adjusting.empty());
-  EXPECT_EQ(adjusting.front(), u"Adjusting LevelFilter #0  Min: 0.40% (" + FloatToText(0.8f * 0.005f) +
-                                   u" - 0.5%   Max: 0.60% + 0.5%");
-  EXPECT_LE(adjusting.size(), 200u);
-  EXPECT_EQ(
-      LogMessagesStartingWith(u"FAILED"),
-      std::vector<String>{u"FAILED to find new contract for LevelFilter #0  Min: 0.00%   Max: 100.00%."});
-  EXPECT_EQ(LogMessages(u"ERR"), std::vector<String>{u"Not enough contracts to fill ad agency in list 0. "
-                                                     u"Using absolutely random one without limitations."});
-  ASSERT_TRUE(Agency().listNormal[0]);  // the fallback: any template
-  EXPECT_EQ(Agency().listNormal[0]->base->GetGUID(), u"proud");
-  const auto messages = LogMessages();
-  EXPECT_EQ(messages.front(), u"RefillBlocksMode1.");
-  EXPECT_EQ(messages[1], u"Refilling 10:00. Filter details");
-
-  // The cheap filter's line has no raw value.
-  TLogger::ResetForTests();
-  Agency().listNormal.clear();
-  Agency().listCheap.assign(1, nullptr);
-  Agency().ReFillBlocks(false, 1.0f);
-  EXPECT_EQ(LogMessagesStartingWith(u"Adjusting").front(),
-            u"Adjusting CheapListFilter  Min: 0.01% - 0.5%   Max: 0.50% + 0.5%");
-  EXPECT_EQ(
-      LogMessagesStartingWith(u"FAILED"),
-      std::vector<String>{u"FAILED to find new contract for CheapListFilter  Min: 0.00%   Max: 100.00%."});
-}
-
-TEST_F(AdAgencyTest, WithoutStatisticsEveryLevelFilterStartsAtTheLeastBoundAndWidens) {
-  SetDay(3);
-  GameRules().adContractInstancesMax = 0;
-  Template(u"wide", 0.3f);
-  Agency().refillMode = 1;
-  Agency().ReFillBlocks(false, 1.0f);
-  const String least = FloatToText(0.0001f);
-  for (int index = 0; index < 6; ++index) {
-    const auto lines = LogMessagesStartingWith(u"Adjusting LevelFilter #" + IntToText(index) + u" ");
-    ASSERT_FALSE(lines.empty()) << index;
-    EXPECT_EQ(lines.front(), u"Adjusting LevelFilter #" + IntToText(index) + u"  Min: 0.01% (" + least +
-                                 u" - 0.5%   Max: 0.01% + 0.5%");
-  }
-  for (const auto& offer : Agency().listNormal) EXPECT_EQ(offer->base->GetGUID(), u"wide");
-  EXPECT_TRUE(LogMessages(u"ERR").empty());
-}
-
-TEST_F(AdAgencyTest, LevelFiltersFollowYesterdaysQuotesAndImages) {
-  SetDay(2);
-  for (int32_t player = 1; player <= 4; ++player) SetReach(player, 1000);
-  const auto yesterday = Yesterday();
-  // Four different quotes each, the worst of them neither the first player's nor zero.
-  yesterday->day = {{-1, 25}, {1, 20}, {2, 40}, {3, 10}, {4, 30}};
-  yesterday->prime = {{-1, 50}, {1, 60}, {2, 90}, {3, 30}, {4, 45}};
-  Agency().refillMode = 1;
-  Agency().listNormal.clear();
-  Agency().listCheap.clear();
-  Agency().ReFillBlocks(false, 1.0f);
-  struct Range {
-    float min, max;
-  };
-  // Day: worst 0.01, average 0.025, best 0.04; prime: worst 0.03, average 0.05, best 0.09.
-  const Range expected[] = {{0.008f, 0.012f}, {0.024f, 0.036f}, {0.0145f, 0.0355f},
-                            {0.036f, 0.078f}, {0.028f, 0.048f}, {0.063f, 0.108f}};
-  for (int i = 0; i < 6; ++i) {
-    EXPECT_NEAR(Agency().levelFilters[i]->minAudienceMin, expected[i].min, 1e-6) << i;
-    EXPECT_NEAR(Agency().levelFilters[i]->minAudienceMax, expected[i].max, 1e-6) << i;
-  }
-  EXPECT_EQ(Agency().levelFilters[0]->skipLimitedTargetGroup, 1);
-  EXPECT_EQ(Agency().levelFilters[2]->skipLimitedTargetGroup, 0);
-  const auto messages = LogMessages();
-  ASSERT_EQ(messages.size(), 9u);  // nothing to fill: the filter lines only
-  EXPECT_EQ(messages[2], u"    Cheap filter: " +
-                             TAdContractBaseFilter().SetAudience(0.0001f, 0.005f).SetImage(0, 0).ToString());
-  EXPECT_EQ(messages[3], u"  Level 0 filter: " + Agency().levelFilters[0]->ToString() + u" [DAYTIME]");
-  EXPECT_EQ(messages[4], u"  Level 1 filter: " + Agency().levelFilters[1]->ToString() + u" [PRIMETIME]");
-}
-
-TEST_F(AdAgencyTest, ModeTwoReachesUpToTheBestHoursQuoteAndAtLeastToTwentyOnePercent) {
-  SetDay(1);
-  SetReach(1, 1000);
-  const auto yesterday = Yesterday();
-  struct Case {
-    const char* label;
-    std::map<int32_t, float> best;
-    float max;
-  };
-  const std::vector<Case> cases = {
-      {"a tiny best quote", {{1, 1.9f}}, 0.21f},  // 1 / 1000, raised to 0.175
-      {"no best audience", {}, 0.21f},
-      {"half the reach", {{1, 500.7f}}, 0.6f},  // 500 / 1000 x 1.2: a real division
-  };
-  GameRules().adContractInstancesMax = 0;
-  Template(u"fits", 0.01f);
-  for (const Case& test : cases) {
-    SCOPED_TRACE(test.label);
-    yesterday->best = test.best;
-    Agency().listNormal.assign(1, nullptr);
-    Agency().listCheap.clear();
-    Agency().ReFillBlocks(false, 1.0f);
-    EXPECT_FLOAT_EQ(Agency().levelFilters[0]->minAudienceMin, 0.0051f);
-    EXPECT_FLOAT_EQ(Agency().levelFilters[0]->minAudienceMax, test.max);
-  }
-  // On the first day the best quote is 0.175 whatever yesterday was.
-  SetDay(0);
-  Agency().ReFillBlocks(false, 1.0f);
-  EXPECT_FLOAT_EQ(Agency().levelFilters[0]->minAudienceMax, 0.21f);
-}
-
-TEST_F(AdAgencyTest, ModeTwoFallsBackWithTheListNumberAndLogsItsFilters) {
-  Template(u"proud", 0.02f, -1, 0.5f);
-  Agency().listNormal.assign(1, nullptr);
-  Agency().listCheap.assign(1, nullptr);
-  Agency().ReFillBlocks(false, 1.0f);
-  EXPECT_EQ(
-      LogMessagesStartingWith(u"Adjusting CheapListFilter").front(),
-      u"Adjusting CheapListFilter  Min: 0.05% (" + FloatToText(0.0005f) + u" - 0.5%   Max: 0.50% + 0.5%");
-  EXPECT_EQ(LogMessages(u"ERR"), (std::vector<String>{u"Not enough contracts to fill ad agency in list 0. "
-                                                      u"Using absolutely random one without limitations.",
-                                                      u"Not enough contracts to fill ad agency in list 1. "
-                                                      u"Using absolutely random one without limitations."}));
-  const auto messages = LogMessages();
-  EXPECT_EQ(messages.front(), u"RefillBlocksMode2.");
-  EXPECT_EQ(messages[messages.size() - 1], u"  Level 0 filter: " + Agency().levelFilters[0]->ToString());
-  EXPECT_EQ(Agency().listNormal[0]->adAgencyClassification, 0);
-  EXPECT_EQ(Agency().listCheap[0]->adAgencyClassification, -1);
-}
-
-TEST_F(AdAgencyTest, FullShelvesOfTemplatedOffersGetNothingNewAndOnlyTheFilterLines) {
-  Stock(12, 4);
-  events.Clear();
-  Agency().ReFillBlocks(false, 1.0f);
-  EXPECT_TRUE(events.Events().empty());
-  const auto messages = LogMessages();
-  ASSERT_EQ(messages.size(), 3u);
-  EXPECT_EQ(messages[0], u"RefillBlocksMode2.");
-  EXPECT_EQ(messages[1].rfind(u"    Cheap filter: ", 0), 0u);
-  EXPECT_EQ(messages[2].rfind(u"  Level 0 filter: ", 0), 0u);
-}
-
-TEST_F(AdAgencyTest, ReplacingWithChanceOneRemovesAndAddsOncePerSlotInSlotOrder) {
-  GameRules().adContractInstancesMax = 0;
-  Templates(30);
-  Agency().ReFillBlocks(false, 1.0f);
-  std::vector<AdContractPtr> before(Agency().GetContractsInStock());
-  ASSERT_EQ(before.size(), 16u);
-  // A seed whose sixteen draws all lie below 100.
-  int32_t seed = 1;
-  for (;; ++seed) {
-    SeedRand(seed);
-    bool all = true;
-    for (int i = 0; i < 16; ++i) all = all && RandRange(0, 100) < 100;
-    if (all) break;
-  }
-  SeedRand(seed);
-  events.Clear();
-  Agency().ReFillBlocks(true, 1.0f);
-  std::vector<String> expected;
-  for (const auto& offer : before) expected.push_back(Id(offer, u"remove:"));
-  for (const auto* slots : {&Agency().listNormal, &Agency().listCheap}) {
-    for (const auto& offer : *slots) expected.push_back(Id(offer, u"add:"));
-  }
-  EXPECT_EQ(Announced(), expected);
-}
-
-TEST_F(AdAgencyTest, NoTemplatesAtAllLeaveTheSlotsEmptyAndATemplatelessContractIsReplaced) {
-  SetDay(4);  // no statistics, no reach: every filter widens all the way
-  Agency().refillMode = 1;
-  Agency().ReFillBlocks(false, 1.0f);
-  for (const auto& slot : Agency().listNormal) EXPECT_EQ(slot, nullptr);
-  for (const auto& slot : Agency().listCheap) EXPECT_EQ(slot, nullptr);
-  EXPECT_EQ(LogMessages(u"ERR").size(), 16u);
-  EXPECT_LE(LogMessagesStartingWith(u"Adjusting").size(), 16u * 201u);
-  EXPECT_TRUE(GetAdContractCollection().list.empty());
-  EXPECT_TRUE(events.Events().empty());
-
-  // A contract without template that stands in a slot leaves the contract collection when a
-  // template replaces it (without a removal event).
-  auto orphan = std::make_shared<TAdContract>()->Create(nullptr);
-  Agency().listNormal[0] = orphan;
-  Agency().refillMode = 2;
-  Template(u"any", 0.3f);
-  Agency().listNormal.resize(1);
-  Agency().listCheap.clear();
-  Agency().ReFillBlocks(false, 1.0f);
-  ASSERT_NE(Agency().listNormal[0], orphan);
-  EXPECT_EQ(Agency().listNormal[0]->base->GetGUID(), u"any");
-  EXPECT_EQ(GetAdContractCollection().GetByGUID(orphan->GetGUID()), nullptr);
-  EXPECT_EQ(events.Count(u"adagency.removeadcontract"), 0);
-}
-
-// ---- Listeners inside the refill ----
-
-TEST_F(AdAgencyTest, ARefillAskedForByAListenerRunsAfterTheRunningOneInBothModes) {
-  InBothModes([&](int32_t mode) {
-    // Refills once, with replacing, from inside the first announcement.
-    int asked = 0;
-    std::vector<int32_t> stockSeenByTheListener;
-    const auto link = EventManager().registerListenerFunction(u"adagency.addAdContract", [&](TEventBase&) {
-      if (asked++ > 0) return 1;
-      const auto before = IdsOf(Agency().GetContractsInStock());
-      Agency().ReFillBlocks(true, 1.0f);
-      stockSeenByTheListener = IdsOf(Agency().GetContractsInStock());
-      EXPECT_EQ(stockSeenByTheListener, before) << "the refill waits: nothing changed inside the listener";
-      return 1;
-    });
-    Agency().ReFillBlocks(false, 1.0f);
-    EventManager().unregisterListenerByLink(link);
-
-    ASSERT_EQ(stockSeenByTheListener.size(), 1u);
-    // The running refill ended (its filter lines logged) before the asked one began.
-    const String start = u"RefillBlocksMode" + IntToText(mode) + u".";
-    const auto messages = LogMessages();
-    std::vector<std::size_t> starts;
-    for (std::size_t i = 0; i < messages.size(); ++i) {
-      if (messages[i] == start) starts.push_back(i);
-    }
-    ASSERT_EQ(starts.size(), 2u);
-    const String lastFilter = mode == 1 ? u"  Level 5 filter: " : u"  Level 0 filter: ";
-    EXPECT_EQ(messages[starts[1] - 1].rfind(lastFilter, 0), 0u) << "the first refill's last line";
-    EXPECT_EQ(messages.back(), lastFilter + Agency().levelFilters[mode == 1 ? 5 : 0]->ToString() +
-                                   (mode == 1 ? u" [PRIMETIME]" : u""))
-        << "the filters kept are those of the last refill";
-    // Sixteen additions, then the removals and additions of the asked refill: every slot full, each
-    // offer in stock announced once and never removed.
-    EXPECT_EQ(Agency().GetContractsInStockCount(), 16);
-    const auto announced = Announced();
-    ASSERT_GE(announced.size(), 16u);
-    for (std::size_t i = 0; i < 16; ++i) EXPECT_EQ(announced[i].rfind(u"add:", 0), 0u) << i;
-    for (const auto& offer : Agency().GetContractsInStock()) {
-      EXPECT_EQ(std::count(announced.begin(), announced.end(), Id(offer, u"add:")), 1);
-      EXPECT_EQ(std::count(announced.begin(), announced.end(), Id(offer, u"remove:")), 0);
-      EXPECT_EQ(offer->owner, 0);
-    }
-  });
-}
-
-TEST_F(AdAgencyTest, AListenerMayTakeAwayTheOfferJustAddedInBothModes) {
-  InBothModes([&](int32_t) {
-    // Takes every third offer off the shelves as soon as it is announced.
-    int added = 0;
-    std::vector<AdContractPtr> taken;
-    const auto link =
-        EventManager().registerListenerFunction(u"adagency.addAdContract", [&](TEventBase& event) {
-          if (added++ % 3 != 0) return 1;
-          const auto offer = event.GetData()->Get(u"adcontract").As<TAdContract>();
-          taken.push_back(offer);
-          EXPECT_EQ(Agency().RemoveContract(offer), 1);
-          return 1;
-        });
-    Agency().ReFillBlocks(false, 1.0f);
-    EventManager().unregisterListenerByLink(link);
-
-    EXPECT_EQ(added, 16) << "every slot was filled once; an emptied slot waits for the next refill";
-    ASSERT_EQ(taken.size(), 6u);
-    std::vector<AdContractPtr> inSlots;
-    for (const auto* slots : {&Agency().listNormal, &Agency().listCheap}) {
-      for (const auto& offer : *slots) {
-        if (offer) inSlots.push_back(offer);
-      }
-    }
-    EXPECT_EQ(IdsOf(Agency().GetContractsInStock()), IdsOf(inSlots)) << "the stock is the slots";
-    EXPECT_EQ(inSlots.size(), 10u);
-    for (const auto& offer : taken) {
-      EXPECT_FALSE(Agency().HasContract(offer));
-      EXPECT_EQ(SlotsOf(offer), std::vector<String>{});
-    }
-    // The next refill fills exactly the emptied slots.
-    events.Clear();
-    Agency().ReFillBlocks(false, 1.0f);
-    EXPECT_EQ(Agency().GetContractsInStockCount(), 16);
-    EXPECT_EQ(events.Count(u"adagency.addAdContract"), 6);
-  });
-}
-
-TEST_F(AdAgencyTest, ARefillAskedForDuringAReorderWaitsUntilEveryOfferIsBack) {
-  GameRules().adContractInstancesMax = 0;
-  Templates(40);
-  Stock(12, 4);
-  const std::vector<AdContractPtr> offers(Agency().GetContractsInStock());
-  const AdContractPtr left = offers[5];
-  Agency().RemoveContract(left);  // one empty slot for the refill
-  int asked = 0;
-  const auto link = EventManager().registerListenerFunction(u"adagency.addAdContract", [&](TEventBase&) {
-    if (asked++ == 0) Agency().ReFillBlocks(false, 1.0f);
-    return 1;
-  });
-  Agency().ResetContractOrder();
-  EventManager().unregisterListenerByLink(link);
-  for (const auto& offer : offers) {
-    if (offer == left) continue;
-    EXPECT_TRUE(Agency().HasContract(offer)) << "every offer is back on the shelves";
-    EXPECT_EQ(offer->owner, 0);
-  }
-  EXPECT_EQ(Agency().GetContractsInStockCount(), 16) << "and the refill filled the one free slot";
 }
