@@ -9,8 +9,10 @@
 #include "Qelt/platform/sharedstate.h"
 #include "Qelt/platform/typebuilder.h"
 #include "game/broadcast/adcontractcollection.h"
+#include "game/ingame/ingameevents.h"
 #include "game/ingame/roomhandler_adagency.h"
 #include "tool/devofferrow.h"
+#include "tool/toolevents.h"
 
 namespace {
 
@@ -43,8 +45,8 @@ const std::shared_ptr<const TColor>& ReplaceButtonColor() {
 std::shared_ptr<TDevPanel_AdAgencyOffer> TDevPanel_AdAgencyOffer::Create() {
   auto panel = std::make_shared<TDevPanel_AdAgencyOffer>();
   ReplacePanelListeners(SharedState<OfferPanelListeners>::Get().links, panel,
-                        {{u"adagency.removeAdContract", u"onChangeAdAgencyOffer"},
-                         {u"adagency.addAdContract", u"onChangeAdAgencyOffer"}});
+                        {{AdAgencyEvent::kRemoveAdContract, u"onChangeAdAgencyOffer"},
+                         {AdAgencyEvent::kAddAdContract, u"onChangeAdAgencyOffer"}});
   return panel;
 }
 
@@ -63,7 +65,7 @@ std::shared_ptr<TList> TDevPanel_AdAgencyOffer::GetSortedContracts() {
 }
 
 void TDevPanel_AdAgencyOffer::ReplaceContracts() {
-  TEventSimple::Create(u"TDevPanel_AdAgencyOffer.replaceContracts", nullptr, Value(Self()))->Trigger();
+  TEventSimple::Create(DevPanelAdAgencyOfferEvent::kReplaceContracts, nullptr, Value(Self()))->Trigger();
   auto& agency = GetRoomHandler_AdAgency();
   const bool selected = !selectedGUIDs->IsEmpty();
   std::vector<Value> guids;

@@ -12,6 +12,7 @@
 #include "Qelt/platform/sharedstate.h"
 #include "Qelt/platform/singleton.h"
 #include "Qelt/platform/typebuilder.h"
+#include "game/ingame/ingameevents.h"
 
 namespace {
 
@@ -230,7 +231,7 @@ int TIngameHelpWindowCollection::ShowByHelpGUID(StringView helpGUID, int force) 
   if (!current) return 0;
   if (current->helpGUID == guid && current->active != 0) return 0;
   if (current->Show(force) != 1) return 0;
-  Announce(u"InGameHelp.ShowHelpWindow", current);
+  Announce(InGameHelpEvent::kShowHelpWindow, current);
   return 1;
 }
 
@@ -262,12 +263,12 @@ int TIngameHelpWindowCollection::Update() {
   const int wasClosing = current->IsClosing();
   current->Update();
   if (current->IsClosing() != 0) {
-    if (wasClosing == 0) Announce(u"InGameHelp.CloseHelpWindow", current);
+    if (wasClosing == 0) Announce(InGameHelpEvent::kCloseHelpWindow, current);
     State().locked = 0;
     if (current->hideFlag == TIngameHelpWindow::HIDE_THIS) EnableHelpGUID(current->helpGUID, 0);
     if (current->hideFlag == TIngameHelpWindow::HIDE_ALL) showHelp = 0;
   } else if (current->IsClosed() != 0) {
-    Announce(u"InGameHelp.ClosedHelpWindow", current);
+    Announce(InGameHelpEvent::kClosedHelpWindow, current);
     currentIngameHelpWindow = nullptr;
   }
   return 0;

@@ -37,10 +37,12 @@
 #include "game/broadcast/adcontractcollection.h"
 #include "game/broadcast/broadcaststatistic.h"
 #include "game/broadcast/playerprogrammecollection.h"
+#include "game/broadcast/programmingevents.h"
 #include "game/broadcast/publicimage.h"
 #include "game/broadcast/stationmapcollection.h"
 #include "game/ingame/datasheetskin.h"
 #include "game/ingame/guiadcontract.h"
+#include "game/ingame/ingameevents.h"
 
 namespace {
 
@@ -244,9 +246,9 @@ void RoomHandler_AdAgency::RegisterListeners() {
   links.clear();
   const Value card(u"TGuiAdContract");
   links.push_back(
-      bus.registerListenerFunction(u"programmecollection.addAdContract", &onChangeProgrammeCollection));
-  links.push_back(
-      bus.registerListenerFunction(u"programmecollection.removeAdContract", &onChangeProgrammeCollection));
+      bus.registerListenerFunction(ProgrammeCollectionEvent::kAddAdContract, &onChangeProgrammeCollection));
+  links.push_back(bus.registerListenerFunction(ProgrammeCollectionEvent::kRemoveAdContract,
+                                               &onChangeProgrammeCollection));
   links.push_back(bus.registerListenerFunction(u"guiobject.onDropOnTargetAccepted", &onDropContract, card));
   links.push_back(
       bus.registerListenerFunction(u"guiobject.onDropOnTargetAccepted", &onDropContractOnVendor, card));
@@ -329,7 +331,7 @@ int32_t RoomHandler_AdAgency::AddContract(const AdContractPtr& contract) {
     *free = contract;
     GetContractsInStock();  // rebuilt while stale; the new offer joins at the end
     if (std::find(listAll.begin(), listAll.end(), contract) == listAll.end()) listAll.push_back(contract);
-    Announce(u"adagency.addAdContract", contract);
+    Announce(AdAgencyEvent::kAddAdContract, contract);
     return 1;
   }
   contract->owner = TOwnedGameObject::OWNER_NOBODY;
@@ -340,7 +342,7 @@ void RoomHandler_AdAgency::EmptySlot(AdContractPtr& slot) {
   const AdContractPtr contract = std::move(slot);
   slot = nullptr;
   listAll.erase(std::remove(listAll.begin(), listAll.end(), contract), listAll.end());
-  Announce(u"adagency.removeAdContract", contract);
+  Announce(AdAgencyEvent::kRemoveAdContract, contract);
 }
 
 int32_t RoomHandler_AdAgency::RemoveContract(const AdContractPtr& given) {
@@ -527,7 +529,7 @@ void RoomHandler_AdAgency::RefillSlot(std::vector<AdContractPtr>& slots, std::si
   contract->owner = TOwnedGameObject::OWNER_VENDOR;
   slots[position] = contract;
   listAllStale = true;
-  Announce(u"adagency.addAdContract", contract);
+  Announce(AdAgencyEvent::kAddAdContract, contract);
 }
 
 int32_t RoomHandler_AdAgency::FillMode1() {
