@@ -46,6 +46,8 @@ inline constexpr StringView kOnScreenUpdate = u"room.onScreenUpdate";
 inline constexpr StringView kOnBeginEnter = u"room.onBeginEnter";
 // Sender the room, receiver the entity; "door".
 inline constexpr StringView kOnFinishEnter = u"room.onFinishEnter";
+// Not raised in this system; the room screens expect the room as sender, the figure as receiver.
+inline constexpr StringView kOnEnter = u"room.onEnter";
 // Sender the room, receiver the entity; no data.
 inline constexpr StringView kOnBeginLeave = u"room.onBeginLeave";
 // Sender the room, receiver the entity; "door".

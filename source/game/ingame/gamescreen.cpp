@@ -204,7 +204,7 @@ void TInGameScreen_Room::Initialize() {
   auto& bus = EventManager();
   bus.unregisterListenersByLinks(links);
   links = {bus.registerListenerFunction(RoomEvent::kOnBeginEnter, &TInGameScreen_Room::OnRoomBeginEnter),
-           bus.registerListenerFunction(u"room.onEnter", &TInGameScreen_Room::OnRoomEnter)};
+           bus.registerListenerFunction(RoomEvent::kOnEnter, &TInGameScreen_Room::OnRoomEnter)};
 }
 
 bool TInGameScreen_Room::IsConnectedToRoom(const RoomBasePtr& room) const {
