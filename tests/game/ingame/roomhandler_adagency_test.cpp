@@ -9,6 +9,8 @@
 #include "Qelt/core/random.h"
 #include "adagencytest.h"
 #include "game/base/playerbase.h"
+#include "game/building/buildingevents.h"
+#include "game/ingame/ingameevents.h"
 #include "ingametest.h"
 #include "roomfigure.h"
 #include "support/eventrecorder.h"
@@ -21,7 +23,7 @@ class AdAgencyTest : public InGameTest, public AdAgencyWorld {
  protected:
   AdAgencyTest() {
     Agency().Initialize();
-    events.Listen(u"adagency.addAdContract").Listen(u"adagency.removeAdContract");
+    events.Listen(AdAgencyEvent::kAddAdContract).Listen(AdAgencyEvent::kRemoveAdContract);
   }
 
   // The contracts the recorded events carried, as "add:<id>" / "remove:<id>".
@@ -252,7 +254,7 @@ TEST_F(AdAgencyTest, LeavingSignsTheSuitcaseAndBeingForcedOutDropsIt) {
                                          Agency().GetContractByPosition(1)};
   for (const auto& offer : taken) ASSERT_EQ(Agency().GiveContractToPlayer(offer, 1, false), 1);
 
-  auto leave = TEventSimple::Create(u"room.onFinishLeave", nullptr, Value(room), Value(figure));
+  auto leave = TEventSimple::Create(RoomEvent::kOnFinishLeave, nullptr, Value(room), Value(figure));
   EXPECT_EQ(Agency().onLeaveRoom(*leave), 1);
   EXPECT_EQ(collection->adContracts, taken);
   EXPECT_TRUE(collection->suitcaseAdContracts.empty());
@@ -261,7 +263,8 @@ TEST_F(AdAgencyTest, LeavingSignsTheSuitcaseAndBeingForcedOutDropsIt) {
   const std::vector<AdContractPtr> carried{Agency().GetContractByPosition(0),
                                            Agency().GetContractByPosition(1)};
   for (const auto& offer : carried) ASSERT_EQ(Agency().GiveContractToPlayer(offer, 1, false), 1);
-  auto forced = TEventSimple::Create(u"figure.onForcefullyLeaveRoom", nullptr, Value(figure), Value(room));
+  auto forced =
+      TEventSimple::Create(FigureEvent::kOnForcefullyLeaveRoom, nullptr, Value(figure), Value(room));
   EXPECT_EQ(Agency().onForcefullyLeaveRoom(*forced), 1);
   EXPECT_TRUE(collection->suitcaseAdContracts.empty());
   EXPECT_EQ(collection->adContracts, taken);
@@ -558,14 +561,16 @@ TEST_F(AdAgencyTest, ARefillAskedForByAListenerRunsAfterTheRunningOneInBothModes
     // Refills once, with replacing, from inside the first announcement.
     int asked = 0;
     std::vector<int32_t> stockSeenByTheListener;
-    const auto link = EventManager().registerListenerFunction(u"adagency.addAdContract", [&](TEventBase&) {
-      if (asked++ > 0) return 1;
-      const auto before = IdsOf(Agency().GetContractsInStock());
-      Agency().ReFillBlocks(true, 1.0f);
-      stockSeenByTheListener = IdsOf(Agency().GetContractsInStock());
-      EXPECT_EQ(stockSeenByTheListener, before) << "the refill waits: nothing changed inside the listener";
-      return 1;
-    });
+    const auto link =
+        EventManager().registerListenerFunction(AdAgencyEvent::kAddAdContract, [&](TEventBase&) {
+          if (asked++ > 0) return 1;
+          const auto before = IdsOf(Agency().GetContractsInStock());
+          Agency().ReFillBlocks(true, 1.0f);
+          stockSeenByTheListener = IdsOf(Agency().GetContractsInStock());
+          EXPECT_EQ(stockSeenByTheListener, before)
+              << "the refill waits: nothing changed inside the listener";
+          return 1;
+        });
     Agency().ReFillBlocks(false, 1.0f);
     EventManager().unregisterListenerByLink(link);
 
@@ -603,7 +608,7 @@ TEST_F(AdAgencyTest, AListenerMayTakeAwayTheOfferJustAddedInBothModes) {
     int added = 0;
     std::vector<AdContractPtr> taken;
     const auto link =
-        EventManager().registerListenerFunction(u"adagency.addAdContract", [&](TEventBase& event) {
+        EventManager().registerListenerFunction(AdAgencyEvent::kAddAdContract, [&](TEventBase& event) {
           if (added++ % 3 != 0) return 1;
           const auto offer = event.GetData()->Get(u"adcontract").As<TAdContract>();
           taken.push_back(offer);
@@ -631,7 +636,7 @@ TEST_F(AdAgencyTest, AListenerMayTakeAwayTheOfferJustAddedInBothModes) {
     events.Clear();
     Agency().ReFillBlocks(false, 1.0f);
     EXPECT_EQ(Agency().GetContractsInStockCount(), 16);
-    EXPECT_EQ(events.Count(u"adagency.addAdContract"), 6);
+    EXPECT_EQ(events.Count(AdAgencyEvent::kAddAdContract), 6);
   });
 }
 
@@ -643,7 +648,7 @@ TEST_F(AdAgencyTest, ARefillAskedForDuringAReorderWaitsUntilEveryOfferIsBack) {
   const AdContractPtr left = offers[5];
   Agency().RemoveContract(left);  // one empty slot for the refill
   int asked = 0;
-  const auto link = EventManager().registerListenerFunction(u"adagency.addAdContract", [&](TEventBase&) {
+  const auto link = EventManager().registerListenerFunction(AdAgencyEvent::kAddAdContract, [&](TEventBase&) {
     if (asked++ == 0) Agency().ReFillBlocks(false, 1.0f);
     return 1;
   });
