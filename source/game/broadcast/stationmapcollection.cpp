@@ -5,6 +5,7 @@
 #include <cmath>
 #include <optional>
 
+#include "Qelt/core/coreevents.h"
 #include "Qelt/core/logger.h"
 #include "Qelt/core/random.h"
 #include "Qelt/core/registryloader.h"
@@ -132,7 +133,7 @@ TStationMapCollection::TStationMapCollection() {
   if (registration.bus.lock() == bus) return;
   registration.bus = bus;
   bus->registerListenerFunction(SaveGameEvent::kOnLoad, &TStationMapCollection::onSaveGameLoad);
-  bus->registerListenerFunction(u"RegistryLoader.onLoadResourceFromXML",
+  bus->registerListenerFunction(RegistryLoaderEvent::kOnLoadResourceFromXML,
                                 &TStationMapCollection::onLoadStationMapData, Value(),
                                 Value(u"STATIONMAPDATA"));
   bus->registerListenerFunction(StationEvent::kOnSetActive, &TStationMapCollection::onSetStationActiveState);

@@ -1,5 +1,6 @@
 #include "game/ingame/gamescreen.h"
 
+#include "Qelt/core/coreevents.h"
 #include "Qelt/core/logger.h"
 #include "Qelt/core/registry.h"
 #include "Qelt/core/registryloader.h"
@@ -58,7 +59,7 @@ RoomBasePtr RoomOfWatchedFigure(const TEventBase& event) {
 }
 
 void RegisterScreensListener() {
-  EventManager().registerListenerFunction(u"RegistryLoader.onLoadResourceFromXML", &onLoadScreensFromXML,
+  EventManager().registerListenerFunction(RegistryLoaderEvent::kOnLoadResourceFromXML, &onLoadScreensFromXML,
                                           Value(), Value(u"SCREENS"));
 }
 

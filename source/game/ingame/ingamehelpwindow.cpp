@@ -4,6 +4,7 @@
 #include <map>
 
 #include "Qelt/core/localization.h"
+#include "Qelt/gfx/guievents.h"
 #include "Qelt/gfx/guimanager.h"
 #include "Qelt/gfx/guiwindowbase.h"
 #include "Qelt/gfx/inputmanager.h"
@@ -87,11 +88,11 @@ int TIngameHelpWindow::Show(int force) {
   modalDialogue->Open();
   active = 1;
   const ObjectPtr self = Self();
-  _eventListeners.push_back(EventManager().registerListenerMethod(u"guiCheckBox.onSetChecked", self,
+  _eventListeners.push_back(EventManager().registerListenerMethod(GUICheckBoxEvent::kOnSetChecked, self,
                                                                   u"OnSetCheckbox", Value(checkboxHideAll)));
   if (checkboxHideThis) {
     _eventListeners.push_back(EventManager().registerListenerMethod(
-        u"guiCheckBox.onSetChecked", self, u"OnSetCheckbox", Value(checkboxHideThis)));
+        GUICheckBoxEvent::kOnSetChecked, self, u"OnSetCheckbox", Value(checkboxHideThis)));
   }
   return 1;
 }

@@ -15,6 +15,7 @@
 #include "Qelt/core/stringhelper.h"
 #include "Qelt/core/time.h"
 #include "Qelt/gfx/bitmapfont.h"
+#include "Qelt/gfx/guievents.h"
 #include "Qelt/gfx/guimanager.h"
 #include "Qelt/gfx/guisimplerect.h"
 #include "Qelt/gfx/guitooltipbase.h"
@@ -249,11 +250,12 @@ void RoomHandler_AdAgency::RegisterListeners() {
       bus.registerListenerFunction(ProgrammeCollectionEvent::kAddAdContract, &onChangeProgrammeCollection));
   links.push_back(bus.registerListenerFunction(ProgrammeCollectionEvent::kRemoveAdContract,
                                                &onChangeProgrammeCollection));
-  links.push_back(bus.registerListenerFunction(u"guiobject.onDropOnTargetAccepted", &onDropContract, card));
   links.push_back(
-      bus.registerListenerFunction(u"guiobject.onDropOnTargetAccepted", &onDropContractOnVendor, card));
-  links.push_back(bus.registerListenerFunction(u"guiobject.OnMouseOver", &onMouseOverContract, card));
-  links.push_back(bus.registerListenerFunction(u"guiobject.onClick", &onClickContract, card));
+      bus.registerListenerFunction(GUIObjectEvent::kOnDropOnTargetAccepted, &onDropContract, card));
+  links.push_back(
+      bus.registerListenerFunction(GUIObjectEvent::kOnDropOnTargetAccepted, &onDropContractOnVendor, card));
+  links.push_back(bus.registerListenerFunction(GUIObjectEvent::kOnMouseOver, &onMouseOverContract, card));
+  links.push_back(bus.registerListenerFunction(GUIObjectEvent::kOnClick, &onClickContract, card));
 }
 
 // Stock ------------------------------------------------------------------------------------------
