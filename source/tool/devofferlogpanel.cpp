@@ -8,7 +8,9 @@
 #include "Qelt/platform/module.h"
 #include "Qelt/platform/sharedstate.h"
 #include "Qelt/platform/typebuilder.h"
+#include "game/ingame/ingameevents.h"
 #include "tool/devofferrow.h"
+#include "tool/toolevents.h"
 
 namespace {
 
@@ -94,9 +96,9 @@ std::shared_ptr<TAdAgencyOfferLogEntry> TAdAgencyOfferLogEntry::Init(
 std::shared_ptr<TDevPanel_AdAgencyOfferLog> TDevPanel_AdAgencyOfferLog::Create() {
   auto log = std::make_shared<TDevPanel_AdAgencyOfferLog>();
   ReplacePanelListeners(SharedState<OfferLogListeners>::Get().links, log,
-                        {{u"adagency.removeAdContract", u"onChangeAdAgencyOffer"},
-                         {u"adagency.addAdContract", u"onChangeAdAgencyOffer"},
-                         {u"TDevPanel_AdAgencyOffer.replaceContracts", u"onManualReplaceContracts"}});
+                        {{AdAgencyEvent::kRemoveAdContract, u"onChangeAdAgencyOffer"},
+                         {AdAgencyEvent::kAddAdContract, u"onChangeAdAgencyOffer"},
+                         {DevPanelAdAgencyOfferEvent::kReplaceContracts, u"onManualReplaceContracts"}});
   return log;
 }
 

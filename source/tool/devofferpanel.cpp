@@ -10,7 +10,9 @@
 #include "Qelt/platform/typebuilder.h"
 #include "game/broadcast/adcontractcollection.h"
 #include "game/ingame/adagencystock.h"
+#include "game/ingame/ingameevents.h"
 #include "tool/devofferrow.h"
+#include "tool/toolevents.h"
 
 namespace {
 
@@ -43,8 +45,8 @@ const std::shared_ptr<const TColor>& ReplaceButtonColor() {
 std::shared_ptr<TDevPanel_AdAgencyOffer> TDevPanel_AdAgencyOffer::Create() {
   auto panel = std::make_shared<TDevPanel_AdAgencyOffer>();
   ReplacePanelListeners(SharedState<OfferPanelListeners>::Get().links, panel,
-                        {{u"adagency.removeAdContract", u"onChangeAdAgencyOffer"},
-                         {u"adagency.addAdContract", u"onChangeAdAgencyOffer"}});
+                        {{AdAgencyEvent::kRemoveAdContract, u"onChangeAdAgencyOffer"},
+                         {AdAgencyEvent::kAddAdContract, u"onChangeAdAgencyOffer"}});
   return panel;
 }
 
@@ -64,7 +66,7 @@ std::shared_ptr<TList> TDevPanel_AdAgencyOffer::GetSortedContracts() {
 }
 
 void TDevPanel_AdAgencyOffer::ReplaceContracts() {
-  TEventSimple::Create(u"TDevPanel_AdAgencyOffer.replaceContracts", nullptr, Value(Self()))->Trigger();
+  TEventSimple::Create(DevPanelAdAgencyOfferEvent::kReplaceContracts, nullptr, Value(Self()))->Trigger();
   TAdAgencyStock& agency = GetAdAgencyStock();
   const bool selected = !selectedGUIDs->IsEmpty();
   std::vector<Value> guids;

@@ -6,6 +6,7 @@
 #include "Qelt/gfx/bitmapfont.h"
 #include "Qelt/gfx/color.h"
 #include "Qelt/gfx/graphicsmanager.h"
+#include "Qelt/gfx/guievents.h"
 #include "Qelt/gfx/guimanager.h"
 #include "Qelt/gfx/inputmanager.h"
 #include "Qelt/gfx/registryspriteloader.h"
@@ -98,7 +99,7 @@ void AppRender() {
 
   if (const auto screen = CurrentInGameScreen()) {
     screen->Draw(GetDeltaTimer()->GetTween());
-    TEventSimple::Create(u"screen.onDraw", nullptr, Value(screen))->Trigger();
+    TEventSimple::Create(ScreenEvent::kOnDraw, nullptr, Value(screen))->Trigger();
     LayoutDevPanels();
   }
   if (const auto& offer = DevPanels().devPanelAdAgencyOffer->mouseOverAd) offer->ShowSheet(50, 50, 0, 4, 1);

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "devpanelfixture.h"
+#include "game/ingame/ingameevents.h"
+#include "tool/toolevents.h"
 
 namespace {
 
@@ -19,7 +21,7 @@ class DevOfferLogPanelTest : public DevPanelTest {
 TEST_F(DevOfferLogPanelTest, RemovedThenAddedShowsInBothColumnsWithTheAddedTimeAsChangedTime) {
   const auto offer = Offer(u"Soap");
   const String guid = offer->GetGUID();
-  Announce(u"adagency.removeAdContract", offer);
+  Announce(AdAgencyEvent::kRemoveAdContract, offer);
   const int64_t removedAt = Now();
   seams.clock->Advance(700);
   Announce(u"ADAGENCY.addadcontract", offer);  // triggers match in any case
@@ -33,16 +35,16 @@ TEST_F(DevOfferLogPanelTest, RemovedThenAddedShowsInBothColumnsWithTheAddedTimeA
   EXPECT_EQ(log->addedAdContractsList->Count(), 1);
   EXPECT_EQ(log->removedAdContractsList->Count(), 1);
   seams.clock->Advance(100);
-  Announce(u"adagency.addAdContract", offer);
+  Announce(AdAgencyEvent::kAddAdContract, offer);
   EXPECT_EQ(log->addedAdContractsList, nullptr) << "a change makes both caches stale";
   EXPECT_EQ(log->addedAdContracts->Count(), 1) << "one entry per GUID, the latest";
   EXPECT_EQ(log->GetAddedTime(guid), removedAt + 800);
 }
 
 TEST_F(DevOfferLogPanelTest, TheCachesAreSortedByTheRelativeMinimumAudience) {
-  Announce(u"adagency.addAdContract", Offer(u"Large", 0.09f));
-  Announce(u"adagency.addAdContract", Offer(u"Small", 0.01f));
-  Announce(u"adagency.addAdContract", Offer(u"Middle", 0.05f));
+  Announce(AdAgencyEvent::kAddAdContract, Offer(u"Large", 0.09f));
+  Announce(AdAgencyEvent::kAddAdContract, Offer(u"Small", 0.01f));
+  Announce(AdAgencyEvent::kAddAdContract, Offer(u"Middle", 0.05f));
   log->Render();
   std::vector<String> titles;
   for (const Value& value : *log->addedAdContractsList) titles.push_back(value.As<TAdContract>()->GetTitle());
@@ -54,11 +56,11 @@ TEST_F(DevOfferLogPanelTest, AColumnShowsTheRowsThatFitLeavingOutTheOldest) {
   log->SetSize(525, 208);
   log->autoRemoveOutdated = false;
   for (int i = 0; i < 16; ++i) {
-    Announce(u"adagency.removeAdContract", Offer(u"Offer " + IntToText(100 + i), 0.01f + 0.001f * i));
+    Announce(AdAgencyEvent::kRemoveAdContract, Offer(u"Offer " + IntToText(100 + i), 0.01f + 0.001f * i));
   }
   seams.clock->Advance(1000);
-  Announce(u"adagency.removeAdContract", Offer(u"Later", 0.05f));  // last in the order
-  Announce(u"adagency.addAdContract", Offer(u"Added"));
+  Announce(AdAgencyEvent::kRemoveAdContract, Offer(u"Later", 0.05f));  // last in the order
+  Announce(AdAgencyEvent::kAddAdContract, Offer(u"Added"));
   log->drawnBoxes = std::make_shared<std::vector<DevPanelBox>>();
   log->Render();
 
@@ -82,17 +84,17 @@ TEST_F(DevOfferLogPanelTest, AColumnShowsTheRowsThatFitLeavingOutTheOldest) {
 
 TEST_F(DevOfferLogPanelTest, IgnoredChangesAndEventsWithoutAContractLogNothing) {
   log->ignoreAdAgencyChanges = true;
-  Announce(u"adagency.addAdContract", Offer(u"Soap"));
+  Announce(AdAgencyEvent::kAddAdContract, Offer(u"Soap"));
   log->ignoreAdAgencyChanges = false;
-  Announce(u"adagency.addAdContract", nullptr);
-  TEventSimple::Create(u"adagency.removeAdContract")->Trigger();
+  Announce(AdAgencyEvent::kAddAdContract, nullptr);
+  TEventSimple::Create(AdAgencyEvent::kRemoveAdContract)->Trigger();
   EXPECT_EQ(log->addedAdContracts->Count() + log->removedAdContracts->Count(), 0);
 }
 
 TEST_F(DevOfferLogPanelTest, TheReplaceButtonsEventResetsTheLog) {
-  Announce(u"adagency.addAdContract", Offer(u"Soap"));
+  Announce(AdAgencyEvent::kAddAdContract, Offer(u"Soap"));
   log->oldestEntryTime = 5;
-  TEventSimple::Create(u"TDevPanel_AdAgencyOffer.replaceContracts")->Trigger();
+  TEventSimple::Create(DevPanelAdAgencyOfferEvent::kReplaceContracts)->Trigger();
   EXPECT_EQ(log->addedAdContracts->Count(), 0);
   EXPECT_EQ(log->addedAdContractsList, nullptr);
   EXPECT_EQ(log->oldestEntryTime, 0);
@@ -100,16 +102,16 @@ TEST_F(DevOfferLogPanelTest, TheReplaceButtonsEventResetsTheLog) {
 
 TEST_F(DevOfferLogPanelTest, ANewLogTakesOverTheListenersOfThePreviousOne) {
   const auto next = TDevPanel_AdAgencyOfferLog::Create();
-  Announce(u"adagency.addAdContract", Offer(u"Soap"));
+  Announce(AdAgencyEvent::kAddAdContract, Offer(u"Soap"));
   EXPECT_EQ(next->addedAdContracts->Count(), 1);
   EXPECT_EQ(log->addedAdContracts->Count(), 0);
 }
 
 TEST_F(DevOfferLogPanelTest, RemoveOutdatedDropsOldEntriesAndKeepsTheOldestTimeOfTheRest) {
   const auto old = Offer(u"Old"), fresh = Offer(u"Fresh");
-  Announce(u"adagency.removeAdContract", old);
+  Announce(AdAgencyEvent::kRemoveAdContract, old);
   seams.clock->Advance(2500);
-  Announce(u"adagency.addAdContract", fresh);
+  Announce(AdAgencyEvent::kAddAdContract, fresh);
   const int64_t freshAt = Now();
   seams.clock->Advance(1000);
   log->Render();
@@ -124,7 +126,7 @@ TEST_F(DevOfferLogPanelTest, RemoveOutdatedDropsOldEntriesAndKeepsTheOldestTimeO
 }
 
 TEST_F(DevOfferLogPanelTest, RenderingDropsOldEntriesOnlyOnceACleanUpHasStartedAndWhenAllowed) {
-  Announce(u"adagency.addAdContract", Offer(u"Soap"));
+  Announce(AdAgencyEvent::kAddAdContract, Offer(u"Soap"));
   seams.clock->Advance(10000);
   log->Render();
   EXPECT_EQ(log->addedAdContracts->Count(), 1) << "oldestEntryTime 0: the clean-up never starts by itself";
@@ -150,7 +152,7 @@ TEST_F(DevOfferLogPanelTest, AnOldRowKeepsAFaintGreenFlash) {
   log->SetPosition(270, 390);
   log->SetSize(525, 208);
   log->SetPanelColor(20, 20, 20, 0.75f, true);
-  Announce(u"adagency.addAdContract", Offer(u"Soap"));
+  Announce(AdAgencyEvent::kAddAdContract, Offer(u"Soap"));
   seams.clock->Advance(6000);
   SetBackground(0, 0, 0);
   log->Render();

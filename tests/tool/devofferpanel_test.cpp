@@ -7,7 +7,9 @@
 
 #include "devpanelfixture.h"
 #include "game/ingame/adagencytest.h"
+#include "game/ingame/ingameevents.h"
 #include "support/eventrecorder.h"
+#include "tool/toolevents.h"
 
 namespace {
 
@@ -23,7 +25,7 @@ class DevOfferPanelTest : public DevPanelTest, public AdAgencyWorld {
     panel = TDevPanel_AdAgencyOffer::Create();
     panel->SetPosition(5, 390);
     panel->SetSize(260, 208);
-    events.Listen(u"adagency.addAdContract").Listen(u"TDevPanel_AdAgencyOffer.replaceContracts");
+    events.Listen(AdAgencyEvent::kAddAdContract).Listen(DevPanelAdAgencyOfferEvent::kReplaceContracts);
   }
 
   // A press on the row's middle, seen by the panel, then the release.
@@ -91,8 +93,8 @@ TEST_F(DevOfferPanelTest, ReplacingWithNothingSelectedResetsTheLogButRefillsNoth
   Stock().AddContract(Offer());
   events.Clear();
   ClickReplace();
-  EXPECT_EQ(Count(u"TDevPanel_AdAgencyOffer.replaceContracts"), 1);
-  EXPECT_EQ(Count(u"adagency.addAdContract"), 0);
+  EXPECT_EQ(Count(DevPanelAdAgencyOfferEvent::kReplaceContracts), 1);
+  EXPECT_EQ(Count(AdAgencyEvent::kAddAdContract), 0);
   EXPECT_EQ(Stock().GetContractsInStockCount(), 1);
 }
 
@@ -129,7 +131,8 @@ TEST_F(DevOfferPanelTest, ASelectedOfferTakenIntoASuitcaseStaysThere) {
   panel->ReplaceContracts();
   EXPECT_EQ(GetAdContractCollection().GetByGUID(offer->GetGUID()), offer) << "still in the game";
   EXPECT_EQ(offer->base->GetCurrentlyUsedByContractCount(), 1) << "and still holding its template";
-  EXPECT_GT(Count(u"adagency.addAdContract"), 0) << "something was selected, so the shelves were refilled";
+  EXPECT_GT(Count(AdAgencyEvent::kAddAdContract), 0)
+      << "something was selected, so the shelves were refilled";
 }
 
 }  // namespace

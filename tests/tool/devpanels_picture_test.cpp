@@ -18,6 +18,7 @@
 #include "Qelt/platform/pixmapfile.h"
 #include "devpanelfixture.h"
 #include "game/ingame/adagencytest.h"
+#include "game/ingame/ingameevents.h"
 #include "tool/devpanels.h"
 
 namespace {
@@ -47,10 +48,10 @@ TEST_F(DevPanelsPictureTest, ThePanelsShowTheirTintsFramesAndRows) {
     offers->selectedGUIDs->Insert(
         Value(offers->GetSortedContracts()->ValueAtIndex(row).As<TAdContract>()->GetGUID()), Value(u"1"));
   }
-  Announce(u"adagency.removeAdContract", beer);
-  Announce(u"adagency.addAdContract", soap);
+  Announce(AdAgencyEvent::kRemoveAdContract, beer);
+  Announce(AdAgencyEvent::kAddAdContract, soap);
   seams.clock->Advance(6000);
-  Announce(u"adagency.addAdContract", cars);
+  Announce(AdAgencyEvent::kAddAdContract, cars);
   seams.clock->Advance(800);
   MoveMouse(806 + 100 + 85 - 6, 161 + 6);  // over the quotes panel's "+"
   Frame();
@@ -186,11 +187,11 @@ TEST_F(DevPanelsLayoutTest, EveryTextFitsItsBoxWithoutOverlapInsideItsPanelAtThe
   DevPanels().devPanelAdAgencyOfferLog->Reset();
   for (int i = 16; i < 32; ++i) {
     const auto offer = WidestOffer(i);
-    Announce(u"adagency.removeAdContract", offer);
-    Announce(u"adagency.addAdContract", WidestOffer(i + 16));
+    Announce(AdAgencyEvent::kRemoveAdContract, offer);
+    Announce(AdAgencyEvent::kAddAdContract, WidestOffer(i + 16));
   }
   seams.clock->Advance(1000);
-  Announce(u"adagency.removeAdContract", WidestOffer(48));
+  Announce(AdAgencyEvent::kRemoveAdContract, WidestOffer(48));
   LayoutDevPanels();
   const auto picture = GetDrawingLayer().GrabPixmap(0, 0, 1000, 650);
   String error;

@@ -4,6 +4,7 @@
 #include <map>
 #include <set>
 
+#include "Qelt/core/coreevents.h"
 #include "Qelt/core/logger.h"
 #include "Qelt/core/registryqueue.h"
 #include "Qelt/platform/files.h"
@@ -149,7 +150,7 @@ int TRegistryLoader::LoadFromXML(const String& file, int forceDirectLoad) {
   }
   auto data = TData::Create();
   data->Add(u"uri", uri);
-  RaiseRegistryEvent(u"RegistryLoader.onLoadXmlFromFinished", data);
+  RaiseRegistryEvent(RegistryLoaderEvent::kOnLoadXmlFromFinished, data);
   return 1;
 }
 
@@ -188,7 +189,7 @@ void TRegistryLoader::LoadSingleResourceFromXML(const XmlNode& node, int forceDi
   auto data = TData::Create();
   data->Add(Value(kindKey), kind);
   data->Add(Value(nodeKey), node);
-  RaiseRegistryEvent(u"RegistryLoader.onLoadResourceFromXML", data, weak_from_this().lock(),
+  RaiseRegistryEvent(RegistryLoaderEvent::kOnLoadResourceFromXML, data, weak_from_this().lock(),
                      std::move(upperKind));
 }
 

@@ -1,5 +1,6 @@
 #include "Qelt/core/registryqueue.h"
 
+#include "Qelt/core/coreevents.h"
 #include "Qelt/core/eventmanager.h"
 #include "Qelt/core/registryloader.h"
 #include "Qelt/platform/singleton.h"
@@ -38,10 +39,10 @@ TRegistryUnloadedResource& TRegistryUnloadedResource::Init(const String& registr
 }
 
 int TRegistryUnloadedResource::Load() {
-  RaiseRegistryEvent(u"RegistryLoader.onBeginLoadResource", NameAndKind(*this));
+  RaiseRegistryEvent(RegistryLoaderEvent::kOnBeginLoadResource, NameAndKind(*this));
   const RegistryLoaderPtr loader = TRegistryLoader::GetResourceLoader(resourceName);
   if (!loader || !loader->LoadFromConfig(config, resourceName)) return 0;
-  RaiseRegistryEvent(u"RegistryLoader.onLoadResource", NameAndKind(*this));
+  RaiseRegistryEvent(RegistryLoaderEvent::kOnLoadResource, NameAndKind(*this));
   return 1;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Qelt/gfx/guievents.h"
 #include "Qelt/gfx/guimanager.h"
 #include "Qelt/gfx/registryspriteloader.h"
 #include "Qelt/platform/drawinglayer.h"
@@ -45,7 +46,7 @@ int TGUIButton::SetTypeCaptionColor(const ColorPtr& color) {
 
 int TGUIButton::onClick(TEventBase& event) {
   TGUIobject::onClick(event);
-  if (!event.isVeto()) Fire(u"guibutton.OnClick", event.GetData());
+  if (!event.isVeto()) Fire(GUIButtonEvent::kOnClick, event.GetData());
   return 0;
 }
 

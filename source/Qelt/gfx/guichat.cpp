@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Qelt/core/time.h"
+#include "Qelt/gfx/guievents.h"
 #include "Qelt/gfx/guimanager.h"
 #include "Qelt/gfx/guiscrollablepanel.h"
 #include "Qelt/gfx/inputmanager.h"
@@ -56,8 +57,8 @@ TGUIChat& TGUIChat::Create(const VecPtr& position, const VecPtr& dimension, Stri
   setListenToChannel(CHAT_CHANNEL_PRIVATE | CHAT_CHANNEL_SYSTEM | CHAT_CHANNEL_GLOBAL, 1);
   TEventManager& bus = EventManager();
   AddEventListener(
-      bus.registerListenerFunction(u"guiobject.onChange", &TGUIChat::onInputChange, Value(guiInput)));
-  AddEventListener(bus.registerListenerMethod(u"chat.onAddEntry", self, u"onAddEntry"));
+      bus.registerListenerFunction(GUIObjectEvent::kOnChange, &TGUIChat::onInputChange, Value(guiInput)));
+  AddEventListener(bus.registerListenerMethod(ChatEvent::kOnAddEntry, self, u"onAddEntry"));
   GUIManager().Add(self, 0);
   return *this;
 }
@@ -92,7 +93,7 @@ int TGUIChat::onInputChange(TEventBase& event) {
   entryData->AddNumber(u"senderID", chat->GetSenderID());
   entryData->AddNumber(u"channels", getChannelsFromText(text));
   entryData->AddString(u"text", text);
-  TEventSimple::Create(u"chat.onAddEntry", entryData, Value(chat))->Trigger();
+  TEventSimple::Create(ChatEvent::kOnAddEntry, entryData, Value(chat))->Trigger();
   KeyManager().blockKey(Key::kEnter, kEnterBlockMs);
   ChatAntiSpamTimer() = Time::GetAppTimeGone() + ChatAntiSpamTime();
   // Texts are values, so every send is a new history entry.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Qelt/gfx/guievents.h"
 #include "Qelt/gfx/registryspriteloader.h"
 #include "Qelt/platform/drawinglayer.h"
 #include "Qelt/platform/module.h"
@@ -51,7 +52,7 @@ int TGUICheckBox::SetChecked(int isChecked, int informOthers) {
   if (informOthers != 0) {
     auto payload = TData::Create();
     payload->AddNumber(u"checked", checked);
-    Fire(u"guiCheckBox.onSetChecked", payload);
+    Fire(GUICheckBoxEvent::kOnSetChecked, payload);
   }
   return 1;
 }

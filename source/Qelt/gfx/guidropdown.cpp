@@ -4,6 +4,7 @@
 
 #include "Qelt/gfx/graphicsmanager.h"
 #include "Qelt/gfx/guibackgroundbox.h"
+#include "Qelt/gfx/guievents.h"
 #include "Qelt/gfx/guimanager.h"
 #include "Qelt/gfx/guiscrollablepanel.h"
 #include "Qelt/gfx/inputmanager.h"
@@ -51,12 +52,12 @@ TGUIDropDown& TGUIDropDown::Create(const VecPtr& position, const VecPtr& dimensi
   const Value self(SelfWidget());
   TEventManager& bus = EventManager();
   AddEventListener(
-      bus.registerListenerMethod(u"guiobject.onRemoveFocus", SelfWidget(), u"onRemoveFocus", self));
-  AddEventListener(bus.registerListenerMethod(u"GUIDropDownItem.onClick", list, u"onClickOnEntry"));
+      bus.registerListenerMethod(GUIObjectEvent::kOnRemoveFocus, SelfWidget(), u"onRemoveFocus", self));
+  AddEventListener(bus.registerListenerMethod(GUIDropDownItemEvent::kOnClick, list, u"onClickOnEntry"));
   AddEventListener(
-      bus.registerListenerFunction(u"guiobject.OnScrollwheel", &TGUIDropDown::onScrollWheel, self));
-  AddEventListener(bus.registerListenerMethod(u"guiselectlist.onSelectEntry", SelfWidget(), u"onSelectEntry",
-                                              Value(list)));
+      bus.registerListenerFunction(GUIObjectEvent::kOnScrollwheel, &TGUIDropDown::onScrollWheel, self));
+  AddEventListener(bus.registerListenerMethod(GUISelectListEvent::kOnSelectEntry, SelfWidget(),
+                                              u"onSelectEntry", Value(list)));
   return *this;
 }
 
@@ -100,7 +101,7 @@ int TGUIDropDown::onScrollWheel(TEventBase& event) {
 int TGUIDropDown::SetSelectedEntry(const GUIObjectPtr& entry) {
   selectedEntry = entry;
   SetValue(entry ? entry->GetValue() : String());
-  Fire(u"GUIDropDown.onSelectEntry", nullptr, Value(entry));
+  Fire(GUIDropDownEvent::kOnSelectEntry, nullptr, Value(entry));
   return 1;
 }
 
@@ -216,7 +217,7 @@ int TGUIDropDownItem::onClick(TEventBase& event) {
   if (!eventData || eventData->GetInt(u"button") != kLeftButton) return 0;
   auto payload = TData::Create();
   payload->AddNumber(u"button", kLeftButton);
-  Fire(u"GUIDropDownItem.onClick", payload, event.GetReceiver());
+  Fire(GUIDropDownItemEvent::kOnClick, payload, event.GetReceiver());
   return 0;
 }
 

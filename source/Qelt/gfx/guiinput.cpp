@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "Qelt/core/time.h"
+#include "Qelt/gfx/guievents.h"
 #include "Qelt/gfx/guimanager.h"
 #include "Qelt/gfx/helper.h"
 #include "Qelt/gfx/inputmanager.h"
@@ -183,7 +184,7 @@ bool TGUIinput::ApplyKeystrokes() {
   if (value == _valueAtLastUpdate) return false;
   auto eventData = ChangeData();
   eventData->AddString(u"previousValue", _valueAtLastUpdate);
-  Fire(u"guiinput.onChangeValue", eventData);
+  Fire(GUIInputEvent::kOnChangeValue, eventData);
   _valueAtLastUpdate = value;
   return true;
 }
@@ -191,8 +192,8 @@ bool TGUIinput::ApplyKeystrokes() {
 void TGUIinput::AnnounceFinishedChange(bool changeAnnounced) {
   _valueChanged = 0;
   _cursorPosition = -1;
-  if (!changeAnnounced) Fire(u"guiobject.onChange", ChangeData());
-  Fire(u"guiinput.onChangeValue", ChangeData());
+  if (!changeAnnounced) Fire(GUIObjectEvent::kOnChange, ChangeData());
+  Fire(GUIInputEvent::kOnChangeValue, ChangeData());
 }
 
 int TGUIinput::Update() {

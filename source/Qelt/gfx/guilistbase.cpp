@@ -4,6 +4,7 @@
 #include <cmath>
 #include <typeinfo>
 
+#include "Qelt/gfx/guievents.h"
 #include "Qelt/gfx/guilistitem.h"
 #include "Qelt/gfx/guimanager.h"
 #include "Qelt/gfx/guiscrollablepanel.h"
@@ -58,10 +59,10 @@ TGUIListBase& TGUIListBase::Create(const VecPtr& position, const VecPtr& dimensi
   guiEntriesPanel->setOption(FLAG_FOCUS_ON_MOUSE_DOWN, 0);
   TEventManager& bus = EventManager();
   AddEventListener(
-      bus.registerListenerFunction(u"guiobject.OnScrollwheel", ScrollWheelFunction(), Value(self)));
+      bus.registerListenerFunction(GUIObjectEvent::kOnScrollwheel, ScrollWheelFunction(), Value(self)));
   for (const GUIObjectPtr& sender : {GUIObjectPtr(guiScrollerH), GUIObjectPtr(guiScrollerV), self}) {
-    AddEventListener(
-        bus.registerListenerFunction(u"guiobject.onScrollPositionChanged", ScrollFunction(), Value(sender)));
+    AddEventListener(bus.registerListenerFunction(GUIObjectEvent::kOnScrollPositionChanged, ScrollFunction(),
+                                                  Value(sender)));
   }
   SetAcceptDrop(Value(u"TGUIListItem"));
   GUIManager().Add(self, 0);
@@ -130,7 +131,7 @@ int TGUIListBase::SetBackground(const GUIObjectPtr& background) {
 int TGUIListBase::SetAcceptDrop(const Value& accepted) {
   if (_dropOnTargetListenerLink) EventManager().unregisterListenerByLink(_dropOnTargetListenerLink);
   _dropOnTargetListenerLink = EventManager().registerListenerFunction(
-      u"guiobject.onDropOnTarget", DropOnTargetFunction(), accepted, Value(SelfWidget()));
+      GUIObjectEvent::kOnDropOnTarget, DropOnTargetFunction(), accepted, Value(SelfWidget()));
   return 0;
 }
 
@@ -202,11 +203,11 @@ std::shared_ptr<TEventSimple> TGUIListBase::FireItemEvent(StringView trigger, co
 int TGUIListBase::_AddItem(const GUIObjectPtr& item, const Value&) {
   if (!item || !guiEntriesPanel) return 0;
   guiEntriesPanel->AddChild(item);
-  FireItemEvent(u"guiList.addItem", item);
+  FireItemEvent(GUIListEvent::kAddItem, item);
   entries.push_back(item);
   item->onParentResize();
   if (hasListOption(GUILIST_AUTOSORT_ITEMS)) SortByCompare(entries);
-  FireItemEvent(u"guiList.addedItem", item);
+  FireItemEvent(GUIListEvent::kAddedItem, item);
   return 1;
 }
 
@@ -218,9 +219,9 @@ int TGUIListBase::_RemoveItem(const GUIObjectPtr& item) {
     return 0;
   }
   entries.erase(found);
-  FireItemEvent(u"guiList.removeItem", item);
+  FireItemEvent(GUIListEvent::kRemoveItem, item);
   if (guiEntriesPanel) guiEntriesPanel->RemoveChild(item);
-  FireItemEvent(u"guiList.removedItem", item);
+  FireItemEvent(GUIListEvent::kRemovedItem, item);
   return 1;
 }
 
@@ -481,7 +482,7 @@ int TGUIListBase::onDropOnTarget(TEventBase& event) {
   const auto eventData = event.GetData();
   if (!target || !eventData) return 0;
   if (source == target && target->HandleDropBack(event) != 0) {
-    TEventSimple::Create(u"guiobject.onDropBack", nullptr, Value(item), Value(target))->Trigger();
+    TEventSimple::Create(GUIObjectEvent::kOnDropBack, nullptr, Value(item), Value(target))->Trigger();
     return 1;
   }
   if (source) source->RemoveItem(item);
@@ -507,7 +508,7 @@ int TGUIListBase::onScrollWheel(TEventBase& event) {
   auto request = TData::Create();
   request->AddString(u"direction", direction);
   request->AddNumber(u"scrollAmount", list->WheelStep());
-  TEventSimple::Create(u"guiobject.onScrollPositionChanged", request, Value(list))->Trigger();
+  TEventSimple::Create(GUIObjectEvent::kOnScrollPositionChanged, request, Value(list))->Trigger();
   event.setAccepted(1);
   return 1;
 }

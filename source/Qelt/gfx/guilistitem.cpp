@@ -1,6 +1,7 @@
 #include "Qelt/gfx/guilistitem.h"
 
 #include "Qelt/core/time.h"
+#include "Qelt/gfx/guievents.h"
 #include "Qelt/gfx/guilistbase.h"
 #include "Qelt/gfx/guimanager.h"
 #include "Qelt/gfx/inputmanager.h"
@@ -74,7 +75,8 @@ int TGUIListItem::onClick(TEventBase& event) {
   } else {
     drag(at);
   }
-  TEventSimple::Create(u"GUIListItem.onClick", nullptr, Value(SelfWidget()), event.GetReceiver())->Trigger();
+  TEventSimple::Create(GUIListItemEvent::kOnClick, nullptr, Value(SelfWidget()), event.GetReceiver())
+      ->Trigger();
   return 0;
 }
 

@@ -6,6 +6,7 @@
 #include "Qelt/core/registry.h"
 #include "Qelt/core/time.h"
 #include "Qelt/gfx/graphicsmanager.h"
+#include "Qelt/gfx/guievents.h"
 #include "Qelt/gfx/guisimplerect.h"
 #include "Qelt/gfx/guitooltipbase.h"
 #include "Qelt/gfx/inputmanager.h"
@@ -124,7 +125,7 @@ TGUIManager& TGUIManager::Init() {
   EventManager().unregisterListenersByLinks(DropListenerLinks());
   DropListenerLinks().clear();
   DropListenerLinks().push_back(EventManager().registerListenerFunction(
-      u"guiobject.onDrop", [](TEventBase& event) { return onDrop(event); }));
+      GUIObjectEvent::kOnDrop, [](TEventBase& event) { return onDrop(event); }));
   config->AddNumber(u"panelGap", 10);
   const int buttons = MouseManager().GetButtonCount();
   UpdateState_mouseButtonDown.assign(static_cast<std::size_t>(buttons), 0);
@@ -204,16 +205,16 @@ int TGUIManager::onDrop(TEventBase& event) {
     return d;
   };
   std::shared_ptr<TEventSimple> last;
-  TriggerNow(u"guiobject.onTryDropOnTarget", targetData(), Value(dropped), Value(target), &last);
+  TriggerNow(GUIObjectEvent::kOnTryDropOnTarget, targetData(), Value(dropped), Value(target), &last);
   if (!last->isVeto())
-    TriggerNow(u"guiobject.onDropOnTarget", targetData(), Value(dropped), Value(target), &last);
+    TriggerNow(GUIObjectEvent::kOnDropOnTarget, targetData(), Value(dropped), Value(target), &last);
   if (last->isVeto()) {
     event.setVeto();
-    TriggerNow(u"guiobject.onDropOnTargetDeclined", targetData(), Value(dropped), Value(target));
+    TriggerNow(GUIObjectEvent::kOnDropOnTargetDeclined, targetData(), Value(dropped), Value(target));
     return 0;
   }
   std::shared_ptr<TEventSimple> accepted;
-  TriggerNow(u"guiobject.onDropOnTargetAccepted", targetData(), Value(dropped), Value(target), &accepted);
+  TriggerNow(GUIObjectEvent::kOnDropOnTargetAccepted, targetData(), Value(dropped), Value(target), &accepted);
   // A listener that refuses the drop after the target took the widget sends it back to where it
   // was picked up: the target there takes it again (a slot list by the point).
   if (accepted->isVeto()) target = ReturnToOrigin(dropped);
@@ -230,7 +231,7 @@ GUIObjectPtr TGUIManager::ReturnToOrigin(const GUIObjectPtr& dropped) {
   if (!origin) return nullptr;
   auto data = TData::Create();
   data->Add(u"coord", Value(origin));
-  auto returning = TEventSimple::Create(u"guiobject.onDrop", data, Value(dropped));
+  auto returning = TEventSimple::Create(GUIObjectEvent::kOnDrop, data, Value(dropped));
   TGUIManager& gui = GUIManager();
   for (const GUIObjectPtr& candidate :
        gui.GetObjectsByPos(*origin, gui.currentState, 1, TGUIobject::FLAG_ACCEPTS_DROP, 0)) {
@@ -240,7 +241,7 @@ GUIObjectPtr TGUIManager::ReturnToOrigin(const GUIObjectPtr& dropped) {
     targetData->Add(u"coord", Value(origin));
     targetData->Add(u"source", Value(dropped->GetParentObject()));
     std::shared_ptr<TEventSimple> back;
-    TriggerNow(u"guiobject.onDropOnTarget", targetData, Value(dropped), Value(candidate), &back);
+    TriggerNow(GUIObjectEvent::kOnDropOnTarget, targetData, Value(dropped), Value(candidate), &back);
     return back->isVeto() ? nullptr : candidate;
   }
   return nullptr;
@@ -392,7 +393,7 @@ void TGUIManager::UpdateWidget(TGUIobject& widget, bool withTooltip) {
       tooltip->Update();
     }
   }
-  TriggerNow(u"guiobject.onUpdate", nullptr, Value(widget.Self<TGUIobject>()), Value());
+  TriggerNow(GUIObjectEvent::kOnUpdate, nullptr, Value(widget.Self<TGUIobject>()), Value());
 }
 
 int TGUIManager::Update(const std::shared_ptr<TLowerString>& state, int fromZ, int toZ, int updateTypes) {
@@ -429,7 +430,7 @@ int TGUIManager::Draw(const std::shared_ptr<TLowerString>& state, int fromZ, int
       widget->Draw();
       if (widget->GetTooltip() && widget->hasOption(TGUIobject::FLAG_ENABLED))
         tooltips.push_back(widget->GetTooltip());
-      TriggerNow(u"guiobject.onDraw", nullptr, Value(widget), Value());
+      TriggerNow(GUIObjectEvent::kOnDraw, nullptr, Value(widget), Value());
     }
     // Tooltips lie above every widget that is not dragged.
     for (const auto& tooltip : tooltips) tooltip->Render(0, 0);
@@ -439,7 +440,7 @@ int TGUIManager::Draw(const std::shared_ptr<TLowerString>& state, int fromZ, int
     for (auto it = dragged.rbegin(); it != dragged.rend(); ++it) {
       if (!haveToHandleObject(**it, state, fromZ, toZ)) continue;
       (*it)->Draw();
-      TriggerNow(u"guiobject.onDraw", nullptr, Value(*it), Value());
+      TriggerNow(GUIObjectEvent::kOnDraw, nullptr, Value(*it), Value());
     }
   }
   return 0;

@@ -6,6 +6,7 @@
 #include "Qelt/core/localization.h"
 #include "Qelt/core/time.h"
 #include "Qelt/gfx/graphicsmanager.h"
+#include "Qelt/gfx/guievents.h"
 #include "Qelt/gfx/guimanager.h"
 #include "Qelt/gfx/inputmanager.h"
 #include "Qelt/gfx/virtualgfx.h"
@@ -41,8 +42,8 @@ TGUIModalWindow& TGUIModalWindow::Create(const VecPtr& position, const VecPtr& d
   // The frame is a child (never in the manager's list), drawn after the darkening.
   guiBackground->spriteBaseName = kFrameSpriteName;
   AddEventListener(
-      EventManager().registerListenerMethod(u"guiobject.onClick", SelfWidget(), u"onButtonClick"));
-  Announce(u"guiModalWindow.onCreate", SelfWidget());
+      EventManager().registerListenerMethod(GUIObjectEvent::kOnClick, SelfWidget(), u"onButtonClick"));
+  Announce(GUIModalWindowEvent::kOnCreate, SelfWidget());
   return *this;
 }
 
@@ -83,7 +84,7 @@ int TGUIModalWindow::Recenter(const VecPtr& offset) {
 }
 
 int TGUIModalWindow::Open() {
-  Announce(u"guiModalWindow.onOpen", SelfWidget());
+  Announce(GUIModalWindowEvent::kOnOpen, SelfWidget());
   return 0;
 }
 
@@ -94,7 +95,7 @@ int TGUIModalWindow::Close(int closeButton) {
   closeActionStartPosition = rect->position->Copy();
   auto eventData = TData::Create();
   eventData->AddNumber(u"closeButton", closeButton);
-  Fire(u"guiModalWindow.onClose", eventData);
+  Fire(GUIModalWindowEvent::kOnClose, eventData);
   return 0;
 }
 

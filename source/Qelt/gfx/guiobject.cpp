@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Qelt/gfx/guievents.h"
 #include "Qelt/gfx/guimanager.h"
 #include "Qelt/gfx/inputmanager.h"
 #include "Qelt/gfx/tooltipbase.h"
@@ -275,10 +276,10 @@ int TGUIobject::ResetViewport() { return GUIManager().ResetViewport(); }
 int TGUIobject::setFocusedObject(const GUIObjectPtr& widget) {
   const GUIObjectPtr previous = FocusedWidget();
   if (widget != previous && previous) {
-    TriggerNow(u"guiobject.onRemoveFocus", nullptr, Value(previous), Value(widget));
+    TriggerNow(GUIObjectEvent::kOnRemoveFocus, nullptr, Value(previous), Value(widget));
     previous->removeFocus();
   }
-  if (widget) TriggerNow(u"guiobject.onSetFocus", nullptr, Value(widget), Value(previous));
+  if (widget) TriggerNow(GUIObjectEvent::kOnSetFocus, nullptr, Value(widget), Value(previous));
   FocusedWidget() = widget;
   if (previous) previous->OrderKeysChanged(false);
   if (widget) widget->OrderKeysChanged(false);
@@ -344,12 +345,12 @@ int TGUIobject::SetAppearanceChanged(int on) {
 int TGUIobject::onStatusAppearanceChange() { return 0; }
 
 int TGUIobject::onSelect() {
-  Fire(u"GUIObject.onSelect");
+  Fire(GUIObjectEvent::kOnSelect);
   return 0;
 }
 
 int TGUIobject::onDeselect() {
-  Fire(u"GUIObject.onDeselect");
+  Fire(GUIObjectEvent::kOnDeselect);
   return 0;
 }
 
@@ -688,7 +689,7 @@ bool TGUIobject::UpdateMouseOver(bool over) {
     auto eventData = TData::Create();
     eventData->AddNumber(u"value", gui.UpdateState_mouseScrollwheelMovement);
     eventData->Add(u"coord", Value(MousePosition()));
-    if (Fire(u"guiobject.OnScrollwheel", eventData)->isAccepted())
+    if (Fire(GUIObjectEvent::kOnScrollwheel, eventData)->isAccepted())
       gui.UpdateState_mouseScrollwheelMovement = 0;
   }
   return true;
@@ -711,21 +712,21 @@ void TGUIobject::UpdateHoverAndClicks() {
   if (gui.UpdateState_foundHoverObject || !hasOption(FLAG_ENABLED)) return;
   if (!isDragged()) {
     if (!IsHovered()) {
-      Fire(u"guiobject.OnMouseEnter");
+      Fire(GUIObjectEvent::kOnMouseEnter);
       SetHovered(1);
     }
     gui.UpdateState_foundHoverObject = SelfWidget();
   }
   auto overData = TData::Create();
   overData->Add(u"coord", Value(MousePosition()));
-  auto over = TEventSimple::Create(u"guiobject.OnMouseOver", overData, Value(SelfWidget()));
+  auto over = TEventSimple::Create(GUIObjectEvent::kOnMouseOver, overData, Value(SelfWidget()));
   onMouseOver(*over);
   EventManager().triggerEvent(over.get());
   if (mouseIsDown) {
     SetState(u"active");
     auto downData = TData::Create();
     downData->AddNumber(u"button", 1);
-    Fire(u"guiobject.OnMouseDown", downData);
+    Fire(GUIObjectEvent::kOnMouseDown, downData);
   } else {
     SetState(u"hover");
   }
@@ -740,7 +741,7 @@ void TGUIobject::UpdateRightClick() {
   TMouseManager& mouse = MouseManager();
   const bool longClick = mouse.isLongClicked(1) != 0;
   if (!(mouse.isClicked(2) || longClick) || gui.UpdateState_foundHitObject[1]) return;
-  auto click = TEventSimple::Create(u"guiobject.OnClick", ButtonData(2), Value(SelfWidget()));
+  auto click = TEventSimple::Create(GUIObjectEvent::kOnClick, ButtonData(2), Value(SelfWidget()));
   onClick(*click);
   EventManager().triggerEvent(click.get());
   gui.UpdateState_mouseButtonHit[longClick ? 1 : 2] = 0;
@@ -758,17 +759,17 @@ void TGUIobject::UpdateLeftClick() {
     EventManager().triggerEvent(event.get());
   };
   if (mouse.isHit(1)) {
-    run(u"guiobject.OnHit", &TGUIobject::onHit);
+    run(GUIObjectEvent::kOnHit, &TGUIobject::onHit);
     handled = true;
   }
   if (mouse.isClicked(1) || mouse.GetClicks(1) > 0) {
     mouseIsClicked = mouse.GetClickPosition(1);
     if (mouse.isDoubleClicked(1, 1)) {
-      run(u"guiobject.OnDoubleClick", &TGUIobject::onDoubleClick);
+      run(GUIObjectEvent::kOnDoubleClick, &TGUIobject::onDoubleClick);
     } else if (mouse.isSingleClicked(1)) {
-      run(u"guiobject.OnSingleClick", &TGUIobject::onSingleClick);
+      run(GUIObjectEvent::kOnSingleClick, &TGUIobject::onSingleClick);
     } else {
-      run(u"guiobject.OnClick", &TGUIobject::onClick);
+      run(GUIObjectEvent::kOnClick, &TGUIobject::onClick);
     }
     // Code updated after the GUI no longer sees this click.
     mouse.ResetClicked(1);
@@ -786,11 +787,11 @@ int TGUIobject::drag(const VecPtr& coord) {
   if (!isDragable() || isDragged()) return 0;
   positionBackup = TVec2D::Create(GetScreenX(), GetScreenY());
   const auto eventData = CoordData(coord);
-  if (Fire(u"guiobject.onTryDrag", eventData)->isVeto()) return 0;
-  if (Fire(u"guiobject.onDrag", eventData)->isVeto()) return 0;
+  if (Fire(GUIObjectEvent::kOnTryDrag, eventData)->isVeto()) return 0;
+  if (Fire(GUIObjectEvent::kOnDrag, eventData)->isVeto()) return 0;
   GUIManager().AddDragged(SelfWidget());
   GUIManager().SortLists();
-  onFinishDrag(*Fire(u"guiobject.onFinishDrag", eventData));
+  onFinishDrag(*Fire(GUIObjectEvent::kOnFinishDrag, eventData));
   return 1;
 }
 
@@ -803,15 +804,15 @@ int TGUIobject::dropBackToOrigin() {
 int TGUIobject::drop(const VecPtr& coord, int force) {
   if (!isDragged()) return 0;
   const VecPtr at = coord && coord->x == -1 ? MousePosition() : coord;
-  if (Fire(u"guiobject.onTryDrop", CoordData(at))->isVeto()) return 0;
-  const auto dropEvent = Fire(u"guiobject.onDrop", CoordData(at));
+  if (Fire(GUIObjectEvent::kOnTryDrop, CoordData(at))->isVeto()) return 0;
+  const auto dropEvent = Fire(GUIObjectEvent::kOnDrop, CoordData(at));
   if (force == 0 && dropEvent->isVeto()) {
-    Fire(u"guiobject.onDropFailed", CoordData(at), dropEvent->GetReceiver());
+    Fire(GUIObjectEvent::kOnDropFailed, CoordData(at), dropEvent->GetReceiver());
     return 0;
   }
   GUIManager().RemoveDragged(SelfWidget());
   GUIManager().SortLists();
-  onFinishDrop(*Fire(u"guiobject.onFinishDrop", CoordData(at), dropEvent->GetReceiver()));
+  onFinishDrop(*Fire(GUIObjectEvent::kOnFinishDrop, CoordData(at), dropEvent->GetReceiver()));
   return 1;
 }
 

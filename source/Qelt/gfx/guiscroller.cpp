@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Qelt/gfx/color.h"
+#include "Qelt/gfx/guievents.h"
 #include "Qelt/gfx/guimanager.h"
 #include "Qelt/gfx/inputmanager.h"
 #include "Qelt/platform/drawinglayer.h"
@@ -59,10 +60,10 @@ TGUIScrollerBase& TGUIScrollerBase::Create(const GUIObjectPtr& parent) {
   AddChild(guiButtonPlus);
   TEventManager& bus = EventManager();
   for (const auto& button : {guiButtonMinus, guiButtonPlus}) {
-    AddEventListener(
-        bus.registerListenerFunction(u"guiobject.onClick", &TGUIScrollerBase::onButtonClick, Value(button)));
-    AddEventListener(bus.registerListenerFunction(u"guiobject.onMouseDown", &TGUIScrollerBase::onButtonDown,
+    AddEventListener(bus.registerListenerFunction(GUIObjectEvent::kOnClick, &TGUIScrollerBase::onButtonClick,
                                                   Value(button)));
+    AddEventListener(bus.registerListenerFunction(GUIObjectEvent::kOnMouseDown,
+                                                  &TGUIScrollerBase::onButtonDown, Value(button)));
   }
   GUIManager().Add(Self<TGUIobject>(), 0);
   return *this;
@@ -87,7 +88,7 @@ int TGUIScrollerBase::SetValueRange(double min, double max) {
 }
 
 int TGUIScrollerBase::SetCurrentValue(double v) {
-  Fire(u"guiobject.onChangeValue");
+  Fire(GUIObjectEvent::kOnChangeValue);
   currentValue = std::max(minValue, std::min(v, maxValue));
   return 0;
 }
@@ -129,7 +130,7 @@ std::shared_ptr<TGUIScrollerBase> TGUIScrollerBase::ScrollerOfButton(const TEven
 }
 
 void TGUIScrollerBase::RequestScroll(const std::shared_ptr<TData>& eventData) {
-  Fire(u"guiobject.onScrollPositionChanged", eventData);
+  Fire(GUIObjectEvent::kOnScrollPositionChanged, eventData);
 }
 
 int TGUIScrollerBase::onButtonClick(TEventBase& event) {
@@ -231,9 +232,9 @@ TGUIScroller& TGUIScroller::Create(const GUIObjectPtr& parent) {
   scrollHandle->_gaugeAlpha = 0.5f;
   AddChild(scrollHandle);
   TEventManager& bus = EventManager();
-  AddEventListener(bus.registerListenerFunction(u"guislider.setValueByMouse",
+  AddEventListener(bus.registerListenerFunction(GUISliderEvent::kSetValueByMouse,
                                                 &TGUIScroller::onScrollHandleChange, Value(scrollHandle)));
-  AddEventListener(bus.registerListenerFunction(u"guiobject.onScrollPositionChanged",
+  AddEventListener(bus.registerListenerFunction(GUIObjectEvent::kOnScrollPositionChanged,
                                                 &TGUIScroller::onScrollPositionChanged, Value(self)));
   Resize(0, 0);  // lays the slider out between the buttons
   return *this;

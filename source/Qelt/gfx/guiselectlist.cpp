@@ -1,5 +1,6 @@
 #include "Qelt/gfx/guiselectlist.h"
 
+#include "Qelt/gfx/guievents.h"
 #include "Qelt/gfx/guimanager.h"
 #include "Qelt/gfx/guiscrollablepanel.h"
 #include "Qelt/platform/drawinglayer.h"
@@ -24,7 +25,7 @@ TGUISelectList& TGUISelectList::Create(const VecPtr& position, const VecPtr& dim
 
 int TGUISelectList::RegisterListeners() {
   AddEventListener(
-      EventManager().registerListenerMethod(u"GUIListItem.onClick", SelfWidget(), u"onClickOnEntry"));
+      EventManager().registerListenerMethod(GUIListItemEvent::kOnClick, SelfWidget(), u"onClickOnEntry"));
   return 0;
 }
 
@@ -43,7 +44,7 @@ int TGUISelectList::SelectEntry(const GUIObjectPtr& item) {
   item->SetSelected(1);
   auto payload = TData::Create();
   payload->Add(u"entry", Value(item));
-  Fire(u"GUISelectList.onSelectEntry", payload);
+  Fire(GUISelectListEvent::kOnSelectEntry, payload);
   return 1;
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Qelt/gfx/color.h"
+#include "Qelt/gfx/guievents.h"
 #include "Qelt/gfx/guimanager.h"
 #include "Qelt/gfx/inputmanager.h"
 #include "Qelt/gfx/registryspriteloader.h"
@@ -102,7 +103,7 @@ int TGUISlider::SetValue(StringView text) {
   const String newValue = DoubleToText(v);
   if (newValue == value) return 0;
   value = newValue;
-  Fire(u"guiobject.onChangeValue");
+  Fire(GUIObjectEvent::kOnChangeValue);
   return 0;
 }
 
@@ -164,7 +165,7 @@ int TGUISlider::SetValueByMouse() {
     }
     SetRelativeValue(std::max(0.0f, stretch * r));
   }
-  Fire(u"guislider.setValueByMouse");
+  Fire(GUISliderEvent::kSetValueByMouse);
   return 0;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Qelt/core/logger.h"
+#include "Qelt/gfx/guievents.h"
 #include "Qelt/gfx/guilistitem.h"
 #include "Qelt/gfx/guimanager.h"
 #include "Qelt/gfx/guiscrollablepanel.h"
@@ -253,13 +254,13 @@ int TGUISlotList::_SetSlot(int slot, const GUIObjectPtr& item) {
   GUIObjectPtr& place = _slots[static_cast<std::size_t>(slot)];
   if (!item && !place) return 0;
   const GUIObjectPtr old = place;
-  FireItemEvent(item ? u"guiList.AddItem" : u"guiList.RemoveItem", item ? item : old, slot);
+  FireItemEvent(item ? GUIListEvent::kSlotAddItem : GUIListEvent::kSlotRemoveItem, item ? item : old, slot);
   place = item;
   if (item) {
     item->onParentResize();
-    FireItemEvent(u"guiList.AddedItem", item, slot);
+    FireItemEvent(GUIListEvent::kSlotAddedItem, item, slot);
   } else {
-    FireItemEvent(u"guiList.RemovedItem", old, slot);
+    FireItemEvent(GUIListEvent::kSlotRemovedItem, old, slot);
   }
   return 1;
 }
@@ -267,11 +268,12 @@ int TGUISlotList::_SetSlot(int slot, const GUIObjectPtr& item) {
 bool TGUISlotList::PushOutOccupant(const GUIObjectPtr& item, int slot) {
   const GUIObjectPtr occupant = GetItemBySlot(slot);
   if (!occupant->isDragable()) return false;
-  if (Fire(u"guiSlotList.onBeginReplaceSlotItem", ReplaceData(item, occupant, slot))->isVeto()) return false;
+  if (Fire(GUISlotListEvent::kOnBeginReplaceSlotItem, ReplaceData(item, occupant, slot))->isVeto())
+    return false;
   if (const GUIObjectPtr parent = occupant->GetParentObject()) parent->RemoveChild(occupant);
   occupant->drag(nullptr);  // it now hangs on the mouse
   _SetSlot(slot, nullptr);
-  Fire(u"guiSlotList.onReplaceSlotItem", ReplaceData(item, occupant, slot));
+  Fire(GUISlotListEvent::kOnReplaceSlotItem, ReplaceData(item, occupant, slot));
   return true;
 }
 
@@ -301,7 +303,7 @@ int TGUISlotList::AddItem(const GUIObjectPtr& item, const Value& extra) {
   }
   // A slot outside the list takes nothing.
   if (!ValidSlot(slot)) return 0;
-  if (FireItemEvent(u"guiList.TryAddItem", item, slot)->isVeto()) return 0;
+  if (FireItemEvent(GUIListEvent::kTryAddItem, item, slot)->isVeto()) return 0;
   const GUIObjectPtr occupant = GetItemBySlot(slot);
   if (occupant && !occupant->isDragable()) return 0;
   // The panel takes the item first, so that the item sizes itself to it when it gets the slot.
@@ -315,7 +317,7 @@ int TGUISlotList::AddItem(const GUIObjectPtr& item, const Value& extra) {
 int TGUISlotList::RemoveItem(const GUIObjectPtr& item) {
   const int slot = getSlot(item);
   if (slot < 0) return 0;
-  if (FireItemEvent(u"guiList.TryRemoveItem", item, slot)->isVeto()) return 0;
+  if (FireItemEvent(GUIListEvent::kTryRemoveItem, item, slot)->isVeto()) return 0;
   if (guiEntriesPanel) guiEntriesPanel->RemoveChild(item);
   _SetSlot(slot, nullptr);
   RecalculateElements();

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Qelt/core/mathhelper.h"
+#include "Qelt/gfx/guievents.h"
 #include "Qelt/gfx/guimanager.h"
 #include "Qelt/gfx/helper.h"
 #include "Qelt/gfx/inputmanager.h"
@@ -41,11 +42,11 @@ TGUITextArea& TGUITextArea::Create(const VecPtr& position, const VecPtr& dimensi
   guiTextPanel->setOption(FLAG_FOCUS_ON_MOUSE_DOWN, 0);
   TEventManager& bus = EventManager();
   for (const GUIObjectPtr& sender : {GUIObjectPtr(guiScrollerH), GUIObjectPtr(guiScrollerV), self}) {
-    AddEventListener(bus.registerListenerFunction(u"guiobject.OnScrollwheel", &TGUITextArea::onScrollWheel,
-                                                  Value(sender)));
+    AddEventListener(bus.registerListenerFunction(GUIObjectEvent::kOnScrollwheel,
+                                                  &TGUITextArea::onScrollWheel, Value(sender)));
   }
   for (const GUIObjectPtr& sender : {GUIObjectPtr(guiScrollerH), GUIObjectPtr(guiScrollerV), self}) {
-    AddEventListener(bus.registerListenerFunction(u"guiobject.onScrollPositionChanged",
+    AddEventListener(bus.registerListenerFunction(GUIObjectEvent::kOnScrollPositionChanged,
                                                   &TGUITextArea::onScroll, Value(sender)));
   }
   GUIManager().Add(self, 0);
@@ -294,7 +295,7 @@ int TGUITextArea::onScrollWheel(TEventBase& event) {
   request->AddString(u"direction",
                      horizontal ? (turn < 0 ? u"left" : u"right") : (turn < 0 ? u"up" : u"down"));
   request->AddNumber(u"scrollAmount", std::abs(turn) * area->FontLineHeight());
-  TEventSimple::Create(u"guiobject.onScrollPositionChanged", request, Value(area))->Trigger();
+  TEventSimple::Create(GUIObjectEvent::kOnScrollPositionChanged, request, Value(area))->Trigger();
   event.setAccepted(1);
   return 1;
 }

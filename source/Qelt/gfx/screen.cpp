@@ -5,6 +5,7 @@
 
 #include "Qelt/core/eventmanager.h"
 #include "Qelt/core/logger.h"
+#include "Qelt/gfx/guievents.h"
 #include "Qelt/platform/console.h"
 #include "Qelt/platform/exception.h"
 #include "Qelt/platform/module.h"
@@ -129,14 +130,14 @@ int TScreen::FinishedEnterEffect() const { return EffectFinished(_enterScreenEff
 
 void TScreen::BeginEnter(const std::shared_ptr<TScreen>& fromScreen) {
   state = STATE_ENTERING;
-  FireScreenEvent(u"screen.onBeginEnter", Self<TScreen>(), u"fromScreen", fromScreen);
+  FireScreenEvent(ScreenEvent::kOnBeginEnter, Self<TScreen>(), u"fromScreen", fromScreen);
   Start();
   if (_enterScreenEffect) _enterScreenEffect->Reset();
 }
 
 void TScreen::FinishEnter() {
   state = STATE_NONE;
-  FireScreenEvent(u"screen.onFinishEnter", Self<TScreen>());
+  FireScreenEvent(ScreenEvent::kOnFinishEnter, Self<TScreen>());
 }
 
 void TScreen::BeginLeave(const std::shared_ptr<TScreen>&) {
@@ -147,7 +148,7 @@ void TScreen::BeginLeave(const std::shared_ptr<TScreen>&) {
 void TScreen::FinishLeave(const std::shared_ptr<TScreen>&) { state = STATE_NONE; }
 
 int TScreen::TryLeave(const std::shared_ptr<TScreen>& toScreen) {
-  return FireScreenEvent(u"screen.onTryLeave", Self<TScreen>(), u"toScreen", toScreen) ? 0 : 1;
+  return FireScreenEvent(ScreenEvent::kOnTryLeave, Self<TScreen>(), u"toScreen", toScreen) ? 0 : 1;
 }
 
 std::shared_ptr<TScreenCollection> TScreenCollection::Create(const std::shared_ptr<TScreen>& baseScreen) {
@@ -189,16 +190,16 @@ int TScreenCollection::GoToScreen(const std::shared_ptr<TScreen>& requested, Str
   if (!screen && !name.empty()) screen = GetScreen(name);
   if ((screen ? screen : baseScreen) == current) return 1;
 
-  FireScreenEvent(u"screen.onLeave", current, u"toScreen", screen);
+  FireScreenEvent(ScreenEvent::kOnLeave, current, u"toScreen", screen);
   if (current && !current->TryLeave(screen)) {
     GetConsole().WriteLine(u"currentScreen.TryLeave failed");
     if (!force) return 0;
   }
-  if (screen && FireScreenEvent(u"screen.onTryEnter", screen, u"fromScreen", current)) {
+  if (screen && FireScreenEvent(ScreenEvent::kOnTryEnter, screen, u"fromScreen", current)) {
     GetConsole().WriteLine(u"screen.onTryEnter forbidden");
     if (!force) return 0;
   }
-  FireScreenEvent(u"screen.onBeginLeave", current, u"toScreen", screen);
+  FireScreenEvent(ScreenEvent::kOnBeginLeave, current, u"toScreen", screen);
   if (current && current->HasScreenChangeEffect(screen)) return _SetTargetScreen(screen);
   targetScreen = nullptr;
   return _SetCurrentScreen(screen);
@@ -209,7 +210,7 @@ int TScreenCollection::_SetCurrentScreen(const std::shared_ptr<TScreen>& screen)
     const auto old = GetCurrentScreen();
     if (screen) screen->BeginEnter(old);
     currentScreen = screen;
-    FireScreenEvent(u"screen.onFinishLeave", old, u"toScreen", screen);
+    FireScreenEvent(ScreenEvent::kOnFinishLeave, old, u"toScreen", screen);
   }
   screenTransitionActive = 0;
   return 1;
@@ -241,7 +242,7 @@ void TScreenCollection::DrawCurrent(float tween) {
   const auto current = GetCurrentScreen();
   if (!current) return;
   current->Draw(tween);
-  FireScreenEvent(u"screen.onDraw", current);
+  FireScreenEvent(ScreenEvent::kOnDraw, current);
   if (screenTransitionActive && targetScreen != current) {
     if (current->_leaveScreenEffect) current->_leaveScreenEffect->Draw(tween);
   } else if (current->_enterScreenEffect && !current->_enterScreenEffect->Finished()) {
@@ -271,7 +272,7 @@ int TScreenCollection::UpdateCurrent(float deltaTime) {
     if (current->state == TScreen::STATE_ENTERING && current->FinishedEnterEffect()) current->FinishEnter();
   }
   current->Update(deltaTime);
-  FireScreenEvent(u"screen.onUpdate", current);
+  FireScreenEvent(ScreenEvent::kOnUpdate, current);
   return 1;
 }
 

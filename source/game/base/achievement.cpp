@@ -9,6 +9,7 @@
 #include "Qelt/platform/sharedstate.h"
 #include "Qelt/platform/singleton.h"
 #include "Qelt/platform/typebuilder.h"
+#include "game/base/baseevents.h"
 #include "game/base/gameconstants.h"
 #include "game/base/moduleregistry.h"
 #include "game/base/worldtime.h"
@@ -333,11 +334,11 @@ int32_t TAchievement::IsFailed(int32_t playerID, int64_t time) const {
 }
 
 void TAchievement::OnComplete(int32_t playerID, int64_t time) {
-  Announce(u"Achievement.OnComplete", Self(), playerID, time);
+  Announce(AchievementEvent::kOnComplete, Self(), playerID, time);
 }
 
 void TAchievement::OnFail(int32_t playerID, int64_t time) {
-  Announce(u"Achievement.OnFail", Self(), playerID, time);
+  Announce(AchievementEvent::kOnFail, Self(), playerID, time);
 }
 
 int32_t TAchievement::SetCompleted(int32_t playerID, int64_t time, bool force) {
@@ -465,12 +466,12 @@ int32_t TAchievementTask::IsFailed(int32_t playerID, int64_t time) const {
 bool TAchievementTask::isStateChanged(int32_t playerID) const { return stateSet->IsStateChanged(playerID); }
 
 void TAchievementTask::OnComplete(int32_t playerID, int64_t time) {
-  Announce(u"AchievementTask.OnComplete", Self(), playerID, time);
+  Announce(AchievementTaskEvent::kOnComplete, Self(), playerID, time);
   GetConsole().WriteLine(u" Task.OnComplete (" + GetGUID() + u"): " + IntToText(playerID));
 }
 
 void TAchievementTask::OnFail(int32_t playerID, int64_t time) {
-  Announce(u"AchievementTask.OnFail", Self(), playerID, time);
+  Announce(AchievementTaskEvent::kOnFail, Self(), playerID, time);
   GetConsole().WriteLine(u" Task.OnFail (" + GetGUID() + u"): " + IntToText(playerID));
 }
 
@@ -505,10 +506,10 @@ int32_t TAchievementReward::GiveToPlayer(int32_t playerID, int64_t time) {
   given = time;
   auto data = TData::Create();
   data->AddNumber(Value(u"playerID"), playerID);
-  TEventSimple::Create(u"AchievementReward.OnBeginGiveToPlayer", data, Value(Self()))->Trigger();
+  TEventSimple::Create(AchievementRewardEvent::kOnBeginGiveToPlayer, data, Value(Self()))->Trigger();
   if (gameModifier) gameModifier->Run(GetGameModifierParams(playerID));
   CustomGiveToPlayer(playerID);
-  TEventSimple::Create(u"AchievementReward.OnGiveToPlayer", data->Copy(), Value(Self()))->Trigger();
+  TEventSimple::Create(AchievementRewardEvent::kOnGiveToPlayer, data->Copy(), Value(Self()))->Trigger();
   return 1;
 }
 
@@ -525,8 +526,8 @@ int32_t TAchievementReward::OnReward(const std::shared_ptr<TData>& data) {
 TAchievementCollection::TAchievementCollection() {
   CollectionListeners& listeners = Listeners();
   if (!listeners.links.empty()) return;
-  listeners.links.push_back(
-      EventManager().registerListenerFunction(u"SaveGame.OnLoad", &TAchievementCollection::onSaveGameLoad));
+  listeners.links.push_back(EventManager().registerListenerFunction(SaveGameEvent::kOnLoad,
+                                                                    &TAchievementCollection::onSaveGameLoad));
 }
 
 std::shared_ptr<TAchievementCollection> TAchievementCollection::GetInstance() {

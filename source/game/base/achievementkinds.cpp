@@ -8,6 +8,7 @@
 #include "Qelt/platform/numeric.h"
 #include "Qelt/platform/singleton.h"
 #include "Qelt/platform/typebuilder.h"
+#include "game/base/baseevents.h"
 #include "game/base/gameconstants.h"
 #include "game/base/playerfinance.h"
 #include "game/base/worldlinks.h"
@@ -83,7 +84,7 @@ std::shared_ptr<TAchievementBaseType> TAchievementTask_ReachBroadcastArea::Creat
 
 int32_t TAchievementTask_ReachBroadcastArea::RegisterEventListeners() {
   TAchievementTask::RegisterEventListeners();
-  eventListeners.push_back(EventManager().registerListenerMethod(u"StationMap.onRecalculateAudienceSum",
+  eventListeners.push_back(EventManager().registerListenerMethod(StationMapEvent::kOnRecalculateAudienceSum,
                                                                  Self(), u"onRecalculateAudienceSum"));
   return 1;
 }
@@ -122,7 +123,7 @@ std::shared_ptr<TAchievementBaseType> TAchievementTask_BroadcastNewsShow::Create
 
 int32_t TAchievementTask_BroadcastNewsShow::RegisterEventListeners() {
   TAchievementTask::RegisterEventListeners();
-  eventListeners.push_back(EventManager().registerListenerMethod(u"broadcast.newsshow.BeginBroadcasting",
+  eventListeners.push_back(EventManager().registerListenerMethod(BroadcastEvent::kNewsShowBeginBroadcasting,
                                                                  Self(), u"onNewsShowBeginBroadcasting"));
   return 1;
 }
@@ -177,7 +178,7 @@ int TAchievementTask_BroadcastNewsShow::onNewsShowBeginBroadcasting(TEventBase& 
 std::shared_ptr<TAchievementBaseType> TAchievementTask_FulfillAchievements::CreateNewInstance() const {
   auto task = std::make_shared<TAchievementTask_FulfillAchievements>();
   task->eventListeners.push_back(
-      EventManager().registerListenerMethod(u"Achievement.OnComplete", task, u"OnCompleteAchievement"));
+      EventManager().registerListenerMethod(AchievementEvent::kOnComplete, task, u"OnCompleteAchievement"));
   return task;
 }
 

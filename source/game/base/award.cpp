@@ -15,6 +15,7 @@
 #include "Qelt/platform/numeric.h"
 #include "Qelt/platform/singleton.h"
 #include "Qelt/platform/typebuilder.h"
+#include "game/base/baseevents.h"
 #include "game/base/gameconstants.h"
 #include "game/base/gamemodifier.h"
 #include "game/base/moduleregistry.h"
@@ -84,7 +85,7 @@ void TAward::Reset() {
 int32_t TAward::Finish() {
   GetConsole().WriteLine(u"finish award");
   winningPlayerID = GetCurrentWinner();
-  TEventSimple::Create(u"Award.OnFinish", DataWith(u"winningPlayerID", winningPlayerID), Value(Self()))
+  TEventSimple::Create(AwardEvent::kOnFinish, DataWith(u"winningPlayerID", winningPlayerID), Value(Self()))
       ->Trigger();
   if (winningPlayerID > 0) {
     RunRewardModifier(u"ModifyChannelPublicImage", priceImage, winningPlayerID);

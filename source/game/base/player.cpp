@@ -12,6 +12,7 @@
 #include "Qelt/platform/sharedstate.h"
 #include "Qelt/platform/singleton.h"
 #include "Qelt/platform/typebuilder.h"
+#include "game/base/baseevents.h"
 #include "game/base/gameconstants.h"
 #include "game/base/gameobject.h"
 #include "game/base/worldlinks.h"
@@ -201,7 +202,7 @@ int32_t TPlayer::SetNewsAbonnement(int32_t genre, int32_t level, int32_t sendToN
   auto data = TData::Create();
   data->AddNumber(Value(u"genre"), genre).AddNumber(Value(u"level"), level);
   data->AddNumber(Value(u"sendToNetwork"), sendToNetwork);
-  TEventSimple::Create(u"player.SetNewsAbonnement", data, Value(Self<TPlayer>()))->Trigger();
+  TEventSimple::Create(PlayerEvent::kSetNewsAbonnement, data, Value(Self<TPlayer>()))->Trigger();
   return 1;
 }
 
@@ -237,11 +238,11 @@ void TPlayerCollection::Initialize() {
   RelayState& relays = Relays();
   bus.unregisterListenersByLinks(relays.links);
   relays.links = {
-      bus.registerListenerFunction(u"figure.onFailEnterRoom", &OnFigureFailEnterRoom),
-      bus.registerListenerFunction(u"figure.onBeginEnterRoom", &OnFigureBeginEnterRoom),
-      bus.registerListenerFunction(u"figure.onFinishEnterRoom", &OnFigureFinishEnterRoom),
-      bus.registerListenerFunction(u"figure.onFinishLeaveRoom", &OnFigureFinishLeaveRoom),
-      bus.registerListenerFunction(u"figure.onReachTarget", &OnFigureReachTarget),
+      bus.registerListenerFunction(FigureEvent::kOnFailEnterRoom, &OnFigureFailEnterRoom),
+      bus.registerListenerFunction(FigureEvent::kOnBeginEnterRoom, &OnFigureBeginEnterRoom),
+      bus.registerListenerFunction(FigureEvent::kOnFinishEnterRoom, &OnFigureFinishEnterRoom),
+      bus.registerListenerFunction(FigureEvent::kOnFinishLeaveRoom, &OnFigureFinishLeaveRoom),
+      bus.registerListenerFunction(FigureEvent::kOnReachTarget, &OnFigureReachTarget),
   };
 }
 
@@ -284,14 +285,14 @@ int TPlayerCollection::OnFigureReachTarget(TEventBase& event) {
   if (!player) return 0;
   BuildingLink& building = GetBuildingLink();
   const ObjectPtr& target = event.GetReceiver().Object();
-  Announce(u"player.onReachTarget", player);
+  Announce(PlayerEvent::kOnReachTarget, player);
   TAiBase* ai = LocalAI(*player);
   if (ai && target && building.IsFigureTarget(target))
     ai->CallOnReachTarget(building.GetTargetObject(target));
   if (!target || !building.IsDoor(target)) return 1;
   const RoomPtr room = building.GetDoorRoom(target);
   if (!room) return 1;
-  Announce(u"player.onReachRoom", player, Value(room));
+  Announce(PlayerEvent::kOnReachRoom, player, Value(room));
   if (ai) ai->CallOnReachRoom(room->id);
   return 1;
 }
@@ -300,7 +301,7 @@ int TPlayerCollection::OnFigureFinishLeaveRoom(TEventBase& event) {
   const auto player = PlayerOf(event);
   if (!player) return 0;
   const RoomPtr room = AsRoom(event.GetReceiver());
-  Announce(u"player.onLeaveRoom", player, Value(room));
+  Announce(PlayerEvent::kOnLeaveRoom, player, Value(room));
   if (TAiBase* ai = LocalAI(*player)) ai->CallOnLeaveRoom(RoomID(room));
   return 1;
 }
@@ -349,7 +350,7 @@ int TPlayerCollection::OnFigureBeginEnterRoom(TEventBase& event) {
       player->emptyProgrammeSuitcase = 0;
     }
   }
-  Announce(u"player.onBeginEnterRoom", player, Value(room));
+  Announce(PlayerEvent::kOnBeginEnterRoom, player, Value(room));
   if (TAiBase* ai = LocalAI(*player); ai && room)
     ai->CallOnBeginEnterRoom(room->id, TLuaFunctionsBase::RESULT_OK);
   return 1;
@@ -364,7 +365,7 @@ int TPlayerCollection::OnFigureFinishEnterRoom(TEventBase& event) {
   if (!room) return 0;
   auto relayed = TData::Create();
   relayed->Add(Value(u"door"), data->Get(Value(u"door")));
-  Announce(u"player.onEnterRoom", player, Value(room), relayed);
+  Announce(PlayerEvent::kOnEnterRoom, player, Value(room), relayed);
   if (TAiBase* ai = LocalAI(*player)) ai->CallOnEnterRoom(room->id);
   return 1;
 }

@@ -9,6 +9,7 @@
 #include "Qelt/platform/numeric.h"
 #include "Qelt/platform/singleton.h"
 #include "Qelt/platform/typebuilder.h"
+#include "game/base/baseevents.h"
 #include "game/base/gameconfig.h"
 #include "game/base/gameconstants.h"
 #include "game/base/playerfinancehistory.h"
@@ -198,13 +199,14 @@ void TPlayerFinance::ChangeMoney(int64_t value, int32_t entryType,
       .AddNumber(u"playerID", playerID)
       .AddNumber(u"reason", entryType)
       .Add(u"reference", Value(reference));
-  TEventSimple::Create(u"PlayerFinance.onChangeMoney", data, Value(Self<TPlayerFinance>()))->Trigger();
+  TEventSimple::Create(PlayerFinanceEvent::kOnChangeMoney, data, Value(Self<TPlayerFinance>()))->Trigger();
 }
 
 void TPlayerFinance::TransactionFailed(int64_t value, int32_t, const std::shared_ptr<TNamedGameObject>&) {
   auto data = TData::Create();
   data->AddNumber(u"value", static_cast<double>(value)).AddNumber(u"playerID", playerID);
-  TEventSimple::Create(u"PlayerFinance.onTransactionFailed", data, Value(Self<TPlayerFinance>()))->Trigger();
+  TEventSimple::Create(PlayerFinanceEvent::kOnTransactionFailed, data, Value(Self<TPlayerFinance>()))
+      ->Trigger();
 }
 
 void TPlayerFinance::AddIncome(int64_t value, int32_t entryType,

@@ -22,6 +22,7 @@
 #include "game/broadcast/adcontractcollection.h"
 #include "game/broadcast/adcontractsheet.h"
 #include "game/broadcast/audiencemanager.h"
+#include "game/broadcast/broadcastevents.h"
 #include "game/broadcast/publicimage.h"
 #include "game/broadcast/stationmapcollection.h"
 
@@ -382,7 +383,7 @@ bool TAdContract::IsFailed() const { return state == STATE_FAILED; }
 bool TAdContract::SetSpotsSent(int32_t n) {
   if (n == spotsSent) return false;
   spotsSent = n;
-  TEventSimple::Create(u"adContract.onSetSpotsSent", nullptr, Value(Self<TAdContract>()))->Trigger();
+  TEventSimple::Create(AdContractEvent::kOnSetSpotsSent, nullptr, Value(Self<TAdContract>()))->Trigger();
   return true;
 }
 
@@ -441,12 +442,12 @@ void TAdContract::End(int64_t time, StringView trigger, bool finished) {
 }
 
 void TAdContract::Finish(int64_t time) {
-  if (state == 0) End(time, u"adContract.onFinish", true);
+  if (state == 0) End(time, AdContractEvent::kOnFinish, true);
   Remove();
 }
 
 void TAdContract::Fail(int64_t time) {
-  End(time, u"adContract.onFail", false);
+  End(time, AdContractEvent::kOnFail, false);
   Remove();
 }
 

@@ -9,6 +9,7 @@
 #include "Qelt/platform/typebuilder.h"
 #include "game/base/gameconstants.h"
 #include "game/base/playerfinance.h"
+#include "game/broadcast/broadcastevents.h"
 #include "game/broadcast/broadcastmanager.h"
 #include "game/broadcast/genredefinition.h"
 #include "game/broadcast/publicimage.h"
@@ -147,10 +148,10 @@ bool TAdvertisement::FinishBroadcasting(int32_t day, int32_t hour, int32_t minut
   const ObjectPtr self = Self();
   if (usedAsType == MaterialType::PROGRAMME) {
     FinishBroadcastingAsProgramme(day, hour, minute, audienceData);
-    TriggerBroadcastEvent(u"broadcast.advertisement.FinishBroadcastingAsProgramme", self, day, hour, minute,
-                          audienceData);
+    TriggerBroadcastEvent(BroadcastEvent::kAdvertisementFinishBroadcastingAsProgramme, self, day, hour,
+                          minute, audienceData);
   } else {
-    TriggerBroadcastEvent(u"broadcast.advertisement.FinishBroadcasting", self, day, hour, minute,
+    TriggerBroadcastEvent(BroadcastEvent::kAdvertisementFinishBroadcasting, self, day, hour, minute,
                           audienceData);
     if (const auto base = contract ? contract->GetBase() : nullptr) {
       base->SetTimesBroadcasted(base->GetTimesBroadcasted(owner) + 1, owner);

@@ -20,6 +20,7 @@
 #include "game/base/playercolor.h"
 #include "game/base/playerfinance.h"
 #include "game/base/worldtime.h"
+#include "game/broadcast/broadcastevents.h"
 #include "game/broadcast/stationmap.h"
 #include "game/broadcast/stationmapcollection.h"
 
@@ -174,13 +175,13 @@ void TStationBase::SetActive() {
   if (IsActive()) return;
   activationTime = Now();
   SetFlag(ZVRStationFlag::ACTIVE, true);
-  TEventSimple::Create(u"station.onSetActive", nullptr, Value(Self<TStationBase>()))->Trigger();
+  TEventSimple::Create(StationEvent::kOnSetActive, nullptr, Value(Self<TStationBase>()))->Trigger();
 }
 
 void TStationBase::SetInactive() {
   if (!IsActive()) return;
   SetFlag(ZVRStationFlag::ACTIVE, false);
-  TEventSimple::Create(u"station.onSetInactive", nullptr, Value(Self<TStationBase>()))->Trigger();
+  TEventSimple::Create(StationEvent::kOnSetInactive, nullptr, Value(Self<TStationBase>()))->Trigger();
 }
 
 int32_t TStationBase::GetConstructionTime() {

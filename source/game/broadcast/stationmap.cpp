@@ -8,7 +8,9 @@
 #include "Qelt/platform/module.h"
 #include "Qelt/platform/numeric.h"
 #include "Qelt/platform/typebuilder.h"
+#include "game/base/baseevents.h"
 #include "game/base/gameconstants.h"
+#include "game/broadcast/broadcastevents.h"
 #include "game/broadcast/stationmapcollection.h"
 
 namespace {
@@ -125,7 +127,7 @@ int32_t TStationMap::RecalculateAudienceSum() {
   }
   auto data = TData::Create();
   data->AddNumber(u"reach", reach).AddNumber(u"reachBefore", reachBefore);
-  Raise(u"StationMap.onRecalculateAudienceSum", data);
+  Raise(StationMapEvent::kOnRecalculateAudienceSum, data);
   return reach;
 }
 
@@ -179,7 +181,7 @@ int32_t TStationMap::AddStation(const std::shared_ptr<TStationBase>& station, in
                    u"] for " + IntToText(station->price) + u" Euro (reach +" + IntToText(station->reach) +
                    u")",
                LOG_DEBUG);
-  Raise(u"stationmap.addStation", StationData(station));
+  Raise(StationMapEvent::kAddStation, StationData(station));
   return 1;
 }
 
@@ -192,7 +194,7 @@ int32_t TStationMap::RemoveStation(const std::shared_ptr<TStationBase>& station,
   if (!forced) {
     if (!station->HasFlag(ZVRStationFlag::SELLABLE)) return 0;
     if (stations.size() == 1) {
-      Raise(u"StationMap.onTrySellLastStation");
+      Raise(StationMapEvent::kOnTrySellLastStation);
       return 0;
     }
   }
@@ -207,7 +209,7 @@ int32_t TStationMap::RemoveStation(const std::shared_ptr<TStationBase>& station,
                LOG_DEBUG);
   GetStationMapCollection().GenerateAntennaShareMaps();
   RecalculateAudienceSum();
-  Raise(u"StationMap.removeStation", StationData(station));
+  Raise(StationMapEvent::kRemoveStation, StationData(station));
   return 1;
 }
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <optional>
 
+#include "Qelt/core/coreevents.h"
 #include "Qelt/core/logger.h"
 #include "Qelt/core/random.h"
 #include "Qelt/core/registryloader.h"
@@ -17,9 +18,11 @@
 #include "Qelt/platform/numeric.h"
 #include "Qelt/platform/singleton.h"
 #include "Qelt/platform/typebuilder.h"
+#include "game/base/baseevents.h"
 #include "game/base/gameconstants.h"
 #include "game/base/playerid.h"
 #include "game/base/worldlinks.h"
+#include "game/broadcast/broadcastevents.h"
 
 namespace {
 
@@ -129,12 +132,13 @@ TStationMapCollection::TStationMapCollection() {
   const auto bus = InstanceSlot<TEventManager>::Get();
   if (registration.bus.lock() == bus) return;
   registration.bus = bus;
-  bus->registerListenerFunction(u"SaveGame.OnLoad", &TStationMapCollection::onSaveGameLoad);
-  bus->registerListenerFunction(u"RegistryLoader.onLoadResourceFromXML",
+  bus->registerListenerFunction(SaveGameEvent::kOnLoad, &TStationMapCollection::onSaveGameLoad);
+  bus->registerListenerFunction(RegistryLoaderEvent::kOnLoadResourceFromXML,
                                 &TStationMapCollection::onLoadStationMapData, Value(),
                                 Value(u"STATIONMAPDATA"));
-  bus->registerListenerFunction(u"station.onSetActive", &TStationMapCollection::onSetStationActiveState);
-  bus->registerListenerFunction(u"station.onSetInactive", &TStationMapCollection::onSetStationActiveState);
+  bus->registerListenerFunction(StationEvent::kOnSetActive, &TStationMapCollection::onSetStationActiveState);
+  bus->registerListenerFunction(StationEvent::kOnSetInactive,
+                                &TStationMapCollection::onSetStationActiveState);
 }
 
 std::shared_ptr<TStationMapCollection> TStationMapCollection::GetInstance() {

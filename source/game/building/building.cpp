@@ -22,10 +22,12 @@
 #include "Qelt/platform/sharedstate.h"
 #include "Qelt/platform/singleton.h"
 #include "Qelt/platform/typebuilder.h"
+#include "game/base/baseevents.h"
 #include "game/base/gameconfig.h"
 #include "game/base/playerbase.h"
 #include "game/base/worldlinks.h"
 #include "game/base/worldtime.h"
+#include "game/building/buildingevents.h"
 #include "game/building/buildingtime.h"
 #include "game/building/elevator.h"
 #include "game/building/elevatorroutelogic.h"
@@ -181,9 +183,9 @@ int32_t TBuilding::Initialize() {
   auto& links = State().links;
   EventManager().unregisterListenersByLinks(links);
   links.clear();
-  links.push_back(EventManager().registerListenerFunction(u"SaveGame.OnLoad", &onSaveGameLoad));
-  links.push_back(EventManager().registerListenerFunction(u"hotspot.onClick", &onClickHotspot));
-  links.push_back(EventManager().registerListenerFunction(u"figure.onEnterTarget", &onEnterTarget));
+  links.push_back(EventManager().registerListenerFunction(SaveGameEvent::kOnLoad, &onSaveGameLoad));
+  links.push_back(EventManager().registerListenerFunction(HotspotEvent::kOnClick, &onClickHotspot));
+  links.push_back(EventManager().registerListenerFunction(FigureEvent::kOnEnterTarget, &onEnterTarget));
   return 1;
 }
 

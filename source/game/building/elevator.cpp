@@ -12,6 +12,7 @@
 #include "Qelt/platform/numeric.h"
 #include "Qelt/platform/singleton.h"
 #include "Qelt/platform/typebuilder.h"
+#include "game/base/baseevents.h"
 #include "game/base/gamerules.h"
 #include "game/building/buildingbase.h"
 #include "game/building/runlisteners.h"
@@ -42,7 +43,7 @@ std::shared_ptr<TElevator> TElevator::GetInstance() { return InstanceSlot<TEleva
 TElevator& GetElevator() { return *TElevator::GetInstance(); }
 
 TElevator& TElevator::Initialize() {
-  RunListeners<TElevator>::RegisterOnce({{u"SaveGame.OnLoad", &onSaveGameLoad}});
+  RunListeners<TElevator>::RegisterOnce({{SaveGameEvent::kOnLoad, &onSaveGameLoad}});
   ElevatorStatus = ELEVATOR_AWAITING_TASK;
   DoorStatus = DOOR_CLOSED;
   CurrentFloor = 8;

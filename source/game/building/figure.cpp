@@ -15,10 +15,12 @@
 #include "Qelt/platform/module.h"
 #include "Qelt/platform/numeric.h"
 #include "Qelt/platform/typebuilder.h"
+#include "game/base/baseevents.h"
 #include "game/base/gamebase.h"
 #include "game/base/worldlinks.h"
 #include "game/base/worldtime.h"
 #include "game/building/buildingbase.h"
+#include "game/building/buildingevents.h"
 #include "game/building/buildingtime.h"
 #include "game/building/elevator.h"
 #include "game/building/hotspot.h"
@@ -148,7 +150,7 @@ bool TFigure::_ChangeTarget(int32_t x, int32_t y, bool forceChange) {
   data->AddNumber(Value(u"x"), x);
   data->AddNumber(Value(u"y"), y);
   data->AddNumber(Value(u"forceChange"), forceChange ? 1 : 0);
-  TEventSimple::Create(u"figure.onChangeTarget", data, Value(Self<TFigure>()))->Trigger();
+  TEventSimple::Create(FigureEvent::kOnChangeTarget, data, Value(Self<TFigure>()))->Trigger();
   return true;
 }
 
@@ -513,7 +515,7 @@ void TFigure::SetInRoom(const RoomBasePtr& room) {
   if (room && !room->isOccupant(Self<TFigure>())) room->addOccupant(Self<TFigure>());
   SetFromRoom(GetInRoomField());
   SetInRoomField(room);
-  Announce(u"figure.SetInRoom", Value(room));
+  Announce(FigureEvent::kSetInRoom, Value(room));
 }
 
 int32_t TFigure::EnterLocation(const ObjectPtr& location, bool forceEnter) {
@@ -537,7 +539,7 @@ bool TFigure::EnterRoom(const std::shared_ptr<TRoomDoorBase>& door, const RoomBa
   if (targetRoom->isOccupant(Self<TFigure>()) || GetInRoomField() == targetRoom) return true;
   auto data = DoorData(targetDoor);
   data->Add(Value(u"room"), Value(targetRoom));
-  AnnounceToRoom(u"figure.onEnterRoom", data, targetRoom);
+  AnnounceToRoom(FigureEvent::kOnEnterRoom, data, targetRoom);
   if (!TryEnterRoom(targetDoor, targetRoom, forceEnter)) return false;
   BeginEnterRoom(targetDoor, targetRoom);
   return true;
@@ -548,7 +550,7 @@ bool TFigure::TryEnterRoom(const std::shared_ptr<TRoomDoorBase>& door, const Roo
   if (!room) return false;
   if (room->IsBlocked()) return FailEnterRoom(room, door, REASON_BLOCKED);
   if (CanEnterRoom(room) || forceEnter)
-    return !AnnounceToRoom(u"figure.onTryEnterRoom", DoorData(door), room)->isVeto();
+    return !AnnounceToRoom(FigureEvent::kOnTryEnterRoom, DoorData(door), room)->isVeto();
   return FailEnterRoom(room, door, HasKeyForRoom(room) ? REASON_INUSE : REASON_LOCKED);
 }
 
@@ -576,7 +578,7 @@ bool TFigure::BeginEnterRoom(const std::shared_ptr<TRoomDoorBase>& door, const R
   }
   SetInRoom(room);
   if (room) room->BeginEnter(door, self, changingRoomTime);
-  Announce(u"figure.onBeginEnterRoom", Value(room));
+  Announce(FigureEvent::kOnBeginEnterRoom, Value(room));
   return true;
 }
 
@@ -597,7 +599,7 @@ bool TFigure::FinishEnterRoom() {
   if (room) room->FinishEnter(Self<TFigure>());
   auto data = DoorData(door);
   data->Add(Value(u"room"), Value(room));
-  AnnounceToRoom(u"figure.onFinishEnterRoom", data, room);
+  AnnounceToRoom(FigureEvent::kOnFinishEnterRoom, data, room);
   return true;
 }
 
@@ -605,7 +607,7 @@ bool TFigure::FailEnterRoom(const RoomBasePtr& room, const std::shared_ptr<TRoom
                             StringView reason) {
   auto data = DoorData(door);
   data->AddString(Value(u"reason"), String(reason));
-  AnnounceToRoom(u"figure.onFailEnterRoom", data, room);
+  AnnounceToRoom(FigureEvent::kOnFailEnterRoom, data, room);
   currentAction = ACTION_IDLE;
   WaitEnterTimer = -1;
   changingRoomBuildingTimeStart = -1;
@@ -623,7 +625,7 @@ bool TFigure::CanEnterRoom(const RoomBasePtr& room) const {
 bool TFigure::LeaveRoom(bool forceLeave) {
   const auto room = GetInRoomField();
   if (!room || IsLeavingRoom()) return true;
-  Announce(u"figure.onLeaveRoom", Value(room));
+  Announce(FigureEvent::kOnLeaveRoom, Value(room));
   const auto targetDoor = std::dynamic_pointer_cast<TRoomDoorBase>(GetTargetObject());
   if (targetDoor && targetDoor->roomID == room->GetID()) {
     TLogger::Log(u"TFigure.LeaveRoom",
@@ -634,13 +636,14 @@ bool TFigure::LeaveRoom(bool forceLeave) {
   }
   if (!forceLeave && !CanLeaveRoom(room)) return false;
   if (!TryLeaveRoom(forceLeave)) return false;
-  if (forceLeave) AnnounceToRoom(u"figure.onForcefullyLeaveRoom", DoorData(GetUsedDoorField()), room);
+  if (forceLeave) AnnounceToRoom(FigureEvent::kOnForcefullyLeaveRoom, DoorData(GetUsedDoorField()), room);
   BeginLeaveRoom();
   return true;
 }
 
 bool TFigure::TryLeaveRoom(bool) {
-  return !AnnounceToRoom(u"figure.onTryLeaveRoom", DoorData(GetUsedDoorField()), GetInRoomField())->isVeto();
+  return !AnnounceToRoom(FigureEvent::kOnTryLeaveRoom, DoorData(GetUsedDoorField()), GetInRoomField())
+              ->isVeto();
 }
 
 bool TFigure::BeginLeaveRoom() {
@@ -648,7 +651,7 @@ bool TFigure::BeginLeaveRoom() {
   StartChangingRoom(room);
   currentAction = ACTION_LEAVING;
   if (room) room->BeginLeave(GetUsedDoorField(), Self<TFigure>(), changingRoomTime);
-  Announce(u"figure.onBeginLeaveRoom", Value(room));
+  Announce(FigureEvent::kOnBeginLeaveRoom, Value(room));
   return true;
 }
 
@@ -659,7 +662,7 @@ int32_t TFigure::FinishLeaveRoom() {
   currentAction = ACTION_IDLE;
   WaitLeavingTimer = BuildingNowMs() + WaitEnterLeavingTime;
   if (room) room->FinishLeave(Self<TFigure>());
-  Announce(u"figure.onFinishLeaveRoom", Value(room));
+  Announce(FigureEvent::kOnFinishLeaveRoom, Value(room));
   return 0;
 }
 
@@ -680,7 +683,7 @@ int32_t TFigure::KickOutOfRoom(const std::shared_ptr<TFigureBase>& kicker) {
   }
   auto data = DoorData(door);
   data->Add(Value(u"figure"), Value(Self<TFigure>()));
-  TEventSimple::Create(u"room.kickFigure", data, Value(room))->Trigger();
+  TEventSimple::Create(RoomEvent::kKickFigure, data, Value(room))->Trigger();
   LeaveRoom(true);
   return 1;
 }
@@ -711,7 +714,7 @@ void TFigure::Update() {
   TFigureBase::Update();
   UpdateElevatorUse();
   if (SyncTimer->isExpired()) {
-    Announce(u"figure.onSyncTimer");
+    Announce(FigureEvent::kOnSyncTimer);
     SyncTimer->reset();
   }
 }

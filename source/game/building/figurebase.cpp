@@ -9,7 +9,9 @@
 #include "Qelt/platform/module.h"
 #include "Qelt/platform/singleton.h"
 #include "Qelt/platform/typebuilder.h"
+#include "game/base/baseevents.h"
 #include "game/base/worldlinks.h"
+#include "game/building/buildingevents.h"
 #include "game/building/buildingtime.h"
 #include "game/building/hotspot.h"
 #include "game/building/runlisteners.h"
@@ -209,7 +211,7 @@ void TFigureBase::MoveToCurrentTarget() {
 void TFigureBase::SetHasMasterKey(bool value) {
   if ((hasMasterKey != 0) == value) return;
   hasMasterKey = value ? 1 : 0;
-  Announce(u"figure.onSetHasMasterkey");
+  Announce(FigureEvent::kOnSetHasMasterkey);
   TLogger::Log(u"TFigureBase.SetHasMasterKey()",
                u"Figure \"" + name + u"\" received the building's master key.", LOG_DEBUG);
 }
@@ -217,7 +219,7 @@ void TFigureBase::SetHasMasterKey(bool value) {
 bool TFigureBase::_ChangeTarget(int32_t, int32_t, bool forceChange) {
   if (!forceChange && !IsControllable()) return false;
   reachedTemporaryTarget = 0;
-  Announce(u"figure.onChangeTarget");
+  Announce(FigureEvent::kOnChangeTarget);
   return true;
 }
 
@@ -238,7 +240,7 @@ int32_t TFigureBase::ReachTargetStep1() {
   if (const auto position = target->GetMoveToPosition()) area->SetX(position->GetX());
   currentReachTargetStep = 1;
   target->Reach(Self<TFigureBase>());
-  Announce(u"figure.onBeginReachTarget", Value(target));
+  Announce(FigureEvent::kOnBeginReachTarget, Value(target));
   customReachTargetStep1();
   return 1;
 }
@@ -248,13 +250,13 @@ int32_t TFigureBase::ReachTargetStep2() {
   const FigureTargetPtr target = GetTarget();
   if (!target) GetConsole().WriteLine(u"ReachingTargetStep2 - WITHOUT target. Figure=" + name);
   FinishCurrentTarget();
-  Announce(u"figure.onReachTarget", Value(target));
+  Announce(FigureEvent::kOnReachTarget, Value(target));
   if (removeOnReachTarget) alive = 0;
   return 1;
 }
 
 bool TFigureBase::EnterTarget() {
-  Announce(u"figure.onEnterTarget", Value(GetTargetObject()));
+  Announce(FigureEvent::kOnEnterTarget, Value(GetTargetObject()));
   return true;
 }
 
@@ -301,7 +303,7 @@ void TFigureBase::Announce(StringView trigger, const Value& receiver) {
 
 TFigureBaseCollection::TFigureBaseCollection() {
   RunListeners<TFigureBaseCollection>::RegisterOnce(
-      {{u"SaveGame.OnLoad", &onSaveGameLoad}, {u"Game.OnStart", &onGameStart}});
+      {{SaveGameEvent::kOnLoad, &onSaveGameLoad}, {GameEvent::kOnStart, &onGameStart}});
 }
 
 std::shared_ptr<TFigureBaseCollection> TFigureBaseCollection::GetInstance() {

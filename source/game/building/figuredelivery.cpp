@@ -8,6 +8,7 @@
 #include "Qelt/platform/typebuilder.h"
 #include "game/base/playerbase.h"
 #include "game/base/worldtime.h"
+#include "game/building/buildingevents.h"
 #include "game/building/roomboard.h"
 #include "game/building/roomdoor.h"
 #include "game/content/programmelicencecollection.h"
@@ -311,7 +312,7 @@ void TFigureMarshal::FinishDelivery() {
   auto data = TData::Create();
   data->Add(u"targetProgrammeGUID", targetGUID);
   data->Add(u"confiscatedProgrammeGUID", licence->GetGUID());
-  TEventSimple::Create(u"publicAuthorities.onConfiscateProgrammeLicence", data, Value(),
+  TEventSimple::Create(PublicAuthoritiesEvent::kOnConfiscateProgrammeLicence, data, Value(),
                        Value(GetPlayerBase(owner)))
       ->Trigger();
   SetSpriteSuffix(u".box");

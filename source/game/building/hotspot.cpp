@@ -6,6 +6,7 @@
 #include "Qelt/platform/module.h"
 #include "Qelt/platform/singleton.h"
 #include "Qelt/platform/typebuilder.h"
+#include "game/building/buildingevents.h"
 
 namespace {
 
@@ -56,7 +57,7 @@ void THotspot::Update() {
   if (GetScreenArea()->ContainsXY(mouse.x, mouse.y)) {
     hovered = 1;
     if (mouse.isClicked(1)) {
-      TEventSimple::Create(u"hotspot.onClick", TData::Create(), Value(Self<THotspot>()))->Trigger();
+      TEventSimple::Create(HotspotEvent::kOnClick, TData::Create(), Value(Self<THotspot>()))->Trigger();
     }
   }
   if (hovered && tooltipEnabled) {

@@ -6,6 +6,7 @@
 #include "Qelt/platform/singleton.h"
 #include "Qelt/platform/typebuilder.h"
 #include "game/base/player.h"
+#include "game/building/buildingevents.h"
 #include "game/building/figurebase.h"
 
 namespace {
@@ -44,12 +45,12 @@ bool TRoom::HasEnteringEntityDisallowingOccupants(const std::shared_ptr<TEntity>
 }
 
 void TRoom::Draw() {
-  AnnounceToScreen(u"room.onScreenDraw");
+  AnnounceToScreen(RoomEvent::kOnScreenDraw);
   TRoomBase::Draw();
 }
 
 void TRoom::Update() {
-  AnnounceToScreen(u"room.onScreenUpdate");
+  AnnounceToScreen(RoomEvent::kOnScreenUpdate);
   TRoomBase::Update();
 }
 

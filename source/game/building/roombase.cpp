@@ -12,10 +12,12 @@
 #include "Qelt/platform/numeric.h"
 #include "Qelt/platform/singleton.h"
 #include "Qelt/platform/typebuilder.h"
+#include "game/base/baseevents.h"
 #include "game/base/gamerules.h"
 #include "game/base/playerdifficulty.h"
 #include "game/base/worldlinks.h"
 #include "game/base/worldtime.h"
+#include "game/building/buildingevents.h"
 #include "game/building/runlisteners.h"
 
 namespace {
@@ -84,7 +86,7 @@ int32_t TRoomBase::BeginRental(int32_t newOwner, int32_t newRent) {
   auto data = TData::Create();
   data->AddString(Value(u"roomGUID"), GetGUID());
   data->AddNumber(Value(u"owner"), newOwner).AddNumber(Value(u"oldOwner"), oldOwner);
-  Announce(u"room.onBeginRental", data);
+  Announce(RoomEvent::kOnBeginRental, data);
   return 1;
 }
 
@@ -97,7 +99,7 @@ int32_t TRoomBase::CancelRental() {
   auto data = TData::Create();
   data->AddString(Value(u"roomGUID"), GetGUID());
   data->AddNumber(Value(u"owner"), owner).AddNumber(Value(u"oldOwner"), oldOwner);
-  Announce(u"room.onCancelRental", data);
+  Announce(RoomEvent::kOnCancelRental, data);
   return 1;
 }
 
@@ -122,11 +124,11 @@ void TRoomBase::SetBlockedState(int32_t state) {
   if (state & BLOCKEDSTATE_BOMB) {
     data->AddNumber(Value(u"roomSignMovedByPlayers"), roomSignMovedByPlayers);
     data->AddNumber(Value(u"roomSignLastMoveByPlayerID"), roomSignLastMoveByPlayerID);
-    Announce(u"room.onBombExplosion", data);
+    Announce(RoomEvent::kOnBombExplosion, data);
   } else if (state & BLOCKEDSTATE_MARSHAL) {
-    Announce(u"room.onMarshalVisit", data);
+    Announce(RoomEvent::kOnMarshalVisit, data);
   } else if (state & BLOCKEDSTATE_RENOVATION) {
-    Announce(u"room.onRenovation", data);
+    Announce(RoomEvent::kOnRenovation, data);
   }
 }
 
@@ -144,7 +146,7 @@ void TRoomBase::SetBlocked(int32_t seconds, int32_t state) {
   data->AddString(Value(u"roomGUID"), GetGUID());
   data->AddString(Value(u"newBlockedState"), IntToText(state));
   data->AddNumber(Value(u"blockTimeInSeconds"), seconds);
-  Announce(u"room.onSetBlocked", data);
+  Announce(RoomEvent::kOnSetBlocked, data);
 }
 
 bool TRoomBase::IsBlocked() {
@@ -190,7 +192,7 @@ String TRoomBase::GetName() const { return IsUsedAsStudio() ? String(u"studio") 
 int32_t TRoomBase::ChangeOwner(int32_t newOwner) {
   auto data = TData::Create();
   data->AddNumber(Value(u"oldOwner"), owner).AddNumber(Value(u"newOwner"), newOwner);
-  auto event = TEventSimple::Create(u"room.onChangeOwner", data, Value(Self<TRoomBase>()));
+  auto event = TEventSimple::Create(RoomEvent::kOnChangeOwner, data, Value(Self<TRoomBase>()));
   event->Trigger();
   if (event->isVeto()) return 0;
   if (originalOwner == OWNER_UNSET) originalOwner = owner;
@@ -214,13 +216,13 @@ int32_t TRoomBase::removeOccupant(const std::shared_ptr<TEntity>& entity) {
 void TRoomBase::KickOccupants(const std::shared_ptr<TEntity>&) { occupants->Clear(); }
 
 void TRoomBase::Draw() {
-  Announce(u"room.onDraw");
-  Announce(u"room." + GetName() + u".onDraw");
+  Announce(RoomEvent::kOnDraw);
+  Announce(String(RoomEvent::kNamedPrefix) + GetName() + String(RoomEvent::kNamedOnDrawSuffix));
 }
 
 void TRoomBase::Update() {
-  Announce(u"room.onUpdate");
-  Announce(u"room.onUpdateDone");
+  Announce(RoomEvent::kOnUpdate);
+  Announce(RoomEvent::kOnUpdateDone);
 }
 
 std::shared_ptr<TLocalizedString> TRoomBase::GetDescriptionLocalized() {
@@ -316,7 +318,7 @@ int32_t TRoomBase::BeginEnter(const std::shared_ptr<TRoomDoorBase>& door,
   if (door && entity) door->Open(entity);
   addOccupant(entity);
   AddEnteringEntity(entity, door, GetBuildingTime().GetMillisecondsGone() + duration);
-  TEventSimple::Create(u"room.onBeginEnter", nullptr, Value(Self<TRoomBase>()), Value(entity))->Trigger();
+  TEventSimple::Create(RoomEvent::kOnBeginEnter, nullptr, Value(Self<TRoomBase>()), Value(entity))->Trigger();
   return 0;
 }
 
@@ -353,7 +355,7 @@ int32_t TRoomBase::FinishEnter(const std::shared_ptr<TEntity>& entity) {
   }
   const auto door = CloseDoorsOfStack(STACK_ENTERING, entity);
   RemoveEnteringEntity(entity);
-  AnnounceFinish(u"room.onFinishEnter", entity, door);
+  AnnounceFinish(RoomEvent::kOnFinishEnter, entity, door);
   return 0;
 }
 
@@ -363,7 +365,7 @@ int32_t TRoomBase::BeginLeave(const std::shared_ptr<TRoomDoorBase>& door,
   if (usedDoor && usedDoor->doorType >= 0) usedDoor->Open(entity);
   if (!isOccupant(entity)) return 1;
   AddLeavingEntity(entity, usedDoor, GetBuildingTime().GetMillisecondsGone() + 2 * int64_t{duration});
-  TEventSimple::Create(u"room.onBeginLeave", nullptr, Value(Self<TRoomBase>()), Value(entity))->Trigger();
+  TEventSimple::Create(RoomEvent::kOnBeginLeave, nullptr, Value(Self<TRoomBase>()), Value(entity))->Trigger();
   return 0;
 }
 
@@ -376,7 +378,7 @@ int32_t TRoomBase::FinishLeave(const std::shared_ptr<TEntity>& entity) {
   if (!door) door = GetRoomDoorBaseCollection().GetMainDoorToRoom(id);
   removeOccupant(entity);
   RemoveLeavingEntity(entity);
-  AnnounceFinish(u"room.onFinishLeave", entity, door);
+  AnnounceFinish(RoomEvent::kOnFinishLeave, entity, door);
   return 0;
 }
 
@@ -396,7 +398,7 @@ void TRoomBase::Announce(StringView trigger, const std::shared_ptr<TData>& data)
 
 TRoomBaseCollection::TRoomBaseCollection() {
   RunListeners<TRoomBaseCollection>::RegisterOnce(
-      {{u"SaveGame.OnBeginLoad", &onSaveGameBeginLoad}, {u"SaveGame.OnLoad", &onSaveGameLoad}});
+      {{SaveGameEvent::kOnBeginLoad, &onSaveGameBeginLoad}, {SaveGameEvent::kOnLoad, &onSaveGameLoad}});
 }
 
 std::shared_ptr<TRoomBaseCollection> TRoomBaseCollection::GetInstance() {

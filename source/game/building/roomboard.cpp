@@ -19,7 +19,9 @@
 #include "Qelt/platform/singleton.h"
 #include "Qelt/platform/text.h"
 #include "Qelt/platform/typebuilder.h"
+#include "game/base/baseevents.h"
 #include "game/base/playerbase.h"
+#include "game/building/buildingevents.h"
 #include "game/building/roombase.h"
 #include "game/building/runlisteners.h"
 
@@ -445,10 +447,10 @@ void TRoomBoardBase::DrawSigns() {
 // ---- TRoomBoard ------------------------------------------------------------------------------
 
 TRoomBoard::TRoomBoard() {
-  RunListeners<TRoomBoard>::RegisterOnce({{u"SaveGame.OnBeginLoad", &onSaveGameBeginLoad},
-                                          {u"Language.onSetLanguage", &onSetLanguage},
-                                          {u"room.onBeginRental", &onChangeRoomOwner},
-                                          {u"room.onCancelRental", &onChangeRoomOwner}});
+  RunListeners<TRoomBoard>::RegisterOnce({{SaveGameEvent::kOnBeginLoad, &onSaveGameBeginLoad},
+                                          {LanguageEvent::kOnSetLanguage, &onSetLanguage},
+                                          {RoomEvent::kOnBeginRental, &onChangeRoomOwner},
+                                          {RoomEvent::kOnCancelRental, &onChangeRoomOwner}});
 }
 
 std::shared_ptr<TRoomBoard> TRoomBoard::GetInstance() { return InstanceSlot<TRoomBoard>::Get(); }

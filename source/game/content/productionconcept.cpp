@@ -15,6 +15,7 @@
 #include "game/base/gameconstants.h"
 #include "game/base/playerfinance.h"
 #include "game/broadcast/genredefinition.h"
+#include "game/content/contentevents.h"
 #include "game/content/productionconceptcollection.h"
 #include "game/content/programmeperson.h"
 #include "game/content/scriptcollection.h"
@@ -94,7 +95,7 @@ void TProductionConcept::SetScript(const ScriptPtr& value) {
   ResetCache();
   auto data = TData::Create();
   data->Add(u"script", Value(script));
-  TriggerEvent(u"ProductionConcept.SetScript", data);
+  TriggerEvent(ProductionConceptEvent::kSetScript, data);
 }
 
 int32_t TProductionConcept::SetProductionCompany(const ProductionCompanyPtr& company) {
@@ -105,7 +106,7 @@ int32_t TProductionConcept::SetProductionCompany(const ProductionCompanyPtr& com
   ResetCache();
   auto data = TData::Create();
   data->Add(u"productionCompany", Value(company));
-  TriggerEvent(u"ProductionConcept.SetProductionCompany", data);
+  TriggerEvent(ProductionConceptEvent::kSetProductionCompany, data);
   return 1;
 }
 
@@ -155,7 +156,7 @@ int32_t TProductionConcept::SetCast(int32_t index, const ProgrammePersonPtr& per
   auto data = TData::Create();
   data->AddNumber(u"castIndex", index);
   data->Add(u"person", Value(person));
-  TriggerEvent(u"ProductionConcept.SetCast", data);
+  TriggerEvent(ProductionConceptEvent::kSetCast, data);
   return 1;
 }
 
@@ -235,7 +236,7 @@ int32_t TProductionConcept::SetProductionFocus(int32_t aspect, int32_t value) {
   auto data = TData::Create();
   data->AddNumber(u"focusIndex", aspect);
   data->AddNumber(u"value", productionFocus->GetFocus(aspect));
-  TriggerEvent(u"ProductionConcept.SetProductionFocus", data);
+  TriggerEvent(ProductionConceptEvent::kSetProductionFocus, data);
   return 1;
 }
 

@@ -8,6 +8,7 @@
 #include "Qelt/platform/module.h"
 #include "Qelt/platform/typebuilder.h"
 #include "game/base/gameconstants.h"
+#include "game/content/contentevents.h"
 
 namespace {
 
@@ -61,7 +62,7 @@ int32_t TProductionFocusBase::SetFocus(int32_t aspect, int32_t value, int32_t li
   data->AddNumber(u"focusIndex", aspect);
   data->AddNumber(u"value", points);
   EventManager().triggerEvent(
-      TEventSimple::Create(u"ProductionFocus.SetFocus", data, Value(weak_from_this().lock())));
+      TEventSimple::Create(ProductionFocusEvent::kSetFocus, data, Value(weak_from_this().lock())));
   return 1;
 }
 

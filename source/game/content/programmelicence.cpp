@@ -23,6 +23,7 @@
 #include "game/base/worldtime.h"
 #include "game/broadcast/broadcastmaterial.h"
 #include "game/broadcast/datasheetskinbase.h"
+#include "game/content/contentevents.h"
 #include "game/content/licencesheet.h"
 #include "game/content/programmedatacollection.h"
 #include "game/content/programmelicencecollection.h"
@@ -728,7 +729,7 @@ bool TProgrammeLicence::GiveBackToLicencePool() {
   for (const auto& sub : subLicences) {
     if (sub) sub->GiveBackToLicencePool();
   }
-  TEventSimple::Create(u"ProgrammeLicence.onGiveBackToLicencePool", TData::Create(),
+  TEventSimple::Create(ProgrammeLicenceEvent::kOnGiveBackToLicencePool, TData::Create(),
                        Value(Self<TProgrammeLicence>()))
       ->Trigger();
   return true;

@@ -10,6 +10,7 @@
 #include "Qelt/platform/sharedstate.h"
 #include "Qelt/platform/singleton.h"
 #include "Qelt/platform/typebuilder.h"
+#include "game/content/contentevents.h"
 #include "game/content/programmelicencefilter.h"
 
 namespace {
@@ -78,7 +79,7 @@ void TProgrammeLicenceCollection::PrintLicences() {
 bool TProgrammeLicenceCollection::Add(const ProgrammeLicencePtr& licence, bool skipDuplicates) {
   if (!licence || (skipDuplicates && Listed(licences, licence))) return false;
   licences.push_back(licence);
-  TEventSimple::Create(u"ProgrammeLicenceCollection.onAddLicence", TData::Create(),
+  TEventSimple::Create(ProgrammeLicenceCollectionEvent::kOnAddLicence, TData::Create(),
                        Value(Self<TProgrammeLicenceCollection>()), Value(licence))
       ->Trigger();
   return true;

@@ -17,6 +17,7 @@
 #include "Qelt/platform/typebuilder.h"
 #include "game/base/gameconstants.h"
 #include "game/base/worldtime.h"
+#include "game/content/contentevents.h"
 #include "game/content/personpopularity.h"
 #include "game/content/programmedatacollection.h"
 #include "game/persongenerator/persongenerator.h"
@@ -114,7 +115,7 @@ ProgrammeDataPtr ProgrammeData(StringView guid) {
 }
 
 void RegisterCelebrityListener() {
-  EventManager().registerListenerFunction(u"programmepersonbase.onFinishProduction",
+  EventManager().registerListenerFunction(ProgrammePersonBaseEvent::kOnFinishProduction,
                                           &onProgrammePersonBaseFinishesProduction);
 }
 
@@ -418,7 +419,7 @@ ProgrammePersonPtr UpgradePersonBaseToCelebrity(const ProgrammePersonPtr& person
   const int32_t year = firstYear - RandRange(10, 40);
   celebrity->dayOfBirth = IntToText(year) + u"-" + IntToText(month) + u"-" + IntToText(day);
   EventManager().triggerEvent(
-      TEventSimple::Create(u"programmeperson.newCelebrity", TData::Create(), Value(celebrity)));
+      TEventSimple::Create(ProgrammePersonEvent::kNewCelebrity, TData::Create(), Value(celebrity)));
   return celebrity;
 }
 

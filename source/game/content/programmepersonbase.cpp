@@ -8,6 +8,7 @@
 #include "Qelt/platform/singleton.h"
 #include "Qelt/platform/typebuilder.h"
 #include "game/base/gameconstants.h"
+#include "game/content/contentevents.h"
 #include "game/content/programmerole.h"
 
 namespace {
@@ -210,7 +211,7 @@ int32_t TProgrammePersonBase::IsProducing(StringView programmeDataGUID) const {
 
 void TProgrammePersonBase::StartProduction(StringView programmeDataGUID) {
   if (!IsProducing(programmeDataGUID)) producingGUIDs.emplace_back(programmeDataGUID);
-  TriggerProductionEvent(u"programmepersonbase.onStartProduction", programmeDataGUID);
+  TriggerProductionEvent(ProgrammePersonBaseEvent::kOnStartProduction, programmeDataGUID);
 }
 
 void TProgrammePersonBase::FinishProduction(StringView programmeDataGUID, int32_t jobValue) {
@@ -220,7 +221,7 @@ void TProgrammePersonBase::FinishProduction(StringView programmeDataGUID, int32_
     if (jobValue & Job::GetAtIndex(k)) ++jobsDoneTotal[static_cast<std::size_t>(k)];
   }
   std::erase(producingGUIDs, String(programmeDataGUID));
-  TriggerProductionEvent(u"programmepersonbase.onFinishProduction", programmeDataGUID);
+  TriggerProductionEvent(ProgrammePersonBaseEvent::kOnFinishProduction, programmeDataGUID);
 }
 
 void TProgrammePersonBase::TriggerProductionEvent(StringView trigger, StringView programmeDataGUID) {

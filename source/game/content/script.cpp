@@ -15,6 +15,7 @@
 #include "game/base/playerfinance.h"
 #include "game/base/scriptexpression.h"
 #include "game/broadcast/genredefinition.h"
+#include "game/content/contentevents.h"
 #include "game/content/scriptcollection.h"
 #include "game/content/scriptsheet.h"
 #include "game/content/scripttemplatecollection.h"
@@ -321,7 +322,7 @@ bool TScript::GiveBackToScriptPool() {
   for (const auto& entry : subScripts) {
     if (const auto episode = AsScript(entry)) episode->GiveBackToScriptPool();
   }
-  TEventSimple::Create(u"Script.onGiveBackToScriptPool", nullptr, Value(Self<TScript>()))->Trigger();
+  TEventSimple::Create(ScriptEvent::kOnGiveBackToScriptPool, nullptr, Value(Self<TScript>()))->Trigger();
   return true;
 }
 

@@ -18,6 +18,7 @@
 #include "game/broadcast/broadcaststatistic.h"
 #include "game/broadcast/publicimage.h"
 #include "game/broadcast/stationmapcollection.h"
+#include "game/ingame/ingameevents.h"
 #include "game/programming/playerprogrammecollection.h"
 
 namespace {
@@ -195,7 +196,7 @@ int32_t TAdAgencyStock::AddContract(const AdContractPtr& contract) {
     *free = contract;
     GetContractsInStock();  // rebuilt while stale; the new offer joins at the end
     if (std::find(listAll.begin(), listAll.end(), contract) == listAll.end()) listAll.push_back(contract);
-    Announce(u"adagency.addAdContract", contract);
+    Announce(AdAgencyEvent::kAddAdContract, contract);
     return 1;
   }
   contract->owner = TOwnedGameObject::OWNER_NOBODY;
@@ -206,7 +207,7 @@ void TAdAgencyStock::EmptySlot(AdContractPtr& slot) {
   const AdContractPtr contract = std::move(slot);
   slot = nullptr;
   listAll.erase(std::remove(listAll.begin(), listAll.end(), contract), listAll.end());
-  Announce(u"adagency.removeAdContract", contract);
+  Announce(AdAgencyEvent::kRemoveAdContract, contract);
 }
 
 int32_t TAdAgencyStock::RemoveContract(const AdContractPtr& given) {
@@ -389,7 +390,7 @@ void TAdAgencyStock::RefillSlot(std::vector<AdContractPtr>& slots, std::size_t p
   contract->owner = TOwnedGameObject::OWNER_VENDOR;
   slots[position] = contract;
   listAllStale = true;
-  Announce(u"adagency.addAdContract", contract);
+  Announce(AdAgencyEvent::kAddAdContract, contract);
 }
 
 int32_t TAdAgencyStock::FillMode1() {

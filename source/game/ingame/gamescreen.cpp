@@ -1,5 +1,6 @@
 #include "game/ingame/gamescreen.h"
 
+#include "Qelt/core/coreevents.h"
 #include "Qelt/core/logger.h"
 #include "Qelt/core/registry.h"
 #include "Qelt/core/registryloader.h"
@@ -15,10 +16,12 @@
 #include "Qelt/platform/module.h"
 #include "Qelt/platform/sharedstate.h"
 #include "Qelt/platform/typebuilder.h"
+#include "game/base/baseevents.h"
 #include "game/base/gamebase.h"
 #include "game/base/gameconfig.h"
 #include "game/base/playerbase.h"
 #include "game/base/worldtime.h"
+#include "game/building/buildingevents.h"
 #include "game/building/elevator.h"
 #include "game/building/figurebase.h"
 #include "game/ingame/ingameinterface.h"
@@ -56,7 +59,7 @@ RoomBasePtr RoomOfWatchedFigure(const TEventBase& event) {
 }
 
 void RegisterScreensListener() {
-  EventManager().registerListenerFunction(u"RegistryLoader.onLoadResourceFromXML", &onLoadScreensFromXML,
+  EventManager().registerListenerFunction(RegistryLoaderEvent::kOnLoadResourceFromXML, &onLoadScreensFromXML,
                                           Value(), Value(u"SCREENS"));
 }
 
@@ -70,7 +73,7 @@ TGameScreen& TGameScreen::Create(StringView newName) {
   auto& bus = EventManager();
   if (languageLink_) bus.unregisterListenerByLink(languageLink_);
   languageLink_ =
-      bus.registerListenerMethod(u"Language.onSetLanguage", Self<TGameScreen>(), u"onSetLanguage");
+      bus.registerListenerMethod(LanguageEvent::kOnSetLanguage, Self<TGameScreen>(), u"onSetLanguage");
   return *this;
 }
 
@@ -201,8 +204,8 @@ void TInGameScreen_Room::Initialize() {
   auto& links = SharedState<RoomScreenListeners>::Get().links;
   auto& bus = EventManager();
   bus.unregisterListenersByLinks(links);
-  links = {bus.registerListenerFunction(u"room.onBeginEnter", &TInGameScreen_Room::OnRoomBeginEnter),
-           bus.registerListenerFunction(u"room.onEnter", &TInGameScreen_Room::OnRoomEnter)};
+  links = {bus.registerListenerFunction(RoomEvent::kOnBeginEnter, &TInGameScreen_Room::OnRoomBeginEnter),
+           bus.registerListenerFunction(RoomEvent::kOnEnter, &TInGameScreen_Room::OnRoomEnter)};
 }
 
 bool TInGameScreen_Room::IsConnectedToRoom(const RoomBasePtr& room) const {

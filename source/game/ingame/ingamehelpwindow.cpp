@@ -4,6 +4,7 @@
 #include <map>
 
 #include "Qelt/core/localization.h"
+#include "Qelt/gfx/guievents.h"
 #include "Qelt/gfx/guimanager.h"
 #include "Qelt/gfx/guiwindowbase.h"
 #include "Qelt/gfx/inputmanager.h"
@@ -12,6 +13,7 @@
 #include "Qelt/platform/sharedstate.h"
 #include "Qelt/platform/singleton.h"
 #include "Qelt/platform/typebuilder.h"
+#include "game/ingame/ingameevents.h"
 
 namespace {
 
@@ -86,11 +88,11 @@ int TIngameHelpWindow::Show(int force) {
   modalDialogue->Open();
   active = 1;
   const ObjectPtr self = Self();
-  _eventListeners.push_back(EventManager().registerListenerMethod(u"guiCheckBox.onSetChecked", self,
+  _eventListeners.push_back(EventManager().registerListenerMethod(GUICheckBoxEvent::kOnSetChecked, self,
                                                                   u"OnSetCheckbox", Value(checkboxHideAll)));
   if (checkboxHideThis) {
     _eventListeners.push_back(EventManager().registerListenerMethod(
-        u"guiCheckBox.onSetChecked", self, u"OnSetCheckbox", Value(checkboxHideThis)));
+        GUICheckBoxEvent::kOnSetChecked, self, u"OnSetCheckbox", Value(checkboxHideThis)));
   }
   return 1;
 }
@@ -230,7 +232,7 @@ int TIngameHelpWindowCollection::ShowByHelpGUID(StringView helpGUID, int force) 
   if (!current) return 0;
   if (current->helpGUID == guid && current->active != 0) return 0;
   if (current->Show(force) != 1) return 0;
-  Announce(u"InGameHelp.ShowHelpWindow", current);
+  Announce(InGameHelpEvent::kShowHelpWindow, current);
   return 1;
 }
 
@@ -262,12 +264,12 @@ int TIngameHelpWindowCollection::Update() {
   const int wasClosing = current->IsClosing();
   current->Update();
   if (current->IsClosing() != 0) {
-    if (wasClosing == 0) Announce(u"InGameHelp.CloseHelpWindow", current);
+    if (wasClosing == 0) Announce(InGameHelpEvent::kCloseHelpWindow, current);
     State().locked = 0;
     if (current->hideFlag == TIngameHelpWindow::HIDE_THIS) EnableHelpGUID(current->helpGUID, 0);
     if (current->hideFlag == TIngameHelpWindow::HIDE_ALL) showHelp = 0;
   } else if (current->IsClosed() != 0) {
-    Announce(u"InGameHelp.ClosedHelpWindow", current);
+    Announce(InGameHelpEvent::kClosedHelpWindow, current);
     currentIngameHelpWindow = nullptr;
   }
   return 0;

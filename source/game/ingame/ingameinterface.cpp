@@ -10,6 +10,7 @@
 #include "Qelt/core/registry.h"
 #include "Qelt/gfx/bitmapfont.h"
 #include "Qelt/gfx/graphicsmanager.h"
+#include "Qelt/gfx/guievents.h"
 #include "Qelt/gfx/guimanager.h"
 #include "Qelt/gfx/helper.h"
 #include "Qelt/gfx/inputmanager.h"
@@ -233,7 +234,8 @@ TInGameInterface& TInGameInterface::Init() {
   // Init may run again: the listener is replaced, not added twice.
   auto& bus = EventManager();
   if (chatListener_) bus.unregisterListenerByLink(chatListener_);
-  chatListener_ = bus.registerListenerFunction(u"chat.onAddEntry", &TInGameInterface::onIngameChatAddEntry);
+  chatListener_ =
+      bus.registerListenerFunction(ChatEvent::kOnAddEntry, &TInGameInterface::onIngameChatAddEntry);
   return *this;
 }
 

@@ -10,9 +10,11 @@
 #include "Qelt/platform/module.h"
 #include "Qelt/platform/sharedstate.h"
 #include "Qelt/platform/typebuilder.h"
+#include "game/base/baseevents.h"
 #include "game/base/gamebase.h"
 #include "game/base/playerbase.h"
 #include "game/building/building.h"
+#include "game/building/buildingevents.h"
 #include "game/building/figurebase.h"
 #include "game/building/world.h"
 
@@ -53,8 +55,8 @@ void TInGameScreen_World::Initialize() {
   auto& bus = EventManager();
   bus.unregisterListenersByLinks(links);
   links = {
-      bus.registerListenerFunction(u"figure.onBeginLeaveRoom", &TInGameScreen_World::onBeginLeaveRoom),
-      bus.registerListenerFunction(u"figure.onFinishLeaveRoom", &TInGameScreen_World::onFinishLeaveRoom)};
+      bus.registerListenerFunction(FigureEvent::kOnBeginLeaveRoom, &TInGameScreen_World::onBeginLeaveRoom),
+      bus.registerListenerFunction(FigureEvent::kOnFinishLeaveRoom, &TInGameScreen_World::onFinishLeaveRoom)};
 }
 
 int TInGameScreen_World::onBeginLeaveRoom(TEventBase& event) {

@@ -11,6 +11,7 @@
 #include "Qelt/platform/singleton.h"
 #include "Qelt/platform/typebuilder.h"
 #include "game/base/award.h"
+#include "game/base/baseevents.h"
 #include "game/base/gameconstants.h"
 #include "game/base/gamerules.h"
 #include "game/base/playerbase.h"
@@ -18,9 +19,12 @@
 #include "game/base/playerid.h"
 #include "game/base/worldlinks.h"
 #include "game/base/worldtime.h"
+#include "game/broadcast/broadcastevents.h"
 #include "game/broadcast/broadcastmaterial.h"
 #include "game/building/roombase.h"
+#include "game/ingame/ingameevents.h"
 #include "game/programming/programmeplan.h"
+#include "game/programming/programmingevents.h"
 
 namespace {
 
@@ -181,11 +185,11 @@ void TPlayerBoss::GenerateDialogues(int32_t forPlayerID) {
           ReplaceAll(GetRandomLocale(u"DIALOGUE_BOSS_CREDIT_OK"), u"%CREDIT%", dotted));
       creditTalk->AddAnswer(
           Answer(ReplaceAll(GetRandomLocale(u"DIALOGUE_BOSS_CREDIT_OK_ACCEPT"), u"%CREDIT%", Int(available)),
-                 2, u"dialogue.onTakeBossCredit", available));
+                 2, DialogueEvent::kOnTakeBossCredit, available));
       if (available > 50000) {
         creditTalk->AddAnswer(Answer(ReplaceAll(GetRandomLocale(u"DIALOGUE_BOSS_CREDIT_OK_ACCEPT_HALF"),
                                                 u"%CREDITHALF%", Int(available / 2)),
-                                     2, u"dialogue.onTakeBossCredit", available / 2));
+                                     2, DialogueEvent::kOnTakeBossCredit, available / 2));
       }
       creditTalk->AddAnswer(Answer(GetRandomLocale(u"DIALOGUE_BOSS_DECLINE"), kEnd));
     }
@@ -196,7 +200,7 @@ void TPlayerBoss::GenerateDialogues(int32_t forPlayerID) {
     backToWork->AddAnswer(Answer(GetRandomLocale(u"DIALOGUE_BOSS_BACKTOWORK_OK"), kEnd));
 
     auto repay = TDialogueTexts::Create(GetRandomLocale(u"DIALOGUE_BOSS_CREDIT_REPAY_BOSSRESPONSE"));
-    const StringView repayEvent = u"dialogue.onRepayBossCredit";
+    const StringView repayEvent = DialogueEvent::kOnRepayBossCredit;
     if (credit >= 100000 && money >= 100000) {
       repay->AddAnswer(Answer(GetRandomLocale(u"DIALOGUE_BOSS_CREDIT_REPAY_100K"), 0, repayEvent, 100000));
     }
@@ -247,7 +251,7 @@ void TPlayerBoss::CallPlayer() {
   awaitingPlayerAccepted = 0;
   auto data = TData::Create();
   data->AddNumber(Value(u"latestTime"), static_cast<double>(awaitingPlayerVisitTillTime));
-  Announce(u"playerboss.onCallPlayer", data);
+  Announce(PlayerBossEvent::kOnCallPlayer, data);
 }
 
 void TPlayerBoss::CallPlayerForced() {
@@ -255,7 +259,7 @@ void TPlayerBoss::CallPlayerForced() {
   awaitingPlayerAccepted = 1;
   auto data = TData::Create();
   data->AddNumber(Value(u"latestTime"), -1);
-  Announce(u"playerboss.onCallPlayerForced", data);
+  Announce(PlayerBossEvent::kOnCallPlayerForced, data);
 }
 
 bool TPlayerBoss::PlayerRepaysCredit(int32_t amount) {
@@ -267,7 +271,7 @@ bool TPlayerBoss::PlayerRepaysCredit(int32_t amount) {
   const bool success = finance && finance->CanAfford(amount) && finance->RepayCredit(amount);
   auto data = ValueData(amount);
   data->AddBool(Value(u"success"), success ? 1 : 0);
-  Announce(u"playerboss.onPlayerRepaysCredit", data);
+  Announce(PlayerBossEvent::kOnPlayerRepaysCredit, data);
   return success;
 }
 
@@ -283,7 +287,7 @@ bool TPlayerBoss::PlayerTakesCredit(int32_t amount) {
       amount > 0 && player && player->GetCreditAvailable() >= amount && finance->TakeCredit(amount);
   auto data = ValueData(amount);
   data->AddBool(Value(u"success"), success ? 1 : 0);
-  Announce(u"playerboss.onPlayerTakesCredit", data);
+  Announce(PlayerBossEvent::kOnPlayerTakesCredit, data);
   return success;
 }
 
@@ -338,7 +342,7 @@ void TPlayerBoss::onPlayerBeginEnterRoom(const std::shared_ptr<TPlayerBase>& pla
   playerVisitsMe = 1;
   ResetDialogues(player->playerID);
   GenerateDialogues(player->playerID);
-  TEventSimple::Create(u"playerboss.onPlayerEnterBossRoom", nullptr, Value(Self<TPlayerBoss>()),
+  TEventSimple::Create(PlayerBossEvent::kOnPlayerEnterBossRoom, nullptr, Value(Self<TPlayerBoss>()),
                        Value(player))
       ->Trigger();
 }
@@ -370,15 +374,15 @@ void TPlayerBossCollection::Initialize() {
   bus.unregisterListenersByLinks(listenerLinks);
   using C = TPlayerBossCollection;
   listenerLinks = {
-      bus.registerListenerFunction(u"broadcast.common.FinishBroadcasting", &C::onFinishBroadcasting),
-      bus.registerListenerFunction(u"Game.OnMinute", &C::onGameMinute),
-      bus.registerListenerFunction(u"AdContract.onFinish", &C::onFinishOrFailAdContract),
-      bus.registerListenerFunction(u"AdContract.onFail", &C::onFinishOrFailAdContract),
-      bus.registerListenerFunction(u"player.onBeginEnterRoom", &C::onPlayerBeginEnterRoom),
-      bus.registerListenerFunction(u"player.onLeaveRoom", &C::onPlayerLeaveRoom),
-      bus.registerListenerFunction(u"dialogue.onTakeBossCredit", &C::onDialogueTakeCredit),
-      bus.registerListenerFunction(u"dialogue.onRepayBossCredit", &C::onDialogueRepayCredit),
-      bus.registerListenerFunction(u"Award.OnFinish", &C::onFinishAward)};
+      bus.registerListenerFunction(BroadcastEvent::kCommonFinishBroadcasting, &C::onFinishBroadcasting),
+      bus.registerListenerFunction(GameEvent::kOnMinute, &C::onGameMinute),
+      bus.registerListenerFunction(AdContractEvent::kOnFinish, &C::onFinishOrFailAdContract),
+      bus.registerListenerFunction(AdContractEvent::kOnFail, &C::onFinishOrFailAdContract),
+      bus.registerListenerFunction(PlayerEvent::kOnBeginEnterRoom, &C::onPlayerBeginEnterRoom),
+      bus.registerListenerFunction(PlayerEvent::kOnLeaveRoom, &C::onPlayerLeaveRoom),
+      bus.registerListenerFunction(DialogueEvent::kOnTakeBossCredit, &C::onDialogueTakeCredit),
+      bus.registerListenerFunction(DialogueEvent::kOnRepayBossCredit, &C::onDialogueRepayCredit),
+      bus.registerListenerFunction(AwardEvent::kOnFinish, &C::onFinishAward)};
 }
 
 void TPlayerBossCollection::Set(int32_t id, const PlayerBossPtr& boss) {
@@ -418,8 +422,8 @@ int TPlayerBossCollection::onFinishOrFailAdContract(TEventBase& event) {
   if (!contract) return 0;
   const auto boss = contract->owner >= 1 ? GetPlayerBoss(contract->owner) : nullptr;
   if (!boss) return 0;
-  if (event.isTrigger(u"AdContract.onFinish")) boss->onFinishAdContract(contract);
-  if (event.isTrigger(u"AdContract.onFail")) boss->onFailAdContract(contract);
+  if (event.isTrigger(AdContractEvent::kOnFinish)) boss->onFinishAdContract(contract);
+  if (event.isTrigger(AdContractEvent::kOnFail)) boss->onFailAdContract(contract);
   return 1;
 }
 

@@ -15,6 +15,7 @@
 #include "game/base/gameconstants.h"
 #include "game/base/playerid.h"
 #include "game/base/worldtime.h"
+#include "game/broadcast/broadcastevents.h"
 #include "game/broadcast/publicimage.h"
 #include "game/content/newsevent.h"
 #include "game/programming/news.h"
@@ -107,9 +108,9 @@ TRizuz& TRizuz::GetInstance() {
     auto rizuz = std::make_shared<TRizuz>();
     auto& bus = EventManager();
     rizuz->listenerLinks = {
-        bus.registerListenerFunction(u"broadcasting.BeforeFinishAllNewsShowBroadcasts",
+        bus.registerListenerFunction(BroadcastingEvent::kBeforeFinishAllNewsShowBroadcasts,
                                      &TRizuz::onBeforeFinishAllNewsShowBroadcasts),
-        bus.registerListenerFunction(u"broadcasting.BeforeFinishAllProgrammeBlockBroadcasts",
+        bus.registerListenerFunction(BroadcastingEvent::kBeforeFinishAllProgrammeBlockBroadcasts,
                                      &TRizuz::onBeforeFinishAllProgrammeBlockBroadcasts)};
     InstanceSlot<TRizuz>::Set(rizuz);
   }

@@ -11,8 +11,10 @@
 #include "Qelt/platform/sharedstate.h"
 #include "Qelt/platform/singleton.h"
 #include "Qelt/platform/typebuilder.h"
+#include "game/base/baseevents.h"
 #include "game/base/gameconfig.h"
 #include "game/base/playerbase.h"
+#include "game/building/buildingevents.h"
 
 namespace {
 
@@ -70,8 +72,8 @@ std::vector<TEventListenerLinkPtr> TRoomHandler::_RegisterScreenHandler(
     const std::shared_ptr<TScreen>& screen) {
   if (!screen) return {};
   auto& bus = EventManager();
-  return {bus.registerListenerFunction(u"room.onScreenUpdate", std::move(update), Value(screen)),
-          bus.registerListenerFunction(u"room.onScreenDraw", std::move(draw), Value(screen))};
+  return {bus.registerListenerFunction(RoomEvent::kOnScreenUpdate, std::move(update), Value(screen)),
+          bus.registerListenerFunction(RoomEvent::kOnScreenDraw, std::move(draw), Value(screen))};
 }
 
 FigureBasePtr TRoomHandler::GetObservedFigure() {
@@ -151,15 +153,15 @@ void TRoomHandlerCollection::Initialize() {
   bus.unregisterListenersByLinks(links);
   // clang-format off
   const std::pair<StringView, TEventListenerRunFunction::Function> listeners[] = {
-      {u"room.onUpdate",                 &onHandleRoom},
-      {u"room.onDraw",                   &onHandleRoom},
-      {u"room.onBeginEnter",             &onHandleRoom},
-      {u"room.onFinishLeave",            &onHandleRoom},
-      {u"figure.onTryLeaveRoom",         &onHandleFigureInRoom},
-      {u"figure.onForcefullyLeaveRoom",  &onHandleFigureInRoom},
-      {u"Language.onSetLanguage",        &onSetLanguage},
-      {u"SaveGame.OnBeginLoad",          &onSaveGameBeginLoad},
-      {u"SaveGame.OnLoad",               &onSaveGameLoad},
+      {RoomEvent::kOnUpdate,                &onHandleRoom},
+      {RoomEvent::kOnDraw,                  &onHandleRoom},
+      {RoomEvent::kOnBeginEnter,            &onHandleRoom},
+      {RoomEvent::kOnFinishLeave,           &onHandleRoom},
+      {FigureEvent::kOnTryLeaveRoom,        &onHandleFigureInRoom},
+      {FigureEvent::kOnForcefullyLeaveRoom, &onHandleFigureInRoom},
+      {LanguageEvent::kOnSetLanguage,       &onSetLanguage},
+      {SaveGameEvent::kOnBeginLoad,         &onSaveGameBeginLoad},
+      {SaveGameEvent::kOnLoad,              &onSaveGameLoad},
   };
   // clang-format on
   links.clear();

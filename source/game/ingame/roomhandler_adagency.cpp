@@ -14,6 +14,7 @@
 #include "Qelt/core/stringhelper.h"
 #include "Qelt/core/time.h"
 #include "Qelt/gfx/bitmapfont.h"
+#include "Qelt/gfx/guievents.h"
 #include "Qelt/gfx/guimanager.h"
 #include "Qelt/gfx/guisimplerect.h"
 #include "Qelt/gfx/guitooltipbase.h"
@@ -35,6 +36,7 @@
 #include "game/ingame/datasheetskin.h"
 #include "game/ingame/guiadcontract.h"
 #include "game/programming/playerprogrammecollection.h"
+#include "game/programming/programmingevents.h"
 
 namespace {
 
@@ -139,14 +141,15 @@ void RoomHandler_AdAgency::RegisterListeners() {
   links.clear();
   const Value card(u"TGuiAdContract");
   links.push_back(
-      bus.registerListenerFunction(u"programmecollection.addAdContract", &onChangeProgrammeCollection));
+      bus.registerListenerFunction(ProgrammeCollectionEvent::kAddAdContract, &onChangeProgrammeCollection));
+  links.push_back(bus.registerListenerFunction(ProgrammeCollectionEvent::kRemoveAdContract,
+                                               &onChangeProgrammeCollection));
   links.push_back(
-      bus.registerListenerFunction(u"programmecollection.removeAdContract", &onChangeProgrammeCollection));
-  links.push_back(bus.registerListenerFunction(u"guiobject.onDropOnTargetAccepted", &onDropContract, card));
+      bus.registerListenerFunction(GUIObjectEvent::kOnDropOnTargetAccepted, &onDropContract, card));
   links.push_back(
-      bus.registerListenerFunction(u"guiobject.onDropOnTargetAccepted", &onDropContractOnVendor, card));
-  links.push_back(bus.registerListenerFunction(u"guiobject.OnMouseOver", &onMouseOverContract, card));
-  links.push_back(bus.registerListenerFunction(u"guiobject.onClick", &onClickContract, card));
+      bus.registerListenerFunction(GUIObjectEvent::kOnDropOnTargetAccepted, &onDropContractOnVendor, card));
+  links.push_back(bus.registerListenerFunction(GUIObjectEvent::kOnMouseOver, &onMouseOverContract, card));
+  links.push_back(bus.registerListenerFunction(GUIObjectEvent::kOnClick, &onClickContract, card));
 }
 
 // Order ------------------------------------------------------------------------------------------

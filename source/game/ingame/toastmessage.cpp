@@ -16,6 +16,7 @@
 #include "Qelt/platform/sharedstate.h"
 #include "Qelt/platform/singleton.h"
 #include "Qelt/platform/typebuilder.h"
+#include "game/ingame/ingameevents.h"
 
 namespace {
 
@@ -90,7 +91,7 @@ int TToastMessage::IsClosed() const {
 int TToastMessage::SetOpen() {
   SetStatus(STATUS_OPEN, 1);
   SetStatus(STATUS_CLOSED | STATUS_CHANGING, 0);
-  TEventSimple::Create(u"toastmessage.onOpen", nullptr, Value(Self()))->Trigger();
+  TEventSimple::Create(ToastMessageEvent::kOnOpen, nullptr, Value(Self()))->Trigger();
   return 0;
 }
 
@@ -98,7 +99,7 @@ int TToastMessage::SetClosed() {
   SetStatus(STATUS_CLOSED, 1);
   SetStatus(STATUS_OPEN | STATUS_CHANGING, 0);
   const ToastMessagePtr self = Self<TToastMessage>();
-  TEventSimple::Create(u"toastmessage.onClose", nullptr, Value(self))->Trigger();
+  TEventSimple::Create(ToastMessageEvent::kOnClose, nullptr, Value(self))->Trigger();
   if (_onCloseFunction) _onCloseFunction(self);
   return 0;
 }
@@ -147,7 +148,7 @@ void TToastMessage::Update() {
     mouse.ResetKey(1);
     auto data = TData::Create();
     data->AddNumber(u"mouseButton", 1);
-    TEventSimple::Create(u"toastmessage.onClick", data, Value(Self()))->Trigger();
+    TEventSimple::Create(ToastMessageEvent::kOnClick, data, Value(Self()))->Trigger();
   }
   TEntity::Update();
 }
@@ -302,7 +303,7 @@ std::shared_ptr<TToastMessageCollection> GetToastMessageCollection() {
 bool TToastMessageCollection::RegisterEvents() {
   if (State().eventsRegistered) return false;
   State().eventsRegistered = true;
-  EventManager().registerListenerFunction(u"toastmessage.onClose",
+  EventManager().registerListenerFunction(ToastMessageEvent::kOnClose,
                                           &TToastMessageCollection::onCloseToastMessage);
   return true;
 }
@@ -355,7 +356,7 @@ int TToastMessageCollection::Add(const ToastMessagePtr& message, StringView spaw
   if (!(first ? spawnPoint->AddMessageFirst(message, 1) : spawnPoint->AddMessage(message, 1))) return 0;
   auto data = TData::Create();
   data->Add(u"spawnPoint", Value(spawnPoint));
-  TEventSimple::Create(u"ToastMessageCollection.onAddMessage", data, Value(), Value(message))->Trigger();
+  TEventSimple::Create(ToastMessageCollectionEvent::kOnAddMessage, data, Value(), Value(message))->Trigger();
   return 1;
 }
 

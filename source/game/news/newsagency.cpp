@@ -10,6 +10,7 @@
 #include "Qelt/platform/sharedstate.h"
 #include "Qelt/platform/singleton.h"
 #include "Qelt/platform/typebuilder.h"
+#include "game/base/baseevents.h"
 #include "game/base/gamebase.h"
 #include "game/base/gameconstants.h"
 #include "game/base/gamemodifier.h"
@@ -17,6 +18,7 @@
 #include "game/base/playerbase.h"
 #include "game/base/worldlinks.h"
 #include "game/base/worldtime.h"
+#include "game/building/buildingevents.h"
 #include "game/building/figuredelivery.h"
 #include "game/building/roombase.h"
 #include "game/content/newseventtemplate.h"
@@ -25,6 +27,7 @@
 #include "game/news/newseventsporticehockey.h"
 #include "game/news/newseventsportsoccer.h"
 #include "game/programming/playerprogrammecollection.h"
+#include "game/programming/programmingevents.h"
 
 namespace {
 
@@ -92,10 +95,10 @@ void TNewsAgency::Initialize() {
   EventManager().unregisterListenersByLinks(links);
   links.clear();
   const std::pair<StringView, TEventListenerRunFunction::Function> listeners[] = {
-      {u"publicAuthorities.onConfiscateProgrammeLicence", &onPublicAuthoritiesConfiscateProgrammeLicence},
-      {u"room.onBombExplosion", &onRoomBombExplosion},
-      {u"programmecollection.addNews", &onPlayerProgrammeCollectionAddNews},
-      {u"SaveGame.OnLoad", &onSavegameLoad},
+      {PublicAuthoritiesEvent::kOnConfiscateProgrammeLicence, &onPublicAuthoritiesConfiscateProgrammeLicence},
+      {RoomEvent::kOnBombExplosion, &onRoomBombExplosion},
+      {ProgrammeCollectionEvent::kAddNews, &onPlayerProgrammeCollectionAddNews},
+      {SaveGameEvent::kOnLoad, &onSavegameLoad},
   };
   for (const auto& [trigger, function] : listeners)
     links.push_back(EventManager().registerListenerFunction(trigger, function));
@@ -509,7 +512,7 @@ void InitModuleNewsAgency() {
     EventManager().unregisterListenersByLinks(links);
     links.clear();
     links.push_back(
-        EventManager().registerListenerFunction(u"SaveGame.OnLoad", &onSavegameLoadNewsProviders));
+        EventManager().registerListenerFunction(SaveGameEvent::kOnLoad, &onSavegameLoadNewsProviders));
   });
   GetNewsEventSportCollection().Add(std::make_shared<TNewsEventSport_Soccer>());
   GetNewsEventSportCollection().Add(std::make_shared<TNewsEventSport_IceHockey>());

@@ -14,6 +14,7 @@
 #include "Qelt/platform/typebuilder.h"
 #include "game/base/worldtime.h"
 #include "game/broadcast/stationmapcollection.h"
+#include "game/news/newsevents.h"
 #include "game/news/newseventsportcollection.h"
 #include "game/persongenerator/persongenerator.h"
 
@@ -117,7 +118,7 @@ int32_t TNewsEventSport::UpdatePlayoffs() {
       data->Add(u"match", Value(match));
       data->Add(u"season", Value(season));
       data->AddNumber(u"leagueIndex", static_cast<double>(index));
-      Trigger(u"Sport.Playoffs.RunMatch", data);
+      Trigger(SportEvent::kPlayoffsRunMatch, data);
     }
   }
   int32_t remaining = 0;
@@ -133,7 +134,7 @@ void TNewsEventSport::StartPlayoffs() {
     if (season) season->Start(now);
   }
   playoffsState = PLAYOFFS_RUNNING;
-  TriggerWithTime(u"Sport.StartPlayoffs", now);
+  TriggerWithTime(SportEvent::kStartPlayoffs, now);
 }
 
 void TNewsEventSport::FinishPlayoffs() {
@@ -162,7 +163,7 @@ void TNewsEventSport::FinishPlayoffs() {
     if (upper->ReplaceNextSeasonTeam(loser, winner)) lower->ReplaceNextSeasonTeam(winner, loser);
   }
   playoffsState = PLAYOFFS_FINISHED;
-  TriggerWithTime(u"Sport.FinishPlayoffs", now);
+  TriggerWithTime(SportEvent::kFinishPlayoffs, now);
 }
 
 void TNewsEventSport::CreatePlayoffSeasons() {
@@ -208,7 +209,7 @@ void TNewsEventSport::StartSeason(int64_t time) {
   for (const SportLeaguePtr& league : current) {
     if (league) league->StartSeason(time);
   }
-  TriggerWithTime(u"Sport.StartSeason", time);
+  TriggerWithTime(SportEvent::kStartSeason, time);
   playoffsState = PLAYOFFS_NONE;
 }
 
@@ -217,7 +218,7 @@ void TNewsEventSport::FinishSeason() {
   for (const SportLeaguePtr& league : current) {
     if (league) league->FinishSeason();
   }
-  Trigger(u"Sport.FinishSeason", std::make_shared<TData>());
+  Trigger(SportEvent::kFinishSeason, std::make_shared<TData>());
 }
 
 int32_t TNewsEventSport::ReadyForNextSeason() const { return IsSeasonFinished() && ArePlayoffsFinished(); }
@@ -244,7 +245,7 @@ TNewsEventSport& TNewsEventSport::AddLeague(const SportLeaguePtr& league) {
   GetNewsEventSportCollection().AddLeague(league);
   auto data = std::make_shared<TData>();
   data->Add(u"league", Value(league));
-  Trigger(u"Sport.AddLeague", data);
+  Trigger(SportEvent::kAddLeague, data);
   return *this;
 }
 

@@ -9,6 +9,7 @@
 #include "Qelt/platform/numeric.h"
 #include "Qelt/platform/typebuilder.h"
 #include "game/base/worldtime.h"
+#include "game/news/newsevents.h"
 #include "game/news/newseventsportcollection.h"
 
 namespace {
@@ -155,7 +156,7 @@ int32_t TNewsEventSportLeague::Update(int64_t) {
     data->Add(u"matches", ValueForm<std::vector<SportMatchPtr>>::To(due));
     data->AddNumber(u"time", static_cast<double>(latest != 0 ? latest : now));
     data->Add(u"season", Value(season));
-    Trigger(u"SportLeague.FinishMatchGroup", data);
+    Trigger(SportLeagueEvent::kFinishMatchGroup, data);
   }
   if (upcoming.IsEmpty()) {
     if (!season->finished) FinishSeasonPart(2);
@@ -181,7 +182,7 @@ void TNewsEventSportLeague::StartSeason(int64_t time) {
   if (_onStartSeason) _onStartSeason(*this);
   auto data = std::make_shared<TData>();
   data->AddNumber(u"time", static_cast<double>(time));
-  Trigger(u"SportLeague.StartSeason", data);
+  Trigger(SportLeagueEvent::kStartSeason, data);
 }
 
 void TNewsEventSportLeague::FinishSeason() {
@@ -190,7 +191,7 @@ void TNewsEventSportLeague::FinishSeason() {
   if (_onFinishSeason) _onFinishSeason(*this);
   auto data = std::make_shared<TData>();
   data->AddNumber(u"time", static_cast<double>(currentSeason->updateTime));
-  Trigger(u"SportLeague.FinishSeason", data);
+  Trigger(SportLeagueEvent::kFinishSeason, data);
 }
 
 std::shared_ptr<TData> TNewsEventSportLeague::PartData(int32_t part) const {
@@ -204,14 +205,14 @@ int32_t TNewsEventSportLeague::StartSeasonPart(int32_t part) {
   if (!currentSeason) return 0;
   currentSeason->part = part;
   if (_onStartSeasonPart) _onStartSeasonPart(*this, part);
-  Trigger(u"SportLeague.StartSeasonPart", PartData(part));
+  Trigger(SportLeagueEvent::kStartSeasonPart, PartData(part));
   return 1;
 }
 
 int32_t TNewsEventSportLeague::FinishSeasonPart(int32_t part) {
   if (!currentSeason) return 0;
   if (_onFinishSeasonPart) _onFinishSeasonPart(*this, part);
-  Trigger(u"SportLeague.FinishSeasonPart", PartData(part));
+  Trigger(SportLeagueEvent::kFinishSeasonPart, PartData(part));
   if (part == currentSeason->partMax) FinishSeason();
   return 1;
 }
@@ -309,7 +310,7 @@ int32_t TNewsEventSportLeague::RunMatch(const SportMatchPtr& match, int64_t time
   data->AddNumber(u"matchTime", static_cast<double>(match->GetMatchTime()));
   data->Add(u"match", Value(match));
   data->Add(u"season", Value(season));
-  Trigger(u"SportLeague.RunMatch", data);
+  Trigger(SportLeagueEvent::kRunMatch, data);
   return 1;
 }
 

@@ -16,6 +16,7 @@
 #include "game/base/gameconstants.h"
 #include "game/base/worldtime.h"
 #include "game/building/world.h"
+#include "game/news/newsevents.h"
 #include "game/news/newseventsport.h"
 #include "game/news/newseventsportcollection.h"
 #include "game/news/newseventsportleague.h"
@@ -224,8 +225,8 @@ TNewsAgencyNewsProvider_Sport::TNewsAgencyNewsProvider_Sport() {
   auto& links = SharedState<SportListeners>::Get().links;
   EventManager().unregisterListenersByLinks(links);
   links.clear();
-  links.push_back(EventManager().registerListenerFunction(u"SportLeague.RunMatch", &onRunMatch));
-  links.push_back(EventManager().registerListenerFunction(u"Sport.Playoffs.RunMatch", &onRunPlayoffMatch));
+  links.push_back(EventManager().registerListenerFunction(SportLeagueEvent::kRunMatch, &onRunMatch));
+  links.push_back(EventManager().registerListenerFunction(SportEvent::kPlayoffsRunMatch, &onRunPlayoffMatch));
 }
 
 std::shared_ptr<TNewsAgencyNewsProvider_Sport> TNewsAgencyNewsProvider_Sport::GetInstance() {

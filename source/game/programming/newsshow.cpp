@@ -7,6 +7,7 @@
 #include "Qelt/core/logger.h"
 #include "Qelt/platform/module.h"
 #include "Qelt/platform/typebuilder.h"
+#include "game/base/baseevents.h"
 #include "game/base/gameconstants.h"
 #include "game/base/worldlinks.h"
 #include "game/broadcast/audienceresult.h"
@@ -14,6 +15,7 @@
 #include "game/broadcast/broadcastmanager.h"
 #include "game/broadcast/popularity.h"
 #include "game/programming/news.h"
+#include "game/programming/programmingevents.h"
 
 namespace {
 
@@ -128,18 +130,19 @@ TNewsShow::AttractionPtr TNewsShow::GetAudienceAttraction(int32_t hour, int32_t 
 
 bool TNewsShow::BeginBroadcasting(int32_t day, int32_t hour, int32_t minute, const ObjectPtr& audienceData) {
   const ObjectPtr self = Self();
-  TriggerBroadcastEvent(u"broadcast.newsshow.BeforeBeginBroadcasting", self, day, hour, minute, audienceData);
+  TriggerBroadcastEvent(BroadcastEvent::kNewsShowBeforeBeginBroadcasting, self, day, hour, minute,
+                        audienceData);
   setState(STATE_RUNNING);
   for (const auto& item : news) {
     if (item) item->BeginBroadcasting(day, hour, minute, audienceData);
   }
-  TriggerBroadcastEvent(u"broadcast.newsshow.BeginBroadcasting", self, day, hour, minute, audienceData);
+  TriggerBroadcastEvent(BroadcastEvent::kNewsShowBeginBroadcasting, self, day, hour, minute, audienceData);
   return true;
 }
 
 bool TNewsShow::FinishBroadcasting(int32_t day, int32_t hour, int32_t minute, const ObjectPtr& audienceData) {
   const ObjectPtr self = Self();
-  TriggerBroadcastEvent(u"broadcast.newsshow.BeforeFinishBroadcasting", self, day, hour, minute,
+  TriggerBroadcastEvent(BroadcastEvent::kNewsShowBeforeFinishBroadcasting, self, day, hour, minute,
                         audienceData);
   const auto broadcast = GetBroadcastManager().GetCurrentBroadcast();
   const int32_t top = broadcast ? broadcast->GetTopAudience() : 0;
@@ -165,7 +168,7 @@ bool TNewsShow::FinishBroadcasting(int32_t day, int32_t hour, int32_t minute, co
         .AddNumber(u"broadcastTopAudience", top);
     popularity->FinishBroadcastingNews(data, slot);
   }
-  TriggerBroadcastEvent(u"broadcast.newsshow.FinishBroadcasting", self, day, hour, minute, audienceData);
+  TriggerBroadcastEvent(BroadcastEvent::kNewsShowFinishBroadcasting, self, day, hour, minute, audienceData);
   return true;
 }
 

@@ -11,6 +11,7 @@
 #include "Qelt/platform/sharedstate.h"
 #include "Qelt/platform/singleton.h"
 #include "Qelt/platform/typebuilder.h"
+#include "game/base/baseevents.h"
 #include "game/base/gamerules.h"
 #include "game/base/playerid.h"
 #include "game/base/worldlinks.h"
@@ -21,6 +22,7 @@
 #include "game/content/programmelicencefilter.h"
 #include "game/programming/newsshow.h"
 #include "game/programming/programme.h"
+#include "game/programming/programmingevents.h"
 
 namespace {
 
@@ -131,7 +133,7 @@ void TPlayerProgrammeCollection::Initialize() {
   ListenerState& listeners = Listeners();
   Unregister(listeners.productionFinished);
   listeners.productionFinished = EventManager().registerListenerMethod(
-      u"programmeproduction.onFinish", Self(), u"onFinishProgrammeProduction");
+      ProgrammeProductionEvent::kOnFinish, Self(), u"onFinishProgrammeProduction");
 }
 
 int TPlayerProgrammeCollection::onFinishProgrammeProduction(TEventBase&) {
@@ -227,7 +229,7 @@ bool TPlayerProgrammeCollection::HasBroadcastMaterial(const std::shared_ptr<TBro
 int32_t TPlayerProgrammeCollection::RemoveAdContract(const AdContractPtr& contract) {
   if (!contract || !Erase(adContracts, contract)) return 0;
   GetAdContractCollection().Remove(contract);
-  RaiseWith(u"programmecollection.removeAdContract", u"adcontract", Value(contract));
+  RaiseWith(ProgrammeCollectionEvent::kRemoveAdContract, u"adcontract", Value(contract));
   return 0;
 }
 
@@ -236,7 +238,7 @@ int32_t TPlayerProgrammeCollection::AddAdContract(const AdContractPtr& contract,
   if (!contract->Sign(owner, -1, force)) return 0;
   adContracts.push_back(contract);
   Erase(suitcaseAdContracts, contract);
-  RaiseWith(u"programmecollection.addAdContract", u"adcontract", Value(contract));
+  RaiseWith(ProgrammeCollectionEvent::kAddAdContract, u"adcontract", Value(contract));
   return 1;
 }
 
@@ -251,13 +253,13 @@ bool TPlayerProgrammeCollection::HasUnsignedAdContractInSuitcase(const AdContrac
 int32_t TPlayerProgrammeCollection::AddUnsignedAdContractToSuitcase(const AdContractPtr& contract) {
   if (!contract || SizeOf(suitcaseAdContracts) >= GameRules().adContractsPerPlayerMax) return 0;
   suitcaseAdContracts.push_back(contract);
-  RaiseWith(u"programmecollection.addUnsignedAdContractToSuitcase", u"adcontract", Value(contract));
+  RaiseWith(ProgrammeCollectionEvent::kAddUnsignedAdContractToSuitcase, u"adcontract", Value(contract));
   return 1;
 }
 
 int32_t TPlayerProgrammeCollection::RemoveUnsignedAdContractFromSuitcase(const AdContractPtr& contract) {
   if (!contract || !Erase(suitcaseAdContracts, contract)) return 0;
-  RaiseWith(u"programmecollection.removeUnsignedAdContractFromSuitcase", u"adcontract", Value(contract));
+  RaiseWith(ProgrammeCollectionEvent::kRemoveUnsignedAdContractFromSuitcase, u"adcontract", Value(contract));
   return 1;
 }
 
@@ -291,7 +293,7 @@ int32_t TPlayerProgrammeCollection::AddProgrammeLicenceToSuitcase(const Programm
   Erase(collectionLicences, licence);
   DropLicenceCache();
   suitcaseProgrammeLicences.push_back(licence);
-  RaiseWith(u"programmecollection.addProgrammeLicenceToSuitcase", u"programmeLicence", Value(licence));
+  RaiseWith(ProgrammeCollectionEvent::kAddProgrammeLicenceToSuitcase, u"programmeLicence", Value(licence));
   return 1;
 }
 
@@ -301,7 +303,8 @@ int32_t TPlayerProgrammeCollection::RemoveProgrammeLicenceFromSuitcase(const Pro
   if (!HasProgrammeLicenceInSuitcase(licence)) return 0;
   if (!AddProgrammeLicence(licence, false)) return 0;
   Erase(suitcaseProgrammeLicences, licence);
-  RaiseWith(u"programmecollection.removeProgrammeLicenceFromSuitcase", u"programmeLicence", Value(licence));
+  RaiseWith(ProgrammeCollectionEvent::kRemoveProgrammeLicenceFromSuitcase, u"programmeLicence",
+            Value(licence));
   return 1;
 }
 
@@ -318,7 +321,7 @@ int32_t TPlayerProgrammeCollection::RemoveProgrammeLicence(const ProgrammeLicenc
   licence->GiveBackToLicencePool();
   auto data = TData::Create();
   data->Add(u"programmeLicence", Value(licence)).AddNumber(u"sell", sell ? 1 : 0);
-  Raise(u"programmecollection.removeProgrammeLicence", data);
+  Raise(ProgrammeCollectionEvent::kRemoveProgrammeLicence, data);
   return 1;
 }
 
@@ -338,7 +341,7 @@ int32_t TPlayerProgrammeCollection::AddProgrammeLicence(const ProgrammeLicencePt
   justAddedProgrammeLicences.push_back(licence);
   auto data = TData::Create();
   data->Add(u"programmeLicence", Value(licence)).AddNumber(u"buy", buy ? 1 : 0);
-  Raise(u"programmecollection.addProgrammeLicence", data);
+  Raise(ProgrammeCollectionEvent::kAddProgrammeLicence, data);
   return 1;
 }
 
@@ -370,31 +373,33 @@ int32_t TPlayerProgrammeCollection::MoveScript(const ScriptPtr& script, ScriptLi
   Erase(from, script);
   to.push_back(script);
   RaiseWith(trigger, u"script", Value(script));
-  RaiseWith(u"programmecollection.moveScript", u"script", Value(script));
+  RaiseWith(ProgrammeCollectionEvent::kMoveScript, u"script", Value(script));
   return 1;
 }
 
 int32_t TPlayerProgrammeCollection::MoveScriptFromArchiveToSuitcase(const ScriptPtr& script) {
-  return MoveScript(script, scripts, suitcaseScripts, u"programmecollection.MoveScriptFromArchiveToSuitcase");
+  return MoveScript(script, scripts, suitcaseScripts,
+                    ProgrammeCollectionEvent::kMoveScriptFromArchiveToSuitcase);
 }
 
 int32_t TPlayerProgrammeCollection::MoveScriptFromSuitcaseToArchive(const ScriptPtr& script) {
-  return MoveScript(script, suitcaseScripts, scripts, u"programmecollection.MoveScriptFromSuitcaseToArchive");
+  return MoveScript(script, suitcaseScripts, scripts,
+                    ProgrammeCollectionEvent::kMoveScriptFromSuitcaseToArchive);
 }
 
 int32_t TPlayerProgrammeCollection::MoveScriptFromStudioToSuitcase(const ScriptPtr& script) {
   if (!CanMoveScriptToSuitcase()) return 0;
   return MoveScript(script, studioScripts, suitcaseScripts,
-                    u"programmecollection.MoveScriptFromStudioToSuitcase");
+                    ProgrammeCollectionEvent::kMoveScriptFromStudioToSuitcase);
 }
 
 int32_t TPlayerProgrammeCollection::MoveScriptFromSuitcaseToStudio(const ScriptPtr& script) {
   return MoveScript(script, suitcaseScripts, studioScripts,
-                    u"programmecollection.MoveScriptFromSuitcaseToStudio");
+                    ProgrammeCollectionEvent::kMoveScriptFromSuitcaseToStudio);
 }
 
 int32_t TPlayerProgrammeCollection::MoveScriptFromStudioToArchive(const ScriptPtr& script) {
-  return MoveScript(script, studioScripts, scripts, u"programmecollection.MoveScriptFromStudioToArchive");
+  return MoveScript(script, studioScripts, scripts, ProgrammeCollectionEvent::kMoveScriptFromStudioToArchive);
 }
 
 bool TPlayerProgrammeCollection::CanMoveScriptToSuitcase() const {
@@ -408,7 +413,7 @@ int32_t TPlayerProgrammeCollection::AddScriptToSuitcase(const ScriptPtr& script)
   Erase(scripts, script);
   Erase(studioScripts, script);
   suitcaseScripts.push_back(script);
-  RaiseWith(u"programmecollection.addScriptToSuitcase", u"script", Value(script));
+  RaiseWith(ProgrammeCollectionEvent::kAddScriptToSuitcase, u"script", Value(script));
   return 1;
 }
 
@@ -422,7 +427,7 @@ int32_t TPlayerProgrammeCollection::RemoveScriptFromSuitcase(const ScriptPtr& sc
     scripts.push_back(script);
   }
   Erase(suitcaseScripts, script);
-  RaiseWith(u"programmecollection.removeScriptFromSuitcase", u"script", Value(script));
+  RaiseWith(ProgrammeCollectionEvent::kRemoveScriptFromSuitcase, u"script", Value(script));
   return 1;
 }
 
@@ -436,7 +441,7 @@ int32_t TPlayerProgrammeCollection::RemoveScript(const ScriptPtr& script, bool s
   script->GiveBackToScriptPool();
   auto data = TData::Create();
   data->Add(u"script", Value(script)).AddNumber(u"sell", sell ? 1 : 0);
-  Raise(u"programmecollection.removeScript", data);
+  Raise(ProgrammeCollectionEvent::kRemoveScript, data);
   return 0;
 }
 
@@ -446,7 +451,7 @@ int32_t TPlayerProgrammeCollection::AddScript(const ScriptPtr& script, bool buy)
   scripts.push_back(script);
   auto data = TData::Create();
   data->Add(u"script", Value(script)).AddNumber(u"buy", buy ? 1 : 0);
-  Raise(u"programmecollection.addScript", data);
+  Raise(ProgrammeCollectionEvent::kAddScript, data);
   return 1;
 }
 
@@ -465,7 +470,7 @@ int32_t TPlayerProgrammeCollection::CreateProductionConcept(const ScriptPtr& scr
     data->AddNumber(u"productionConceptCount",
                     SizeOf(GetProductionConceptCollection().GetProductionConceptsByScript(script)))
         .AddNumber(u"playerID", owner);
-    TEventSimple::Create(u"programmecollection.onCreateProductionConceptFailed", data)->Trigger();
+    TEventSimple::Create(ProgrammeCollectionEvent::kOnCreateProductionConceptFailed, data)->Trigger();
     return 0;
   }
   auto productionConcept = std::make_shared<TProductionConcept>();
@@ -479,14 +484,15 @@ int32_t TPlayerProgrammeCollection::AddProductionConcept(const ProductionConcept
   productionConcept->SetOwner(owner);
   GetProductionConceptCollection().Add(productionConcept);
   productionConcepts.push_back(productionConcept);
-  RaiseWith(u"programmecollection.addProductionConcept", u"productionConcept", Value(productionConcept));
+  RaiseWith(ProgrammeCollectionEvent::kAddProductionConcept, u"productionConcept", Value(productionConcept));
   return 1;
 }
 
 int32_t TPlayerProgrammeCollection::DestroyProductionConcept(const ProductionConceptPtr& productionConcept) {
   if (!RemoveProductionConcept(productionConcept)) return 0;
   if (!GetProductionConceptCollection().Remove(productionConcept)) return 0;
-  RaiseWith(u"programmecollection.destroyProductionConcept", u"productionConcept", Value(productionConcept));
+  RaiseWith(ProgrammeCollectionEvent::kDestroyProductionConcept, u"productionConcept",
+            Value(productionConcept));
   return 1;
 }
 
@@ -515,7 +521,8 @@ int32_t TPlayerProgrammeCollection::RemoveProductionConceptsByScript(const Scrip
 
 int32_t TPlayerProgrammeCollection::RemoveProductionConcept(const ProductionConceptPtr& productionConcept) {
   if (!productionConcept || !Erase(productionConcepts, productionConcept)) return 0;
-  RaiseWith(u"programmecollection.removeProductionConcept", u"productionConcept", Value(productionConcept));
+  RaiseWith(ProgrammeCollectionEvent::kRemoveProductionConcept, u"productionConcept",
+            Value(productionConcept));
   return 1;
 }
 
@@ -530,14 +537,14 @@ int32_t TPlayerProgrammeCollection::AddNews(const NewsPtr& item) {
   }
   item->SetOwner(owner);
   news.push_back(item);
-  RaiseWith(u"programmecollection.addNews", u"news", Value(item));
+  RaiseWith(ProgrammeCollectionEvent::kAddNews, u"news", Value(item));
   return 1;
 }
 
 int32_t TPlayerProgrammeCollection::RemoveNews(const NewsPtr& item) {
   if (!item || !Erase(news, item)) return 0;
   item->Remove();
-  RaiseWith(u"programmecollection.removeNews", u"news", Value(item));
+  RaiseWith(ProgrammeCollectionEvent::kRemoveNews, u"news", Value(item));
   return 1;
 }
 
@@ -679,8 +686,8 @@ TPlayerProgrammeCollectionCollection::TPlayerProgrammeCollectionCollection() {
   ListenerState& listeners = Listeners();
   for (const auto& link : listeners.collectionListeners) Unregister(link);
   listeners.collectionListeners = {
-      EventManager().registerListenerFunction(u"SaveGame.OnLoad", &onSaveGameLoad),
-      EventManager().registerListenerFunction(u"StationMap.onRecalculateAudienceSum",
+      EventManager().registerListenerFunction(SaveGameEvent::kOnLoad, &onSaveGameLoad),
+      EventManager().registerListenerFunction(StationMapEvent::kOnRecalculateAudienceSum,
                                               &onRecalculateStationMapAudienceSum)};
 }
 

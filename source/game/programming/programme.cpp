@@ -18,6 +18,7 @@
 #include "game/content/personpopularity.h"
 #include "game/content/programmeperson.h"
 #include "game/content/programmepersonbase.h"
+#include "game/programming/programmingevents.h"
 
 namespace {
 
@@ -284,10 +285,11 @@ bool TProgramme::BeginBroadcasting(int32_t day, int32_t hour, int32_t minute, co
       statistic->SetAudienceResult(owner, currentBlockBroadcasting,
                                    std::dynamic_pointer_cast<TAudienceResultBase>(audienceData));
     }
-    TriggerBroadcastEvent(u"broadcast.programme.BeginBroadcasting", Self(), day, hour, minute, audienceData);
-  } else if (usedAsType == MaterialType::ADVERTISEMENT) {
-    TriggerBroadcastEvent(u"broadcast.programme.BeginBroadcastingAsAdvertisement", Self(), day, hour, minute,
+    TriggerBroadcastEvent(BroadcastEvent::kProgrammeBeginBroadcasting, Self(), day, hour, minute,
                           audienceData);
+  } else if (usedAsType == MaterialType::ADVERTISEMENT) {
+    TriggerBroadcastEvent(BroadcastEvent::kProgrammeBeginBroadcastingAsAdvertisement, Self(), day, hour,
+                          minute, audienceData);
   }
   return true;
 }
@@ -329,11 +331,12 @@ bool TProgramme::FinishBroadcasting(int32_t day, int32_t hour, int32_t minute,
   maxWholeMarketAudiencePercentage = std::max(maxWholeMarketAudiencePercentage, WholeMarketQuote(result));
   if (usedAsType == MaterialType::PROGRAMME) {
     FinishBroadcastingAsProgramme(day, hour, minute, audienceData);
-    TriggerBroadcastEvent(u"broadcast.programme.FinishBroadcasting", Self(), day, hour, minute, audienceData);
+    TriggerBroadcastEvent(BroadcastEvent::kProgrammeFinishBroadcasting, Self(), day, hour, minute,
+                          audienceData);
   } else if (usedAsType == MaterialType::ADVERTISEMENT) {
     FinishBroadcastingAsAdvertisement(day, hour, minute, audienceData);
-    TriggerBroadcastEvent(u"broadcast.programme.FinishBroadcastingAsAdvertisement", Self(), day, hour, minute,
-                          audienceData);
+    TriggerBroadcastEvent(BroadcastEvent::kProgrammeFinishBroadcastingAsAdvertisement, Self(), day, hour,
+                          minute, audienceData);
   } else {
     setState(STATE_OK);
     TLogger::Log(u"FinishBroadcasting",

@@ -8,6 +8,7 @@
 #include "Qelt/platform/sharedstate.h"
 #include "Qelt/platform/singleton.h"
 #include "Qelt/platform/typebuilder.h"
+#include "game/base/baseevents.h"
 #include "game/base/gameconstants.h"
 #include "game/base/playerid.h"
 #include "game/base/worldlinks.h"
@@ -21,6 +22,7 @@
 #include "game/programming/newsshow.h"
 #include "game/programming/playerprogrammecollection.h"
 #include "game/programming/programmeplaninformationprovider.h"
+#include "game/programming/programmingevents.h"
 
 namespace {
 
@@ -337,7 +339,7 @@ int32_t TPlayerProgrammePlan::AddObject(const PlanMaterialPtr& material, int32_t
       .AddNumber(Value(u"slotType"), slotType)
       .AddNumber(Value(u"day"), day)
       .AddNumber(Value(u"hour"), hour);
-  Announce(u"programmeplan.addObject", data);
+  Announce(ProgrammePlanEvent::kAddObject, data);
   return 1;
 }
 
@@ -390,7 +392,7 @@ PlanMaterialPtr TPlayerProgrammePlan::RemoveObject(PlanMaterialPtr material, int
       .AddNumber(Value(u"slotType"), slotType)
       .AddNumber(Value(u"day"), formerDay)
       .AddNumber(Value(u"hour"), formerHour);
-  Announce(u"programmeplan.removeObject", data);
+  Announce(ProgrammePlanEvent::kRemoveObject, data);
   return material;
 }
 
@@ -430,7 +432,7 @@ int32_t TPlayerProgrammePlan::RemoveObjectInstances(const PlanMaterialPtr& mater
   data->Add(Value(u"object"), Value(material))
       .AddNumber(Value(u"slotType"), slotType)
       .AddNumber(Value(u"removeCurrentRunning"), removeCurrentRunning ? 1 : 0);
-  Announce(u"programmeplan.removeObjectInstances", data);
+  Announce(ProgrammePlanEvent::kRemoveObjectInstances, data);
   return 1;
 }
 
@@ -635,8 +637,8 @@ std::shared_ptr<TPlayerProgrammePlanCollection> TPlayerProgrammePlanCollection::
   const bool existed = InstanceSlot<TPlayerProgrammePlanCollection>::Exists();
   auto collection = InstanceSlot<TPlayerProgrammePlanCollection>::Get();
   if (!existed && !ModuleState().dayListener) {
-    ModuleState().dayListener =
-        EventManager().registerListenerFunction(u"Game.OnDay", &TPlayerProgrammePlanCollection::onGameDay);
+    ModuleState().dayListener = EventManager().registerListenerFunction(
+        GameEvent::kOnDay, &TPlayerProgrammePlanCollection::onGameDay);
   }
   return collection;
 }

@@ -11,16 +11,17 @@
 #include "game/content/programmelicence.h"
 #include "game/programming/playerprogrammecollection.h"
 #include "game/programming/programmeplan.h"
+#include "game/programming/programmingevents.h"
 
 namespace {
 
 using Type = ZVRBroadcastMaterialType;
 
-constexpr StringView kBegin = u"broadcasting.common.BeginBroadcasting";
-constexpr StringView kContinue = u"broadcasting.common.ContinueBroadcasting";
-constexpr StringView kNewsFinish = u"broadcasting.common.FinishBroadcasting";
-constexpr StringView kFinish = u"broadcast.common.FinishBroadcasting";
-constexpr StringView kBreak = u"broadcast.common.BreakBroadcasting";
+constexpr StringView kBegin = BroadcastingEvent::kCommonBeginBroadcasting;
+constexpr StringView kContinue = BroadcastingEvent::kCommonContinueBroadcasting;
+constexpr StringView kNewsFinish = BroadcastingEvent::kCommonFinishBroadcasting;
+constexpr StringView kFinish = BroadcastEvent::kCommonFinishBroadcasting;
+constexpr StringView kBreak = BroadcastEvent::kCommonBreakBroadcasting;
 
 TDailyBroadcastStatistic& StatisticOf(int32_t day) { return *GetDailyBroadcastStatistic(day, true); }
 
@@ -140,7 +141,7 @@ void TPlayerProgrammePlan::HandleExceedingBroadcastLimit(const std::shared_ptr<T
     }
   }
   RemoveProgrammeInstancesByLicence(licence, false);
-  TEventSimple::Create(u"programmelicence.ExceedingBroadcastLimit", nullptr, Value(licence))->Trigger();
+  TEventSimple::Create(ProgrammeLicenceEvent::kExceedingBroadcastLimit, nullptr, Value(licence))->Trigger();
 }
 
 void TPlayerProgrammePlan::InformAdvertisementPhase(int32_t day, int32_t hour, int32_t minute) {

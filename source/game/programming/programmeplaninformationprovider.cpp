@@ -10,10 +10,12 @@
 #include "Qelt/platform/typebuilder.h"
 #include "game/base/worldtime.h"
 #include "game/broadcast/audienceresult.h"
+#include "game/broadcast/broadcastevents.h"
 #include "game/broadcast/broadcastmaterial.h"
 #include "game/content/programmedata.h"
 #include "game/content/programmelicence.h"
 #include "game/programming/programmeplan.h"
+#include "game/programming/programmingevents.h"
 
 namespace {
 
@@ -28,9 +30,9 @@ ProviderModuleState& ModuleState() { return SharedState<ProviderModuleState>::Ge
 void RegisterListeners() {
   auto& listeners = ModuleState().listeners;
   if (!listeners.empty()) return;
-  for (StringView trigger :
-       {u"broadcast.programme.FinishBroadcastingAsAdvertisement", u"broadcast.programme.FinishBroadcasting",
-        u"broadcast.advertisement.FinishBroadcastingAsProgramme"}) {
+  for (StringView trigger : {BroadcastEvent::kProgrammeFinishBroadcastingAsAdvertisement,
+                             BroadcastEvent::kProgrammeFinishBroadcasting,
+                             BroadcastEvent::kAdvertisementFinishBroadcastingAsProgramme}) {
     listeners.push_back(EventManager().registerListenerFunction(
         trigger, &TProgrammePlanInformationProvider::onFinishBroadcasting));
   }

@@ -7,6 +7,7 @@
 #include "game/programming/newsshow.h"
 #include "game/programming/playerprogrammecollection.h"
 #include "game/programming/programmeplan.h"
+#include "game/programming/programmingevents.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ int32_t TPlayerProgrammePlan::SetNews(const PlanMaterialPtr& newsMaterial, int32
   if (const auto collection = GetPlayerProgrammeCollection(owner)) collection->RemoveNews(item);
   auto data = TData::Create();
   data->Add(Value(u"news"), Value(newsMaterial)).AddNumber(Value(u"slot"), slot);
-  Announce(u"programmeplan.SetNews", data);
+  Announce(ProgrammePlanEvent::kSetNews, data);
   return 1;
 }
 
@@ -76,7 +77,7 @@ int32_t TPlayerProgrammePlan::RemoveNews(const PlanMaterialPtr& newsMaterial, in
   news[slot] = nullptr;
   auto data = TData::Create();
   data->Add(Value(u"news"), Value(former)).AddNumber(Value(u"slot"), slot);
-  Announce(u"programmeplan.RemoveNews", data);
+  Announce(ProgrammePlanEvent::kRemoveNews, data);
   return 1;
 }
 

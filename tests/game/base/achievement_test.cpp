@@ -3,6 +3,7 @@
 #include "Qelt/core/persist.h"
 #include "Qelt/platform/sharedstate.h"
 #include "achievementtest.h"
+#include "game/base/baseevents.h"
 
 namespace {
 
@@ -22,12 +23,12 @@ class AchievementElementsTest : public AchievementTest {
  protected:
   AchievementElementsTest() {
     RegisterType<TCountingReward>();
-    events.Listen(u"Achievement.OnComplete")
-        .Listen(u"Achievement.OnFail")
-        .Listen(u"AchievementTask.OnComplete")
-        .Listen(u"AchievementTask.OnFail")
-        .Listen(u"AchievementReward.OnBeginGiveToPlayer")
-        .Listen(u"AchievementReward.OnGiveToPlayer");
+    events.Listen(AchievementEvent::kOnComplete)
+        .Listen(AchievementEvent::kOnFail)
+        .Listen(AchievementTaskEvent::kOnComplete)
+        .Listen(AchievementTaskEvent::kOnFail)
+        .Listen(AchievementRewardEvent::kOnBeginGiveToPlayer)
+        .Listen(AchievementRewardEvent::kOnGiveToPlayer);
   }
 
   TAchievementCollection& collection = GetAchievementCollection();
@@ -121,7 +122,7 @@ TEST_F(AchievementElementsTest, AnAchievementCompletesWhenItsLastTaskDoesAndRewa
   first->SetCompleted(2, time);
   collection.Update(time);
   EXPECT_EQ(achievement->IsCompleted(2, time), 0);
-  EXPECT_EQ(events.Count(u"Achievement.OnComplete"), 0);
+  EXPECT_EQ(events.Count(AchievementEvent::kOnComplete), 0);
   EXPECT_EQ(money->given[2], 0);
 
   second->SetCompleted(2, time);
@@ -129,7 +130,7 @@ TEST_F(AchievementElementsTest, AnAchievementCompletesWhenItsLastTaskDoesAndRewa
   collection.Update(time);
   EXPECT_EQ(achievement->IsCompleted(2, time), 1);
   EXPECT_EQ(achievement->IsCompleted(1, time), 0);
-  ASSERT_EQ(events.Count(u"Achievement.OnComplete"), 1);
+  ASSERT_EQ(events.Count(AchievementEvent::kOnComplete), 1);
   for (const auto& event : events.Events()) {
     if (event.trigger != u"achievement.oncomplete") continue;
     EXPECT_EQ(event.sender.As<TAchievement>(), achievement);
@@ -139,13 +140,13 @@ TEST_F(AchievementElementsTest, AnAchievementCompletesWhenItsLastTaskDoesAndRewa
   EXPECT_EQ(money->given, (std::array<int, 5>{0, 0, 1, 0, 0}));
   EXPECT_EQ(other->given, (std::array<int, 5>{0, 0, 1, 0, 0}));
   EXPECT_EQ(money->rewardGiven[1], time);
-  EXPECT_EQ(events.Count(u"AchievementReward.OnGiveToPlayer"), 2);
+  EXPECT_EQ(events.Count(AchievementRewardEvent::kOnGiveToPlayer), 2);
 
   events.Clear();
   collection.Update(time);
   collection.Update(time + 60);
-  EXPECT_EQ(events.Count(u"Achievement.OnComplete"), 0);
-  EXPECT_EQ(events.Count(u"AchievementReward.OnGiveToPlayer"), 0);
+  EXPECT_EQ(events.Count(AchievementEvent::kOnComplete), 0);
+  EXPECT_EQ(events.Count(AchievementRewardEvent::kOnGiveToPlayer), 0);
   EXPECT_EQ(money->given[2], 1);
 }
 
@@ -168,12 +169,12 @@ TEST_F(AchievementElementsTest, OnlyAnAchievementThatCanFailFailsAndItGivesNoRew
   EXPECT_EQ(canFail->IsFailed(1, time), 1);
   EXPECT_EQ(cannotFail->IsFailed(1, time), 0);
   EXPECT_EQ(cannotFail->stateSet->GetState(1, time), State::STATE_UNKNOWN);
-  EXPECT_EQ(events.Count(u"Achievement.OnFail"), 1);
+  EXPECT_EQ(events.Count(AchievementEvent::kOnFail), 1);
   EXPECT_EQ(reward->given[1], 0);
 
   events.Clear();
   collection.Update(time);
-  EXPECT_EQ(events.Count(u"Achievement.OnFail"), 0) << "already failed";
+  EXPECT_EQ(events.Count(AchievementEvent::kOnFail), 0) << "already failed";
   EXPECT_EQ(canFail->SetFailed(1, time), 0);
   EXPECT_EQ(canFail->SetFailed(1, time, true), 1) << "forced";
   EXPECT_EQ(canFail->SetCompleted(1, time), 1);
@@ -297,7 +298,7 @@ TEST_F(AchievementElementsTest, AOneTimeRewardIsGivenOnceAndOthersAgain) {
   EXPECT_EQ(again->rewardGiven[0], 60);
   for (int32_t id : {0, 5, -1}) EXPECT_EQ(again->GiveToPlayer(id, 70), 0) << id;
 
-  ASSERT_EQ(events.Count(u"AchievementReward.OnGiveToPlayer"), 4);
+  ASSERT_EQ(events.Count(AchievementRewardEvent::kOnGiveToPlayer), 4);
   EXPECT_EQ(events.Triggers().front(), u"achievementreward.onbegingivetoplayer");
   EXPECT_EQ(events.Last().trigger, u"achievementreward.ongivetoplayer");
   EXPECT_EQ(events.Last().data->GetInt(Value(u"playerID")), 1);
@@ -413,7 +414,7 @@ TEST_F(AchievementElementsTest, ATaskAnnouncesEachChangeOfAPlayerOnce) {
   task->SetCompleted(3, 100);
   task->Update(100);
   task->Update(100);
-  EXPECT_EQ(events.Count(u"AchievementTask.OnComplete"), 2);
+  EXPECT_EQ(events.Count(AchievementTaskEvent::kOnComplete), 2);
   EXPECT_EQ(events.Last().data->GetInt(Value(u"playerID")), 3);
   EXPECT_EQ(events.Last().sender.As<TAchievementTask>(), task);
   EXPECT_EQ(ConsoleLines(), (std::vector<String>{u" Task.OnComplete (" + task->GetGUID() + u"): 1",
@@ -423,12 +424,12 @@ TEST_F(AchievementElementsTest, ATaskAnnouncesEachChangeOfAPlayerOnce) {
 
   task->SetFailed(1, 200);
   task->Update(150);
-  EXPECT_EQ(events.Count(u"AchievementTask.OnFail"), 0) << "not visible at 150";
+  EXPECT_EQ(events.Count(AchievementTaskEvent::kOnFail), 0) << "not visible at 150";
   task->Update(200);
   task->Update(250);
-  EXPECT_EQ(events.Count(u"AchievementTask.OnFail"), 1);
+  EXPECT_EQ(events.Count(AchievementTaskEvent::kOnFail), 1);
   EXPECT_EQ(ConsoleLines().back(), u" Task.OnFail (" + task->GetGUID() + u"): 1");
-  EXPECT_EQ(events.Count(u"AchievementTask.OnComplete"), 2);
+  EXPECT_EQ(events.Count(AchievementTaskEvent::kOnComplete), 2);
 }
 
 // The registry -------------------------------------------------------------------------------------
@@ -467,8 +468,8 @@ TEST_F(AchievementElementsTest, ASavedGameLoadRegistersEachTaskListenerOnce) {
   const auto second = std::make_shared<TAchievementCollection>();  // registers nothing more
   const int before = EventManager().GetRegisteredListenersCount();
 
-  Trigger(u"SaveGame.OnLoad", nullptr);
-  Trigger(u"SaveGame.OnLoad", nullptr);
+  Trigger(SaveGameEvent::kOnLoad, nullptr);
+  Trigger(SaveGameEvent::kOnLoad, nullptr);
   EXPECT_EQ(CountLogLinesContaining(u"Savegame loaded - reassigning achievement event listeners"), 2);
   EXPECT_EQ(
       CountLogLinesContaining(
@@ -478,7 +479,7 @@ TEST_F(AchievementElementsTest, ASavedGameLoadRegistersEachTaskListenerOnce) {
   EXPECT_EQ(EventManager().GetRegisteredListenersCount(), before);
   EXPECT_EQ(task->eventListeners.size(), 1u);
 
-  Trigger(u"StationMap.onRecalculateAudienceSum", FakeMap(2, 150, 0));
+  Trigger(StationMapEvent::kOnRecalculateAudienceSum, FakeMap(2, 150, 0));
   EXPECT_EQ(task->calls, 1);
   EXPECT_EQ(task->IsCompleted(2, Now()), 1);
 }
@@ -514,8 +515,8 @@ TEST_F(AchievementElementsTest, TasksMadeAndDroppedLeaveNothingBehind) {
   std::weak_ptr<TAchievementTask> dropped =
       TAchievementCollection::CreateTask(u"task::ReachBroadcastArea", nullptr);
   EXPECT_TRUE(dropped.expired()) << "refused by Init: freed at once";
-  Trigger(u"StationMap.onRecalculateAudienceSum", FakeMap(1, 0, 0));
-  Trigger(u"StationMap.onRecalculateAudienceSum", nullptr);
+  Trigger(StationMapEvent::kOnRecalculateAudienceSum, FakeMap(1, 0, 0));
+  Trigger(StationMapEvent::kOnRecalculateAudienceSum, nullptr);
   EXPECT_EQ(EventManager().GetRegisteredListenersCount(), before);
 }
 
@@ -573,9 +574,9 @@ TEST_F(AchievementElementsTest, ASavedCollectionReadsBackWithoutTheResolvedLists
   const auto original = TAchievementCollection::GetInstance();
   original->Initialize();
   InstanceSlot<TAchievementCollection>::Set(loaded);
-  Trigger(u"SaveGame.OnLoad", nullptr);
+  Trigger(SaveGameEvent::kOnLoad, nullptr);
   EXPECT_EQ(readTask->eventListeners.size(), 1u);
-  Trigger(u"StationMap.onRecalculateAudienceSum", FakeMap(3, 1000, 0));
+  Trigger(StationMapEvent::kOnRecalculateAudienceSum, FakeMap(3, 1000, 0));
   EXPECT_EQ(readTask->IsCompleted(3, Now()), 1);
   EXPECT_EQ(readAchievement->GetTasks(), (std::vector<std::shared_ptr<TAchievementTask>>{readTask}));
 }

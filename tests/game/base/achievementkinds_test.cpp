@@ -1,6 +1,7 @@
 #include "game/base/achievementkinds.h"
 
 #include "achievementtest.h"
+#include "game/base/baseevents.h"
 #include "game/base/gameconstants.h"
 #include "support/fieldcopy.h"
 
@@ -62,10 +63,10 @@ TEST_F(AchievementKindsTest, ReachBroadcastAreaCompletesTheMapsOwnerAtTheLimit) 
   const auto people = Create<TAchievementTask_ReachBroadcastArea>(u"task::ReachBroadcastArea",
                                                                   Numbers({{u"minReachAbsolute", 1000}}));
   ASSERT_TRUE(share && people);
-  Trigger(u"StationMap.onRecalculateAudienceSum", FakeMap(1, 999, 0.49f));
-  Trigger(u"StationMap.onRecalculateAudienceSum", FakeMap(2, 1000, 0.5f));
-  Trigger(u"StationMap.onRecalculateAudienceSum", FakeNews(0, 1));       // no station map
-  Trigger(u"StationMap.onRecalculateAudienceSum", FakeMap(0, 5000, 1));  // no player's map
+  Trigger(StationMapEvent::kOnRecalculateAudienceSum, FakeMap(1, 999, 0.49f));
+  Trigger(StationMapEvent::kOnRecalculateAudienceSum, FakeMap(2, 1000, 0.5f));
+  Trigger(StationMapEvent::kOnRecalculateAudienceSum, FakeNews(0, 1));       // no station map
+  Trigger(StationMapEvent::kOnRecalculateAudienceSum, FakeMap(0, 5000, 1));  // no player's map
   EXPECT_EQ(Completed(*share, Now()), (std::array<int32_t, 4>{0, 1, 0, 0}));
   EXPECT_EQ(Completed(*people, Now()), (std::array<int32_t, 4>{0, 1, 0, 0}));
 
@@ -133,7 +134,7 @@ TEST_F(AchievementKindsTest, BroadcastNewsShowHonoursQualityBoundsAndKeywords) {
   // clang-format on
   for (const Case& test : cases) {
     task->Reset();
-    Trigger(u"broadcast.newsshow.BeginBroadcasting",
+    Trigger(BroadcastEvent::kNewsShowBeginBroadcasting,
             FakeShow(2, {FakeNews(0, test.quality), nullptr, test.third}));
     EXPECT_EQ(task->IsCompleted(2, Now()), test.completes ? 1 : 0) << test.name;
   }
@@ -215,7 +216,7 @@ TEST_F(AchievementKindsTest, TheMoneyRewardBooksGrantedBenefitsInTodaysBook) {
   const auto today = GetPlayerFinance(3, -1);
   EXPECT_EQ(today->income_granted_benefits, 50000);
   EXPECT_EQ(today->money, 50000);
-  ASSERT_EQ(events.Count(u"PlayerFinance.onChangeMoney"), 1);
+  ASSERT_EQ(events.Count(PlayerFinanceEvent::kOnChangeMoney), 1);
   EXPECT_EQ(events.Last().data->GetInt(Value(u"playerID")), 3);
   EXPECT_EQ(GetPlayerFinance(1, -1)->money, 0);
   EXPECT_EQ(reward->CustomGiveToPlayer(0), 0) << "no book for player 0";

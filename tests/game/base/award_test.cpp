@@ -3,6 +3,7 @@
 #include "Qelt/core/mathhelper.h"
 #include "Qelt/core/random.h"
 #include "achievementtest.h"
+#include "game/base/baseevents.h"
 #include "game/base/gameconstants.h"
 #include "support/fieldcopy.h"
 
@@ -26,7 +27,7 @@ class TRecordingModifier : public TGameModifierBase {
 
 class AwardTest : public AchievementTest {
  protected:
-  AwardTest() { events.Listen(u"Award.OnFinish"); }
+  AwardTest() { events.Listen(AwardEvent::kOnFinish); }
 
   static std::shared_ptr<TAward> WithScores(std::vector<int32_t> scores) {
     auto award = std::make_shared<TAward>();
@@ -195,7 +196,7 @@ TEST_F(AwardTest, FinishingRewardsTheWinnerThroughBothModifiers) {
   EXPECT_EQ(award->Finish(), 1);
   EXPECT_EQ(award->winningPlayerID, 2);
   EXPECT_EQ(ConsoleLines(), (std::vector<String>{u"finish award"}));
-  ASSERT_EQ(events.Count(u"Award.OnFinish"), 1);
+  ASSERT_EQ(events.Count(AwardEvent::kOnFinish), 1);
   EXPECT_EQ(events.Last().sender.As<TAward>(), award);
   EXPECT_EQ(events.Last().data->GetInt(Value(u"winningPlayerID")), 2);
   EXPECT_EQ(record,
@@ -291,7 +292,7 @@ TEST_F(AwardTest, AwardsFollowEachOtherFromMidnightToMidnight) {
     const auto before = awards.GetCurrentAward();
     awards.UpdateAwards();
     if (!awards.GetCurrentAward() || awards.GetCurrentAward() == before) continue;
-    if (events.Count(u"Award.OnFinish") != static_cast<int>(starts.size())) ++startsWhileRunning;
+    if (events.Count(AwardEvent::kOnFinish) != static_cast<int>(starts.size())) ++startsWhileRunning;
     starts.push_back({awards.GetCurrentAward(), Now(), awards.timeBetweenAwards});
   }
   ASSERT_GE(starts.size(), 5u);
@@ -317,7 +318,7 @@ TEST_F(AwardTest, AwardsFollowEachOtherFromMidnightToMidnight) {
               TruncToLong(clock.MakeTime(0, clock.GetDay(after) + (atMidnight ? 0 : 1), 0, 0, 0)));
     EXPECT_EQ(starts[i - 1].award->winningPlayerID, 0) << "finished, nobody scored";
   }
-  EXPECT_EQ(events.Count(u"Award.OnFinish"), static_cast<int>(starts.size()) - 1);
+  EXPECT_EQ(events.Count(AwardEvent::kOnFinish), static_cast<int>(starts.size()) - 1);
   EXPECT_NE(awards.GetNextAward(), nullptr) << "the next is always announced";
   EXPECT_EQ(awards.GetNextAward()->GetStartTime(), awards.GetNextAwardTime());
 

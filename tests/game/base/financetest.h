@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Qelt/core/logger.h"
+#include "game/base/baseevents.h"
 #include "game/base/playerfinance.h"
 #include "game/base/playerfinancehistory.h"
 #include "gamebasetest.h"
@@ -31,7 +32,7 @@ class FinanceTest : public GameBaseTest {
     clock.SetStartYear(1985);
     startDay = clock.GetStartDay();
     SetDay(startDay + 3);
-    events.Listen(u"PlayerFinance.onChangeMoney").Listen(u"PlayerFinance.onTransactionFailed");
+    events.Listen(PlayerFinanceEvent::kOnChangeMoney).Listen(PlayerFinanceEvent::kOnTransactionFailed);
   }
 
   // Noon of the game day.

@@ -4,6 +4,7 @@
 #include "Qelt/gfx/functions.h"
 #include "Qelt/gfx/spritepack.h"
 #include "Qelt/platform/sharedstate.h"
+#include "game/base/baseevents.h"
 #include "playertest.h"
 
 namespace {
@@ -98,11 +99,11 @@ class RelayTest : public TPlayerTest {
     GetPlayerCollection().playerID = 2;
     player = AddPlayer(2);
     player->playerAI = ai;
-    events.Listen(u"player.onReachTarget")
-        .Listen(u"player.onReachRoom")
-        .Listen(u"player.onLeaveRoom")
-        .Listen(u"player.onBeginEnterRoom")
-        .Listen(u"player.onEnterRoom");
+    events.Listen(PlayerEvent::kOnReachTarget)
+        .Listen(PlayerEvent::kOnReachRoom)
+        .Listen(PlayerEvent::kOnLeaveRoom)
+        .Listen(PlayerEvent::kOnBeginEnterRoom)
+        .Listen(PlayerEvent::kOnEnterRoom);
   }
 
   ObjectPtr SenderObject(Sender sender) const {
@@ -158,7 +159,7 @@ class RelayTest : public TPlayerTest {
 TEST_F(RelayTest, FigureEventsBecomePlayerEventsComputerHooksAndTooltips) {
   struct Case {
     const char* label;
-    const char16_t* trigger;
+    StringView trigger;
     Sender sender;
     Receiver receiver;
     int32_t playerType;
@@ -170,7 +171,7 @@ TEST_F(RelayTest, FigureEventsBecomePlayerEventsComputerHooksAndTooltips) {
   constexpr int32_t human = TPlayerBase::PLAYERTYPE_LOCAL_HUMAN, computer = TPlayerBase::PLAYERTYPE_LOCAL_AI;
   const Case cases[] = {
       {"a figure of no player",
-       u"figure.onReachTarget",
+       FigureEvent::kOnReachTarget,
        Sender::PlayerlessFigure,
        Receiver::Target,
        computer,
@@ -179,7 +180,7 @@ TEST_F(RelayTest, FigureEventsBecomePlayerEventsComputerHooksAndTooltips) {
        {},
        {}},
       {"a figure of a player not in the collection",
-       u"figure.onReachTarget",
+       FigureEvent::kOnReachTarget,
        Sender::Player4,
        Receiver::Target,
        computer,
@@ -188,7 +189,7 @@ TEST_F(RelayTest, FigureEventsBecomePlayerEventsComputerHooksAndTooltips) {
        {},
        {}},
       {"a sender that is no walking figure",
-       u"figure.onBeginEnterRoom",
+       FigureEvent::kOnBeginEnterRoom,
        Sender::NoWalkingFigure,
        Receiver::Room,
        computer,
@@ -197,7 +198,7 @@ TEST_F(RelayTest, FigureEventsBecomePlayerEventsComputerHooksAndTooltips) {
        {},
        {}},
       {"a target that is no door",
-       u"figure.onReachTarget",
+       FigureEvent::kOnReachTarget,
        Sender::Player2,
        Receiver::Target,
        computer,
@@ -206,7 +207,7 @@ TEST_F(RelayTest, FigureEventsBecomePlayerEventsComputerHooksAndTooltips) {
        {u"OnReachTarget"},
        {}},
       {"a door to a room",
-       u"figure.onReachTarget",
+       FigureEvent::kOnReachTarget,
        Sender::Player2,
        Receiver::DoorToRoom,
        computer,
@@ -215,7 +216,7 @@ TEST_F(RelayTest, FigureEventsBecomePlayerEventsComputerHooksAndTooltips) {
        {u"OnReachRoom(#)"},
        {}},
       {"a door to no room",
-       u"figure.onReachTarget",
+       FigureEvent::kOnReachTarget,
        Sender::Player2,
        Receiver::DoorToNowhere,
        computer,
@@ -224,7 +225,7 @@ TEST_F(RelayTest, FigureEventsBecomePlayerEventsComputerHooksAndTooltips) {
        {},
        {}},
       {"a human reaching a door",
-       u"figure.onReachTarget",
+       FigureEvent::kOnReachTarget,
        Sender::Player2,
        Receiver::DoorToRoom,
        human,
@@ -233,7 +234,7 @@ TEST_F(RelayTest, FigureEventsBecomePlayerEventsComputerHooksAndTooltips) {
        {},
        {}},
       {"leaving a room",
-       u"figure.onFinishLeaveRoom",
+       FigureEvent::kOnFinishLeaveRoom,
        Sender::Player2,
        Receiver::Room,
        computer,
@@ -242,7 +243,7 @@ TEST_F(RelayTest, FigureEventsBecomePlayerEventsComputerHooksAndTooltips) {
        {u"OnLeaveRoom(#)"},
        {}},
       {"leaving no room",
-       u"figure.onFinishLeaveRoom",
+       FigureEvent::kOnFinishLeaveRoom,
        Sender::Player2,
        Receiver::None,
        computer,
@@ -251,7 +252,7 @@ TEST_F(RelayTest, FigureEventsBecomePlayerEventsComputerHooksAndTooltips) {
        {u"OnLeaveRoom(0)"},
        {}},
       {"beginning to enter",
-       u"figure.onBeginEnterRoom",
+       FigureEvent::kOnBeginEnterRoom,
        Sender::Player2,
        Receiver::Room,
        computer,
@@ -260,7 +261,7 @@ TEST_F(RelayTest, FigureEventsBecomePlayerEventsComputerHooksAndTooltips) {
        {u"OnBeginEnterRoom(#,1)"},
        {}},
       {"beginning to enter no room",
-       u"figure.onBeginEnterRoom",
+       FigureEvent::kOnBeginEnterRoom,
        Sender::Player2,
        Receiver::None,
        computer,
@@ -269,7 +270,7 @@ TEST_F(RelayTest, FigureEventsBecomePlayerEventsComputerHooksAndTooltips) {
        {},
        {}},
       {"entering",
-       u"figure.onFinishEnterRoom",
+       FigureEvent::kOnFinishEnterRoom,
        Sender::Player2,
        Receiver::Room,
        computer,
@@ -278,7 +279,7 @@ TEST_F(RelayTest, FigureEventsBecomePlayerEventsComputerHooksAndTooltips) {
        {u"OnEnterRoom(#)"},
        {}},
       {"entering without a room in the data",
-       u"figure.onFinishEnterRoom",
+       FigureEvent::kOnFinishEnterRoom,
        Sender::Player2,
        Receiver::Room,
        computer,
@@ -287,7 +288,7 @@ TEST_F(RelayTest, FigureEventsBecomePlayerEventsComputerHooksAndTooltips) {
        {},
        {}},
       {"a room in use, for a human",
-       u"figure.onFailEnterRoom",
+       FigureEvent::kOnFailEnterRoom,
        Sender::Player2,
        Receiver::Room,
        human,
@@ -296,7 +297,7 @@ TEST_F(RelayTest, FigureEventsBecomePlayerEventsComputerHooksAndTooltips) {
        {},
        {u"used:news@#"}},
       {"a room in use, for the computer",
-       u"figure.onFailEnterRoom",
+       FigureEvent::kOnFailEnterRoom,
        Sender::Player2,
        Receiver::Room,
        computer,
@@ -305,7 +306,7 @@ TEST_F(RelayTest, FigureEventsBecomePlayerEventsComputerHooksAndTooltips) {
        {u"OnBeginEnterRoom(#,-32)"},
        {}},
       {"a blocked room",
-       u"figure.onFailEnterRoom",
+       FigureEvent::kOnFailEnterRoom,
        Sender::Player2,
        Receiver::Room,
        computer,
@@ -314,7 +315,7 @@ TEST_F(RelayTest, FigureEventsBecomePlayerEventsComputerHooksAndTooltips) {
        {u"OnBeginEnterRoom(#,-16)"},
        {}},
       {"a blocked room, for a human",
-       u"figure.onFailEnterRoom",
+       FigureEvent::kOnFailEnterRoom,
        Sender::Player2,
        Receiver::Room,
        human,
@@ -323,7 +324,7 @@ TEST_F(RelayTest, FigureEventsBecomePlayerEventsComputerHooksAndTooltips) {
        {},
        {u"blocked:news"}},
       {"a locked room",
-       u"figure.onFailEnterRoom",
+       FigureEvent::kOnFailEnterRoom,
        Sender::Player2,
        Receiver::Room,
        computer,
@@ -332,7 +333,7 @@ TEST_F(RelayTest, FigureEventsBecomePlayerEventsComputerHooksAndTooltips) {
        {u"OnBeginEnterRoom(#,-4)"},
        {}},
       {"a locked room, for a human",
-       u"figure.onFailEnterRoom",
+       FigureEvent::kOnFailEnterRoom,
        Sender::Player2,
        Receiver::Room,
        human,
@@ -341,7 +342,7 @@ TEST_F(RelayTest, FigureEventsBecomePlayerEventsComputerHooksAndTooltips) {
        {},
        {u"locked:news@#"}},
       {"a reason in another case",
-       u"figure.onFailEnterRoom",
+       FigureEvent::kOnFailEnterRoom,
        Sender::Player2,
        Receiver::Room,
        computer,
@@ -349,7 +350,7 @@ TEST_F(RelayTest, FigureEventsBecomePlayerEventsComputerHooksAndTooltips) {
        {},
        {},
        {}},
-      {"no reason", u"figure.onFailEnterRoom", Sender::Player2, Receiver::Room, human, {}, {}, {}, {}},
+      {"no reason", FigureEvent::kOnFailEnterRoom, Sender::Player2, Receiver::Room, human, {}, {}, {}, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -379,14 +380,14 @@ TEST_F(RelayTest, FigureEventsBecomePlayerEventsComputerHooksAndTooltips) {
 TEST_F(RelayTest, TheHooksGetTheTargetAndTheEnterEventTheDoor) {
   player->playerType = TPlayerBase::PLAYERTYPE_LOCAL_AI;
   target->targetObj = room;
-  TEventSimple::Create(u"figure.onReachTarget", nullptr, Value(player->Figure), Value(target))->Trigger();
+  TEventSimple::Create(FigureEvent::kOnReachTarget, nullptr, Value(player->Figure), Value(target))->Trigger();
   EXPECT_EQ(ai->reachedTarget, room);
 
   const auto door = FakeWorld::DoorTo(room->id);
   auto data = TData::Create();
   data->Add(Value(u"room"), Value(room)).Add(Value(u"door"), Value(door));
   events.Clear();
-  TEventSimple::Create(u"figure.onFinishEnterRoom", data, Value(player->Figure), Value(room))->Trigger();
+  TEventSimple::Create(FigureEvent::kOnFinishEnterRoom, data, Value(player->Figure), Value(room))->Trigger();
   ASSERT_EQ(events.Events().size(), 1u);
   EXPECT_EQ(events.Last().data->Get(Value(u"door")).As<TFakeDoor>(), door);
   EXPECT_EQ(events.Last().receiver.As<TFakeRoom>(), room);
@@ -395,7 +396,8 @@ TEST_F(RelayTest, TheHooksGetTheTargetAndTheEnterEventTheDoor) {
 TEST_F(RelayTest, EnteringAnotherRoomAfterTheMovieAgencyEmptiesTheSuitcase) {
   auto agency = world.AddRoom(u"movieagency");
   const auto enter = [this](const RoomPtr& where) {
-    TEventSimple::Create(u"figure.onBeginEnterRoom", nullptr, Value(player->Figure), Value(where))->Trigger();
+    TEventSimple::Create(FigureEvent::kOnBeginEnterRoom, nullptr, Value(player->Figure), Value(where))
+        ->Trigger();
   };
   player->emptyProgrammeSuitcaseFromRoom = u"movieagency";
   player->emptyProgrammeSuitcase = 1;
@@ -420,15 +422,17 @@ TEST_F(RelayTest, ASecondInitializeDeliversEveryEventOnce) {
   player->playerType = TPlayerBase::PLAYERTYPE_LOCAL_AI;
   GetPlayerCollection().Set(2, player);
   const auto door = FakeWorld::DoorTo(room->id);
-  TEventSimple::Create(u"figure.onReachTarget", nullptr, Value(player->Figure), Value(door))->Trigger();
-  TEventSimple::Create(u"figure.onFinishLeaveRoom", nullptr, Value(player->Figure), Value(room))->Trigger();
-  TEventSimple::Create(u"figure.onBeginEnterRoom", nullptr, Value(player->Figure), Value(room))->Trigger();
+  TEventSimple::Create(FigureEvent::kOnReachTarget, nullptr, Value(player->Figure), Value(door))->Trigger();
+  TEventSimple::Create(FigureEvent::kOnFinishLeaveRoom, nullptr, Value(player->Figure), Value(room))
+      ->Trigger();
+  TEventSimple::Create(FigureEvent::kOnBeginEnterRoom, nullptr, Value(player->Figure), Value(room))
+      ->Trigger();
   auto data = TData::Create();
   data->Add(Value(u"room"), Value(room));
-  TEventSimple::Create(u"figure.onFinishEnterRoom", data, Value(player->Figure), Value(room))->Trigger();
+  TEventSimple::Create(FigureEvent::kOnFinishEnterRoom, data, Value(player->Figure), Value(room))->Trigger();
   auto failure = TData::Create();
   failure->AddString(Value(u"reason"), u"locked");
-  TEventSimple::Create(u"figure.onFailEnterRoom", failure, Value(player->Figure), Value(room))->Trigger();
+  TEventSimple::Create(FigureEvent::kOnFailEnterRoom, failure, Value(player->Figure), Value(room))->Trigger();
   EXPECT_EQ(PlayerEvents(), (std::vector<String>{u"player.onreachtarget>", u"player.onreachroom>news",
                                                  u"player.onleaveroom>news", u"player.onbeginenterroom>news",
                                                  u"player.onenterroom>news"}));
@@ -441,33 +445,34 @@ TEST_F(RelayTest, TheSharedResetLeavesAPlainCollectionANewGameStateAndNoRelays) 
   ResetSharedState();
   FakeWorld again;  // the reset emptied the links
   EventRecorder heard;
-  heard.Listen(u"player.onReachTarget");
+  heard.Listen(PlayerEvent::kOnReachTarget);
   EXPECT_EQ(dynamic_cast<TPlayerCollection*>(&GetPlayerBaseCollection()), nullptr);
   EXPECT_FALSE(GetPlayerCollection().IsPlayer(2));
   EXPECT_EQ(GetPlayerCollection().playerID, 1);
   EXPECT_TRUE(GetGameBase().IsGameState(-1));
 
   const auto reach = [this] {
-    TEventSimple::Create(u"figure.onReachTarget", nullptr, Value(player->Figure), Value(target))->Trigger();
+    TEventSimple::Create(FigureEvent::kOnReachTarget, nullptr, Value(player->Figure), Value(target))
+        ->Trigger();
   };
   GetPlayerCollection().Set(2, player);
   reach();
-  EXPECT_EQ(heard.Count(u"player.onReachTarget"), 0) << "the relays went with the bus";
+  EXPECT_EQ(heard.Count(PlayerEvent::kOnReachTarget), 0) << "the relays went with the bus";
   GetPlayerCollection().Initialize();
   GetPlayerCollection().Set(2, player);
   reach();
-  EXPECT_EQ(heard.Count(u"player.onReachTarget"), 1);
+  EXPECT_EQ(heard.Count(PlayerEvent::kOnReachTarget), 1);
 }
 
 // The player --------------------------------------------------------------------------------------
 
 TEST_F(TPlayerTest, ChangingASubscriptionIsAnnouncedOnce) {
   auto player = AddPlayer(1);
-  events.Listen(u"player.SetNewsAbonnement");
+  events.Listen(PlayerEvent::kSetNewsAbonnement);
   EXPECT_EQ(player->SetNewsAbonnement(1, 2, 0), 1);
   EXPECT_EQ(player->SetNewsAbonnement(1, 2, 0), 0);
   EXPECT_EQ(player->IncreaseNewsAbonnement(1), 1);
-  ASSERT_EQ(events.Count(u"player.SetNewsAbonnement"), 2);
+  ASSERT_EQ(events.Count(PlayerEvent::kSetNewsAbonnement), 2);
   const auto& first = events.Events()[events.Events().size() - 2];
   EXPECT_EQ(first.sender.As<TPlayer>(), player);
   EXPECT_EQ(first.data->GetInt(Value(u"genre")), 1);
@@ -628,7 +633,7 @@ TEST_F(TPlayerTest, OnLoadRestartsALocalComputerPlayerAndReloadsAFigureWithoutSh
   auto sprite = std::make_shared<TSprite>();
   sprite->parent = std::make_shared<TSpritePack>();
   player->Figure->sprite = sprite;
-  auto event = TEventSimple::Create(u"SaveGame.OnLoad");
+  auto event = TEventSimple::Create(SaveGameEvent::kOnLoad);
   player->onLoad(*event);
   EXPECT_TRUE(ai->calls.empty()) << "a human player";
   EXPECT_EQ(FigureOf(player)->onLoadCount, 1);

@@ -2,6 +2,7 @@
 
 #include "Qelt/core/persist.h"
 #include "financetest.h"
+#include "game/base/baseevents.h"
 #include "game/base/gameconfig.h"
 #include "game/base/gameconstants.h"
 
@@ -234,7 +235,7 @@ TEST_F(PlayerFinanceTest, EarnAndPayBookEveryTypeTheyHandle) {
     ASSERT_EQ(history.size(), 1u);
     EXPECT_EQ(history[0]->typeID, c.type);
     EXPECT_EQ(history[0]->money, c.earn ? 100 : -100);
-    ASSERT_EQ(events.Count(u"PlayerFinance.onChangeMoney"), 1);
+    ASSERT_EQ(events.Count(PlayerFinanceEvent::kOnChangeMoney), 1);
     EXPECT_EQ(events.Last().data->GetInt(u"reason"), c.type);
     EXPECT_EQ(events.Last().data->GetInt(u"value"), c.earn ? 100 : -100);
   }
@@ -301,10 +302,10 @@ TEST_F(PlayerFinanceTest, ChangeEventsCarryTheBookAndTheNamedReference) {
   EventRecorder vetoing;
   vetoing.Veto(u"playerfinance.onchangemoney");
   int later = 0;
-  EventManager().registerListenerFunction(u"PlayerFinance.onChangeMoney",
+  EventManager().registerListenerFunction(PlayerFinanceEvent::kOnChangeMoney,
                                           [&later](TEventBase&) { return ++later; });
   EXPECT_EQ(book->PayMisc(60), 1);
-  EXPECT_EQ(vetoing.Count(u"PlayerFinance.onChangeMoney"), 1);
+  EXPECT_EQ(vetoing.Count(PlayerFinanceEvent::kOnChangeMoney), 1);
   EXPECT_EQ(later, 0) << "the veto stops the listeners behind it";
   EXPECT_EQ(book->money, 880) << "but not the booking";
 }

@@ -10,6 +10,7 @@
 #include "game/base/gamerules.h"
 #include "game/base/playerdifficulty.h"
 #include "game/base/playerfinance.h"
+#include "game/broadcast/broadcastevents.h"
 #include "stationmaptest.h"
 #include "support/eventrecorder.h"
 
@@ -470,7 +471,7 @@ TEST_F(AdContractTest, DeadlinesCountWholeDaysFromTheSigningDay) {
 
 TEST_F(AdContractTest, SentSpotsAreAnnouncedOnlyWhenTheyChange) {
   EventRecorder events;
-  events.Listen(u"adContract.onSetSpotsSent");
+  events.Listen(AdContractEvent::kOnSetSpotsSent);
   const auto contract = Contract(Template(0.1f, 12, 12, 3));
   EXPECT_TRUE(contract->SetSpotsSent(2));
   EXPECT_FALSE(contract->SetSpotsSent(2));
@@ -486,7 +487,7 @@ TEST_F(AdContractTest, SentSpotsAreAnnouncedOnlyWhenTheyChange) {
 
 TEST_F(AdContractTest, FinishingPaysTheProfitOnceButReleasesTheTemplateEachTime) {
   EventRecorder events;
-  events.Listen(u"adContract.onFinish").Listen(u"adContract.onFail");
+  events.Listen(AdContractEvent::kOnFinish).Listen(AdContractEvent::kOnFail);
   SetReach(1, 1500000);
   auto base = Template(0.1f, 12, 20);
   const auto contract = Contract(base);

@@ -7,6 +7,7 @@
 #include "game/base/gameconstants.h"
 #include "game/base/gamerules.h"
 #include "game/base/playercolor.h"
+#include "game/broadcast/broadcastevents.h"
 #include "stationmaptest.h"
 
 namespace {
@@ -92,7 +93,7 @@ TEST_F(StationTest, ActivationIsPlannedAfterTheConstructionTime) {
 
 TEST_F(StationTest, ActivationRaisesItsEventsOnce) {
   EventLog log;
-  log.Listen({u"station.onSetActive", u"station.onSetInactive"});
+  log.Listen({StationEvent::kOnSetActive, StationEvent::kOnSetInactive});
   auto station = WithReach(1000);
   station->Update();  // no planned time (-1) lies before any time: active at once
   EXPECT_TRUE(station->IsActive());

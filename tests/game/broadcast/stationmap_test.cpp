@@ -4,10 +4,12 @@
 
 #include "Qelt/platform/drawinglayer.h"
 #include "Qelt/platform/recordingrenderer.h"
+#include "game/base/baseevents.h"
 #include "game/base/gameconstants.h"
 #include "game/base/player.h"
 #include "game/base/playerfinance.h"
 #include "game/base/worldlinks.h"
+#include "game/broadcast/broadcastevents.h"
 #include "stationmaptest.h"
 #include "support/fieldcopy.h"
 
@@ -24,7 +26,8 @@ class StationMapOfPlayerTest : public StationMapTest {
 
 TEST_F(StationMapOfPlayerTest, TheToolsScenarioGivesEveryPlayerOneAntenna) {
   EventLog log;
-  log.Listen({u"stationmap.addStation", u"station.onSetActive", u"StationMap.onRecalculateAudienceSum"});
+  log.Listen(
+      {StationMapEvent::kAddStation, StationEvent::kOnSetActive, StationMapEvent::kOnRecalculateAudienceSum});
   for (int32_t player = 1; player <= 4; ++player) AddAntenna(player, 310, 260);
   for (int32_t player = 1; player <= 4; ++player) EXPECT_EQ(GetStationMap(player)->GetReach(), 0);
   Maps().Update();
@@ -47,7 +50,7 @@ TEST_F(StationMapOfPlayerTest, TheToolsScenarioGivesEveryPlayerOneAntenna) {
 
 TEST_F(StationMapOfPlayerTest, TheOnlyStationIsNotSoldButCanBeRemovedByForce) {
   EventLog log;
-  log.Listen({u"StationMap.onTrySellLastStation", u"StationMap.removeStation"});
+  log.Listen({StationMapEvent::kOnTrySellLastStation, StationMapEvent::kRemoveStation});
   const auto station = AddAntenna(1, 310, 260);
   Maps().Update();
   const auto map = GetStationMap(1);
@@ -146,7 +149,8 @@ TEST_F(StationMapOfPlayerTest, ShownPlayersFollowTheMapArrayAndDrawBackgroundsFi
 
 TEST_F(StationMapOfPlayerTest, BuyingPaysThePriceAndSellingCreditsTheSalePrice) {
   EventLog log;
-  log.Listen({u"PlayerFinance.onTransactionFailed", u"stationmap.addStation", u"StationMap.removeStation"});
+  log.Listen({PlayerFinanceEvent::kOnTransactionFailed, StationMapEvent::kAddStation,
+              StationMapEvent::kRemoveStation});
   const auto map = GetStationMap(1, 1);
   GetPlayerFinance(1)->CheatMoney(1000000);
   EXPECT_EQ(map->BuyAntennaStation(310, 260), 1);

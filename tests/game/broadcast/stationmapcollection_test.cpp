@@ -7,6 +7,7 @@
 #include "Qelt/core/random.h"
 #include "Qelt/core/stringhelper.h"
 #include "Qelt/gfx/registryimageloader.h"
+#include "game/base/baseevents.h"
 #include "stationmaptest.h"
 
 namespace {
@@ -306,7 +307,7 @@ TEST_F(StationMapCollectionTest, ASaveGameLoadReadsTheMapFileAgain) {
   ASSERT_EQ(Maps().LoadMapFromXML(u"tiny.xml", u""), 1);
   Maps().ResetSections();
   TLogger::ResetForTests();
-  TEventSimple::Create(u"SaveGame.OnLoad")->Trigger();
+  TEventSimple::Create(SaveGameEvent::kOnLoad)->Trigger();
   EXPECT_EQ(Maps().GetSectionCount(), 2);
   EXPECT_EQ(SectionPopulations(), (std::vector<int32_t>{kTinyWest, kTinyEast}));
   ASSERT_FALSE(LogEntries().empty());

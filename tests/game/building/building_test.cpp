@@ -17,6 +17,7 @@
 #include "game/base/gameconfig.h"
 #include "game/base/worldlinks.h"
 #include "game/base/worldtime.h"
+#include "game/building/buildingevents.h"
 #include "game/building/figurejanitor.h"
 #include "game/building/figurepostman.h"
 #include "game/building/hotspot.h"
@@ -263,7 +264,7 @@ class BuildingRoom : public Building {
     building.Init();
   }
   static void Click(const std::shared_ptr<THotspot>& hotspot) {
-    EventManager().triggerEvent(TEventSimple::Create(u"hotspot.onClick", nullptr, Value(hotspot)));
+    EventManager().triggerEvent(TEventSimple::Create(HotspotEvent::kOnClick, nullptr, Value(hotspot)));
   }
   std::shared_ptr<THotspot> plan, board;
 };
@@ -306,7 +307,7 @@ TEST_F(BuildingRoom, ReachingThePlanEntersTheElevatorPlanRoom) {
   auto figure = MakeWalker(u"walker", 100, 2);
   auto reached = [&](const std::shared_ptr<THotspot>& hotspot) {
     return EventManager().triggerEvent(
-        TEventSimple::Create(u"figure.onEnterTarget", nullptr, Value(figure), Value(hotspot)));
+        TEventSimple::Create(FigureEvent::kOnEnterTarget, nullptr, Value(figure), Value(hotspot)));
   };
   reached(plan);
   EXPECT_EQ(console->lines,

@@ -4,6 +4,7 @@
 
 #include "Qelt/core/logger.h"
 #include "elevatortest.h"
+#include "game/base/baseevents.h"
 #include "game/base/player.h"
 
 namespace {
@@ -280,7 +281,7 @@ TEST_F(ElevatorCycleTest, ALoadedGameReassignsTheSpritesThroughOneListenerForThe
   elevator.Initialize();  // a second new game registers nothing more
   const auto newDoor = MakeSprite(u"gfx_building_Fahrstuhl_oeffnend", 8 * 40, 50, 8);
   GetRegistry()->Set(u"gfx_building_Fahrstuhl_oeffnend", newDoor);
-  TEventSimple::Create(u"SaveGame.OnLoad", nullptr)->Trigger();
+  TEventSimple::Create(SaveGameEvent::kOnLoad, nullptr)->Trigger();
   EXPECT_EQ(elevator.door->sprite, newDoor);
   EXPECT_EQ(elevator.GetDoorWidth(), 40);
   int lines = 0;

@@ -2,7 +2,9 @@
 
 #include "Qelt/core/logger.h"
 #include "buildingtest.h"
+#include "game/base/baseevents.h"
 #include "game/base/worldlinks.h"
+#include "game/building/buildingevents.h"
 #include "game/building/room.h"
 #include "support/eventrecorder.h"
 #include "support/fieldcopy.h"
@@ -48,12 +50,13 @@ class FigureRoomTest : public BuildingTest {
     return false;
   }
   void ListenToAll() {
-    for (const char16_t* trigger :
-         {u"figure.onEnterRoom", u"figure.onTryEnterRoom", u"figure.onFailEnterRoom",
-          u"figure.onBeginEnterRoom", u"figure.onFinishEnterRoom", u"figure.onLeaveRoom",
-          u"figure.onTryLeaveRoom", u"figure.onForcefullyLeaveRoom", u"figure.onBeginLeaveRoom",
-          u"figure.onFinishLeaveRoom", u"figure.SetInRoom", u"room.kickFigure", u"room.onBeginEnter",
-          u"room.onFinishEnter", u"room.onBeginLeave", u"room.onFinishLeave"})
+    for (StringView trigger :
+         {FigureEvent::kOnEnterRoom, FigureEvent::kOnTryEnterRoom, FigureEvent::kOnFailEnterRoom,
+          FigureEvent::kOnBeginEnterRoom, FigureEvent::kOnFinishEnterRoom, FigureEvent::kOnLeaveRoom,
+          FigureEvent::kOnTryLeaveRoom, FigureEvent::kOnForcefullyLeaveRoom, FigureEvent::kOnBeginLeaveRoom,
+          FigureEvent::kOnFinishLeaveRoom, FigureEvent::kSetInRoom, RoomEvent::kKickFigure,
+          RoomEvent::kOnBeginEnter, RoomEvent::kOnFinishEnter, RoomEvent::kOnBeginLeave,
+          RoomEvent::kOnFinishLeave})
       events.Listen(trigger);
   }
 
@@ -179,7 +182,7 @@ TEST_F(FigureRoomTest, RefusedEntriesNameTheirReason) {
     auto figure = MakePlayerFigure(1);
     if (c.intruderInside) office->addOccupant(intruder);
     EventRecorder failures;
-    failures.Listen(u"figure.onFailEnterRoom");
+    failures.Listen(FigureEvent::kOnFailEnterRoom);
     const bool entered = figure->EnterRoom(nullptr, c.room, c.force);
     EXPECT_EQ(entered, c.reason == nullptr) << c.what;
     if (c.reason) {
@@ -217,7 +220,7 @@ TEST_F(FigureRoomTest, VetoesStopEntriesAndLeavesWithoutFurtherEvents) {
   auto figure = MakePlayerFigure(1);
   {
     EventRecorder vetoes;
-    vetoes.Listen(u"figure.onFailEnterRoom").Veto(u"figure.onTryEnterRoom");
+    vetoes.Listen(FigureEvent::kOnFailEnterRoom).Veto(FigureEvent::kOnTryEnterRoom);
     EXPECT_FALSE(figure->EnterRoom(nullptr, office, false));
     EXPECT_EQ(vetoes.Triggers(), std::vector<String>{u"figure.ontryenterroom"}) << "no fail event";
     EXPECT_EQ(figure->GetInRoom(), nullptr);
@@ -226,13 +229,15 @@ TEST_F(FigureRoomTest, VetoesStopEntriesAndLeavesWithoutFurtherEvents) {
   }
   EnterNow(figure, office);
   EventRecorder vetoes;
-  vetoes.Listen(u"figure.onLeaveRoom").Veto(u"figure.onTryLeaveRoom").Listen(u"figure.onBeginLeaveRoom");
+  vetoes.Listen(FigureEvent::kOnLeaveRoom)
+      .Veto(FigureEvent::kOnTryLeaveRoom)
+      .Listen(FigureEvent::kOnBeginLeaveRoom);
   EXPECT_FALSE(figure->LeaveRoom(false));
   EXPECT_EQ(figure->KickOutOfRoom(nullptr), 1) << "kicked, but it stays";
   EXPECT_EQ(figure->GetInRoom(), office);
   EXPECT_FALSE(figure->IsLeavingRoom());
-  EXPECT_EQ(vetoes.Count(u"figure.onLeaveRoom"), 2);
-  EXPECT_EQ(vetoes.Count(u"figure.onBeginLeaveRoom"), 0);
+  EXPECT_EQ(vetoes.Count(FigureEvent::kOnLeaveRoom), 2);
+  EXPECT_EQ(vetoes.Count(FigureEvent::kOnBeginLeaveRoom), 0);
 }
 
 TEST_F(FigureRoomTest, TheOwnersForcedEntryKicksOtherPlayersButNotJanitors) {
@@ -247,7 +252,9 @@ TEST_F(FigureRoomTest, TheOwnersForcedEntryKicksOtherPlayersButNotJanitors) {
   EXPECT_EQ(intruder->GetInRoom(), office);
 
   EventRecorder kicks;
-  kicks.Listen(u"room.kickFigure").Listen(u"figure.onForcefullyLeaveRoom").Listen(u"figure.onBeginEnterRoom");
+  kicks.Listen(RoomEvent::kKickFigure)
+      .Listen(FigureEvent::kOnForcefullyLeaveRoom)
+      .Listen(FigureEvent::kOnBeginEnterRoom);
   ASSERT_TRUE(owner->EnterRoom(nullptr, office, true));
   ASSERT_EQ(kicks.Triggers(), (std::vector<String>{u"room.kickfigure", u"figure.onforcefullyleaveroom",
                                                    u"figure.onbeginenterroom"}));
@@ -272,7 +279,7 @@ TEST_F(FigureRoomTest, TheOwnersForcedEntryKicksOtherPlayersButNotJanitors) {
   auto owner2 = MakePlayerFigure(1, u"Owner2");
   kicks.Clear();
   ASSERT_TRUE(owner2->EnterRoom(nullptr, plain, false));
-  EXPECT_EQ(kicks.Count(u"room.kickFigure"), 1);
+  EXPECT_EQ(kicks.Count(RoomEvent::kKickFigure), 1);
   EXPECT_TRUE(guest->IsLeavingRoom());
 
   EXPECT_EQ(MakePlayerFigure(1)->KickOutOfRoom(owner), 0) << "outside a room";

@@ -3,7 +3,9 @@
 #include "Qelt/core/logger.h"
 #include "Qelt/core/registry.h"
 #include "buildingtest.h"
+#include "game/base/baseevents.h"
 #include "game/base/worldlinks.h"
+#include "game/building/buildingevents.h"
 #include "support/eventrecorder.h"
 #include "support/fieldcopy.h"
 
@@ -166,7 +168,9 @@ TEST_F(FigureTest, ReachingATargetIsAnnouncedWithTheTargetAsReceiver) {
   figure->velocity->SetX(40);
   figure->WaitEnterTimer = 123;
   EventRecorder events;
-  events.Listen(u"figure.onBeginReachTarget").Listen(u"figure.onReachTarget").Listen(u"figure.onEnterTarget");
+  events.Listen(FigureEvent::kOnBeginReachTarget)
+      .Listen(FigureEvent::kOnReachTarget)
+      .Listen(FigureEvent::kOnEnterTarget);
   EXPECT_EQ(figure->ReachTargetStep1(), 1);
   EXPECT_EQ(figure->velocity->GetX(), 0);
   EXPECT_EQ(figure->area->GetX(), 109.5f) << "in front of the door";
@@ -193,7 +197,7 @@ TEST_F(FigureTest, ReachingATargetIsAnnouncedWithTheTargetAsReceiver) {
   figure->ReachTargetStep2();
   ASSERT_EQ(seams.console->lines.size(), 1u);
   EXPECT_EQ(seams.console->lines[0], u"ReachingTargetStep2 - WITHOUT target. Figure=unknown");
-  ASSERT_EQ(events.Count(u"figure.onReachTarget"), 1);
+  ASSERT_EQ(events.Count(FigureEvent::kOnReachTarget), 1);
   EXPECT_TRUE(events.Last().receiver.IsNull());
   EXPECT_EQ(figure->alive, 1);
 }
@@ -296,11 +300,11 @@ TEST_F(FigureTest, MoveToCurrentTargetJumpsToACopyOfItsPosition) {
   point->SetX(80);
   EXPECT_EQ(figure->area->GetX(), 70);
   EventRecorder events;
-  events.Listen(u"figure.onChangeTarget");
+  events.Listen(FigureEvent::kOnChangeTarget);
   figure->reachedTemporaryTarget = 1;
   EXPECT_TRUE(figure->ChangeTarget(1, 2));
   EXPECT_EQ(figure->reachedTemporaryTarget, 0);
-  EXPECT_EQ(events.Count(u"figure.onChangeTarget"), 1);
+  EXPECT_EQ(events.Count(FigureEvent::kOnChangeTarget), 1);
   EXPECT_EQ(figure->GetTarget()->GetTargetObj(), point) << "the base keeps its target";
 }
 
@@ -309,20 +313,20 @@ TEST_F(FigureTest, TheMasterKeyIsAnnouncedAndLoggedOnlyWhenItChanges) {
   figure->name = u"Anna";
   TLogger::ResetForTests();
   EventRecorder events;
-  events.Listen(u"figure.onSetHasMasterkey");
+  events.Listen(FigureEvent::kOnSetHasMasterkey);
   figure->SetHasMasterKey(false);
-  EXPECT_EQ(events.Count(u"figure.onSetHasMasterkey"), 0);
+  EXPECT_EQ(events.Count(FigureEvent::kOnSetHasMasterkey), 0);
   EXPECT_EQ(TLogger::AppLog()->Strings->Count(), 0);
   figure->SetHasMasterKey(true);
   EXPECT_EQ(figure->hasMasterKey, 1);
-  EXPECT_EQ(events.Count(u"figure.onSetHasMasterkey"), 1);
+  EXPECT_EQ(events.Count(FigureEvent::kOnSetHasMasterkey), 1);
   EXPECT_EQ(events.Last().sender.Object(), figure);
   EXPECT_TRUE(Logged(u"Figure \"Anna\" received the building's master key."));
   figure->SetHasMasterKey(true);
-  EXPECT_EQ(events.Count(u"figure.onSetHasMasterkey"), 1);
+  EXPECT_EQ(events.Count(FigureEvent::kOnSetHasMasterkey), 1);
   EXPECT_EQ(TLogger::AppLog()->Strings->Count(), 1);
   figure->SetHasMasterKey(false);
-  EXPECT_EQ(events.Count(u"figure.onSetHasMasterkey"), 2);
+  EXPECT_EQ(events.Count(FigureEvent::kOnSetHasMasterkey), 2);
   EXPECT_EQ(TLogger::AppLog()->Strings->Count(), 2) << "also when the key is taken away";
 }
 
@@ -371,7 +375,7 @@ TEST_F(FigureTest, LoadingASavedGamePullsFarWaitsBackAndTakesTheSpritesAgain) {
   GetRegistry()->Set(u"gfx_figure_anna", Value(reloaded));
   for (const auto& figure : {far, near, idle}) GetFigureCollection().Add(figure);
   TLogger::ResetForTests();
-  TEventSimple::Create(u"SaveGame.OnLoad")->Trigger();
+  TEventSimple::Create(SaveGameEvent::kOnLoad)->Trigger();
   EXPECT_EQ(far->WaitEnterTimer, now + 200);
   EXPECT_EQ(far->WaitLeavingTimer, now + 200);
   EXPECT_EQ(near->WaitEnterTimer, now + 100);
@@ -379,7 +383,7 @@ TEST_F(FigureTest, LoadingASavedGamePullsFarWaitsBackAndTakesTheSpritesAgain) {
   EXPECT_EQ(far->sprite, reloaded);
   EXPECT_EQ(idle->sprite, nullptr);
   EXPECT_TRUE(Logged(u"Savegame loaded - reassigning sprites"));
-  TEventSimple::Create(u"Game.OnStart")->Trigger();
+  TEventSimple::Create(GameEvent::kOnStart)->Trigger();
   EXPECT_EQ(far->gameStarts + near->gameStarts + idle->gameStarts, 3);
 }
 

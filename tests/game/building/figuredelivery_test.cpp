@@ -7,6 +7,7 @@
 #include "game/base/gamemodifier.h"
 #include "game/base/playerbase.h"
 #include "game/base/worldtime.h"
+#include "game/building/buildingevents.h"
 #include "game/content/programmelicencecollection.h"
 #include "game/programming/playerprogrammecollection.h"
 #include "game/programming/programme.h"
@@ -297,7 +298,7 @@ TEST_F(MarshalTest, ASwappedSignLeadsTheMarshalIntoAnotherPlayersArchiveWhereHeC
   ASSERT_EQ(plan2->AddObject(planned, ZVRBroadcastMaterialType::PROGRAMME, tomorrow, 10, true), 1);
   GetRoomBoard().SwitchSigns(SignOf(archive1), SignOf(archive2), 2, false);
   EventRecorder events;
-  events.Listen(u"publicAuthorities.onConfiscateProgrammeLicence");
+  events.Listen(PublicAuthoritiesEvent::kOnConfiscateProgrammeLicence);
   auto marshal = Make<TFigureMarshal>(u"marshal");
   marshal->sprite = GetSpriteFromRegistry(u"figure_marshal");
   ASSERT_EQ(marshal->AddConfiscationJob(wanted->GetGUID(), 1), 1);

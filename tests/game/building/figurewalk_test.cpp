@@ -8,8 +8,10 @@
 #include "Qelt/platform/pixmapfile.h"
 #include "Qelt/platform/softwarerenderer.h"
 #include "elevatortest.h"
+#include "game/base/baseevents.h"
 #include "game/base/worldlinks.h"
 #include "game/base/worldtime.h"
+#include "game/building/buildingevents.h"
 #include "game/building/room.h"
 #include "support/eventrecorder.h"
 
@@ -69,7 +71,7 @@ TEST_F(FigureWalkTest, CreatePlacesTheFigureWithItsFiveAnimations) {
 TEST_F(FigureWalkTest, TheSyncTimerRaisesItsEventEvery2500Ms) {
   const auto figure = MakeWalker(u"walker", 120, 3);
   EventRecorder events;
-  events.Listen(u"figure.onSyncTimer");
+  events.Listen(FigureEvent::kOnSyncTimer);
   for (int i = 0; i < 70; ++i) Frame();
   EXPECT_TRUE(events.Events().empty());
   for (int i = 0; i < 10; ++i) Frame();
@@ -140,7 +142,7 @@ TEST_F(FigureWalkTest, TheStepThatWouldReachOrPassTheGoalArrivesExactly) {
   figure->initialdx = 240;  // 2.4 px a step
   ASSERT_TRUE(figure->ChangeTarget(100, static_cast<int32_t>(Y2(4))));
   EventRecorder events;
-  events.Listen(u"figure.onBeginReachTarget");
+  events.Listen(FigureEvent::kOnBeginReachTarget);
   figure->FigureMovement();
   EXPECT_EQ(figure->area->GetX(), 100);
   EXPECT_EQ(figure->velocity->GetX(), 0);
@@ -172,8 +174,8 @@ TEST_F(FigureWalkTest, TheDoorWalkIsOneTimeline) {
   const auto door = AddDoorAt(u"studio", 0, 300, 4);
   const auto figure = MakeWalker(u"walker", 250, 4);
   EventRecorder events;
-  for (const char16_t* trigger :
-       {u"figure.onBeginReachTarget", u"figure.onEnterTarget", u"figure.onReachTarget"})
+  for (StringView trigger :
+       {FigureEvent::kOnBeginReachTarget, FigureEvent::kOnEnterTarget, FigureEvent::kOnReachTarget})
     events.Listen(trigger);
   figure->SendToDoor(door);
   const auto count = [&](StringView trigger) {
@@ -181,15 +183,15 @@ TEST_F(FigureWalkTest, TheDoorWalkIsOneTimeline) {
     for (const String& t : events.Triggers()) n += t == ToLowerText(trigger);
     return n;
   };
-  const int walked = FramesUntil([&] { return count(u"figure.onBeginReachTarget") > 0; });
+  const int walked = FramesUntil([&] { return count(FigureEvent::kOnBeginReachTarget) > 0; });
   EXPECT_EQ(figure->area->GetX(), 309.5f) << "the door's middle";
   EXPECT_NEAR(walked, 59.0 / 3, 2) << "90 px/s, 3 px a frame";
-  const int waited = FramesUntil([&] { return count(u"figure.onEnterTarget") > 0; });
+  const int waited = FramesUntil([&] { return count(FigureEvent::kOnEnterTarget) > 0; });
   EXPECT_NEAR(waited * 33.3, 200, 40);
   EXPECT_TRUE(figure->IsEnteringRoom());
-  const int entering = FramesUntil([&] { return count(u"figure.onReachTarget") > 0; });
+  const int entering = FramesUntil([&] { return count(FigureEvent::kOnReachTarget) > 0; });
   EXPECT_NEAR(entering * 33.3, 1000, 40);
-  EXPECT_GT(count(u"figure.onEnterTarget"), 20) << "again each update while entering";
+  EXPECT_GT(count(FigureEvent::kOnEnterTarget), 20) << "again each update while entering";
   EXPECT_TRUE(figure->IsInRoom(u"studio"));
   EXPECT_EQ(figure->GetTarget(), nullptr);
 }

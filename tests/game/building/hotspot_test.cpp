@@ -3,6 +3,7 @@
 #include "Qelt/gfx/fontfixture.h"
 #include "Qelt/gfx/inputmanager.h"
 #include "buildingtest.h"
+#include "game/building/buildingevents.h"
 #include "support/eventrecorder.h"
 #include "support/fieldcopy.h"
 
@@ -14,7 +15,7 @@ class HotspotTest : public BuildingTest {
     SetImageFontLoader(LoadTestFont);
     InstanceSlot<TBitmapFontManager>::ResetForTests();
     GetBitmapFontManager()->Add(u"default", u"fake", 12, 0);
-    events.Listen(u"hotspot.onClick");
+    events.Listen(HotspotEvent::kOnClick);
   }
   ~HotspotTest() override { InstanceSlot<TBitmapFontManager>::ResetForTests(); }
 
@@ -55,7 +56,7 @@ TEST_F(HotspotTest, ClicksInsideRaiseOneEventEach) {
     Mouse(c.x, c.y, c.clicked);
     plan->Update();
     EXPECT_EQ(plan->hovered, c.hovered) << c.what;
-    ASSERT_EQ(events.Count(u"hotspot.onClick"), c.clicks) << c.what;
+    ASSERT_EQ(events.Count(HotspotEvent::kOnClick), c.clicks) << c.what;
     if (c.clicks) {
       EXPECT_EQ(events.Last().sender.As<THotspot>(), plan) << c.what;
       EXPECT_TRUE(events.Last().data->Count() == 0) << c.what;

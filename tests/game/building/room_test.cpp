@@ -4,6 +4,8 @@
 #include "Qelt/core/registry.h"
 #include "Qelt/gfx/screen.h"
 #include "buildingtest.h"
+#include "game/base/baseevents.h"
+#include "game/building/buildingevents.h"
 #include "support/eventrecorder.h"
 #include "support/fieldcopy.h"
 
@@ -171,9 +173,9 @@ TEST_F(RoomTest, DrawAndUpdateAnnounceTheScreenFirstThenTheRoom) {
   room->SetUsedAsStudio(true);
   auto plain = MakeRoom<TRoomBase>(u"adagency", 0);
   EventRecorder events;
-  for (const char16_t* trigger :
-       {u"room.onScreenDraw", u"room.onDraw", u"room.studio.onDraw", u"room.adagency.onDraw",
-        u"room.onScreenUpdate", u"room.onUpdate", u"room.onUpdateDone"})
+  for (StringView trigger : std::initializer_list<StringView>{
+           RoomEvent::kOnScreenDraw, RoomEvent::kOnDraw, u"room.studio.onDraw", u"room.adagency.onDraw",
+           RoomEvent::kOnScreenUpdate, RoomEvent::kOnUpdate, RoomEvent::kOnUpdateDone})
     events.Listen(trigger);
   room->Draw();
   room->Update();
@@ -196,19 +198,19 @@ TEST_F(RoomTest, DrawAndUpdateAnnounceTheScreenFirstThenTheRoom) {
 TEST_F(RoomTest, AChangeOfOwnerKeepsTheFirstOwnerAndAVetoChangesNothing) {
   auto room = std::make_shared<TRoomBase>();
   EventRecorder events;
-  events.Listen(u"room.onChangeOwner");
+  events.Listen(RoomEvent::kOnChangeOwner);
   EXPECT_EQ(room->ChangeOwner(2), 1);
   EXPECT_EQ(room->ChangeOwner(3), 1);
   EXPECT_EQ(room->GetOwner(), 3);
   EXPECT_EQ(room->GetOriginalOwner(), 0) << "the owner before the first change";
-  ASSERT_EQ(events.Count(u"room.onChangeOwner"), 2);
+  ASSERT_EQ(events.Count(RoomEvent::kOnChangeOwner), 2);
   EXPECT_EQ(events.Last().data->GetInt(Value(u"oldOwner")), 2);
   EXPECT_EQ(events.Last().data->GetInt(Value(u"newOwner")), 3);
   EXPECT_EQ(events.Last().sender.Object(), room);
 
   auto other = std::make_shared<TRoomBase>();
   EventRecorder veto;
-  veto.Veto(u"room.onChangeOwner");
+  veto.Veto(RoomEvent::kOnChangeOwner);
   EXPECT_EQ(other->ChangeOwner(4), 0);
   EXPECT_EQ(other->GetOwner(), 0);
   EXPECT_EQ(other->GetOriginalOwner(), TRoomBase::OWNER_UNSET);
@@ -314,7 +316,7 @@ TEST_F(RoomTest, LoadingASavedGameEmptiesEveryRoomsOccupants) {
   auto room = AddRoom(u"office", 1);
   room->addOccupant(MakeFigure(1));
   TLogger::ResetForTests();
-  TEventSimple::Create(u"SaveGame.OnBeginLoad")->Trigger();
+  TEventSimple::Create(SaveGameEvent::kOnBeginLoad)->Trigger();
   EXPECT_FALSE(room->HasOccupant());
   bool logged = false;
   for (const Value& line : *TLogger::AppLog()->Strings)
@@ -325,7 +327,7 @@ TEST_F(RoomTest, LoadingASavedGameEmptiesEveryRoomsOccupants) {
   GetRoomCollection();
   auto another = std::make_shared<TRoomBaseCollection>();
   EXPECT_EQ(EventManager().GetRegisteredListenersCount(), listeners);
-  EXPECT_EQ(TEventSimple::Create(u"SaveGame.OnLoad")->Trigger().isVeto(), 0);
+  EXPECT_EQ(TEventSimple::Create(SaveGameEvent::kOnLoad)->Trigger().isVeto(), 0);
 }
 
 TEST_F(RoomTest, RoomsAndTheCollectionCopyThroughTheirRegisteredFields) {

@@ -8,6 +8,8 @@
 #include "Qelt/gfx/fontfixture.h"
 #include "Qelt/platform/exception.h"
 #include "Qelt/platform/softwarerenderer.h"
+#include "game/base/baseevents.h"
+#include "game/building/buildingevents.h"
 #include "roomboardtest.h"
 
 namespace {
@@ -205,11 +207,11 @@ TEST_F(BoardTest, RentalsForgetTheOwnersPicturesAndALanguageChangeAll) {
   for (const auto& sign : board.List) sign->imageCache = signs[0];
   auto data = TData::Create();
   data->AddNumber(u"owner", 1);
-  TEventSimple::Create(u"room.onBeginRental", data)->Trigger();
+  TEventSimple::Create(RoomEvent::kOnBeginRental, data)->Trigger();
   EXPECT_EQ(SignOf(news)->imageCache, nullptr);
   EXPECT_EQ(SignOf(archive)->imageCache, nullptr);
   EXPECT_EQ(SignOf(office)->imageCache, signs[0]) << "another owner's sign keeps its picture";
-  TEventSimple::Create(u"Language.onSetLanguage")->Trigger();
+  TEventSimple::Create(LanguageEvent::kOnSetLanguage)->Trigger();
   EXPECT_EQ(SignOf(office)->imageCache, nullptr);
 }
 

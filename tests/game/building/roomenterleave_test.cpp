@@ -1,5 +1,6 @@
 #include "Qelt/core/logger.h"
 #include "buildingtest.h"
+#include "game/building/buildingevents.h"
 #include "game/building/room.h"
 #include "support/eventrecorder.h"
 
@@ -13,8 +14,8 @@ class RoomEnterLeaveTest : public BuildingTest {
     room->Init(u"office", {u"", u""}, 1, 1);
     GetRoomCollection().Add(room);
     mainDoor = AddDoor(1);
-    events.Listen(u"room.onBeginEnter").Listen(u"room.onFinishEnter");
-    events.Listen(u"room.onBeginLeave").Listen(u"room.onFinishLeave");
+    events.Listen(RoomEvent::kOnBeginEnter).Listen(RoomEvent::kOnFinishEnter);
+    events.Listen(RoomEvent::kOnBeginLeave).Listen(RoomEvent::kOnFinishLeave);
   }
 
   std::shared_ptr<TRoomDoor> AddDoor(int32_t slot) {
@@ -55,7 +56,7 @@ TEST_F(RoomEnterLeaveTest, EntriesFinishAfterTheirTimeAndLeavesAfterTwiceIt) {
   EXPECT_EQ(room->BeginLeave(mainDoor, figure, 500), 0);
   ASSERT_TRUE(room->HasLeavingEntity(figure));
   EXPECT_EQ(ActionOf(room->leavingStack, figure)->finishTime, 11000);
-  ASSERT_EQ(events.Count(u"room.onBeginEnter"), 2);
+  ASSERT_EQ(events.Count(RoomEvent::kOnBeginEnter), 2);
   EXPECT_EQ(events.Events()[0].sender.As<TRoom>(), room);
   EXPECT_EQ(events.Events()[0].receiver.As<TTestFigure>(), figure);
   events.Clear();
@@ -87,8 +88,8 @@ TEST_F(RoomEnterLeaveTest, AStandingClockFinishesEveryPendingMoveInTheNextUpdate
   GetRoomBaseCollection().UpdateEnteringAndLeavingStates();
   EXPECT_TRUE(room->enteringStack.empty());
   EXPECT_TRUE(room->leavingStack.empty());
-  EXPECT_EQ(events.Count(u"room.onFinishEnter"), 3);
-  EXPECT_EQ(events.Count(u"room.onFinishLeave"), 1);
+  EXPECT_EQ(events.Count(RoomEvent::kOnFinishEnter), 3);
+  EXPECT_EQ(events.Count(RoomEvent::kOnFinishLeave), 1);
   EXPECT_TRUE(room->isOccupant(a));
   EXPECT_FALSE(room->isOccupant(c));
 }

@@ -4,6 +4,7 @@
 #include "Qelt/platform/numeric.h"
 #include "buildingtest.h"
 #include "game/base/playerdifficulty.h"
+#include "game/building/buildingevents.h"
 #include "game/building/room.h"
 #include "support/eventrecorder.h"
 
@@ -51,7 +52,9 @@ TEST_F(RoomRentalTest, TheRentRisesUpToNineRentalsThenDrops) {
 TEST_F(RoomRentalTest, RentingAndCancellingChangeOwnerFlagAndTimesWithTheirEvents) {
   auto room = Room(0, 1);
   EventRecorder events;
-  events.Listen(u"room.onBeginRental").Listen(u"room.onCancelRental").Listen(u"room.onChangeOwner");
+  events.Listen(RoomEvent::kOnBeginRental)
+      .Listen(RoomEvent::kOnCancelRental)
+      .Listen(RoomEvent::kOnChangeOwner);
   EXPECT_TRUE(room->IsRentable());
   EXPECT_EQ(room->BeginRental(2, 5000), 1);
   EXPECT_TRUE(room->IsRented());
@@ -83,7 +86,7 @@ TEST_F(RoomRentalTest, RentingAndCancellingChangeOwnerFlagAndTimesWithTheirEvent
   EXPECT_EQ(room->rentalChangeTime, rentedAt + 100);
   EXPECT_EQ(room->GetRerentalTime(), rentedAt + 100 + 43200);
   EXPECT_EQ(room->GetRerentalWaitingTime(), 43200);
-  ASSERT_EQ(events.Count(u"room.onCancelRental"), 1);
+  ASSERT_EQ(events.Count(RoomEvent::kOnCancelRental), 1);
   EXPECT_EQ(events.Last().data->GetInt(Value(u"owner")), 0);
   EXPECT_EQ(events.Last().data->GetInt(Value(u"oldOwner")), 2);
   try {
@@ -95,7 +98,7 @@ TEST_F(RoomRentalTest, RentingAndCancellingChangeOwnerFlagAndTimesWithTheirEvent
 
   // A vetoed owner change does not stop the rental: the old owner rents the room.
   EventRecorder veto;
-  veto.Veto(u"room.onChangeOwner");
+  veto.Veto(RoomEvent::kOnChangeOwner);
   EXPECT_EQ(room->BeginRental(4, 100), 1);
   EXPECT_TRUE(room->IsRented());
   EXPECT_EQ(room->GetOwner(), 0);
@@ -135,9 +138,9 @@ TEST_F(RoomRentalTest, BlocksLastByKindAndOwnerWithTheDrawsOfTheSharedGenerator)
       const int32_t expected = c.low == c.high ? c.low * c.unit : RandRange(c.low, c.high) * c.unit;
       SeedRand(seed);
       EventRecorder events;
-      events.Listen(u"room.onSetBlocked");
+      events.Listen(RoomEvent::kOnSetBlocked);
       room->SetBlockedState(c.state);
-      ASSERT_EQ(events.Count(u"room.onSetBlocked"), 1);
+      ASSERT_EQ(events.Count(RoomEvent::kOnSetBlocked), 1);
       EXPECT_EQ(events.Last().data->GetInt(Value(u"blockTimeInSeconds")), expected);
       EXPECT_EQ(events.Last().data->GetString(Value(u"newBlockedState")), IntToText(c.state));
       EXPECT_EQ(room->IsBlocked(), expected > 0);
@@ -151,10 +154,10 @@ TEST_F(RoomRentalTest, EachKindOfBlockIsAnnouncedAlsoWhenItLastsNoTime) {
   vendorRoom->roomSignMovedByPlayers = 3;
   vendorRoom->roomSignLastMoveByPlayerID = 4;
   EventRecorder events;
-  events.Listen(u"room.onSetBlocked")
-      .Listen(u"room.onBombExplosion")
-      .Listen(u"room.onMarshalVisit")
-      .Listen(u"room.onRenovation");
+  events.Listen(RoomEvent::kOnSetBlocked)
+      .Listen(RoomEvent::kOnBombExplosion)
+      .Listen(RoomEvent::kOnMarshalVisit)
+      .Listen(RoomEvent::kOnRenovation);
   vendorRoom->SetBlockedState(TRoomBase::BLOCKEDSTATE_MARSHAL);
   EXPECT_EQ(events.Triggers(), (std::vector<String>{u"room.onsetblocked", u"room.onmarshalvisit"}));
   EXPECT_FALSE(vendorRoom->IsBlocked()) << "the marshal visits the vendor without closing the room";
@@ -186,13 +189,13 @@ TEST_F(RoomRentalTest, ABlockOfNoTimeLiftsTheWholeBlockAndAnyOtherKicksTheOccupa
   EXPECT_EQ(room->blockedState, TRoomBase::BLOCKEDSTATE_RENOVATION | TRoomBase::BLOCKEDSTATE_MARSHAL);
   EXPECT_EQ(room->blockedUntilShownInTooltip, 1);
   EventRecorder events;
-  events.Listen(u"room.onSetBlocked");
+  events.Listen(RoomEvent::kOnSetBlocked);
   room->addOccupant(visitor);
   room->SetBlocked(0, TRoomBase::BLOCKEDSTATE_SHOOTING);
   EXPECT_EQ(room->blockedState, 0);
   EXPECT_EQ(room->blockedUntilShownInTooltip, 0);
   EXPECT_TRUE(room->HasOccupant()) << "no block, nobody kicked";
-  EXPECT_EQ(events.Count(u"room.onSetBlocked"), 1);
+  EXPECT_EQ(events.Count(RoomEvent::kOnSetBlocked), 1);
   EXPECT_FALSE(room->IsBlocked());
 }
 
@@ -214,20 +217,20 @@ TEST_F(RoomRentalTest, ABlockEndsOnceItsTimeHasPassed) {
 TEST_F(RoomRentalTest, APlacedBombGoesOffOnceJustAfterFiveMinutes) {
   auto room = Room(2);
   EventRecorder events;
-  events.Listen(u"room.onBombExplosion");
+  events.Listen(RoomEvent::kOnBombExplosion);
   room->CheckForBomb();
-  EXPECT_EQ(events.Count(u"room.onBombExplosion"), 0) << "no bomb";
+  EXPECT_EQ(events.Count(RoomEvent::kOnBombExplosion), 0) << "no bomb";
   room->PlaceBomb();
   const double placed = clock.GetTimeGone();
   EXPECT_EQ(room->bombPlacedTime, placed);
   clock.SetTimeGone(placed + 300);
   room->CheckForBomb();
-  EXPECT_EQ(events.Count(u"room.onBombExplosion"), 0) << "exactly five minutes";
+  EXPECT_EQ(events.Count(RoomEvent::kOnBombExplosion), 0) << "exactly five minutes";
   AdvanceMs(4321);
   clock.SetTimeGone(placed + 300.01);
   room->CheckForBomb();
   room->CheckForBomb();
-  EXPECT_EQ(events.Count(u"room.onBombExplosion"), 1);
+  EXPECT_EQ(events.Count(RoomEvent::kOnBombExplosion), 1);
   EXPECT_EQ(room->bombPlacedTime, -1);
   EXPECT_EQ(room->bombExplosionTime, 4321) << "real milliseconds";
   EXPECT_TRUE(room->IsBlocked());
@@ -237,6 +240,6 @@ TEST_F(RoomRentalTest, APlacedBombGoesOffOnceJustAfterFiveMinutes) {
   room->PlaceBomb();
   clock.SetTimeGone(clock.GetTimeGone() + 301);
   room->CheckForBomb();
-  EXPECT_EQ(events.Count(u"room.onBombExplosion"), 1);
+  EXPECT_EQ(events.Count(RoomEvent::kOnBombExplosion), 1);
   EXPECT_GE(room->bombPlacedTime, 0);
 }

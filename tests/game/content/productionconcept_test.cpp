@@ -6,6 +6,7 @@
 
 #include "Qelt/core/random.h"
 #include "Qelt/gfx/helper.h"
+#include "game/content/contentevents.h"
 #include "game/content/productionconceptcollection.h"
 #include "productiontest.h"
 
@@ -60,13 +61,13 @@ TEST_F(ProductionConceptTest, APlanGoesFromUnplannedThroughGettingPlannedToProdu
 }
 
 TEST_F(ProductionConceptTest, ChangesAnnounceThemselvesInOrderWithTheirValues) {
-  RecordEvents(
-      {u"ProductionConcept.SetScript", u"ProductionConcept.SetProductionCompany",
-       u"ProductionConcept.SetCast", u"ProductionConcept.SetProductionFocus", u"ProductionFocus.SetFocus"},
-      {u"castIndex", u"focusIndex", u"value"});
+  RecordEvents({ProductionConceptEvent::kSetScript, ProductionConceptEvent::kSetProductionCompany,
+                ProductionConceptEvent::kSetCast, ProductionConceptEvent::kSetProductionFocus,
+                ProductionFocusEvent::kSetFocus},
+               {u"castIndex", u"focusIndex", u"value"});
   std::vector<String> senders;
   auto plan = std::make_shared<TProductionConcept>();
-  EventManager().registerListenerFunction(u"ProductionConcept.SetCast", [&](TEventBase& event) {
+  EventManager().registerListenerFunction(ProductionConceptEvent::kSetCast, [&](TEventBase& event) {
     senders.push_back(event.GetSender().Object() == plan ? u"concept" : u"other");
     senders.push_back(event.GetData()->Get(u"person").Object() ? u"person" : u"null");
     return 1;

@@ -4,6 +4,7 @@
 
 #include <limits>
 
+#include "game/content/contentevents.h"
 #include "game/content/productioncompany.h"
 #include "productiontest.h"
 
@@ -24,7 +25,7 @@ class ProductionFocusTest : public ProductionTest {
 
 TEST_F(ProductionFocusTest, SettingAnAspectKeepsWithinThePointsLeftAndTheAspectMaximum) {
   auto focus = std::make_shared<TProductionFocusBase>();
-  RecordEvents({u"ProductionFocus.SetFocus"}, {u"focusIndex", u"value"});
+  RecordEvents({ProductionFocusEvent::kSetFocus}, {u"focusIndex", u"value"});
   focus->SetFocusPointsMax(12);
   EXPECT_EQ(focus->SetFocus(1, 10, 1), 1);
   EXPECT_EQ(focus->SetFocus(2, 10, 1), 1);

@@ -52,8 +52,9 @@ class ProductionTest : public ScriptTest {
   }
 
   // "trigger key=value ..." of every event of the triggers, with the numbers of the given keys.
-  void RecordEvents(std::vector<String> triggers, std::vector<String> numberKeys) {
-    for (const String& trigger : triggers) {
+  void RecordEvents(std::vector<StringView> triggers, std::vector<String> numberKeys) {
+    for (const StringView name : triggers) {
+      const String trigger(name);
       EventManager().registerListenerFunction(trigger, [this, numberKeys, trigger](TEventBase& event) {
         String line = trigger;
         for (const String& key : numberKeys) {

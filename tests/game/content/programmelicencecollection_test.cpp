@@ -5,6 +5,7 @@
 #include <set>
 
 #include "Qelt/platform/sharedstate.h"
+#include "game/content/contentevents.h"
 #include "licencetest.h"
 #include "support/eventrecorder.h"
 
@@ -29,7 +30,7 @@ class LicenceCollectionTest : public LicenceTest {
 
 TEST_F(LicenceCollectionTest, AddingSortsByTypeAndRaisesOneEventPerSuccessfulAdd) {
   EventRecorder events;
-  events.Listen(u"ProgrammeLicenceCollection.onAddLicence");
+  events.Listen(ProgrammeLicenceCollectionEvent::kOnAddLicence);
   auto single = Single();
   auto series = AddedSeries({1, 2});
   auto collection = Header(LicenceType::COLLECTION, {Single()});

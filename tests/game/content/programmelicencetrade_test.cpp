@@ -5,8 +5,10 @@
 #include <cmath>
 
 #include "Qelt/gfx/functions.h"
+#include "game/base/baseevents.h"
 #include "game/base/gamerules.h"
 #include "game/base/playerdifficulty.h"
+#include "game/content/contentevents.h"
 #include "licencetest.h"
 #include "support/eventrecorder.h"
 
@@ -90,7 +92,7 @@ TEST_F(LicenceTradeTest, BuyingBooksThePriceAndGivesTheWholeTreeToThePlayer) {
   auto series = Header(LicenceType::SERIES, {Episode(0, 10000), Episode(0, 10000)});
   GiveMoney(1, 100000);
   EventRecorder events;
-  events.Listen(u"PlayerFinance.onChangeMoney");
+  events.Listen(PlayerFinanceEvent::kOnChangeMoney);
 
   EXPECT_FALSE(series->Buy(0)) << "no finance record";
   EXPECT_FALSE(series->Buy(3)) << "no money";
@@ -174,7 +176,7 @@ TEST_F(LicenceTradeTest, TheReturnRefillsTopicalityAndRaisesOneEventPerLicenceOf
   series->data->topicality = 0.1f;
   series->subLicences[0]->data->topicality = 0.1f;
   EventRecorder events;
-  events.Listen(u"ProgrammeLicence.onGiveBackToLicencePool");
+  events.Listen(ProgrammeLicenceEvent::kOnGiveBackToLicencePool);
 
   series->GiveBackToLicencePool();
 

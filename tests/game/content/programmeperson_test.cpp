@@ -4,6 +4,7 @@
 
 #include "Qelt/gfx/functions.h"
 #include "Qelt/platform/sysrandom.h"
+#include "game/content/contentevents.h"
 #include "game/content/personpopularity.h"
 #include "programmetest.h"
 #include "support/eventrecorder.h"
@@ -236,7 +237,7 @@ TEST_F(ProgrammePersonTest, ProducedProgrammesCountASeriesOnceAndGiveTheTopGenre
 }
 
 TEST_F(ProgrammePersonTest, AFictionalPersonBecomesACelebrityAtItsThirdProduction) {
-  events.Listen(u"programmeperson.newCelebrity");
+  events.Listen(ProgrammePersonEvent::kNewCelebrity);
   auto eve = Person(u"Eve", u"Adams");
   eve->SetNickName(u"Evie");
   eve->countryCode = u"uk";

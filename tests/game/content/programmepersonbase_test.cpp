@@ -4,6 +4,7 @@
 
 #include "Qelt/core/eventmanager.h"
 #include "contenttest.h"
+#include "game/content/contentevents.h"
 #include "support/fieldcopy.h"
 
 namespace {
@@ -28,8 +29,8 @@ class ProgrammePersonBaseTest : public GameContentTest {
  protected:
   // "trigger|programmeDataGUID|sender is the person" for every production event.
   void RecordProductionEvents(const ProgrammePersonPtr& person) {
-    for (const char16_t* trigger :
-         {u"programmepersonbase.onStartProduction", u"programmepersonbase.onFinishProduction"}) {
+    for (StringView trigger :
+         {ProgrammePersonBaseEvent::kOnStartProduction, ProgrammePersonBaseEvent::kOnFinishProduction}) {
       EventManager().registerListenerFunction(trigger, [this, person](TEventBase& event) {
         events.push_back(event.getTrigger() + u"|" + event.GetData()->GetString(u"programmeDataGUID") + u"|" +
                          (event.GetSender().Object() == person ? u"person" : u"other"));

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "Qelt/platform/sharedstate.h"
+#include "game/content/contentevents.h"
 #include "scripttest.h"
 #include "support/eventrecorder.h"
 #include "support/fieldcopy.h"
@@ -368,7 +369,7 @@ TEST_F(ScriptTest, GivingASeriesBackFreesEveryEpisodeFirstAndMayEndItsTradeabili
   auto second = std::dynamic_pointer_cast<TScript>(series->subScripts[1]);
   first->FinishProduction(u"licence-1");
   EventRecorder events;
-  events.Listen(u"Script.onGiveBackToScriptPool");
+  events.Listen(ScriptEvent::kOnGiveBackToScriptPool);
 
   EXPECT_TRUE(series->GiveBackToScriptPool());
   ASSERT_EQ(events.Events().size(), 3u);

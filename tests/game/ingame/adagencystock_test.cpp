@@ -10,6 +10,7 @@
 #include "Qelt/core/random.h"
 #include "adagencytest.h"
 #include "game/base/gamebasetest.h"
+#include "game/ingame/ingameevents.h"
 #include "support/eventrecorder.h"
 
 namespace {
@@ -20,7 +21,7 @@ class AdAgencyStockTest : public GameBaseTest, public AdAgencyWorld {
  protected:
   AdAgencyStockTest() {
     Stock().Initialize();
-    events.Listen(u"adagency.addAdContract").Listen(u"adagency.removeAdContract");
+    events.Listen(AdAgencyEvent::kAddAdContract).Listen(AdAgencyEvent::kRemoveAdContract);
   }
 
   // The contracts the recorded events carried, as "add:<id>" / "remove:<id>".
@@ -520,14 +521,16 @@ TEST_F(AdAgencyStockTest, ARefillAskedForByAListenerRunsAfterTheRunningOneInBoth
     // Refills once, with replacing, from inside the first announcement.
     int asked = 0;
     std::vector<int32_t> stockSeenByTheListener;
-    const auto link = EventManager().registerListenerFunction(u"adagency.addAdContract", [&](TEventBase&) {
-      if (asked++ > 0) return 1;
-      const auto before = IdsOf(Stock().GetContractsInStock());
-      Stock().ReFillBlocks(true, 1.0f);
-      stockSeenByTheListener = IdsOf(Stock().GetContractsInStock());
-      EXPECT_EQ(stockSeenByTheListener, before) << "the refill waits: nothing changed inside the listener";
-      return 1;
-    });
+    const auto link =
+        EventManager().registerListenerFunction(AdAgencyEvent::kAddAdContract, [&](TEventBase&) {
+          if (asked++ > 0) return 1;
+          const auto before = IdsOf(Stock().GetContractsInStock());
+          Stock().ReFillBlocks(true, 1.0f);
+          stockSeenByTheListener = IdsOf(Stock().GetContractsInStock());
+          EXPECT_EQ(stockSeenByTheListener, before)
+              << "the refill waits: nothing changed inside the listener";
+          return 1;
+        });
     Stock().ReFillBlocks(false, 1.0f);
     EventManager().unregisterListenerByLink(link);
 
@@ -565,7 +568,7 @@ TEST_F(AdAgencyStockTest, AListenerMayTakeAwayTheOfferJustAddedInBothModes) {
     int added = 0;
     std::vector<AdContractPtr> taken;
     const auto link =
-        EventManager().registerListenerFunction(u"adagency.addAdContract", [&](TEventBase& event) {
+        EventManager().registerListenerFunction(AdAgencyEvent::kAddAdContract, [&](TEventBase& event) {
           if (added++ % 3 != 0) return 1;
           const auto offer = event.GetData()->Get(u"adcontract").As<TAdContract>();
           taken.push_back(offer);
@@ -593,7 +596,7 @@ TEST_F(AdAgencyStockTest, AListenerMayTakeAwayTheOfferJustAddedInBothModes) {
     events.Clear();
     Stock().ReFillBlocks(false, 1.0f);
     EXPECT_EQ(Stock().GetContractsInStockCount(), 16);
-    EXPECT_EQ(events.Count(u"adagency.addAdContract"), 6);
+    EXPECT_EQ(events.Count(AdAgencyEvent::kAddAdContract), 6);
   });
 }
 
@@ -605,7 +608,7 @@ TEST_F(AdAgencyStockTest, ARefillAskedForDuringAReorderWaitsUntilEveryOfferIsBac
   const AdContractPtr left = offers[5];
   Stock().RemoveContract(left);  // one empty slot for the refill
   int asked = 0;
-  const auto link = EventManager().registerListenerFunction(u"adagency.addAdContract", [&](TEventBase&) {
+  const auto link = EventManager().registerListenerFunction(AdAgencyEvent::kAddAdContract, [&](TEventBase&) {
     if (asked++ == 0) Stock().ReFillBlocks(false, 1.0f);
     return 1;
   });

@@ -7,6 +7,7 @@
 #include "Qelt/core/registryloader.h"
 #include "Qelt/core/soundmanager.h"
 #include "game/base/gameconfig.h"
+#include "game/building/buildingevents.h"
 #include "game/ingame/ingamescreenchangeeffect.h"
 #include "roomfigure.h"
 #include "support/logcomplaints.h"
@@ -215,9 +216,9 @@ TEST_F(GameScreenTest, TheScreenBackgroundIsDrawnOnlyUnderARoomWithoutOne) {
   AddPlayer(1, u"Ann", u"Ann TV", MakeRoomFigure(1, room));
   int draws = 0, updates = 0;
   auto drawLink =
-      EventManager().registerListenerFunction(u"room.onDraw", [&](TEventBase&) { return ++draws, 0; });
-  auto updateLink =
-      EventManager().registerListenerFunction(u"room.onUpdate", [&](TEventBase&) { return ++updates, 0; });
+      EventManager().registerListenerFunction(RoomEvent::kOnDraw, [&](TEventBase&) { return ++draws, 0; });
+  auto updateLink = EventManager().registerListenerFunction(RoomEvent::kOnUpdate,
+                                                            [&](TEventBase&) { return ++updates, 0; });
   auto drawsOf = [&](const SpritePtr& sprite) {
     int count = 0;
     for (const DrawCall& call : CallsNamed(*recorder, u"DrawSubImageRect"))
@@ -254,7 +255,7 @@ TEST_F(GameScreenTest, ThePlayersFigureEnteringARoomSwitchesToItsScreen) {
   const auto player = MakeRoomFigure(1);
   AddPlayer(1, u"Ann", u"Ann TV", player);
 
-  Raise(u"room.onBeginEnter", nullptr, Value(agency), Value(MakeRoomFigure(2)));
+  Raise(RoomEvent::kOnBeginEnter, nullptr, Value(agency), Value(MakeRoomFigure(2)));
   EXPECT_EQ(ScreenCollection().GetCurrentScreen(), office);
   EXPECT_EQ(TInGameScreen_Room::OnRoomBeginEnter(Raise(u"x", nullptr, Value(agency), Value(player))), 1);
   EXPECT_EQ(ScreenCollection().GetCurrentScreen(), agencyScreen);  // room to room: at once
@@ -264,7 +265,8 @@ TEST_F(GameScreenTest, ThePlayersFigureEnteringARoomSwitchesToItsScreen) {
   const auto observed = MakeRoomFigure(0);
   GameConfig().observerMode = 1;
   GameConfig().SetObservedObject(observed);
-  Raise(u"room.onBeginEnter", nullptr, Value(MakeRoom(u"office", 1, 8, u"screen_office")), Value(observed));
+  Raise(RoomEvent::kOnBeginEnter, nullptr, Value(MakeRoom(u"office", 1, 8, u"screen_office")),
+        Value(observed));
   EXPECT_EQ(ScreenCollection().GetCurrentScreen(), office);
 }
 
@@ -274,7 +276,7 @@ TEST_F(GameScreenTest, ARoomWithoutAScreenIsLoggedAndTheScreenStays) {
   const auto player = MakeRoomFigure(1);
   AddPlayer(1, u"Ann", u"Ann TV", player);
   const auto lost = MakeRoom(u"archive", 1, 9, u"screen_nowhere");
-  EXPECT_NO_THROW(Raise(u"room.onBeginEnter", nullptr, Value(lost), Value(player)));
+  EXPECT_NO_THROW(Raise(RoomEvent::kOnBeginEnter, nullptr, Value(lost), Value(player)));
   EXPECT_EQ(ScreenCollection().GetCurrentScreen(), office);
   EXPECT_TRUE(Logged(u"TScreen: screen_nowhere not found."));
 }
@@ -288,7 +290,7 @@ TEST_F(GameScreenTest, EveryRoomScreenSharesOneRegistrationOfTheRoomEvents) {
   int changes = 0;
   auto link = EventManager().registerListenerFunction(u"screen.onBeginEnter",
                                                       [&](TEventBase&) { return ++changes, 0; });
-  Raise(u"room.onBeginEnter", nullptr, Value(MakeRoom(u"c", 1, 3, u"screen_c")), Value(player));
+  Raise(RoomEvent::kOnBeginEnter, nullptr, Value(MakeRoom(u"c", 1, 3, u"screen_c")), Value(player));
   EXPECT_EQ(changes, 1);
   EXPECT_EQ(ScreenCollection().GetCurrentScreen(), target);
 }
@@ -299,9 +301,9 @@ TEST_F(GameScreenTest, EnteringARoomAsksForThePlaylistOfItsName) {
   const auto player = MakeRoomFigure(1);
   AddPlayer(1, u"Ann", u"Ann TV", player);
   const auto room = MakeRoom(u"adagency", 0, 7, u"screen_adagency");
-  Raise(u"room.onEnter", nullptr, Value(room), Value(MakeRoomFigure(2)));
+  Raise(RoomEvent::kOnEnter, nullptr, Value(room), Value(MakeRoomFigure(2)));
   EXPECT_FALSE(Logged(u"Playlist \"adagency\""));
-  Raise(u"room.onEnter", nullptr, Value(room), Value(player));
+  Raise(RoomEvent::kOnEnter, nullptr, Value(room), Value(player));
   EXPECT_TRUE(Logged(u"GetQeltAudioStream from Playlist \"adagency\" not possible. No Playlist."));
 }
 

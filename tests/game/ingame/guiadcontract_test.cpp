@@ -16,6 +16,7 @@
 #include "game/base/gameconstants.h"
 #include "game/base/player.h"
 #include "game/base/playerbase.h"
+#include "game/building/buildingevents.h"
 #include "game/ingame/datasheetskin.h"
 #include "game/ingame/roomhandler_adagency.h"
 #include "roomfigure.h"
@@ -109,7 +110,7 @@ class AdAgencyScreenTest : public GUITest, public AdAgencyWorld {
   }
 
   PlayerProgrammeCollectionPtr collection;
-  std::shared_ptr<TEventSimple> roomEvent = TEventSimple::Create(u"room.onUpdate");
+  std::shared_ptr<TEventSimple> roomEvent = TEventSimple::Create(RoomEvent::kOnUpdate);
 };
 
 }  // namespace
@@ -297,7 +298,7 @@ TEST_F(AdAgencyScreenTest, ThePlayerCannotLeaveWhileDraggingAndEnteringRefillsTh
   Templates(30);
   const auto figure = GetPlayerBase(1)->GetFigure();
   const auto room = std::dynamic_pointer_cast<TFigureBase>(figure)->GetInRoom();
-  auto enter = TEventSimple::Create(u"room.onBeginEnter", nullptr, Value(room), Value(figure));
+  auto enter = TEventSimple::Create(RoomEvent::kOnBeginEnter, nullptr, Value(room), Value(figure));
   EXPECT_EQ(Agency().onEnterRoom(*enter), 1);
   EXPECT_EQ(Stock().GetContractsInStockCount(), 16);
   EXPECT_TRUE(RoomHandler_AdAgency::HaveToRefreshGuiElements());
@@ -307,13 +308,13 @@ TEST_F(AdAgencyScreenTest, ThePlayerCannotLeaveWhileDraggingAndEnteringRefillsTh
   ASSERT_TRUE(card);
   ClickCenter(*card);
   ASSERT_TRUE(card->isDragged());
-  auto tryLeave = TEventSimple::Create(u"figure.onTryLeaveRoom", nullptr, Value(figure), Value(room));
+  auto tryLeave = TEventSimple::Create(FigureEvent::kOnTryLeaveRoom, nullptr, Value(figure), Value(room));
   EXPECT_EQ(Agency().onTryLeaveRoom(*tryLeave), 0);
   EXPECT_TRUE(tryLeave->isVeto());
   // Esc in the room aborts the drag: the card is back and leaving is allowed again.
   EXPECT_TRUE(Agency().AbortScreenActions());
   EXPECT_FALSE(card->isDragged());
-  auto again = TEventSimple::Create(u"figure.onTryLeaveRoom", nullptr, Value(figure), Value(room));
+  auto again = TEventSimple::Create(FigureEvent::kOnTryLeaveRoom, nullptr, Value(figure), Value(room));
   EXPECT_EQ(Agency().onTryLeaveRoom(*again), 1);
   EXPECT_FALSE(again->isVeto());
 }

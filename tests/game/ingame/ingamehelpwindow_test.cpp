@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "game/ingame/ingameevents.h"
 #include "interfacetest.h"
 #include "support/fieldcopy.h"
 
@@ -10,8 +11,8 @@ namespace {
 class IngameHelpWindowTest : public InterfaceTest {
  protected:
   IngameHelpWindowTest() {
-    for (const char16_t* trigger :
-         {u"InGameHelp.ShowHelpWindow", u"InGameHelp.CloseHelpWindow", u"InGameHelp.ClosedHelpWindow"}) {
+    for (StringView trigger : {InGameHelpEvent::kShowHelpWindow, InGameHelpEvent::kCloseHelpWindow,
+                               InGameHelpEvent::kClosedHelpWindow}) {
       EventManager().registerListenerFunction(trigger, [this](TEventBase& event) {
         const auto window = event.GetData()->Get(u"window").As<TIngameHelpWindow>();
         const bool fromCollection = event.GetSender().As<TIngameHelpWindowCollection>() == collection;

@@ -4,7 +4,9 @@
 
 #include "Qelt/core/soundmanager.h"
 #include "Qelt/core/time.h"
+#include "game/base/baseevents.h"
 #include "game/building/building.h"
+#include "game/building/buildingevents.h"
 #include "paneltest.h"
 #include "roomfigure.h"
 
@@ -168,13 +170,13 @@ TEST_F(InGameScreenTest, AClickInTheWorldWalksThePlayersFigureToTheInteriorPosit
 TEST_F(InGameScreenTest, LeavingARoomReturnsToTheWorldScreenWithoutWaitingForTheEffect) {
   ScreenCollection()._SetCurrentScreen(room);
   const auto other = MakeRoomFigure(2);
-  TEventSimple::Create(u"figure.onBeginLeaveRoom", nullptr, Value(other))->Trigger();
+  TEventSimple::Create(FigureEvent::kOnBeginLeaveRoom, nullptr, Value(other))->Trigger();
   EXPECT_FALSE(ScreenCollection().targetScreen);
-  TEventSimple::Create(u"figure.onBeginLeaveRoom", nullptr, Value(figure))->Trigger();
+  TEventSimple::Create(FigureEvent::kOnBeginLeaveRoom, nullptr, Value(figure))->Trigger();
   EXPECT_EQ(ScreenCollection().targetScreen, world);
   EXPECT_EQ(GetSoundManager()->GetCurrentPlaylist(), u"default");
   EXPECT_EQ(ScreenCollection().GetCurrentScreen(), room);
-  TEventSimple::Create(u"figure.onFinishLeaveRoom", nullptr, Value(figure))->Trigger();
+  TEventSimple::Create(FigureEvent::kOnFinishLeaveRoom, nullptr, Value(figure))->Trigger();
   EXPECT_EQ(ScreenCollection().GetCurrentScreen(), world);
   EXPECT_FALSE(ScreenCollection().targetScreen);
 }
@@ -188,7 +190,7 @@ TEST_F(InGameScreenTest, EachWorldScreenReplacesTheLeaveListenersOfTheOneBefore)
   EXPECT_EQ(TInGameScreen_World::GetWorldScreen(), second);
   EXPECT_EQ(second->ToString(), u"TInGameScreen_World: group=InGame name=screen_building2");
   ScreenCollection()._SetCurrentScreen(room);
-  TEventSimple::Create(u"figure.onFinishLeaveRoom", nullptr, Value(figure))->Trigger();
+  TEventSimple::Create(FigureEvent::kOnFinishLeaveRoom, nullptr, Value(figure))->Trigger();
   EXPECT_EQ(ScreenCollection().GetCurrentScreen(), second);
 }
 

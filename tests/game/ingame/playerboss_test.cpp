@@ -9,10 +9,14 @@
 #include "Qelt/gfx/widgettesting.h"
 #include "bosstest.h"
 #include "game/base/award.h"
+#include "game/base/baseevents.h"
 #include "game/base/worldlinks.h"
 #include "game/broadcast/adcontract.h"
 #include "game/broadcast/advertisement.h"
+#include "game/broadcast/broadcastevents.h"
+#include "game/ingame/ingameevents.h"
 #include "game/programming/programmeplan.h"
+#include "game/programming/programmingevents.h"
 #include "roomfigure.h"
 #include "support/fieldcopy.h"
 
@@ -118,7 +122,7 @@ TEST_F(PlayerBossTest, TheFirstOutageOfADayCostsMostAndTheCountersStartAgainAtTh
 }
 
 TEST_F(PlayerBossTest, AfterOutagesTheBossCallsAtFourAndForcesTheCallTwoHoursLater) {
-  events.Listen(u"playerboss.onCallPlayer").Listen(u"playerboss.onCallPlayerForced");
+  events.Listen(PlayerBossEvent::kOnCallPlayer).Listen(PlayerBossEvent::kOnCallPlayerForced);
   boss->onFinishBroadcasting(nullptr, Type::PROGRAMME);
   SetTime(1, 15, 59);
   boss->onGameMinute(Now());
@@ -138,13 +142,13 @@ TEST_F(PlayerBossTest, AfterOutagesTheBossCallsAtFourAndForcesTheCallTwoHoursLat
   EXPECT_EQ(events.Events().size(), 1u) << "at the deadline itself not yet";
   SetTime(1, 18, 1);
   boss->onGameMinute(Now());
-  ASSERT_EQ(events.Count(u"playerboss.onCallPlayerForced"), 1);
+  ASSERT_EQ(events.Count(PlayerBossEvent::kOnCallPlayerForced), 1);
   EXPECT_EQ(events.Last().data->GetInt(Value(u"latestTime")), -1);
   EXPECT_EQ(boss->awaitingPlayerAccepted, 1);
 }
 
 TEST_F(PlayerBossTest, NoCallWithoutOutagesDailyVisitsOrWhileThePlayerIsThereAndNoForceOnceAccepted) {
-  events.Listen(u"playerboss.onCallPlayer").Listen(u"playerboss.onCallPlayerForced");
+  events.Listen(PlayerBossEvent::kOnCallPlayer).Listen(PlayerBossEvent::kOnCallPlayerForced);
   SetTime(1, 16, 0);
   boss->onGameMinute(Now());
   boss->onFinishBroadcasting(nullptr, Type::NEWSSHOW);
@@ -166,7 +170,7 @@ TEST_F(PlayerBossTest, NoCallWithoutOutagesDailyVisitsOrWhileThePlayerIsThereAnd
 }
 
 TEST_F(PlayerBossTest, CreditIsTakenWithinTheLimitAndRepaidWithinTheMoney) {
-  events.Listen(u"playerboss.onPlayerTakesCredit").Listen(u"playerboss.onPlayerRepaysCredit");
+  events.Listen(PlayerBossEvent::kOnPlayerTakesCredit).Listen(PlayerBossEvent::kOnPlayerRepaysCredit);
   EXPECT_EQ(GetPlayer(1)->GetCreditAvailable(), 600000);
   EXPECT_TRUE(boss->PlayerTakesCredit(400000));
   EXPECT_EQ(CreditOf(1), 400000);
@@ -190,7 +194,7 @@ TEST_F(PlayerBossTest, CreditIsTakenWithinTheLimitAndRepaidWithinTheMoney) {
 }
 
 TEST_F(PlayerBossTest, WithoutAFinanceTakingCreditIsLoggedAndChangesNothing) {
-  events.Listen(u"playerboss.onPlayerTakesCredit");
+  events.Listen(PlayerBossEvent::kOnPlayerTakesCredit);
   auto stray = std::make_shared<TPlayerBoss>();
   EXPECT_FALSE(stray->PlayerTakesCredit(1000));
   EXPECT_EQ(
@@ -302,65 +306,66 @@ TEST_F(PlayerBossTest, AnotherPlayerIsSentAwayAndTheBalloonFollowsTheTextsLength
 TEST_F(PlayerBossTest, TheCollectionsListenersReachTheRightBoss) {
   GetPlayerBossCollection().Initialize();
   GetPlayerBossCollection().Initialize();  // the earlier listeners go
-  events.Listen(u"playerboss.onPlayerEnterBossRoom");
+  events.Listen(PlayerBossEvent::kOnPlayerEnterBossRoom);
   const auto boss2 = GetPlayerBoss(2);
 
   auto contract = std::make_shared<TAdContract>();
   contract->owner = 2;
-  TEventSimple::Create(u"AdContract.onFinish", nullptr, Value(contract))->Trigger();
+  TEventSimple::Create(AdContractEvent::kOnFinish, nullptr, Value(contract))->Trigger();
   EXPECT_FLOAT_EQ(boss2->mood, 50.05f);
-  TEventSimple::Create(u"AdContract.onFail", nullptr, Value(contract))->Trigger();
+  TEventSimple::Create(AdContractEvent::kOnFail, nullptr, Value(contract))->Trigger();
   EXPECT_FLOAT_EQ(boss2->mood, 49.95f);
   contract->owner = -1;
-  TEventSimple::Create(u"AdContract.onFail", nullptr, Value(contract))->Trigger();
+  TEventSimple::Create(AdContractEvent::kOnFail, nullptr, Value(contract))->Trigger();
   EXPECT_FLOAT_EQ(boss->mood, 50);
 
   auto award = std::make_shared<TAward>();
   award->winningPlayerID = 1;
-  TEventSimple::Create(u"Award.OnFinish", nullptr, Value(award))->Trigger();
+  TEventSimple::Create(AwardEvent::kOnFinish, nullptr, Value(award))->Trigger();
   EXPECT_FLOAT_EQ(boss->mood, 52.5f);
 
   auto plan = std::make_shared<TPlayerProgrammePlan>()->Create(2);
   auto data = TData::Create();
   data->AddNumber(Value(u"broadcastedAsType"), Type::PROGRAMME);
-  TEventSimple::Create(u"broadcast.common.FinishBroadcasting", data, Value(plan))->Trigger();
+  TEventSimple::Create(BroadcastEvent::kCommonFinishBroadcasting, data, Value(plan))->Trigger();
   EXPECT_EQ(boss2->registeredProgrammeMalfunctions, 1);
 
   const auto bossRoom = MakeRoom(u"boss", 1, 7);
-  TEventSimple::Create(u"player.onBeginEnterRoom", nullptr, Value(GetPlayerBase(2)), Value(bossRoom))
+  TEventSimple::Create(PlayerEvent::kOnBeginEnterRoom, nullptr, Value(GetPlayerBase(2)), Value(bossRoom))
       ->Trigger();
   EXPECT_EQ(boss->playerVisitsMe, 0) << "another player's visit is not this boss's";
   boss->awaitingPlayerVisit = 1;
-  TEventSimple::Create(u"player.onBeginEnterRoom", nullptr, Value(GetPlayerBase(1)), Value(bossRoom))
+  TEventSimple::Create(PlayerEvent::kOnBeginEnterRoom, nullptr, Value(GetPlayerBase(1)), Value(bossRoom))
       ->Trigger();
   EXPECT_EQ(boss->playerVisitsMe, 1);
   EXPECT_EQ(boss->awaitingPlayerVisit, 0);
   EXPECT_NE(boss->GetDialogue(1), nullptr);
-  ASSERT_EQ(events.Count(u"playerboss.onPlayerEnterBossRoom"), 1);
+  ASSERT_EQ(events.Count(PlayerBossEvent::kOnPlayerEnterBossRoom), 1);
   EXPECT_EQ(events.Last().receiver.As<TPlayerBase>(), GetPlayerBase(1));
 
-  TEventSimple::Create(u"dialogue.onTakeBossCredit", ValueOf(100000))->Trigger();
+  TEventSimple::Create(DialogueEvent::kOnTakeBossCredit, ValueOf(100000))->Trigger();
   EXPECT_EQ(CreditOf(1), 100000);
-  TEventSimple::Create(u"dialogue.onRepayBossCredit", ValueOf(30000))->Trigger();
+  TEventSimple::Create(DialogueEvent::kOnRepayBossCredit, ValueOf(30000))->Trigger();
   EXPECT_EQ(CreditOf(1), 70000);
-  TEventSimple::Create(u"dialogue.onRepayBossCredit")->Trigger();
+  TEventSimple::Create(DialogueEvent::kOnRepayBossCredit)->Trigger();
   EXPECT_EQ(CreditOf(1), 70000) << "no value: 0";
 
   boss->awaitingPlayerCalled = 1;
-  TEventSimple::Create(u"player.onLeaveRoom", nullptr, Value(GetPlayerBase(1)), Value(bossRoom))->Trigger();
+  TEventSimple::Create(PlayerEvent::kOnLeaveRoom, nullptr, Value(GetPlayerBase(1)), Value(bossRoom))
+      ->Trigger();
   EXPECT_EQ(boss->playerVisitsMe, 0);
   EXPECT_EQ(boss->awaitingPlayerCalled, 0);
 
   boss->registeredNewsMalfunctions = 1;
   auto minute = TData::Create();
   minute->AddNumber(Value(u"time"), GetWorldTime().MakeTime(0, GetWorldTime().GetStartDay() + 3, 3, 0, 0));
-  TEventSimple::Create(u"Game.OnMinute", minute)->Trigger();
+  TEventSimple::Create(GameEvent::kOnMinute, minute)->Trigger();
   EXPECT_EQ(boss->registeredNewsMalfunctions, 0) << "3:00 of the event's time";
-  TEventSimple::Create(u"Game.OnMinute")->Trigger();  // no time: now
-  TEventSimple::Create(u"broadcast.common.FinishBroadcasting", nullptr, Value(plan))->Trigger();
-  TEventSimple::Create(u"player.onBeginEnterRoom")->Trigger();
-  TEventSimple::Create(u"Award.OnFinish")->Trigger();
-  TEventSimple::Create(u"AdContract.onFinish")->Trigger();
+  TEventSimple::Create(GameEvent::kOnMinute)->Trigger();  // no time: now
+  TEventSimple::Create(BroadcastEvent::kCommonFinishBroadcasting, nullptr, Value(plan))->Trigger();
+  TEventSimple::Create(PlayerEvent::kOnBeginEnterRoom)->Trigger();
+  TEventSimple::Create(AwardEvent::kOnFinish)->Trigger();
+  TEventSimple::Create(AdContractEvent::kOnFinish)->Trigger();
   EXPECT_FLOAT_EQ(boss->mood, 52.5f) << "events without their data change nothing";
   EXPECT_FLOAT_EQ(boss2->mood, 47.95f);
   EXPECT_EQ(boss2->registeredProgrammeMalfunctions, 0);

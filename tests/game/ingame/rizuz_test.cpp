@@ -9,6 +9,7 @@
 #include "bosstest.h"
 #include "game/base/gamebasetest.h"
 #include "game/base/playerid.h"
+#include "game/broadcast/broadcastevents.h"
 #include "game/broadcast/broadcastmaterialdefaultimpl.h"
 #include "game/broadcast/publicimage.h"
 #include "game/content/newsevent.h"
@@ -237,18 +238,20 @@ TEST_F(RizuzTest, TheBroadcastEventsMoveEachOwnersLoveWithoutTouchingTheOthers) 
   const auto culture =
       Material(ZVRBroadcastMaterialType::PROGRAMME, ZVRProgrammeDataFlag::CULTURE, 0.5f, 2, 1);
   const auto trash = Material(ZVRBroadcastMaterialType::PROGRAMME, ZVRProgrammeDataFlag::TRASH, 0.5f, 1, 3);
-  TEventSimple::Create(u"broadcasting.BeforeFinishAllProgrammeBlockBroadcasts", Broadcasts({culture, trash}))
+  TEventSimple::Create(BroadcastingEvent::kBeforeFinishAllProgrammeBlockBroadcasts,
+                       Broadcasts({culture, trash}))
       ->Trigger();
   EXPECT_EQ(GetRizuz().inLove, (std::vector<int32_t>{25, 0, 97, 100}));
 
   const auto show = TNewsShow::Create(u"show", 4, News(ZVRNewsGenre::CULTURE, 0.5f, 0.5f), nullptr, nullptr);
-  TEventSimple::Create(u"broadcasting.BeforeFinishAllNewsShowBroadcasts", Broadcasts({show}))->Trigger();
+  TEventSimple::Create(BroadcastingEvent::kBeforeFinishAllNewsShowBroadcasts, Broadcasts({show}))->Trigger();
   EXPECT_EQ(GetRizuz().GetInLove(4), 100 + TRizuz::CalculateNewsShowScore(show));
   EXPECT_EQ(GetRizuz().GetInLove(1), 25);
 
   // Events without their data, or with other objects, change nothing.
-  TEventSimple::Create(u"broadcasting.BeforeFinishAllNewsShowBroadcasts")->Trigger();
-  TEventSimple::Create(u"broadcasting.BeforeFinishAllProgrammeBlockBroadcasts", Broadcasts({show, nullptr}))
+  TEventSimple::Create(BroadcastingEvent::kBeforeFinishAllNewsShowBroadcasts)->Trigger();
+  TEventSimple::Create(BroadcastingEvent::kBeforeFinishAllProgrammeBlockBroadcasts,
+                       Broadcasts({show, nullptr}))
       ->Trigger();
   EXPECT_EQ(GetRizuz().GetInLove(1), 25);
 }

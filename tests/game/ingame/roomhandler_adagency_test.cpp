@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "adagencytest.h"
+#include "game/building/buildingevents.h"
+#include "game/ingame/ingameevents.h"
 #include "ingametest.h"
 #include "roomfigure.h"
 #include "support/eventrecorder.h"
@@ -18,7 +20,7 @@ class AdAgencyTest : public InGameTest, public AdAgencyWorld {
   AdAgencyTest() {
     InitModuleRoomHandlerAdAgency();
     Agency().Initialize();
-    events.Listen(u"adagency.addAdContract");
+    events.Listen(AdAgencyEvent::kAddAdContract);
   }
 
   EventRecorder events;
@@ -38,7 +40,7 @@ TEST_F(AdAgencyTest, InitializeMakesTheSlotsAndStoresTheHandlerUnderItsRoom) {
 
   // The handler sends the stock's events.
   Stock().AddContract(Offer());
-  ASSERT_EQ(events.Count(u"adagency.addAdContract"), 1);
+  ASSERT_EQ(events.Count(AdAgencyEvent::kAddAdContract), 1);
   EXPECT_EQ(events.Last().sender.As<RoomHandler_AdAgency>(), RoomHandler_AdAgency::GetInstance());
 }
 
@@ -69,7 +71,7 @@ TEST_F(AdAgencyTest, LeavingSignsTheSuitcaseAndBeingForcedOutDropsIt) {
   const std::vector<AdContractPtr> taken{Stock().GetContractByPosition(0), Stock().GetContractByPosition(1)};
   for (const auto& offer : taken) ASSERT_EQ(Stock().GiveContractToPlayer(offer, 1, false), 1);
 
-  auto leave = TEventSimple::Create(u"room.onFinishLeave", nullptr, Value(room), Value(figure));
+  auto leave = TEventSimple::Create(RoomEvent::kOnFinishLeave, nullptr, Value(room), Value(figure));
   EXPECT_EQ(Agency().onLeaveRoom(*leave), 1);
   EXPECT_EQ(collection->adContracts, taken);
   EXPECT_TRUE(collection->suitcaseAdContracts.empty());
@@ -78,7 +80,8 @@ TEST_F(AdAgencyTest, LeavingSignsTheSuitcaseAndBeingForcedOutDropsIt) {
   const std::vector<AdContractPtr> carried{Stock().GetContractByPosition(0),
                                            Stock().GetContractByPosition(1)};
   for (const auto& offer : carried) ASSERT_EQ(Stock().GiveContractToPlayer(offer, 1, false), 1);
-  auto forced = TEventSimple::Create(u"figure.onForcefullyLeaveRoom", nullptr, Value(figure), Value(room));
+  auto forced =
+      TEventSimple::Create(FigureEvent::kOnForcefullyLeaveRoom, nullptr, Value(figure), Value(room));
   EXPECT_EQ(Agency().onForcefullyLeaveRoom(*forced), 1);
   EXPECT_TRUE(collection->suitcaseAdContracts.empty());
   EXPECT_EQ(collection->adContracts, taken);

@@ -7,7 +7,9 @@
 #include "Qelt/gfx/inputmanager.h"
 #include "Qelt/gfx/screen.h"
 #include "Qelt/platform/exception.h"
+#include "game/base/baseevents.h"
 #include "game/base/gameconfig.h"
+#include "game/building/buildingevents.h"
 #include "roomfigure.h"
 
 namespace {
@@ -107,10 +109,10 @@ TEST_F(RoomHandlerTest, InitializeTwiceInitialisesEachHandlerOnceAndLeavesOneLis
   EXPECT_EQ(handler->calls[u"initialize"], 2);
 
   const auto room = MakeRoom(u"adagency", 0, 1);
-  Raise(u"room.onDraw", Value(room));
-  Raise(u"figure.onTryLeaveRoom", Value(), Value(room));
-  Raise(u"Language.onSetLanguage", Value());
-  Raise(u"SaveGame.OnBeginLoad", Value());
+  Raise(RoomEvent::kOnDraw, Value(room));
+  Raise(FigureEvent::kOnTryLeaveRoom, Value(), Value(room));
+  Raise(LanguageEvent::kOnSetLanguage, Value());
+  Raise(SaveGameEvent::kOnBeginLoad, Value());
   EXPECT_EQ(handler->calls[u"draw"], 1);
   EXPECT_EQ(handler->calls[u"tryleave"], 1);
   // Every stored value hears these, a handler under two names twice.
@@ -123,7 +125,7 @@ TEST_F(RoomHandlerTest, AHandlerStoredAfterInitializeStillHearsItsRoom) {
   auto late = std::make_shared<TCountingHandler>();
   late->names = {u"office"};
   late->RegisterHandler();
-  Raise(u"room.onUpdate", Value(MakeRoom(u"office", 1, 3)));
+  Raise(RoomEvent::kOnUpdate, Value(MakeRoom(u"office", 1, 3)));
   EXPECT_EQ(late->calls[u"update"], 1);
   EXPECT_EQ(late->calls[u"initialize"], 0);
 }
@@ -132,9 +134,9 @@ TEST_F(RoomHandlerTest, EventsWithoutARoomAreReportedAndDropped) {
   GetRoomHandlerCollection().Initialize();
   handler->calls.clear();
   const auto room = MakeRoom(u"adagency", 0, 1);
-  Raise(u"room.onUpdate", Value(u"adagency"));
-  Raise(u"figure.onForcefullyLeaveRoom", Value(room), Value(handler));
-  EXPECT_EQ(TRoomHandlerCollection::onHandleRoom(Raise(u"room.onDraw", Value())), 0);
+  Raise(RoomEvent::kOnUpdate, Value(u"adagency"));
+  Raise(FigureEvent::kOnForcefullyLeaveRoom, Value(room), Value(handler));
+  EXPECT_EQ(TRoomHandlerCollection::onHandleRoom(Raise(RoomEvent::kOnDraw, Value())), 0);
   const std::vector<String> expected{
       u"onHandleRoom: room stored elsewhere: room.onupdate",
       u"onHandleFigureInRoom: room stored elsewhere: figure.onforcefullyleaveroom",
@@ -153,7 +155,7 @@ TEST_F(RoomHandlerTest, EscDuringAnUpdateIsSwallowedOnlyWhenTheHandlerAbortsSome
     auto& keys = KeyManager();
     keys._blockKeyTime[27] = 0;
     keys._keyStatus[27] = InputStatus::STATUS_HIT;
-    Raise(u"room.onUpdate", Value(room));
+    Raise(RoomEvent::kOnUpdate, Value(room));
     EXPECT_EQ(handler->calls[u"abort"], 1) << abort;
     EXPECT_EQ(handler->calls[u"update"], 1) << abort;
     EXPECT_EQ(keys.isHit(27), abort ? 0 : 1) << abort;
@@ -163,7 +165,7 @@ TEST_F(RoomHandlerTest, EscDuringAnUpdateIsSwallowedOnlyWhenTheHandlerAbortsSome
   // Without Esc the handler is not asked.
   handler->calls.clear();
   KeyManager()._keyStatus[27] = InputStatus::STATUS_NORMAL;
-  Raise(u"room.onUpdate", Value(room));
+  Raise(RoomEvent::kOnUpdate, Value(room));
   EXPECT_EQ(handler->calls[u"abort"], 0);
 }
 
@@ -173,7 +175,7 @@ TEST_F(RoomHandlerTest, FigureEventsGoToTheReceiverRoomsHandlerWhichMayVeto) {
   const auto figure = MakeRoomFigure(1, room);
   AddPlayer(1, u"Ann", u"Ann TV", figure);
   handler->vetoLeaving = true;
-  EXPECT_TRUE(Raise(u"figure.onTryLeaveRoom", Value(figure), Value(room)).isVeto());
+  EXPECT_TRUE(Raise(FigureEvent::kOnTryLeaveRoom, Value(figure), Value(room)).isVeto());
 
   // The default forced-leave hook aborts the screen actions for the player's figure only.
   struct TPlain : TCountingHandler {
@@ -185,7 +187,7 @@ TEST_F(RoomHandlerTest, FigureEventsGoToTheReceiverRoomsHandlerWhichMayVeto) {
   EXPECT_EQ(plain->onForcefullyLeaveRoom(Raise(u"x", Value(figure))), 1);
   EXPECT_EQ(plain->onForcefullyLeaveRoom(Raise(u"x", Value(MakeRoomFigure(2, room)))), 0);
   EXPECT_EQ(plain->calls[u"abort"], 1);
-  Raise(u"figure.onForcefullyLeaveRoom", Value(figure), Value(room));
+  Raise(FigureEvent::kOnForcefullyLeaveRoom, Value(figure), Value(room));
   EXPECT_EQ(handler->calls[u"abort"], 1);
 }
 
@@ -195,7 +197,7 @@ TEST_F(RoomHandlerTest, ALoadedGameStoresTheHandlersAnewBeforeTheyHearTheLoad) {
   moved->names = {u"studio"};
   GetRoomHandlerCollection().SetHandler(u"old name", moved);
   handler->names = {u"adagency", u"adagency2"};
-  Raise(u"SaveGame.OnLoad", Value());
+  Raise(SaveGameEvent::kOnLoad, Value());
   auto& collection = GetRoomHandlerCollection();
   EXPECT_EQ(collection.handlers->Count(), 3);
   EXPECT_EQ(collection.GetHandler(u"old name"), nullptr);
@@ -266,9 +268,9 @@ TEST_F(RoomHandlerTest, ScreenHandlersHearOnlyTheirScreensRoomEvents) {
                                                     [&](TEventBase&) { return ++draws, 0; }, screen);
   ASSERT_EQ(links.size(), 2u);
   EXPECT_EQ(links[0]->Trigger(), u"room.onscreenupdate");
-  Raise(u"room.onScreenUpdate", Value(screen));
-  Raise(u"room.onScreenDraw", Value(screen));
-  Raise(u"room.onScreenDraw", Value(std::make_shared<TScreen>()));
+  Raise(RoomEvent::kOnScreenUpdate, Value(screen));
+  Raise(RoomEvent::kOnScreenDraw, Value(screen));
+  Raise(RoomEvent::kOnScreenDraw, Value(std::make_shared<TScreen>()));
   EXPECT_EQ(updates, 1);
   EXPECT_EQ(draws, 1);
   EXPECT_TRUE(TRoomHandler::_RegisterScreenHandler(nullptr, nullptr, nullptr).empty());

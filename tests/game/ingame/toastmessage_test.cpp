@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "game/ingame/ingameevents.h"
 #include "interfacetest.h"
 
 namespace {
@@ -33,7 +34,7 @@ TEST_F(ToastMessageTest, MessagesGoToSpawnPointsByNameInAnyCaseAndOnlyOnceWhenOn
   ASSERT_EQ(toasts.spawnPoints->Count(), 2);
   const auto left = toasts.GetSpawnPoint(u"TOPLEFT");
   ASSERT_NE(left, nullptr) << "stored under the upper-case name";
-  PayloadLog added(u"ToastMessageCollection.onAddMessage");
+  PayloadLog added(ToastMessageCollectionEvent::kOnAddMessage);
   const auto first = Message(), second = Message();
   EXPECT_EQ(first->GetGUID(), u"toastmessage-" + IntToText(first->id));
 
@@ -119,7 +120,7 @@ TEST_F(ToastMessageTest, MessagesStackFromTheEdgeTheirSpawnPointIsAlignedTo) {
 TEST_F(ToastMessageTest, AMessageOpensLivesItsTimeClosesAndLeavesItsSpawnPoint) {
   toasts.AddNewSpawnPoint(TRectangle::Create(0, 0, 300, 400), nullptr, u"TOPLEFT");
   const auto message = Message();
-  PayloadLog opened(u"toastmessage.onOpen"), closed(u"toastmessage.onClose");
+  PayloadLog opened(ToastMessageEvent::kOnOpen), closed(ToastMessageEvent::kOnClose);
   int closeCalls = 0;
   message->SetOnCloseFunction(
       [&](const ToastMessagePtr& which) { closeCalls += which == message ? 1 : 100; });
@@ -156,7 +157,7 @@ TEST_F(ToastMessageTest, CloseWaitsForTheOpeningAndAnUnlimitedMessageStaysUntilC
   for (const auto& message : {shortLived, early, unlimited}) toasts.AddMessage(message, u"TOPLEFT");
   shortLived->SetLifeTime(0.125f);  // runs out while the message still opens
   EXPECT_EQ(early->Close(), 0) << "a message that is still opening does not close";
-  PayloadLog opened(u"toastmessage.onOpen");
+  PayloadLog opened(ToastMessageEvent::kOnOpen);
   Step(3);
   for (const auto& message : {early, unlimited}) EXPECT_EQ(message->IsOpen(), 1);
   EXPECT_EQ(opened.entries.size(), 3u) << "the short-lived message opened too";
@@ -171,7 +172,7 @@ TEST_F(ToastMessageTest, CloseWaitsForTheOpeningAndAnUnlimitedMessageStaysUntilC
   EXPECT_FALSE(toasts.ContainsMessage(early));
 
   // Pressing the unlimited message, now the first at y 100, closes it and takes the press.
-  PayloadLog clicks(u"toastmessage.onClick");
+  PayloadLog clicks(ToastMessageEvent::kOnClick);
   int pressSeenAfterwards = 0;
   ClickWith(150, 120, [&] {
     toasts.Update();

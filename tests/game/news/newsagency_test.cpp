@@ -4,7 +4,9 @@
 
 #include "Qelt/core/eventmanager.h"
 #include "Qelt/platform/sharedstate.h"
+#include "game/base/baseevents.h"
 #include "game/base/worldlinks.h"
+#include "game/building/buildingevents.h"
 #include "newsagencytest.h"
 
 namespace {
@@ -191,7 +193,7 @@ TEST_F(NewsAgencyTimingTest, TimedTemplatesBecomeScheduledEventsAtOnce) {
 TEST_F(NewsAgencyTimingTest, ASecondInitializeDoesNotRegisterTheListenersTwice) {
   GetNewsAgency().Initialize();
   GetNewsAgency().Initialize();
-  TEventSimple::Create(u"room.onBombExplosion", nullptr, Value(u"no room"))->Trigger();
+  TEventSimple::Create(RoomEvent::kOnBombExplosion, nullptr, Value(u"no room"))->Trigger();
   EXPECT_EQ(
       ConsoleLinesWith(u"Failed to create news for bomb explosion: invalid room passed for roomGUID").size(),
       1u);
@@ -332,13 +334,13 @@ TEST_F(NewsAgencyTimingTest, TheSharedResetBringsBackTheAgencyTheModuleSetUp) {
       std::dynamic_pointer_cast<TNewsAgencyNewsProvider_Weather>(agency.newsProviders[0])->weatherUpdateTime,
       0);
   EXPECT_EQ(GetNewsAgencyLink().GetNewsAbonnementPrice(1, Genre::SPORT, 2), 25000);
-  TEventSimple::Create(u"room.onBombExplosion", nullptr, Value(u"no room"))->Trigger();
+  TEventSimple::Create(RoomEvent::kOnBombExplosion, nullptr, Value(u"no room"))->Trigger();
   EXPECT_TRUE(ConsoleLinesWith(u"Failed to create news").empty()) << "Initialize's listeners are gone";
-  TEventSimple::Create(u"SaveGame.OnLoad")->Trigger();
+  TEventSimple::Create(SaveGameEvent::kOnLoad)->Trigger();
   EXPECT_TRUE(ConsoleLinesWith(u"Recreated").empty())
       << "the module's load listener is there, nothing missing";
   agency.newsProviders.clear();
-  TEventSimple::Create(u"SaveGame.OnLoad")->Trigger();
+  TEventSimple::Create(SaveGameEvent::kOnLoad)->Trigger();
   EXPECT_EQ(ConsoleLinesWith(u"Recreated").size(), 2u);
 }
 

@@ -2,6 +2,7 @@
 
 #include "Qelt/core/eventmanager.h"
 #include "game/base/gamebase.h"
+#include "game/building/buildingevents.h"
 #include "game/building/figuredelivery.h"
 #include "game/building/room.h"
 #include "game/content/programmedata.h"
@@ -46,7 +47,7 @@ class TerroristNewsTest : public NewsAgencyTest {
     auto data = TData::Create();
     data->AddString(u"roomGUID", room->GetGUID());
     data->AddNumber(u"roomSignMovedByPlayers", movedBy);
-    TEventSimple::Create(u"room.onBombExplosion", data, Value(room))->Trigger();
+    TEventSimple::Create(RoomEvent::kOnBombExplosion, data, Value(room))->Trigger();
     const auto upcoming = GetNewsEventCollection().GetUpcomingNewsList(-1);
     for (const auto& event : upcoming) {
       if (const auto followUp = GetNewsEventCollection().GetByGUID(event->GetGUID() + u"-1")) return followUp;
@@ -169,7 +170,7 @@ TEST_F(TerroristNewsTest, CaughtCulpritsAreNamedByChannelAndByIdInTheImageEffect
 TEST_F(TerroristNewsTest, AnExplosionOutsideARoomIsLoggedAndMakesNoNews) {
   auto data = TData::Create();
   data->AddString(u"roomGUID", u"room-x");
-  TEventSimple::Create(u"room.onBombExplosion", data, Value(u"not a room"))->Trigger();
+  TEventSimple::Create(RoomEvent::kOnBombExplosion, data, Value(u"not a room"))->Trigger();
   EXPECT_EQ(ConsoleLinesWith(u"invalid room passed for roomGUID \"room-x\"").size(), 1u);
   EXPECT_TRUE(GetNewsEventCollection().GetUpcomingNewsList(-1).empty());
 }

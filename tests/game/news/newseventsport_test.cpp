@@ -7,6 +7,7 @@
 
 #include "Qelt/core/data.h"
 #include "Qelt/platform/exception.h"
+#include "game/news/newsevents.h"
 #include "sporttest.h"
 #include "support/fieldcopy.h"
 
@@ -58,8 +59,9 @@ class SportPlayTest : public SportTest {
 
   // Records "trigger" of the sport's events with their leagueIndex where they have one.
   void RecordSportEvents() {
-    for (const char16_t* trigger : {u"Sport.StartSeason", u"Sport.FinishSeason", u"Sport.StartPlayoffs",
-                                    u"Sport.FinishPlayoffs", u"Sport.Playoffs.RunMatch"}) {
+    for (StringView trigger :
+         {SportEvent::kStartSeason, SportEvent::kFinishSeason, SportEvent::kStartPlayoffs,
+          SportEvent::kFinishPlayoffs, SportEvent::kPlayoffsRunMatch}) {
       EventManager().registerListenerFunction(trigger, [this](TEventBase& event) {
         String entry = event.getTrigger();
         if (!event.GetData()->Get(u"leagueIndex").IsNull())

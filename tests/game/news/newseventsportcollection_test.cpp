@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "game/news/newsevents.h"
 #include "sporttest.h"
 #include "support/fieldcopy.h"
 
@@ -16,7 +17,7 @@ TEST_F(SportCollectionTest, SportsFileTheirLeaguesInOrderAndAnnounceThem) {
   TNewsEventSportCollection& collection = GetNewsEventSportCollection();
   collection.Add(sport);
   std::vector<ObjectPtr> announced;
-  EventManager().registerListenerFunction(u"Sport.AddLeague", [&](TEventBase& event) {
+  EventManager().registerListenerFunction(SportEvent::kAddLeague, [&](TEventBase& event) {
     EXPECT_EQ(event.GetSender().Object(), sport);
     announced.push_back(event.GetData()->Get(u"league").Object());
     return 1;

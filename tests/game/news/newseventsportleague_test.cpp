@@ -7,6 +7,7 @@
 #include "Qelt/core/data.h"
 #include "Qelt/platform/array.h"
 #include "Qelt/platform/exception.h"
+#include "game/news/newsevents.h"
 #include "sporttest.h"
 #include "support/fieldcopy.h"
 
@@ -92,7 +93,7 @@ TEST_F(SportLeagueTest, SeasonPlaysTwoPartsWithItsEventsAndCallbacks) {
   };
   league->_onFinishSeason = [this](TNewsEventSportLeague&) { events.push_back(u"onFinishSeason"); };
   std::shared_ptr<TData> lastGroup;
-  EventManager().registerListenerFunction(u"SportLeague.FinishMatchGroup", [&](TEventBase& event) {
+  EventManager().registerListenerFunction(SportLeagueEvent::kFinishMatchGroup, [&](TEventBase& event) {
     lastGroup = event.GetData();
     return 1;
   });
@@ -165,7 +166,7 @@ TEST_F(SportLeagueTest, RunMatchPlaysOneMatchAndCountsTheProgress) {
   EXPECT_EQ(league->RunMatch(TNewsEventSportMatch::CreateMatch(), -1), 0) << "no season";
   EXPECT_FLOAT_EQ(league->GetMatchProgress(), 0.0f);
   std::vector<std::shared_ptr<TData>> runs;
-  EventManager().registerListenerFunction(u"SportLeague.RunMatch", [&](TEventBase& event) {
+  EventManager().registerListenerFunction(SportLeagueEvent::kRunMatch, [&](TEventBase& event) {
     runs.push_back(event.GetData());
     EXPECT_EQ(event.GetSender().Object(), league);
     return 1;

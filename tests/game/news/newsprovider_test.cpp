@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "Qelt/core/eventmanager.h"
+#include "game/base/baseevents.h"
 #include "game/building/world.h"
 #include "game/building/worldweather.h"
+#include "game/news/newsevents.h"
 #include "game/news/newseventsportcollection.h"
 #include "game/news/newseventsportleague.h"
 #include "game/news/newseventsportmatch.h"
@@ -112,14 +114,14 @@ class SportNewsTest : public NewsAgencyTest {
     auto data = TData::Create();
     data->Add(u"match", Value(Match()));
     data->Add(u"season", Value(season));
-    TEventSimple::Create(u"SportLeague.RunMatch", data, Value(sport->leagues[league]))->Trigger();
+    TEventSimple::Create(SportLeagueEvent::kRunMatch, data, Value(sport->leagues[league]))->Trigger();
   }
   void RunPlayoffMatch(int32_t league) const {
     auto data = TData::Create();
     data->Add(u"match", Value(Match()));
     data->Add(u"season", Value(Season(TNewsEventSportSeason::SEASONTYPE_PLAYOFF)));
     data->AddNumber(u"leagueIndex", league);
-    TEventSimple::Create(u"Sport.Playoffs.RunMatch", data, Value(sport))->Trigger();
+    TEventSimple::Create(SportEvent::kPlayoffsRunMatch, data, Value(sport))->Trigger();
   }
 
   std::shared_ptr<TNewsEventSport> sport = AddSoccer(5);
@@ -171,12 +173,12 @@ TEST_F(SportNewsTest, AFirstLeagueNewsReachesOnlyTopSubscribersAndASecondLeagueN
 TEST_F(SportNewsTest, MatchesWithoutSeasonSportOrMatchMakeNoNewsAndLogNoError) {
   auto data = TData::Create();
   data->Add(u"match", Value(Match()));
-  TEventSimple::Create(u"SportLeague.RunMatch", data, Value(sport->leagues[0]))->Trigger();  // no season
-  TEventSimple::Create(u"Sport.Playoffs.RunMatch", data, Value(u"no sport"))->Trigger();
-  TEventSimple::Create(u"SportLeague.RunMatch", nullptr, Value(sport->leagues[0]))->Trigger();
+  TEventSimple::Create(SportLeagueEvent::kRunMatch, data, Value(sport->leagues[0]))->Trigger();  // no season
+  TEventSimple::Create(SportEvent::kPlayoffsRunMatch, data, Value(u"no sport"))->Trigger();
+  TEventSimple::Create(SportLeagueEvent::kRunMatch, nullptr, Value(sport->leagues[0]))->Trigger();
   auto orphan = std::make_shared<TNewsEventSportLeague>();
   data->Add(u"season", Value(Season(TNewsEventSportSeason::SEASONTYPE_NORMAL)));
-  TEventSimple::Create(u"SportLeague.RunMatch", data, Value(orphan))->Trigger();  // no sport
+  TEventSimple::Create(SportLeagueEvent::kRunMatch, data, Value(orphan))->Trigger();  // no sport
   EXPECT_EQ(TNewsAgencyNewsProvider_Sport::CreateEventFromMatch(nullptr, nullptr, nullptr, nullptr), 0);
   // A match before the game's start day.
   auto early = Match();
@@ -195,13 +197,13 @@ TEST_F(SportNewsTest, ALoadedGameGetsMissingProvidersBackAndSixDueTimes) {
   agency.newsProviders.clear();
   agency.NextEventTimes = {1, 2, 3};
   agency.NextEventTimeIntervals = {{1, 2}};
-  TEventSimple::Create(u"SaveGame.OnLoad")->Trigger();
+  TEventSimple::Create(SaveGameEvent::kOnLoad)->Trigger();
   EXPECT_EQ(ConsoleLinesWith(u"Recreated NewsProvider_Weather").size(), 1u);
   EXPECT_EQ(ConsoleLinesWith(u"Recreated NewsProvider_Sport").size(), 1u);
   EXPECT_EQ(agency.newsProviders.size(), 2u);
   EXPECT_EQ(agency.NextEventTimes, (std::vector<double>{1, 2, 3, 0, 0, 0}));
   EXPECT_EQ(agency.NextEventTimeIntervals[0], (std::array<int32_t, 2>{210, 330}));
-  TEventSimple::Create(u"SaveGame.OnLoad")->Trigger();
+  TEventSimple::Create(SaveGameEvent::kOnLoad)->Trigger();
   EXPECT_EQ(agency.newsProviders.size(), 2u) << "nothing missing";
   // A loaded sport provider becomes the current one with its first update.
   auto loaded = std::make_shared<TNewsAgencyNewsProvider_Sport>();
@@ -233,12 +235,12 @@ class SportTraceTest : public NewsAgencyTest {
 
 TEST_F(SportTraceTest, TheTracesWriteASeasonsPartsMatchesLeaderboardAndPlayoffsToTheConsole) {
   SeedRand(7);
-  const std::pair<const char16_t*, int (*)(TEventBase&)> traces[] = {
-      {u"Sport.StartPlayoffs", &TraceSportStartPlayoffs},
-      {u"Sport.FinishPlayoffs", &TraceSportFinishPlayoffs},
-      {u"SportLeague.StartSeasonPart", &TraceSportStartSeasonPart},
-      {u"SportLeague.FinishSeason", &TraceSportFinishSeason},
-      {u"SportLeague.FinishMatchGroup", &TraceSportFinishMatchGroup},
+  const std::pair<StringView, int (*)(TEventBase&)> traces[] = {
+      {SportEvent::kStartPlayoffs, &TraceSportStartPlayoffs},
+      {SportEvent::kFinishPlayoffs, &TraceSportFinishPlayoffs},
+      {SportLeagueEvent::kStartSeasonPart, &TraceSportStartSeasonPart},
+      {SportLeagueEvent::kFinishSeason, &TraceSportFinishSeason},
+      {SportLeagueEvent::kFinishMatchGroup, &TraceSportFinishMatchGroup},
   };
   for (const auto& [trigger, trace] : traces) EventManager().registerListenerFunction(trigger, trace);
   sport->StartSeason(0);
@@ -277,8 +279,9 @@ TEST_F(SportTraceTest, TheTracesWriteASeasonsPartsMatchesLeaderboardAndPlayoffsT
   const std::size_t after = seams.console->lines.size();
   auto data = TData::Create();
   data->AddNumber(u"part", 1);
-  EXPECT_EQ(TraceSportStartSeasonPart(*TEventSimple::Create(u"SportLeague.StartSeasonPart", data)), 0);
-  EXPECT_EQ(TraceSportStartPlayoffs(*TEventSimple::Create(u"Sport.StartPlayoffs", data, Value(league))), 0);
+  EXPECT_EQ(TraceSportStartSeasonPart(*TEventSimple::Create(SportLeagueEvent::kStartSeasonPart, data)), 0);
+  EXPECT_EQ(TraceSportStartPlayoffs(*TEventSimple::Create(SportEvent::kStartPlayoffs, data, Value(league))),
+            0);
   EXPECT_EQ(seams.console->lines.size(), after);
 }
 

@@ -16,10 +16,12 @@
 #include "game/building/worldweather.h"
 #include "game/content/programmedata.h"
 #include "game/content/programmelicencecollection.h"
+#include "game/news/newsevents.h"
 #include "game/news/newseventsportcollection.h"
 #include "game/news/newseventsportleague.h"
 #include "game/news/newseventsportmatch.h"
 #include "game/news/newseventsportseason.h"
+#include "game/programming/programmingevents.h"
 #include "newsagencytest.h"
 
 namespace {
@@ -51,7 +53,7 @@ class NewsWeekPrintoutTest : public NewsAgencyTest {
         u"NEWS_TERROR_GROUP2_LEVEL4_TITLE = Group 2 strikes\n"
         u"NEWS_ANNOUNCE_MOVIE_NO_CAST_TITLE = %MOVIETITLE% in production\n"
         u"SPORT_SOCCER = Soccer\n");
-    EventManager().registerListenerFunction(u"programmecollection.addNews", [this](TEventBase& event) {
+    EventManager().registerListenerFunction(ProgrammeCollectionEvent::kAddNews, [this](TEventBase& event) {
       const NewsPtr news = event.GetData()->Get(u"news").As<TNews>();
       Delivery*& entry = byEvent[news->newsEvent.get()];
       if (!entry) {
@@ -107,7 +109,7 @@ TEST_F(NewsWeekPrintoutTest, AWeekOfNewsFromAFixedSeed) {
         auto data = TData::Create();
         data->Add(u"match", Value(match));
         data->Add(u"season", Value(season));
-        TEventSimple::Create(u"SportLeague.RunMatch", data, Value(league))->Trigger();
+        TEventSimple::Create(SportLeagueEvent::kRunMatch, data, Value(league))->Trigger();
       }
     }
     agency.Update();

@@ -11,6 +11,7 @@
 #include "Qelt/gfx/registryspriteloader.h"
 #include "game/broadcast/stationmapcollection.h"
 #include "game/content/contenttest.h"
+#include "game/news/newsevents.h"
 #include "game/news/newseventsporticehockey.h"
 #include "game/news/newseventsportsoccer.h"
 #include "game/news/sportkinds.h"
@@ -59,9 +60,9 @@ class SportTest : public GameContentTest {
 
   // Records "trigger" or "trigger:part" of each of the league's events, in order.
   void RecordLeagueEvents() {
-    for (const char16_t* trigger :
-         {u"SportLeague.StartSeason", u"SportLeague.FinishSeason", u"SportLeague.StartSeasonPart",
-          u"SportLeague.FinishSeasonPart", u"SportLeague.RunMatch", u"SportLeague.FinishMatchGroup"}) {
+    for (StringView trigger : {SportLeagueEvent::kStartSeason, SportLeagueEvent::kFinishSeason,
+                               SportLeagueEvent::kStartSeasonPart, SportLeagueEvent::kFinishSeasonPart,
+                               SportLeagueEvent::kRunMatch, SportLeagueEvent::kFinishMatchGroup}) {
       EventManager().registerListenerFunction(trigger, [this](TEventBase& event) {
         String entry = event.getTrigger();
         if (!event.GetData()->Get(u"part").IsNull())

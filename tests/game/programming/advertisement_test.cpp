@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "game/broadcast/broadcastevents.h"
 #include "game/broadcast/broadcastmanager.h"
 #include "programmecollectiontest.h"
 
@@ -122,7 +123,7 @@ TEST_F(AdvertisementTest, TheRunningProgrammeIsLookedUpAndOnlyPassingSpotsCount)
 }
 
 TEST_F(AdvertisementTest, ASpotsEndIsAnnouncedAndCountedForTheTemplate) {
-  events.Listen(u"broadcast.advertisement.FinishBroadcasting");
+  events.Listen(BroadcastEvent::kAdvertisementFinishBroadcasting);
   const auto contract = SignedContract();
   const auto spot = Spot(contract);
   const auto result = Result(100);
@@ -138,7 +139,7 @@ TEST_F(AdvertisementTest, ASpotsEndIsAnnouncedAndCountedForTheTemplate) {
 }
 
 TEST_F(AdvertisementTest, AnInfomercialWatchedByNobodyBooksNothingButStillWearsOffAndCostsImage) {
-  events.Listen(u"broadcast.advertisement.FinishBroadcastingAsProgramme");
+  events.Listen(BroadcastEvent::kAdvertisementFinishBroadcastingAsProgramme);
   const auto contract = SignedContract();
   const auto infomercial = Spot(contract);
   infomercial->setUsedAsType(MaterialType::PROGRAMME);
@@ -149,7 +150,7 @@ TEST_F(AdvertisementTest, AnInfomercialWatchedByNobodyBooksNothingButStillWearsO
   EXPECT_EQ(contract->base->GetTimesBroadcastedAsInfomercial(1), 1);
   EXPECT_FLOAT_EQ(ImageOf(1, Group::MANAGER), 50 - 0.55f);
   EXPECT_FLOAT_EQ(ImageOf(1, Group::HOUSEWIVES), 50 - 0.15f);
-  EXPECT_EQ(events.Count(u"broadcast.advertisement.FinishBroadcastingAsProgramme"), 1);
+  EXPECT_EQ(events.Count(BroadcastEvent::kAdvertisementFinishBroadcastingAsProgramme), 1);
   const auto lines = LogLinesWith(u"Infomercial \"");
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_NE(lines[0].find(u"\" sent by player 1, earned nothing with an audience of 0"), String::npos);

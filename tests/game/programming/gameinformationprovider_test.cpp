@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "game/broadcast/broadcastevents.h"
 #include "game/broadcast/stationmapcollection.h"
+#include "game/programming/programmingevents.h"
 #include "programmeplantest.h"
 
 namespace {
@@ -186,8 +188,8 @@ TEST_F(InformationProviderTest, FinishedProgrammesCountTheirGenrePerPlayerAndFor
   const auto second = Programme(u"Second", 1, 2, 3);
   plan2->AddObject(first, Type::PROGRAMME, 1, 20, true);
   plan2->AddObject(second, Type::PROGRAMME, 1, 21, true);
-  Finish(u"broadcast.programme.FinishBroadcasting", first, 1, 20, 54);
-  Finish(u"broadcast.programme.FinishBroadcasting", second, 1, 21, 54);
+  Finish(BroadcastEvent::kProgrammeFinishBroadcasting, first, 1, 20, 54);
+  Finish(BroadcastEvent::kProgrammeFinishBroadcasting, second, 1, 21, 54);
   EXPECT_EQ(Genres(2, u"3"), u"2");
   EXPECT_EQ(Genres(0, u"3"), u"3");
   EXPECT_EQ(Genres(1, u"3"), u"");
@@ -201,9 +203,9 @@ TEST_F(InformationProviderTest, AudienceRecordsKeepTheHighestPerGenre) {
   plan->AddObject(show, Type::PROGRAMME, 1, 20, true);
   plan->AddObject(rerun, Type::PROGRAMME, 1, 21, true);
   plan2->AddObject(other, Type::PROGRAMME, 1, 22, true);
-  Finish(u"broadcast.programme.FinishBroadcasting", show, 1, 20, 54, 1200.7f);
-  Finish(u"broadcast.programme.FinishBroadcasting", rerun, 1, 21, 54, 900);
-  Finish(u"broadcast.programme.FinishBroadcasting", other, 1, 22, 54, 1100);
+  Finish(BroadcastEvent::kProgrammeFinishBroadcasting, show, 1, 20, 54, 1200.7f);
+  Finish(BroadcastEvent::kProgrammeFinishBroadcasting, rerun, 1, 21, 54, 900);
+  Finish(BroadcastEvent::kProgrammeFinishBroadcasting, other, 1, 22, 54, 1100);
   EXPECT_EQ(Record(1, u"5"), u"1200");
   EXPECT_EQ(Record(2, u"5"), u"1100");
   // All players together: the highest of them, not the latest.
@@ -212,14 +214,14 @@ TEST_F(InformationProviderTest, AudienceRecordsKeepTheHighestPerGenre) {
 
 TEST_F(InformationProviderTest, TrailersAndInfomercialsCountForTheirOwner) {
   const auto trailer = Programme(u"Trailer", 1, 3);
-  Finish(u"broadcast.programme.FinishBroadcastingAsAdvertisement", trailer, 4, 20, 59);
+  Finish(BroadcastEvent::kProgrammeFinishBroadcastingAsAdvertisement, trailer, 4, 20, 59);
   EXPECT_EQ(Provider().GetTrailerAired(3), 1);
   EXPECT_EQ(Provider().GetLastTrailerAired(), TimeOf(4, 20, 59));
   EXPECT_EQ(Provider().GetFirstTrailerAired(), TimeOf(4, 20, 59));
 
   const auto infomercial = Advertisement(u"Shop", 1, 1);
   plan->AddObject(infomercial, Type::PROGRAMME, 4, 21, true);
-  Finish(u"broadcast.advertisement.FinishBroadcastingAsProgramme", infomercial, 4, 21, 54, 700);
+  Finish(BroadcastEvent::kAdvertisementFinishBroadcastingAsProgramme, infomercial, 4, 21, 54, 700);
   EXPECT_EQ(Provider().GetInfomercialsAired(1), 1);
   EXPECT_EQ(Provider().GetLastInfomercialAired(), TimeOf(4, 21, 54));
   EXPECT_EQ(Record(1, u""), u"700");
@@ -229,7 +231,7 @@ TEST_F(InformationProviderTest, AnUnhandledTriggerOnlyPrintsItsLine) {
   const String before = Provider().SerializeTProgrammePlanInformationProviderToString();
   seams.console->lines.clear();
   auto event =
-      TEventSimple::Create(u"broadcast.newsshow.FinishBroadcasting", nullptr, Value(Programme(u"X")));
+      TEventSimple::Create(BroadcastEvent::kNewsShowFinishBroadcasting, nullptr, Value(Programme(u"X")));
   TProgrammePlanInformationProvider::onFinishBroadcasting(*event);
   EXPECT_EQ(seams.console->lines,
             (std::vector<String>{

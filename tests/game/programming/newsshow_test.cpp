@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "Qelt/gfx/functions.h"
+#include "game/base/baseevents.h"
 #include "game/base/worldtime.h"
 #include "game/broadcast/popularity.h"
 #include "game/programming/news.h"
+#include "game/programming/programmingevents.h"
 #include "programmecollectiontest.h"
 
 namespace {
@@ -121,8 +123,8 @@ TEST_F(NewsShowTest, TheShowsAttractionIsTheSlotWeightedSumOfItsNews) {
 }
 
 TEST_F(NewsShowTest, FinishingGoesOnPastANewsWhoseGenreHasNoPopularity) {
-  events.Listen(u"broadcast.newsshow.BeforeFinishBroadcasting")
-      .Listen(u"broadcast.newsshow.FinishBroadcasting");
+  events.Listen(BroadcastEvent::kNewsShowBeforeFinishBroadcasting)
+      .Listen(BroadcastEvent::kNewsShowFinishBroadcasting);
   const auto first = News(0);
   const auto second = News(1);
   const auto third = News(2);
@@ -139,14 +141,14 @@ TEST_F(NewsShowTest, FinishingGoesOnPastANewsWhoseGenreHasNoPopularity) {
 }
 
 TEST_F(NewsShowTest, BeginningTheShowBeginsEveryNewsBetweenItsTwoEvents) {
-  events.Listen(u"broadcast.newsshow.BeforeBeginBroadcasting")
-      .Listen(u"broadcast.newsshow.BeginBroadcasting");
+  events.Listen(BroadcastEvent::kNewsShowBeforeBeginBroadcasting)
+      .Listen(BroadcastEvent::kNewsShowBeginBroadcasting);
   const auto news = News(0);
   const auto show = TNewsShow::Create(u"News", 1, news, nullptr, nullptr);
   ASSERT_TRUE(show->BeginBroadcasting(1, 20, 0, Result(1)));
   EXPECT_EQ(show->state, TBroadcastMaterial::STATE_RUNNING);
   EXPECT_EQ(news->state, TBroadcastMaterial::STATE_RUNNING);
-  EXPECT_EQ(events.Count(u"broadcast.newsshow.BeginBroadcasting"), 1);
+  EXPECT_EQ(events.Count(BroadcastEvent::kNewsShowBeginBroadcasting), 1);
   EXPECT_EQ(events.Events().front().trigger, u"broadcast.newsshow.beforebeginbroadcasting");
 }
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "Qelt/core/reflection.h"
+#include "game/base/baseevents.h"
+#include "game/programming/programmingevents.h"
 #include "programmecollectiontest.h"
 
 namespace {
@@ -23,10 +25,10 @@ TEST_F(ProgrammeCollectionTest, TheSuitcaseTakesAdContractsPerPlayerMaxUnsignedC
 }
 
 TEST_F(ProgrammeCollectionTest, AnAdFromTheSuitcaseIsSignedThroughAddAdContractAndLeavesTheSuitcase) {
-  events.Listen(u"programmecollection.addUnsignedAdContractToSuitcase")
-      .Listen(u"programmecollection.removeUnsignedAdContractFromSuitcase")
-      .Listen(u"programmecollection.addAdContract")
-      .Listen(u"programmecollection.removeAdContract");
+  events.Listen(ProgrammeCollectionEvent::kAddUnsignedAdContractToSuitcase)
+      .Listen(ProgrammeCollectionEvent::kRemoveUnsignedAdContractFromSuitcase)
+      .Listen(ProgrammeCollectionEvent::kAddAdContract)
+      .Listen(ProgrammeCollectionEvent::kRemoveAdContract);
   const auto contract = Contract();
   ASSERT_EQ(collection->AddUnsignedAdContractToSuitcase(contract), 1);
   EXPECT_TRUE(collection->HasUnsignedAdContractInSuitcase(contract));
@@ -97,8 +99,8 @@ TEST_F(ProgrammeCollectionTest, TheLicenceCacheHoldsTheArchiveWithEpisodesAndCou
 }
 
 TEST_F(ProgrammeCollectionTest, AddingALicenceBuysOrTakesItOverAndRefusesEpisodesAndDuplicates) {
-  events.Listen(u"programmecollection.addProgrammeLicence")
-      .Listen(u"programmecollection.removeProgrammeLicence");
+  events.Listen(ProgrammeCollectionEvent::kAddProgrammeLicence)
+      .Listen(ProgrammeCollectionEvent::kRemoveProgrammeLicence);
   const auto bought = Licence(LicenceType::SINGLE, Data(Genre::Drama, 30000));
   const auto taken = Licence(LicenceType::SINGLE, Data(Genre::Drama, 30000));
   ASSERT_EQ(collection->AddProgrammeLicence(bought, true), 1);
@@ -135,9 +137,9 @@ TEST_F(ProgrammeCollectionTest, AddingALicenceBuysOrTakesItOverAndRefusesEpisode
 
 TEST_F(ProgrammeCollectionTest, TheSuitcaseTakesLicencesOutOfTheArchiveUpToItsLimitAndGivesThemBack) {
   GameRules().maxProgrammeLicencesInSuitcase = 1;
-  events.Listen(u"programmecollection.addProgrammeLicenceToSuitcase")
-      .Listen(u"programmecollection.removeProgrammeLicenceFromSuitcase")
-      .Listen(u"programmecollection.addProgrammeLicence");
+  events.Listen(ProgrammeCollectionEvent::kAddProgrammeLicenceToSuitcase)
+      .Listen(ProgrammeCollectionEvent::kRemoveProgrammeLicenceFromSuitcase)
+      .Listen(ProgrammeCollectionEvent::kAddProgrammeLicence);
   const auto archived = Single();
   ASSERT_EQ(collection->AddProgrammeLicence(archived), 1);
   ASSERT_EQ(collection->AddProgrammeLicenceToSuitcase(archived), 1);
@@ -174,7 +176,7 @@ TEST_F(ProgrammeCollectionTest, TheReachOfTheOwnerGrowingScalesItsTrailerBonuses
   const auto raise = [&](int32_t reach, int32_t before) {
     auto data = TData::Create();
     data->AddNumber(u"reach", reach).AddNumber(u"reachBefore", before);
-    TEventSimple::Create(u"StationMap.onRecalculateAudienceSum", data, Value(map))->Trigger();
+    TEventSimple::Create(StationMapEvent::kOnRecalculateAudienceSum, data, Value(map))->Trigger();
   };
   raise(1000000, 3000000);
   EXPECT_FLOAT_EQ(licence->GetData()->GetTrailerMod(1, false)->GetTotalValue(ZVRTargetGroup::CHILDREN), 1.0f);
@@ -195,7 +197,7 @@ TEST_F(ProgrammeCollectionTest, OnlyTheCollectionInitialisedLastHearsFinishedPro
   other->AddProgrammeLicence(Single());
   collection->GetProgrammeLicences();
   other->GetProgrammeLicences();
-  TEventSimple::Create(u"programmeproduction.onFinish")->Trigger();
+  TEventSimple::Create(ProgrammeProductionEvent::kOnFinish)->Trigger();
   EXPECT_EQ(collection->_programmeLicences.size(), 1u);
   EXPECT_TRUE(other->_programmeLicences.empty()) << "dropped; rebuilt on the next read";
   EXPECT_EQ(other->GetProgrammeLicenceCount(), 1);
@@ -217,10 +219,10 @@ TEST_F(ProgrammeCollectionTest, InitializeEmptiesEveryListButTheCollectionLicenc
 
 TEST_F(ProgrammeCollectionTest, ScriptsMoveBetweenArchiveSuitcaseAndStudioWithTheirEvents) {
   GameRules().maxScriptsInSuitcase = 1;
-  events.Listen(u"programmecollection.MoveScriptFromArchiveToSuitcase")
-      .Listen(u"programmecollection.MoveScriptFromSuitcaseToStudio")
-      .Listen(u"programmecollection.MoveScriptFromStudioToArchive")
-      .Listen(u"programmecollection.moveScript");
+  events.Listen(ProgrammeCollectionEvent::kMoveScriptFromArchiveToSuitcase)
+      .Listen(ProgrammeCollectionEvent::kMoveScriptFromSuitcaseToStudio)
+      .Listen(ProgrammeCollectionEvent::kMoveScriptFromStudioToArchive)
+      .Listen(ProgrammeCollectionEvent::kMoveScript);
   const auto script = Script();
   const auto second = Script();
   ASSERT_EQ(collection->AddScript(script, false), 1);
@@ -258,13 +260,13 @@ TEST_F(ProgrammeCollectionTest, ABoughtScriptGoesIntoTheSuitcaseAndBackToTheArch
 }
 
 TEST_F(ProgrammeCollectionTest, RemoveScriptAnswersZeroButGivesTheScriptBackToThePool) {
-  events.Listen(u"programmecollection.removeScript");
+  events.Listen(ProgrammeCollectionEvent::kRemoveScript);
   const auto script = Script();
   collection->AddScript(script, true);
   EXPECT_EQ(collection->RemoveScript(script, false), 0);
   EXPECT_FALSE(collection->HasScript(script));
   EXPECT_EQ(script->owner, TOwnedGameObject::OWNER_NOBODY);
-  ASSERT_EQ(events.Count(u"programmecollection.removeScript"), 1);
+  ASSERT_EQ(events.Count(ProgrammeCollectionEvent::kRemoveScript), 1);
   EXPECT_EQ(events.Last().data->GetInt(u"sell", -1), 0);
 }
 
@@ -272,9 +274,9 @@ TEST_F(ProgrammeCollectionTest, RemoveScriptAnswersZeroButGivesTheScriptBackToTh
 
 TEST_F(ProgrammeCollectionTest, AScriptGetsConceptsUpToTheRuleAndTakesThemAlongWhenItGoes) {
   GameRules().maxProductionConceptsPerScript = 2;
-  events.Listen(u"programmecollection.addProductionConcept")
-      .Listen(u"programmecollection.onCreateProductionConceptFailed")
-      .Listen(u"programmecollection.destroyProductionConcept");
+  events.Listen(ProgrammeCollectionEvent::kAddProductionConcept)
+      .Listen(ProgrammeCollectionEvent::kOnCreateProductionConceptFailed)
+      .Listen(ProgrammeCollectionEvent::kDestroyProductionConcept);
   const auto script = Script();
   collection->AddScript(script, false);
   EXPECT_TRUE(collection->CanCreateProductionConcept(script));
@@ -303,7 +305,7 @@ TEST_F(ProgrammeCollectionTest, AScriptGetsConceptsUpToTheRuleAndTakesThemAlongW
   EXPECT_EQ(collection->RemoveScript(script, false), 0);
   EXPECT_EQ(collection->GetProductionConceptCount(), 0);
   EXPECT_TRUE(GetProductionConceptCollection().GetProductionConceptsByScript(script).empty());
-  EXPECT_EQ(events.Count(u"programmecollection.destroyProductionConcept"), 2);
+  EXPECT_EQ(events.Count(ProgrammeCollectionEvent::kDestroyProductionConcept), 2);
 }
 
 TEST_F(ProgrammeCollectionTest, ASeriesDestroysItsEpisodesConceptsFirstAndRemovingKeepsThemInTheGame) {
@@ -408,7 +410,7 @@ TEST_F(ProgrammeCollectionTest, MaterialsAreMadeOnlyForTheLicencesAndContractsTh
 }
 
 TEST_F(ProgrammeCollectionTest, NewsBecomeThePlayersOnceAndSurviveInitialize) {
-  events.Listen(u"programmecollection.addNews").Listen(u"programmecollection.removeNews");
+  events.Listen(ProgrammeCollectionEvent::kAddNews).Listen(ProgrammeCollectionEvent::kRemoveNews);
   const auto news = TNews::Create(u"", 0, NewsEvent());
   ASSERT_EQ(collection->AddNews(news), 1);
   EXPECT_EQ(news->owner, 1);

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "game/base/gameconfig.h"
+#include "game/programming/programmingevents.h"
 #include "programmecollectiontest.h"
 
 namespace {
@@ -154,8 +155,8 @@ TEST_F(ProgrammeMaterialTest, ProgrammesOfLicencesNoPlayerOwnsAreMadeWithAnError
 }
 
 TEST_F(ProgrammeMaterialTest, BeginningAProgrammeStoresItsResultAndAnnouncesIt) {
-  events.Listen(u"broadcast.programme.BeginBroadcasting")
-      .Listen(u"broadcast.programme.BeginBroadcastingAsAdvertisement");
+  events.Listen(BroadcastEvent::kProgrammeBeginBroadcasting)
+      .Listen(BroadcastEvent::kProgrammeBeginBroadcastingAsAdvertisement);
   const auto programme = Owned();
   programme->currentBlockBroadcasting = 1;
   const auto result = Result(10, 100);

@@ -2,8 +2,10 @@
 
 #include "Qelt/core/reflection.h"
 #include "Qelt/platform/exception.h"
+#include "game/base/baseevents.h"
 #include "game/base/player.h"
 #include "game/base/worldlinks.h"
+#include "game/programming/programmingevents.h"
 #include "programmeplantest.h"
 
 namespace {
@@ -62,7 +64,7 @@ TEST_F(ProgrammePlanTest, PlacingOverTwoProgrammesRemovesBothAndListsThem) {
   plan->AddObject(first, Type::PROGRAMME, 2, 10, true);
   plan->AddObject(second, Type::PROGRAMME, 2, 11, true);
   EventRecorder events;
-  events.Listen(u"programmeplan.addObject").Listen(u"programmeplan.removeObject");
+  events.Listen(ProgrammePlanEvent::kAddObject).Listen(ProgrammePlanEvent::kRemoveObject);
 
   const auto film = Programme(u"Film", 2);
   ASSERT_EQ(plan->AddObject(film, Type::PROGRAMME, 2, 10, true), 1);
@@ -169,7 +171,7 @@ TEST_F(ProgrammePlanTest, ObsoleteLocksGoOnANewDay) {
   // The day event reaches every plan.
   plan2->lockedSlots->Insert(Value(u"48_2_0"), Value());
   SetTime(3, 0, 0);
-  TEventSimple::Create(u"Game.OnDay")->Trigger();
+  TEventSimple::Create(GameEvent::kOnDay)->Trigger();
   EXPECT_FALSE(plan->lockedSlots->Contains(Value(u"48_2_0")));
   EXPECT_TRUE(plan->lockedSlots->Contains(Value(u"100_2_0")));
   EXPECT_FALSE(plan2->lockedSlots->Contains(Value(u"48_2_0")));
@@ -182,7 +184,7 @@ TEST_F(ProgrammePlanTest, RefusedPlacementsLeaveEverythingAsItWas) {
   const auto unavailable = Programme(u"Gone");
   LicenceOf(unavailable)->SetBroadcastFlag(ZVRBroadcastMaterialSourceFlag::NOT_AVAILABLE, true);
   EventRecorder events;
-  events.Listen(u"programmeplan.addObject");
+  events.Listen(ProgrammePlanEvent::kAddObject);
   for (const auto& material : {foreign, uncontrollable, unavailable}) {
     EXPECT_EQ(plan->AddObject(material, Type::PROGRAMME, 1, 10, false), 0) << ToUtf8(material->title);
     EXPECT_EQ(material->programmedDay, -1);
@@ -241,7 +243,7 @@ TEST_F(ProgrammePlanTest, FailedRemovalsAreLoggedAndReturnNothing) {
             String::npos);
   // Without the check the running programme goes, and the event names its former place.
   EventRecorder events;
-  events.Listen(u"programmeplan.removeObject");
+  events.Listen(ProgrammePlanEvent::kRemoveObject);
   EXPECT_EQ(plan->RemoveObject(nullptr, Type::PROGRAMME, 1, 10, false), moved);
   EXPECT_EQ(events.Last().data->GetInt(Value(u"hour")), 10);
   EXPECT_EQ(moved->programmedDay, -1);
@@ -292,7 +294,7 @@ TEST_F(ProgrammePlanTest, RemovingInstancesTakesOnlyTheFutureOfThatReference) {
   plan->AddObject(trailer, Type::ADVERTISEMENT, 1, 12, true);
   plan->AddObject(other, Type::ADVERTISEMENT, 1, 13, true);
   EventRecorder events;
-  events.Listen(u"programmeplan.removeObjectInstances");
+  events.Listen(ProgrammePlanEvent::kRemoveObjectInstances);
 
   EXPECT_EQ(plan->RemoveProgrammeInstances(film, false), 1);
   // The running placement stays and runs on.

@@ -6,6 +6,7 @@
 #include "Qelt/core/registry.h"
 #include "game/broadcast/publicimage.h"
 #include "game/programming/playerprogrammecollection.h"
+#include "game/programming/programmingevents.h"
 #include "programmeplantest.h"
 
 namespace {
@@ -18,13 +19,13 @@ class ProgrammePlanCycleTest : public ProgrammePlanTest {
       GetRegistry()->Set(map, std::make_shared<TMap>());
     TPublicImage::Create(1);
     TPublicImage::Create(2);
-    events.Listen(u"broadcasting.common.BeginBroadcasting")
-        .Listen(u"broadcasting.common.ContinueBroadcasting")
-        .Listen(u"broadcasting.common.FinishBroadcasting")
-        .Listen(u"broadcast.common.FinishBroadcasting")
-        .Listen(u"broadcast.common.BreakBroadcasting")
-        .Listen(u"programmelicence.ExceedingBroadcastLimit")
-        .Listen(u"programmeplan.removeObjectInstances");
+    events.Listen(BroadcastingEvent::kCommonBeginBroadcasting)
+        .Listen(BroadcastingEvent::kCommonContinueBroadcasting)
+        .Listen(BroadcastingEvent::kCommonFinishBroadcasting)
+        .Listen(BroadcastEvent::kCommonFinishBroadcasting)
+        .Listen(BroadcastEvent::kCommonBreakBroadcasting)
+        .Listen(ProgrammeLicenceEvent::kExceedingBroadcastLimit)
+        .Listen(ProgrammePlanEvent::kRemoveObjectInstances);
   }
 
   // One game minute in the required order: every plan logs in, the manager computes, every plan
@@ -136,7 +137,7 @@ TEST_F(ProgrammePlanCycleTest, TheLastSpotFinishesTheContractAndClearsItsLaterPl
   EXPECT_EQ(plan->GetAdvertisement(3, 19), other);
   EXPECT_EQ(plan->GetAdvertisement(3, 18), last);
   EXPECT_EQ(plan->GetAdvertisement(3, 17), first);
-  EXPECT_GE(events.Count(u"programmeplan.removeObjectInstances"), 2);
+  EXPECT_GE(events.Count(ProgrammePlanEvent::kRemoveObjectInstances), 2);
   EXPECT_FALSE(collection->HasAdContract(contract));
 }
 
@@ -153,7 +154,7 @@ TEST_F(ProgrammePlanCycleTest, ALicenceOverItsLimitLeavesThePlansFutureAfterItsL
   const auto collection = std::make_shared<TPlayerProgrammeCollection>()->Create(1);
   ASSERT_EQ(collection->AddProgrammeLicence(licence, false), 1);
   licence->setLicenceFlag(ZVRProgrammeLicenceFlag::SELL_ON_REACHING_BROADCASTLIMIT, true);
-  events.Listen(u"programmecollection.removeProgrammeLicence");
+  events.Listen(ProgrammeCollectionEvent::kRemoveProgrammeLicence);
   RunHour(4, 20);
   // The limit is reached by this broadcast.
   licence->SetBroadcastFlag(ZVRBroadcastMaterialSourceFlag::HAS_BROADCAST_LIMIT, true);
@@ -225,7 +226,7 @@ TEST_F(ProgrammePlanCycleTest, ADayOfTwoPlansWritesItsOrderedEventLog) {
   std::ofstream(std::filesystem::read_symlink("/proc/self/exe").parent_path() / "broadcast_day_events.txt")
       << ToUtf8(log);
   EXPECT_EQ(phases, 24 * 6 * 2);
-  EXPECT_EQ(events.Count(u"broadcast.common.BreakBroadcasting"), 8);  // the first hours of the films
+  EXPECT_EQ(events.Count(BroadcastEvent::kCommonBreakBroadcasting), 8);  // the first hours of the films
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "game/programming/news.h"
 #include "game/programming/newsshow.h"
 #include "game/programming/playerprogrammecollection.h"
+#include "game/programming/programmingevents.h"
 #include "programmecollectiontest.h"
 #include "programmeplantest.h"
 
@@ -17,7 +18,7 @@ class ProgrammePlanNewsTest : public ProgrammePlanTest {
     GetStationMap(1, 1)->reach = 1000000;
     GetPlayerFinance(1, -1)->money = 100000;
     collection = std::make_shared<TPlayerProgrammeCollection>()->Create(1);
-    events.Listen(u"programmeplan.SetNews").Listen(u"programmeplan.RemoveNews");
+    events.Listen(ProgrammePlanEvent::kSetNews).Listen(ProgrammePlanEvent::kRemoveNews);
   }
 
   // A news of player 1 in the collection, of an event of that price.
