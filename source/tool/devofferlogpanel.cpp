@@ -120,10 +120,9 @@ int TDevPanel_AdAgencyOfferLog::onChangeAdAgencyOffer(TEventBase& event) {
   const auto data = event.GetData();
   const auto contract = data ? data->Get(Value(u"adcontract")).As<TAdContract>() : nullptr;
   if (!contract) return 1;
-  const String trigger = ToLowerText(event.getTrigger());
-  TMap* map = trigger == u"adagency.removeadcontract" ? removedAdContracts.get()
-              : trigger == u"adagency.addadcontract"  ? addedAdContracts.get()
-                                                      : nullptr;
+  TMap* map = event.isTrigger(AdAgencyEvent::kRemoveAdContract) ? removedAdContracts.get()
+              : event.isTrigger(AdAgencyEvent::kAddAdContract)  ? addedAdContracts.get()
+                                                                : nullptr;
   if (!map) return 1;
   map->Insert(Value(contract->GetGUID()),
               std::make_shared<TAdAgencyOfferLogEntry>()->Init(contract, Time::GetAppTimeGone()));

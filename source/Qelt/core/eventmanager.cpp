@@ -126,7 +126,7 @@ void TEventBase::setStatus(int flag, int enable) { _status = enable ? (_status |
 
 std::shared_ptr<TData> TEventBase::GetData() const { return std::dynamic_pointer_cast<TData>(_data); }
 
-int TEventBase::isTrigger(StringView name) const { return _trigger == ToLowerText(name) ? 1 : 0; }
+int TEventBase::isTrigger(StringView name) const { return _trigger == LowerTextBuffer(name).View() ? 1 : 0; }
 
 TEventBase& TEventBase::Trigger() {
   EventManager().triggerEvent(this);

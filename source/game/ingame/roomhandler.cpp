@@ -174,19 +174,18 @@ int TRoomHandlerCollection::onHandleRoom(TEventBase& event) {
   if (!room) return ReportNoRoom(u"onHandleRoom", event);
   const auto handler = HandlerFor(room);
   if (!handler) return 0;
-  const String& trigger = event.getTrigger();
-  if (trigger == u"room.onupdate") {
+  if (event.isTrigger(RoomEvent::kOnUpdate)) {
     auto& keys = KeyManager();
     if (keys.isHit(kEscape) && handler->AbortScreenActions()) {
       keys.resetKey(kEscape);
       keys.blockKey(kEscape, kEscapeBlockMs);
     }
     handler->onUpdateRoom(event);
-  } else if (trigger == u"room.ondraw") {
+  } else if (event.isTrigger(RoomEvent::kOnDraw)) {
     handler->onDrawRoom(event);
-  } else if (trigger == u"room.onbeginenter") {
+  } else if (event.isTrigger(RoomEvent::kOnBeginEnter)) {
     handler->onEnterRoom(event);
-  } else if (trigger == u"room.onfinishleave") {
+  } else if (event.isTrigger(RoomEvent::kOnFinishLeave)) {
     handler->onLeaveRoom(event);
   }
   return 0;
@@ -197,10 +196,9 @@ int TRoomHandlerCollection::onHandleFigureInRoom(TEventBase& event) {
   if (!room) return ReportNoRoom(u"onHandleFigureInRoom", event);
   const auto handler = HandlerFor(room);
   if (!handler) return 0;
-  const String& trigger = event.getTrigger();
-  if (trigger == u"figure.ontryleaveroom") {
+  if (event.isTrigger(FigureEvent::kOnTryLeaveRoom)) {
     handler->onTryLeaveRoom(event);
-  } else if (trigger == u"figure.onforcefullyleaveroom") {
+  } else if (event.isTrigger(FigureEvent::kOnForcefullyLeaveRoom)) {
     handler->onForcefullyLeaveRoom(event);
   }
   return 0;

@@ -123,9 +123,9 @@ String TProgrammePlanInformationProvider::SerializeTProgrammePlanInformationProv
 
 int TProgrammePlanInformationProvider::onFinishBroadcasting(TEventBase& event) {
   const String& trigger = event.getTrigger();
-  const bool trailer = trigger == u"broadcast.programme.finishbroadcastingasadvertisement";
-  const bool infomercial = trigger == u"broadcast.advertisement.finishbroadcastingasprogramme";
-  const bool programme = trigger == u"broadcast.programme.finishbroadcasting";
+  const bool trailer = event.isTrigger(BroadcastEvent::kProgrammeFinishBroadcastingAsAdvertisement);
+  const bool infomercial = event.isTrigger(BroadcastEvent::kAdvertisementFinishBroadcastingAsProgramme);
+  const bool programme = event.isTrigger(BroadcastEvent::kProgrammeFinishBroadcasting);
   if (!trailer && !infomercial && !programme) {
     GetConsole().WriteLine(u"onFinishBroadcasting: unhandled trigger - " + trigger);
     return 1;
