@@ -29,12 +29,13 @@ class TData : public TObject {
   struct LowerText {
     StringView text;
   };
-  // Orders stored keys case-insensitively, by the lower-case form each key keeps.
+  // Orders stored keys case-insensitively, by the lower-case form each key keeps (in code-unit
+  // order, compared four units at a step).
   struct KeyOrder {
     using is_transparent = void;
-    bool operator()(const Key& a, const Key& b) const { return a->Lower() < b->Lower(); }
-    bool operator()(const Key& a, LowerText b) const { return a->Lower() < b.text; }
-    bool operator()(LowerText a, const Key& b) const { return a.text < b->Lower(); }
+    bool operator()(const Key& a, const Key& b) const { return CompareText(a->Lower(), b->Lower()) < 0; }
+    bool operator()(const Key& a, LowerText b) const { return CompareText(a->Lower(), b.text) < 0; }
+    bool operator()(LowerText a, const Key& b) const { return CompareText(a.text, b->Lower()) < 0; }
   };
   using Map = std::map<Key, Value, KeyOrder>;
 

@@ -75,14 +75,7 @@ xmlAttrPtr FindAttr(xmlNodePtr node, StringView lowerName) {
   return nullptr;
 }
 
-String AttrValue(xmlAttrPtr attr) {
-  // Mostly one text node: read it in place instead of having libxml2 copy it first.
-  const xmlNodePtr text = attr->children;
-  if (text && !text->next && text->type == XML_TEXT_NODE) return FromXmlText(text->content);
-  return TakeXmlText(xmlNodeGetContent(reinterpret_cast<xmlNodePtr>(attr)));
-}
-
-String NodeContent(xmlNodePtr node) { return TakeXmlText(xmlNodeGetContent(node)); }
+String AttrValue(xmlAttrPtr attr) { return XmlContent(reinterpret_cast<xmlNodePtr>(attr)); }
 
 int AttributeCount(xmlNodePtr node) {
   int count = 0;
@@ -136,26 +129,65 @@ class Descent {
   std::vector<String> names_;
 };
 
+// A field name as the value search reads it: lower case, split into its alternatives ("a|b": "a",
+// then "b"; empty ones included), each with its hash, and the key LoadValuesToData files the value
+// under (the first alternative as written). Every name searched for is prepared once and kept, so
+// that the elements of a file, read with the same names, neither lower-case the names again nor
+// make keys of their own: their records share them.
+struct Field {
+  struct Alternative {
+    StringView lower;  // into Field::lower
+    std::size_t hash;
+  };
+  String lower;
+  std::vector<Alternative> alternatives;
+  std::shared_ptr<TLowerString> key;
+};
+
+// The prepared field of the name; valid until the next call.
+const Field& FieldOf(StringView name) {
+  // Names come from code and data files: a run meets a few hundred. Should some source make up
+  // names without end, the table starts afresh rather than grow.
+  constexpr std::size_t kKeptNames = 4096;
+  thread_local TextTable<std::unique_ptr<Field>> fields;
+  if (const std::unique_ptr<Field>* known = fields.Find(name)) return **known;
+  if (fields.Size() >= kKeptNames) fields.Clear();
+  auto field = std::make_unique<Field>();
+  field->lower = ToLowerText(name);
+  const StringView lower = field->lower;
+  for (std::size_t start = 0;;) {
+    const std::size_t end = std::min(lower.find(u'|', start), lower.size());
+    const StringView alternative = lower.substr(start, end - start);
+    field->alternatives.push_back({alternative, TextHash{}(alternative)});
+    if (end == lower.size()) break;
+    start = end + 1;
+  }
+  field->key = TLowerString::Create(name.substr(0, std::min(name.find(u'|'), name.size())));
+  return *(fields[name] = std::move(field));
+}
+
+using Alternative = Field::Alternative;
+
 // The value search shared by FindValue, HasValue and LoadValuesToData: a found value, or nothing.
-// The alternatives of the field name ("a|b": "a", then "b"; empty ones included) are tried in
-// turn, each on the element's attributes, then on its children: a child of that name gives its
-// content, a "data" child its attribute of that name, and the first child that qualifies for
-// descent decides the result. Element reads the names: ElementAsItIs on the way, ElementNames
-// lower-cased beforehand for many searches.
+// The alternatives of the field name are tried in turn, each on the element's attributes, then on
+// its children: a child of that name gives its content, a "data" child its attribute of that
+// name, and the first child that qualifies for descent decides the result. Element reads the
+// names: ElementAsItIs on the way, ElementNames lower-cased and hashed beforehand for many
+// searches.
 template <class Element>
-std::optional<String> SearchIn(const Element& element, StringView lowerField, const Descent& descent);
+std::optional<String> SearchIn(const Element& element, const Field& field, const Descent& descent);
 
 // An element whose names are compared as the search reaches them.
 class ElementAsItIs {
  public:
   using Child = xmlNodePtr;
   ElementAsItIs(xmlNodePtr node, const Descent& descent) : node_(node), descent_(descent) {}
-  xmlAttrPtr Attribute(StringView lowerName) const { return FindAttr(node_, lowerName); }
+  xmlAttrPtr Attribute(const Alternative& name) const { return FindAttr(node_, name.lower); }
   Child First() const { return FirstChildElement(node_); }
   Child Next(Child child) const { return xmlNextElementSibling(child); }
-  bool Named(Child child, StringView lowerName) const { return XmlNameMatches(child->name, lowerName); }
-  xmlAttrPtr DataAttribute(Child child, StringView lowerName) const {
-    return XmlNameMatches(child->name, u"data") ? FindAttr(child, lowerName) : nullptr;
+  bool Named(Child child, const Alternative& name) const { return XmlNameMatches(child->name, name.lower); }
+  xmlAttrPtr DataAttribute(Child child, const Alternative& name) const {
+    return XmlNameMatches(child->name, u"data") ? FindAttr(child, name.lower) : nullptr;
   }
   bool Descends(Child child) const { return descent_.Into(child); }
   xmlNodePtr Node(Child child) const { return child; }
@@ -165,8 +197,9 @@ class ElementAsItIs {
   const Descent& descent_;
 };
 
-// An element whose attribute and child names are lower-cased once, for the many values that
-// LoadValuesToData searches in it. Children after the first one searched into are never reached.
+// An element whose attribute and child names are lower-cased and hashed once, for the many values
+// that LoadValuesToData searches in it. Children after the first one searched into are never
+// reached.
 class ElementNames {
  public:
   struct Entry;
@@ -191,20 +224,20 @@ class ElementNames {
   ElementNames(const ElementNames&) = delete;
   ElementNames& operator=(const ElementNames&) = delete;
 
-  xmlAttrPtr Attribute(StringView lowerName) const { return FindAttribute(0, ownAttributes_, lowerName); }
+  xmlAttrPtr Attribute(const Alternative& name) const { return FindAttribute(0, ownAttributes_, name); }
   Child First() const { return children_.empty() ? nullptr : children_.data(); }
   Child Next(Child child) const {
     return child + 1 < children_.data() + children_.size() ? child + 1 : nullptr;
   }
-  bool Named(Child child, StringView lowerName) const { return Of(child->name) == lowerName; }
-  xmlAttrPtr DataAttribute(Child child, StringView lowerName) const {
-    return FindAttribute(child->attributesBegin, child->attributesEnd, lowerName);
+  bool Named(Child child, const Alternative& name) const { return Is(child->name, name); }
+  xmlAttrPtr DataAttribute(Child child, const Alternative& name) const {
+    return FindAttribute(child->attributesBegin, child->attributesEnd, name);
   }
   bool Descends(Child child) const { return child->descends; }
   xmlNodePtr Node(Child child) const { return child->node; }
 
   struct Name {
-    std::size_t start, length;
+    std::size_t start, length, hash;
   };
   struct Entry {
     xmlNodePtr node;
@@ -230,7 +263,8 @@ class ElementNames {
       }
       names_ += static_cast<char16_t>(*p >= 'A' && *p <= 'Z' ? *p + 32 : *p);
     }
-    return {start, names_.size() - start};
+    const std::size_t length = names_.size() - start;
+    return {start, length, TextHash{}(StringView(names_).substr(start, length))};
   }
   void AddAttributes(xmlNodePtr element) {
     for (xmlAttrPtr attr = element->properties; attr; attr = attr->next) {
@@ -238,9 +272,12 @@ class ElementNames {
     }
   }
   StringView Of(Name name) const { return StringView(names_).substr(name.start, name.length); }
-  xmlAttrPtr FindAttribute(std::size_t begin, std::size_t end, StringView lowerName) const {
+  bool Is(Name name, const Alternative& wanted) const {
+    return name.hash == wanted.hash && TextEqual{}(Of(name), wanted.lower);
+  }
+  xmlAttrPtr FindAttribute(std::size_t begin, std::size_t end, const Alternative& name) const {
     for (std::size_t i = begin; i < end; ++i) {
-      if (Of(attributes_[i].name) == lowerName) return attributes_[i].attr;
+      if (Is(attributes_[i].name, name)) return attributes_[i].attr;
     }
     return nullptr;
   }
@@ -266,48 +303,23 @@ class ElementNames {
 };
 
 template <class Element>
-std::optional<String> SearchIn(const Element& element, StringView lowerField, const Descent& descent) {
-  for (std::size_t start = 0;;) {
-    const std::size_t end = std::min(lowerField.find(u'|', start), lowerField.size());
-    const StringView alternative = lowerField.substr(start, end - start);
+std::optional<String> SearchIn(const Element& element, const Field& field, const Descent& descent) {
+  for (const Alternative& alternative : field.alternatives) {
     if (xmlAttrPtr attr = element.Attribute(alternative)) return AttrValue(attr);
     for (auto child = element.First(); child; child = element.Next(child)) {
-      if (element.Named(child, alternative)) return NodeContent(element.Node(child));
+      if (element.Named(child, alternative)) return XmlContent(element.Node(child));
       if (xmlAttrPtr attr = element.DataAttribute(child, alternative)) return AttrValue(attr);
       if (element.Descends(child))
-        return SearchIn(ElementAsItIs(element.Node(child), descent), lowerField, descent);
+        return SearchIn(ElementAsItIs(element.Node(child), descent), field, descent);
     }
-    if (end == lowerField.size()) return std::nullopt;
-    start = end + 1;
   }
+  return std::nullopt;
 }
 
 std::optional<String> SearchValue(const XmlNode& node, StringView fieldName, const NameList& searchIn) {
   if (!node) return std::nullopt;
   const Descent descent(searchIn);
-  return SearchIn(ElementAsItIs(node->Raw(), descent), LowerTextBuffer(fieldName).View(), descent);
-}
-
-// A field of a field list as LoadValuesToData reads it: the name in lower case (all alternatives)
-// and the record key, the first alternative as written. The fields of the last list read are kept,
-// so that the elements of a file, read with one list, neither lower-case the names again nor make
-// keys of their own: their records share them.
-struct Field {
-  String name;
-  String lower;
-  std::shared_ptr<TLowerString> key;
-};
-
-const Field& FieldAt(std::size_t index, const String& name) {
-  thread_local std::vector<Field> fields;
-  if (index >= fields.size()) fields.resize(index + 1);
-  Field& field = fields[index];
-  if (!field.key || field.name != name) {
-    field.name = name;
-    field.lower = ToLowerText(name);
-    field.key = TLowerString::Create(StringView(name).substr(0, name.find(u'|')));
-  }
-  return field;
+  return SearchIn(ElementAsItIs(node->Raw(), descent), FieldOf(fieldName), descent);
 }
 
 // Ancestors (the document counting as one) minus 1: the root element has depth 0.
@@ -423,15 +435,15 @@ XmlNodes TXmlHelper::GetNodeChildElements(const XmlNode& node) {
 }
 
 XmlNode TXmlHelper::FindChild(const XmlNode& node, StringView name) {
-  return node ? node->Wrap(FindChildElement(node->Raw(), ToLowerText(name))) : nullptr;
+  return node ? node->Wrap(FindChildElement(node->Raw(), LowerTextBuffer(name).View())) : nullptr;
 }
 
 XmlNode TXmlHelper::_FindElementNodeLS(const XmlNode& node, const TLowerString& name) {
-  return node ? node->Wrap(FindInSubtree(node->Raw(), ToLowerText(name.orig))) : nullptr;
+  return node ? node->Wrap(FindInSubtree(node->Raw(), name.Lower())) : nullptr;
 }
 
 XmlNode TXmlHelper::FindElementNode(const XmlNode& node, StringView name) {
-  return node ? node->Wrap(FindInSubtree(node->Raw(), ToLowerText(name))) : nullptr;
+  return node ? node->Wrap(FindInSubtree(node->Raw(), LowerTextBuffer(name).View())) : nullptr;
 }
 
 XmlNode TXmlHelper::FindElementNodeLS(const XmlNode& startNode, const TLowerString& name) const {
@@ -441,16 +453,16 @@ XmlNode TXmlHelper::FindElementNodeLS(const XmlNode& startNode, const TLowerStri
 XmlNode TXmlHelper::FindRootChild(StringView name) const { return FindChild(GetRootNode(), name); }
 
 int TXmlHelper::HasAttribute(const XmlNode& node, StringView name) {
-  return node && FindAttr(node->Raw(), ToLowerText(name)) ? 1 : 0;
+  return node && FindAttr(node->Raw(), LowerTextBuffer(name).View()) ? 1 : 0;
 }
 
 String TXmlHelper::GetAttribute(const XmlNode& node, StringView name) {
-  xmlAttrPtr attr = node ? FindAttr(node->Raw(), ToLowerText(name)) : nullptr;
+  xmlAttrPtr attr = node ? FindAttr(node->Raw(), LowerTextBuffer(name).View()) : nullptr;
   return attr ? AttrValue(attr) : String();
 }
 
 String TXmlHelper::FindAttribute(const XmlNode& node, StringView name, const String& defaultValue) {
-  xmlAttrPtr attr = node ? FindAttr(node->Raw(), ToLowerText(name)) : nullptr;
+  xmlAttrPtr attr = node ? FindAttr(node->Raw(), LowerTextBuffer(name).View()) : nullptr;
   return attr ? AttrValue(attr) : defaultValue;
 }
 
@@ -497,9 +509,9 @@ std::shared_ptr<TData> TXmlHelper::LoadValuesToData(const XmlNode& node, std::sh
   if (!node) return data;
   const Descent descent(searchInChildNodeNames);
   const ElementNames names(node->Raw(), descent);
-  for (std::size_t i = 0; i < fieldNames.size(); ++i) {
-    const Field& field = FieldAt(i, fieldNames[i]);
-    if (auto found = SearchIn(names, field.lower, descent)) data->Add(Value(field.key), std::move(*found));
+  for (const String& name : fieldNames) {
+    const Field& field = FieldOf(name);
+    if (auto found = SearchIn(names, field, descent)) data->Add(Value(field.key), std::move(*found));
   }
   return data;
 }
@@ -523,7 +535,7 @@ std::shared_ptr<TData> TXmlHelper::LoadAllValuesToData(const XmlNode& node, std:
       data->Add(isData ? String(u"data") : name,
                 LoadAllValuesToData(node->Wrap(child), TData::Create(), ignoreNames));
     } else {
-      data->Add(name, NodeContent(child));
+      data->Add(name, XmlContent(child));
     }
   }
   return data;

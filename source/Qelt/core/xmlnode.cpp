@@ -12,6 +12,15 @@ String TakeXmlText(unsigned char* text) {
   return result;
 }
 
+String XmlContent(_xmlNode* node) {
+  if (!node) return String();
+  const xmlNodePtr text = node->children;
+  const bool oneText = text && !text->next && text->type == XML_TEXT_NODE;
+  if (oneText && (node->type == XML_ELEMENT_NODE || node->type == XML_ATTRIBUTE_NODE))
+    return FromXmlText(text->content);
+  return TakeXmlText(xmlNodeGetContent(node));
+}
+
 bool XmlNameMatches(const unsigned char* name, StringView lowerName) {
   if (!name) return lowerName.empty();
   std::size_t i = 0;
@@ -51,7 +60,7 @@ std::shared_ptr<TXmlNode> TXmlNode::Wrap(const std::shared_ptr<TXmlDocument>& do
 
 String TXmlNode::Name() const { return node_ ? FromXmlText(node_->name) : String(); }
 
-String TXmlNode::Content() const { return node_ ? TakeXmlText(xmlNodeGetContent(node_)) : String(); }
+String TXmlNode::Content() const { return XmlContent(node_); }
 
 int TXmlNode::Line() const { return node_ ? static_cast<int>(xmlGetLineNo(node_)) : 0; }
 

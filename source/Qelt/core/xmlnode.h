@@ -72,5 +72,8 @@ using XmlNode = std::shared_ptr<TXmlNode>;
 // libxml2 text (UTF-8) to String; null gives the empty text. TakeXmlText also frees the buffer.
 String FromXmlText(const unsigned char* text);
 String TakeXmlText(unsigned char* text);
+// The text of an element or attribute and all its descendants, as xmlNodeGetContent gives it. The
+// usual value of one text node is read in place, without libxml2 copying it first.
+String XmlContent(_xmlNode* node);
 // Whether a libxml2 name equals lowerName once lower-cased (lowerName is lower case already).
 bool XmlNameMatches(const unsigned char* name, StringView lowerName);

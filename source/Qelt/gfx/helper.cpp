@@ -23,7 +23,21 @@ double AtanDegrees(double x) { return std::atan(x) * 180.0 / std::numbers::pi; }
 class SkipList {
  public:
   explicit SkipList(StringView skip) : text_(u" " + ToLowerText(skip) + u" ") {}
-  bool Skips(StringView field) const { return text_.find(u" " + ToLowerText(field) + u" ") != String::npos; }
+  // The empty list, shared by the nested clones.
+  static const SkipList& None() {
+    static const SkipList none(u"");
+    return none;
+  }
+  // The name is looked for in place between two spaces: clones ask for every field of every object.
+  bool Skips(StringView field) const {
+    const LowerTextBuffer lower(field);
+    const StringView name = lower.View();
+    for (std::size_t at = text_.find(name, 1); at != String::npos; at = text_.find(name, at + 1)) {
+      const std::size_t end = at + name.size();
+      if (text_[at - 1] == u' ' && end < text_.size() && text_[end] == u' ') return true;
+    }
+    return false;
+  }
 
  private:
   String text_;
@@ -93,7 +107,7 @@ class Cloner {
                       element->ExtendsType(ObjectTypeId());
     for (int i = 0; i < length; ++i) {
       const Value value = type->GetArrayElement(array, i);
-      oneDimension->SetArrayElement(copy, i, deep ? Clone(value, SkipList({})) : value);
+      oneDimension->SetArrayElement(copy, i, deep ? Clone(value, SkipList::None()) : value);
     }
     return Value(copy);
   }
@@ -102,7 +116,7 @@ class Cloner {
     auto copy = std::make_shared<TList>();
     Remember(object, Value(copy));
     for (const Value& item : object.As<TList>()->ToVector()) {
-      if (!item.IsNull()) copy->AddLast(Clone(item, SkipList({})));
+      if (!item.IsNull()) copy->AddLast(Clone(item, SkipList::None()));
     }
     return Value(copy);
   }
@@ -111,7 +125,7 @@ class Cloner {
     auto copy = std::make_shared<TMap>();
     Remember(object, Value(copy));
     for (const auto& [key, value] : *object.As<TMap>()) {
-      if (key.IsText()) copy->Insert(key, Clone(value, SkipList({})));
+      if (key.IsText()) copy->Insert(key, Clone(value, SkipList::None()));
     }
     return Value(copy);
   }
@@ -119,7 +133,7 @@ class Cloner {
   Value CloneIntMap(const Value& object) {
     auto copy = std::make_shared<TIntMap>();
     Remember(object, Value(copy));
-    for (const auto& [key, value] : *object.As<TIntMap>()) copy->Insert(key, Clone(value, SkipList({})));
+    for (const auto& [key, value] : *object.As<TIntMap>()) copy->Insert(key, Clone(value, SkipList::None()));
     return Value(copy);
   }
 
@@ -132,7 +146,7 @@ class Cloner {
       if (!field->MetaData(u"CloneUseReference").empty()) {
         field->Set(clone.Object(), value);
       } else {
-        field->Set(clone.Object(), Clone(value, SkipList({})));
+        field->Set(clone.Object(), Clone(value, SkipList::None()));
       }
     }
     return GotCloned(type, clone, object);

@@ -1,5 +1,7 @@
 #include "Qelt/platform/object.h"
 
+#include "Qelt/platform/texthash.h"
+
 TypeRecord& TObject::StaticType() {
   static TypeRecord record("Object", nullptr);
   return record;
@@ -29,8 +31,7 @@ bool Value::Same(const Value& other) const {
 int Value::Compare(const Value& other) const {
   if (IsObject()) return Object()->Compare(other);
   if (IsText() && other.IsText()) {
-    const int c = Text().compare(other.Text());
-    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+    return CompareText(Text(), other.Text());
   }
   if (other.IsObject()) return -other.Object()->Compare(*this);
   // Null before texts.

@@ -1,4 +1,4 @@
-// Hashing, equality and a hash table for texts on hot paths. The names and keys they serve
+// Hashing, equality, ordering and a hash table for texts on hot paths. The names and keys they serve
 // (triggers, record keys, registry names) are short and looked up on every event and every draw:
 // the hash reads eight bytes at a step and is inlined, and equal sizes are compared word by word,
 // where std::hash's out-of-line byte loop and the unit-by-unit comparison of char16_t strings were
@@ -59,6 +59,22 @@ struct TextEqual {
     return Load(x + size - 8, 8) == Load(y + size - 8, 8);  // the last word, overlapping
   }
 };
+
+// The code-unit order of two texts (negative, 0 or positive), as StringView::compare gives it:
+// equal runs are skipped four units at a step, where the standard comparison of char16_t texts
+// tests unit by unit. Ordered maps of names and GUIDs compare on every step of every walk.
+inline int CompareText(StringView a, StringView b) noexcept {
+  using texthash_detail::Load;
+  const std::size_t common = a.size() < b.size() ? a.size() : b.size();
+  const auto* x = reinterpret_cast<const unsigned char*>(a.data());
+  const auto* y = reinterpret_cast<const unsigned char*>(b.data());
+  std::size_t i = 0;
+  while (i + 4 <= common && Load(x + 2 * i, 8) == Load(y + 2 * i, 8)) i += 4;
+  for (; i < common; ++i) {
+    if (a[i] != b[i]) return a[i] < b[i] ? -1 : 1;
+  }
+  return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
+}
 
 // Values by text: open addressing over a power-of-two number of slots, at most half of them used,
 // so that a lookup is the inlined hash, a mask and mostly one comparison; the order of ForEach is

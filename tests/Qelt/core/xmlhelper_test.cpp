@@ -125,6 +125,27 @@ TEST_F(XmlHelperTest, GathersValuesIntoData) {
   EXPECT_EQ(nested->GetData(u"list")->GetString(u"i"), u"1");
 }
 
+TEST_F(XmlHelperTest, ContentIsTheWholeTextOfAnElementAndListsReadInTurnKeepTheirOwnKeys) {
+  const XmlNode root = Parse(
+      u"<r a=\"x&amp;y\"><t>plain</t><m>a<b>b</b>c</m><c><![CDATA[x<y]]></c><e/><v V=\"1\" w=\"2\"/></r>");
+  const String expected[][2] = {{u"t", u"plain"}, {u"m", u"abc"}, {u"c", u"x<y"}, {u"e", u""}};
+  for (const auto& [name, content] : expected) {
+    EXPECT_EQ(TXmlHelper::FindChild(root, name)->Content(), content) << ToUtf8(name);
+    EXPECT_EQ(TXmlHelper::FindValue(root, name, u"default"), content) << ToUtf8(name);
+  }
+  EXPECT_EQ(TXmlHelper::GetAttribute(root, u"A"), u"x&y");
+
+  // The same element read with different lists, one after the other and back: each record is
+  // filed under the spelling of the list it was read with.
+  const XmlNode v = TXmlHelper::FindChild(root, u"v");
+  for (int round = 0; round < 2; ++round) {
+    const auto first = TXmlHelper::LoadValuesToData(v, nullptr, {u"W|v", u"V"});
+    const auto second = TXmlHelper::LoadValuesToData(v, nullptr, {u"v", u"X|w"});
+    EXPECT_EQ(first->ToString(), u"TData\n|- V = 1\n|- W = 2\n'-------\n");
+    EXPECT_EQ(second->ToString(), u"TData\n|- v = 1\n|- X = 2\n'-------\n");
+  }
+}
+
 TEST_F(XmlHelperTest, SearchesElementsAndAttributes) {
   const XmlNode root = Parse(u"<A><b Id=\"1\"><C/></b><c id=\"2\"/>text</A>");
   EXPECT_EQ(TXmlHelper::FindElementNode(root, u"a")->Compare(root), 0);  // the node itself first

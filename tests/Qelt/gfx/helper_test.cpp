@@ -223,6 +223,11 @@ TEST_F(THelperTest, CloneFollowsFieldMetadata) {
   EXPECT_EQ(skipped->title, u"");
   EXPECT_EQ(skipped->amount, 7);
   EXPECT_EQ(skipped->part->count, 3);  // the skip list applies to the top-level object only
+  // Only whole names skip: parts of a name, or names it is part of, do not.
+  auto partly = THelper::CloneObject(Value(source), u"itle amoun weights xtitle").As<TTemplate>();
+  EXPECT_EQ(partly->title, u"Spot");
+  EXPECT_EQ(partly->amount, 12);
+  EXPECT_FLOAT_EQ(partly->weight, 0.25f);
 }
 
 TEST_F(THelperTest, CloneOfTextsArraysContainersAndCustomHooks) {
