@@ -10,6 +10,7 @@
 #include "Qelt/platform/singleton.h"
 #include "Qelt/platform/typebuilder.h"
 #include "game/base/gameconstants.h"
+#include "game/base/listenerlinks.h"
 #include "game/base/moduleregistry.h"
 #include "game/base/worldtime.h"
 
@@ -35,12 +36,6 @@ ModuleRegistry<std::shared_ptr<TAchievementBaseType>>& Prototypes() {
   static ModuleRegistry<std::shared_ptr<TAchievementBaseType>> registry;
   return registry;
 }
-
-// The links of the collection's listeners: filled by the first collection made.
-struct CollectionListeners {
-  std::vector<TEventListenerLinkPtr> links;
-};
-CollectionListeners& Listeners() { return SharedState<CollectionListeners>::Get(); }
 
 void Announce(StringView trigger, const ObjectPtr& sender, int32_t playerID, int64_t time) {
   auto data = TData::Create();
@@ -523,10 +518,8 @@ int32_t TAchievementReward::OnReward(const std::shared_ptr<TData>& data) {
 // Collection ---------------------------------------------------------------------------------------
 
 TAchievementCollection::TAchievementCollection() {
-  CollectionListeners& listeners = Listeners();
-  if (!listeners.links.empty()) return;
-  listeners.links.push_back(
-      EventManager().registerListenerFunction(u"SaveGame.OnLoad", &TAchievementCollection::onSaveGameLoad));
+  RunListeners<TAchievementCollection>::RegisterOnce(
+      {{u"SaveGame.OnLoad", &TAchievementCollection::onSaveGameLoad}});
 }
 
 std::shared_ptr<TAchievementCollection> TAchievementCollection::GetInstance() {

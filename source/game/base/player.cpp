@@ -14,13 +14,14 @@
 #include "Qelt/platform/typebuilder.h"
 #include "game/base/gameconstants.h"
 #include "game/base/gameobject.h"
+#include "game/base/listenerlinks.h"
 #include "game/base/worldlinks.h"
 
 namespace {
 
 // The links of the listeners the last Initialize registered.
 struct RelayState {
-  std::vector<TEventListenerLinkPtr> links;
+  ListenerLinks links;
 };
 RelayState& Relays() { return SharedState<RelayState>::Get(); }
 
@@ -233,16 +234,13 @@ std::shared_ptr<TPlayerCollection> TPlayerCollection::GetInstance() {
 
 void TPlayerCollection::Initialize() {
   TPlayerBaseCollection::Initialize();
-  TEventManager& bus = EventManager();
-  RelayState& relays = Relays();
-  bus.unregisterListenersByLinks(relays.links);
-  relays.links = {
-      bus.registerListenerFunction(u"figure.onFailEnterRoom", &OnFigureFailEnterRoom),
-      bus.registerListenerFunction(u"figure.onBeginEnterRoom", &OnFigureBeginEnterRoom),
-      bus.registerListenerFunction(u"figure.onFinishEnterRoom", &OnFigureFinishEnterRoom),
-      bus.registerListenerFunction(u"figure.onFinishLeaveRoom", &OnFigureFinishLeaveRoom),
-      bus.registerListenerFunction(u"figure.onReachTarget", &OnFigureReachTarget),
-  };
+  Relays().links.Replace({
+      {u"figure.onFailEnterRoom", &OnFigureFailEnterRoom},
+      {u"figure.onBeginEnterRoom", &OnFigureBeginEnterRoom},
+      {u"figure.onFinishEnterRoom", &OnFigureFinishEnterRoom},
+      {u"figure.onFinishLeaveRoom", &OnFigureFinishLeaveRoom},
+      {u"figure.onReachTarget", &OnFigureReachTarget},
+  });
 }
 
 std::shared_ptr<TPlayerBase> TPlayerCollection::Get(int32_t id) const { return GetPlayer(id); }

@@ -12,6 +12,7 @@
 #include "Qelt/platform/singleton.h"
 #include "Qelt/platform/typebuilder.h"
 #include "game/base/gamerules.h"
+#include "game/base/listenerlinks.h"
 #include "game/base/playerid.h"
 #include "game/base/worldlinks.h"
 #include "game/broadcast/adcontractcollection.h"
@@ -90,15 +91,11 @@ bool TakenOver(Item& item, int32_t owner, bool buy) {
 // The link of the one "programmeproduction.onFinish" listener, and of the collection of
 // collections' two listeners.
 struct ListenerState {
-  TEventListenerLinkPtr productionFinished;
-  std::vector<TEventListenerLinkPtr> collectionListeners;
+  ListenerLinks productionFinished;
+  ListenerLinks collectionListeners;
 };
 
 ListenerState& Listeners() { return SharedState<ListenerState>::Get(); }
-
-void Unregister(const TEventListenerLinkPtr& link) {
-  if (link && InstanceSlot<TEventManager>::Exists()) EventManager().unregisterListenerByLink(link);
-}
 
 }  // namespace
 
@@ -128,10 +125,8 @@ void TPlayerProgrammeCollection::Initialize() {
   suitcaseAdContracts.clear();
   justAddedProgrammeLicences.clear();
   // One collection at a time hears finished productions: the last one initialised.
-  ListenerState& listeners = Listeners();
-  Unregister(listeners.productionFinished);
-  listeners.productionFinished = EventManager().registerListenerMethod(
-      u"programmeproduction.onFinish", Self(), u"onFinishProgrammeProduction");
+  Listeners().productionFinished.Replace(
+      {EventListener::Method(u"programmeproduction.onFinish", Self(), u"onFinishProgrammeProduction")});
 }
 
 int TPlayerProgrammeCollection::onFinishProgrammeProduction(TEventBase&) {
@@ -676,12 +671,9 @@ void TPlayerProgrammeCollection::RaiseWith(StringView trigger, StringView key, c
 // TPlayerProgrammeCollectionCollection -----------------------------------------------------------
 
 TPlayerProgrammeCollectionCollection::TPlayerProgrammeCollectionCollection() {
-  ListenerState& listeners = Listeners();
-  for (const auto& link : listeners.collectionListeners) Unregister(link);
-  listeners.collectionListeners = {
-      EventManager().registerListenerFunction(u"SaveGame.OnLoad", &onSaveGameLoad),
-      EventManager().registerListenerFunction(u"StationMap.onRecalculateAudienceSum",
-                                              &onRecalculateStationMapAudienceSum)};
+  Listeners().collectionListeners.Replace(
+      {{u"SaveGame.OnLoad", &onSaveGameLoad},
+       {u"StationMap.onRecalculateAudienceSum", &onRecalculateStationMapAudienceSum}});
 }
 
 std::shared_ptr<TPlayerProgrammeCollectionCollection> TPlayerProgrammeCollectionCollection::GetInstance() {

@@ -18,6 +18,7 @@
 #include "Qelt/platform/singleton.h"
 #include "Qelt/platform/typebuilder.h"
 #include "game/base/gameconstants.h"
+#include "game/base/listenerlinks.h"
 #include "game/base/playerid.h"
 #include "game/base/worldlinks.h"
 
@@ -28,12 +29,6 @@ constexpr char16_t kSurfaceName[] = u"map_Surface";
 constexpr char16_t kLoadFunction[] = u"TStationMapCollection.LoadMapFromXML()";
 constexpr char16_t kPopulationFunction[] = u"TGetStationMapCollection().CreatePopulationMap";
 const String kDensityMissing = u"TStationMap: \"" + String(kDensityName) + u"\" missing.";
-
-// The bus the collection's listeners are registered with: once per bus, so once per run (tests
-// start each case with a fresh bus).
-struct ListenerRegistration {
-  std::weak_ptr<TEventManager> bus;
-};
 
 // The parts of a text between ", " separators; none for an empty text.
 std::vector<String> NameParts(const String& text) {
@@ -125,16 +120,13 @@ struct TStationMapCollection::PopulationModel {
 };
 
 TStationMapCollection::TStationMapCollection() {
-  auto& registration = SharedState<ListenerRegistration>::Get();
-  const auto bus = InstanceSlot<TEventManager>::Get();
-  if (registration.bus.lock() == bus) return;
-  registration.bus = bus;
-  bus->registerListenerFunction(u"SaveGame.OnLoad", &TStationMapCollection::onSaveGameLoad);
-  bus->registerListenerFunction(u"RegistryLoader.onLoadResourceFromXML",
-                                &TStationMapCollection::onLoadStationMapData, Value(),
-                                Value(u"STATIONMAPDATA"));
-  bus->registerListenerFunction(u"station.onSetActive", &TStationMapCollection::onSetStationActiveState);
-  bus->registerListenerFunction(u"station.onSetInactive", &TStationMapCollection::onSetStationActiveState);
+  RunListeners<TStationMapCollection>::RegisterOnce({
+      {u"SaveGame.OnLoad", &TStationMapCollection::onSaveGameLoad},
+      {u"RegistryLoader.onLoadResourceFromXML", &TStationMapCollection::onLoadStationMapData, Value(),
+       Value(u"STATIONMAPDATA")},
+      {u"station.onSetActive", &TStationMapCollection::onSetStationActiveState},
+      {u"station.onSetInactive", &TStationMapCollection::onSetStationActiveState},
+  });
 }
 
 std::shared_ptr<TStationMapCollection> TStationMapCollection::GetInstance() {

@@ -13,10 +13,10 @@
 #include "Qelt/platform/singleton.h"
 #include "Qelt/platform/typebuilder.h"
 #include "game/base/gamerules.h"
+#include "game/base/listenerlinks.h"
 #include "game/base/playerdifficulty.h"
 #include "game/base/worldlinks.h"
 #include "game/base/worldtime.h"
-#include "game/building/runlisteners.h"
 
 namespace {
 
@@ -498,11 +498,6 @@ int TRoomBaseCollection::onSaveGameBeginLoad(TEventBase&) {
 }
 
 int TRoomBaseCollection::onSaveGameLoad(TEventBase&) { return 1; }
-
-void TRoomBaseCollection::ResetForTests() {
-  RunListeners<TRoomBaseCollection>::ResetForTests();
-  InstanceSlot<TRoomBaseCollection>::ResetForTests();
-}
 
 std::vector<RoomBasePtr> TRoomBaseCollection::Rooms() const {
   std::vector<RoomBasePtr> rooms;

@@ -19,9 +19,9 @@
 #include "Qelt/platform/singleton.h"
 #include "Qelt/platform/text.h"
 #include "Qelt/platform/typebuilder.h"
+#include "game/base/listenerlinks.h"
 #include "game/base/playerbase.h"
 #include "game/building/roombase.h"
-#include "game/building/runlisteners.h"
 
 namespace {
 
@@ -467,11 +467,6 @@ int TRoomBoard::onChangeRoomOwner(TEventBase& event) {
   const auto data = event.GetData();
   GetRoomBoard().ResetImageCaches(data ? data->GetInt(u"owner", 0) : 0);
   return 0;
-}
-
-void TRoomBoard::ResetForTests() {
-  InstanceSlot<TRoomBoard>::ResetForTests();
-  RunListeners<TRoomBoard>::ResetForTests();
 }
 
 TRoomBoard& GetRoomBoard() { return *TRoomBoard::GetInstance(); }

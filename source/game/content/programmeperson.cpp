@@ -16,6 +16,7 @@
 #include "Qelt/platform/sysrandom.h"
 #include "Qelt/platform/typebuilder.h"
 #include "game/base/gameconstants.h"
+#include "game/base/listenerlinks.h"
 #include "game/base/worldtime.h"
 #include "game/content/personpopularity.h"
 #include "game/content/programmedatacollection.h"
@@ -114,8 +115,8 @@ ProgrammeDataPtr ProgrammeData(StringView guid) {
 }
 
 void RegisterCelebrityListener() {
-  EventManager().registerListenerFunction(u"programmepersonbase.onFinishProduction",
-                                          &onProgrammePersonBaseFinishesProduction);
+  RunListeners<TProgrammePerson>::RegisterOnce(
+      {{u"programmepersonbase.onFinishProduction", &onProgrammePersonBaseFinishesProduction}});
 }
 
 }  // namespace

@@ -29,7 +29,7 @@ namespace {
 
 // The listeners of "room.onBeginEnter" and "room.onEnter" that serve every room screen.
 struct RoomScreenListeners {
-  std::vector<TEventListenerLinkPtr> links;
+  ListenerLinks links;
 };
 
 void (*errorDrawing)() = nullptr;
@@ -56,8 +56,8 @@ RoomBasePtr RoomOfWatchedFigure(const TEventBase& event) {
 }
 
 void RegisterScreensListener() {
-  EventManager().registerListenerFunction(u"RegistryLoader.onLoadResourceFromXML", &onLoadScreensFromXML,
-                                          Value(), Value(u"SCREENS"));
+  RunListeners<TScreenHandler>::RegisterOnce(
+      {{u"RegistryLoader.onLoadResourceFromXML", &onLoadScreensFromXML, Value(), Value(u"SCREENS")}});
 }
 
 }  // namespace
@@ -67,10 +67,8 @@ void RegisterScreensListener() {
 TGameScreen& TGameScreen::Create(StringView newName) {
   TScreen::Create(newName);
   SetGroup(u"Game");
-  auto& bus = EventManager();
-  if (languageLink_) bus.unregisterListenerByLink(languageLink_);
-  languageLink_ =
-      bus.registerListenerMethod(u"Language.onSetLanguage", Self<TGameScreen>(), u"onSetLanguage");
+  languageLink_.Replace(
+      {EventListener::Method(u"Language.onSetLanguage", Self<TGameScreen>(), u"onSetLanguage")});
   return *this;
 }
 
@@ -198,11 +196,9 @@ TInGameScreen_Room& TInGameScreen_Room::Create(StringView newName) {
 }
 
 void TInGameScreen_Room::Initialize() {
-  auto& links = SharedState<RoomScreenListeners>::Get().links;
-  auto& bus = EventManager();
-  bus.unregisterListenersByLinks(links);
-  links = {bus.registerListenerFunction(u"room.onBeginEnter", &TInGameScreen_Room::OnRoomBeginEnter),
-           bus.registerListenerFunction(u"room.onEnter", &TInGameScreen_Room::OnRoomEnter)};
+  SharedState<RoomScreenListeners>::Get().links.Replace(
+      {{u"room.onBeginEnter", &TInGameScreen_Room::OnRoomBeginEnter},
+       {u"room.onEnter", &TInGameScreen_Room::OnRoomEnter}});
 }
 
 bool TInGameScreen_Room::IsConnectedToRoom(const RoomBasePtr& room) const {

@@ -231,9 +231,7 @@ TInGameInterface& TInGameInterface::Init() {
   toasts.AddNewSpawnPoint(TRectangle::Create(400, 230, 395, 50), TVec2D::Create(1, 1), u"BOTTOMRIGHT");
 
   // Init may run again: the listener is replaced, not added twice.
-  auto& bus = EventManager();
-  if (chatListener_) bus.unregisterListenerByLink(chatListener_);
-  chatListener_ = bus.registerListenerFunction(u"chat.onAddEntry", &TInGameInterface::onIngameChatAddEntry);
+  chatListener_.Replace({{u"chat.onAddEntry", &TInGameInterface::onIngameChatAddEntry}});
   return *this;
 }
 

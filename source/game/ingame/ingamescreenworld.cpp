@@ -11,6 +11,7 @@
 #include "Qelt/platform/sharedstate.h"
 #include "Qelt/platform/typebuilder.h"
 #include "game/base/gamebase.h"
+#include "game/base/listenerlinks.h"
 #include "game/base/playerbase.h"
 #include "game/building/building.h"
 #include "game/building/figurebase.h"
@@ -21,7 +22,7 @@ namespace {
 // The world screen last created and the links of its two leave listeners.
 struct WorldScreenState {
   std::shared_ptr<TInGameScreen_World> screen;
-  std::vector<TEventListenerLinkPtr> links;
+  ListenerLinks links;
 };
 
 WorldScreenState& State() { return SharedState<WorldScreenState>::Get(); }
@@ -49,12 +50,8 @@ TInGameScreen_World& TInGameScreen_World::Create(StringView newName) {
 }
 
 void TInGameScreen_World::Initialize() {
-  auto& links = State().links;
-  auto& bus = EventManager();
-  bus.unregisterListenersByLinks(links);
-  links = {
-      bus.registerListenerFunction(u"figure.onBeginLeaveRoom", &TInGameScreen_World::onBeginLeaveRoom),
-      bus.registerListenerFunction(u"figure.onFinishLeaveRoom", &TInGameScreen_World::onFinishLeaveRoom)};
+  State().links.Replace({{u"figure.onBeginLeaveRoom", &TInGameScreen_World::onBeginLeaveRoom},
+                         {u"figure.onFinishLeaveRoom", &TInGameScreen_World::onFinishLeaveRoom}});
 }
 
 int TInGameScreen_World::onBeginLeaveRoom(TEventBase& event) {

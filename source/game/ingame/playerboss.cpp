@@ -366,19 +366,18 @@ TPlayerBossCollection& GetPlayerBossCollection() { return InstanceSlot<TPlayerBo
 PlayerBossPtr GetPlayerBoss(int32_t playerID) { return GetPlayerBossCollection().Get(playerID); }
 
 void TPlayerBossCollection::Initialize() {
-  auto& bus = EventManager();
-  bus.unregisterListenersByLinks(listenerLinks);
   using C = TPlayerBossCollection;
-  listenerLinks = {
-      bus.registerListenerFunction(u"broadcast.common.FinishBroadcasting", &C::onFinishBroadcasting),
-      bus.registerListenerFunction(u"Game.OnMinute", &C::onGameMinute),
-      bus.registerListenerFunction(u"AdContract.onFinish", &C::onFinishOrFailAdContract),
-      bus.registerListenerFunction(u"AdContract.onFail", &C::onFinishOrFailAdContract),
-      bus.registerListenerFunction(u"player.onBeginEnterRoom", &C::onPlayerBeginEnterRoom),
-      bus.registerListenerFunction(u"player.onLeaveRoom", &C::onPlayerLeaveRoom),
-      bus.registerListenerFunction(u"dialogue.onTakeBossCredit", &C::onDialogueTakeCredit),
-      bus.registerListenerFunction(u"dialogue.onRepayBossCredit", &C::onDialogueRepayCredit),
-      bus.registerListenerFunction(u"Award.OnFinish", &C::onFinishAward)};
+  listenerLinks.Replace({
+      {u"broadcast.common.FinishBroadcasting", &C::onFinishBroadcasting},
+      {u"Game.OnMinute", &C::onGameMinute},
+      {u"AdContract.onFinish", &C::onFinishOrFailAdContract},
+      {u"AdContract.onFail", &C::onFinishOrFailAdContract},
+      {u"player.onBeginEnterRoom", &C::onPlayerBeginEnterRoom},
+      {u"player.onLeaveRoom", &C::onPlayerLeaveRoom},
+      {u"dialogue.onTakeBossCredit", &C::onDialogueTakeCredit},
+      {u"dialogue.onRepayBossCredit", &C::onDialogueRepayCredit},
+      {u"Award.OnFinish", &C::onFinishAward},
+  });
 }
 
 void TPlayerBossCollection::Set(int32_t id, const PlayerBossPtr& boss) {

@@ -105,12 +105,10 @@ TRizuzPresentGivingAction& TRizuzPresentGivingAction::Init(int32_t newPlayerID,
 TRizuz& TRizuz::GetInstance() {
   if (!InstanceSlot<TRizuz>::Exists()) {
     auto rizuz = std::make_shared<TRizuz>();
-    auto& bus = EventManager();
-    rizuz->listenerLinks = {
-        bus.registerListenerFunction(u"broadcasting.BeforeFinishAllNewsShowBroadcasts",
-                                     &TRizuz::onBeforeFinishAllNewsShowBroadcasts),
-        bus.registerListenerFunction(u"broadcasting.BeforeFinishAllProgrammeBlockBroadcasts",
-                                     &TRizuz::onBeforeFinishAllProgrammeBlockBroadcasts)};
+    rizuz->listenerLinks.Replace(
+        {{u"broadcasting.BeforeFinishAllNewsShowBroadcasts", &TRizuz::onBeforeFinishAllNewsShowBroadcasts},
+         {u"broadcasting.BeforeFinishAllProgrammeBlockBroadcasts",
+          &TRizuz::onBeforeFinishAllProgrammeBlockBroadcasts}});
     InstanceSlot<TRizuz>::Set(rizuz);
   }
   return InstanceSlot<TRizuz>::Ref();

@@ -12,6 +12,7 @@
 #include "Qelt/platform/singleton.h"
 #include "Qelt/platform/typebuilder.h"
 #include "game/base/gameconfig.h"
+#include "game/base/listenerlinks.h"
 #include "game/base/playerbase.h"
 
 namespace {
@@ -20,7 +21,7 @@ constexpr int kEscape = 27;
 constexpr int64_t kEscapeBlockMs = 150;
 
 struct CollectionState {
-  std::vector<TEventListenerLinkPtr> links;
+  ListenerLinks links;
   RoomHandlerPtr lastHandler;
 };
 
@@ -146,11 +147,8 @@ std::vector<RoomHandlerPtr> TRoomHandlerCollection::DistinctHandlers() const {
 
 void TRoomHandlerCollection::Initialize() {
   for (const auto& handler : DistinctHandlers()) handler->Initialize();
-  auto& bus = EventManager();
-  auto& links = State().links;
-  bus.unregisterListenersByLinks(links);
   // clang-format off
-  const std::pair<StringView, TEventListenerRunFunction::Function> listeners[] = {
+  State().links.Replace({
       {u"room.onUpdate",                 &onHandleRoom},
       {u"room.onDraw",                   &onHandleRoom},
       {u"room.onBeginEnter",             &onHandleRoom},
@@ -160,11 +158,8 @@ void TRoomHandlerCollection::Initialize() {
       {u"Language.onSetLanguage",        &onSetLanguage},
       {u"SaveGame.OnBeginLoad",          &onSaveGameBeginLoad},
       {u"SaveGame.OnLoad",               &onSaveGameLoad},
-  };
+  });
   // clang-format on
-  links.clear();
-  for (const auto& [trigger, function] : listeners)
-    links.push_back(bus.registerListenerFunction(trigger, function));
 }
 
 int TRoomHandlerCollection::onHandleRoom(TEventBase& event) {

@@ -31,6 +31,7 @@
 #include "game/base/gamebase.h"
 #include "game/base/gameconstants.h"
 #include "game/base/gamerules.h"
+#include "game/base/listenerlinks.h"
 #include "game/base/playerbase.h"
 #include "game/base/worldtime.h"
 #include "game/broadcast/adcontractbase.h"
@@ -80,7 +81,7 @@ struct AdAgencyState {
   std::vector<String> sortButtonIcons;
   std::vector<std::shared_ptr<TGUITooltipBase>> sortButtonTooltips;
   std::shared_ptr<TSpriteEntity> vendorEntity;
-  std::vector<TEventListenerLinkPtr> links;
+  ListenerLinks links;
   // The GUI.
   std::shared_ptr<TLowerString> guiState = TLowerString::Create(kRoomName);
   std::array<std::shared_ptr<TGUIAdContractSlotList>, kShelves> guiListNormal{};
@@ -238,20 +239,15 @@ void RoomHandler_AdAgency::Initialize() {
 }
 
 void RoomHandler_AdAgency::RegisterListeners() {
-  auto& bus = EventManager();
-  auto& links = State().links;
-  bus.unregisterListenersByLinks(links);
-  links.clear();
   const Value card(u"TGuiAdContract");
-  links.push_back(
-      bus.registerListenerFunction(u"programmecollection.addAdContract", &onChangeProgrammeCollection));
-  links.push_back(
-      bus.registerListenerFunction(u"programmecollection.removeAdContract", &onChangeProgrammeCollection));
-  links.push_back(bus.registerListenerFunction(u"guiobject.onDropOnTargetAccepted", &onDropContract, card));
-  links.push_back(
-      bus.registerListenerFunction(u"guiobject.onDropOnTargetAccepted", &onDropContractOnVendor, card));
-  links.push_back(bus.registerListenerFunction(u"guiobject.OnMouseOver", &onMouseOverContract, card));
-  links.push_back(bus.registerListenerFunction(u"guiobject.onClick", &onClickContract, card));
+  State().links.Replace({
+      {u"programmecollection.addAdContract", &onChangeProgrammeCollection},
+      {u"programmecollection.removeAdContract", &onChangeProgrammeCollection},
+      {u"guiobject.onDropOnTargetAccepted", &onDropContract, card},
+      {u"guiobject.onDropOnTargetAccepted", &onDropContractOnVendor, card},
+      {u"guiobject.OnMouseOver", &onMouseOverContract, card},
+      {u"guiobject.onClick", &onClickContract, card},
+  });
 }
 
 // Stock ------------------------------------------------------------------------------------------

@@ -13,6 +13,8 @@
 #include "game/base/gamebase.h"
 #include "game/base/gameconstants.h"
 #include "game/base/gamemodifier.h"
+#include "game/base/listenerlinks.h"
+#include "game/base/moduleregistry.h"
 #include "game/base/player.h"
 #include "game/base/playerbase.h"
 #include "game/base/worldlinks.h"
@@ -34,16 +36,16 @@ constexpr double kOutdatedAfter = 3600;
 
 struct AgencyState {
   // The listeners Initialize registered, removed before it registers them again.
-  std::vector<TEventListenerLinkPtr> links;
+  ListenerLinks links;
   // The links of the module's listener for loaded games.
-  std::vector<TEventListenerLinkPtr> moduleLinks;
+  ListenerLinks moduleLinks;
 };
 
 AgencyState& State() { return SharedState<AgencyState>::Get(); }
 
 // Set-ups the modules registered while they initialised; run on every new agency.
-std::vector<std::function<void(TNewsAgency&)>>& ModuleSetUps() {
-  static std::vector<std::function<void(TNewsAgency&)>> setUps;
+ModuleList<std::function<void(TNewsAgency&)>>& ModuleSetUps() {
+  static ModuleList<std::function<void(TNewsAgency&)>> setUps;
   return setUps;
 }
 
@@ -62,7 +64,7 @@ std::shared_ptr<TNewsAgency> TNewsAgency::GetInstance() {
   if (!InstanceSlot<TNewsAgency>::Exists()) {
     InstanceSlot<TNewsAgency>::Set(std::make_shared<TNewsAgency>());
     TNewsAgency& agency = *InstanceSlot<TNewsAgency>::Get();
-    for (const auto& setUp : ModuleSetUps()) setUp(agency);
+    for (const auto& setUp : ModuleSetUps().Entries()) setUp(agency);
   }
   return InstanceSlot<TNewsAgency>::Get();
 }
@@ -71,7 +73,7 @@ TNewsAgency& GetNewsAgency() { return *TNewsAgency::GetInstance(); }
 
 void AddNewsAgencySetUp(std::function<void(TNewsAgency&)> setUp) {
   setUp(GetNewsAgency());
-  if (InModuleInitialisation()) ModuleSetUps().push_back(std::move(setUp));
+  ModuleSetUps().Keep(std::move(setUp));
 }
 
 void TNewsAgency::Initialize() {
@@ -88,17 +90,12 @@ void TNewsAgency::Initialize() {
   }
   TGameModifierManager::RegisterRunFunction(u"TFigureTerrorist.SendFigureToRoom",
                                             &TFigureDeliveryBoy::SendFigureToRoom);
-  auto& links = State().links;
-  EventManager().unregisterListenersByLinks(links);
-  links.clear();
-  const std::pair<StringView, TEventListenerRunFunction::Function> listeners[] = {
+  State().links.Replace({
       {u"publicAuthorities.onConfiscateProgrammeLicence", &onPublicAuthoritiesConfiscateProgrammeLicence},
       {u"room.onBombExplosion", &onRoomBombExplosion},
       {u"programmecollection.addNews", &onPlayerProgrammeCollectionAddNews},
       {u"SaveGame.OnLoad", &onSavegameLoad},
-  };
-  for (const auto& [trigger, function] : listeners)
-    links.push_back(EventManager().registerListenerFunction(trigger, function));
+  });
   delayedLists.assign(PLAYERS, nullptr);
 }
 
@@ -505,11 +502,7 @@ void InitModuleNewsAgency() {
   AddNewsAgencySetUp([](TNewsAgency& agency) {
     agency.AddNewsProvider(std::make_shared<TNewsAgencyNewsProvider_Weather>());
     agency.AddNewsProvider(TNewsAgencyNewsProvider_Sport::GetInstance());
-    auto& links = State().moduleLinks;
-    EventManager().unregisterListenersByLinks(links);
-    links.clear();
-    links.push_back(
-        EventManager().registerListenerFunction(u"SaveGame.OnLoad", &onSavegameLoadNewsProviders));
+    State().moduleLinks.Replace({{u"SaveGame.OnLoad", &onSavegameLoadNewsProviders}});
   });
   GetNewsEventSportCollection().Add(std::make_shared<TNewsEventSport_Soccer>());
   GetNewsEventSportCollection().Add(std::make_shared<TNewsEventSport_IceHockey>());

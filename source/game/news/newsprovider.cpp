@@ -14,6 +14,7 @@
 #include "Qelt/platform/singleton.h"
 #include "Qelt/platform/typebuilder.h"
 #include "game/base/gameconstants.h"
+#include "game/base/listenerlinks.h"
 #include "game/base/worldtime.h"
 #include "game/building/world.h"
 #include "game/news/newseventsport.h"
@@ -29,7 +30,7 @@ constexpr int32_t kForecastHours = 6;
 
 // The listeners of the latest sport provider.
 struct SportListeners {
-  std::vector<TEventListenerLinkPtr> links;
+  ListenerLinks links;
 };
 
 double Now() { return GetWorldTime().GetTimeGone(); }
@@ -221,11 +222,8 @@ NewsEventPtr TNewsAgencyNewsProvider_Weather::GetWeatherNewsEvent() {
 // ---- TNewsAgencyNewsProvider_Sport ----
 
 TNewsAgencyNewsProvider_Sport::TNewsAgencyNewsProvider_Sport() {
-  auto& links = SharedState<SportListeners>::Get().links;
-  EventManager().unregisterListenersByLinks(links);
-  links.clear();
-  links.push_back(EventManager().registerListenerFunction(u"SportLeague.RunMatch", &onRunMatch));
-  links.push_back(EventManager().registerListenerFunction(u"Sport.Playoffs.RunMatch", &onRunPlayoffMatch));
+  SharedState<SportListeners>::Get().links.Replace(
+      {{u"SportLeague.RunMatch", &onRunMatch}, {u"Sport.Playoffs.RunMatch", &onRunPlayoffMatch}});
 }
 
 std::shared_ptr<TNewsAgencyNewsProvider_Sport> TNewsAgencyNewsProvider_Sport::GetInstance() {
