@@ -1,6 +1,5 @@
 #include "game/base/gamemodifier.h"
 
-
 #include "Qelt/core/logger.h"
 #include "Qelt/core/random.h"
 #include "Qelt/platform/console.h"

@@ -9,14 +9,16 @@ std::shared_ptr<TEventManager> CurrentEventBus() {
 
 EventListener::EventListener(StringView trigger, TEventListenerRunFunction::Function function,
                              const Value& limitSender, const Value& limitReceiver)
-    : EventListener(trigger, TEventListenerRunFunction::Create(std::move(function), limitSender, limitReceiver)) {}
+    : EventListener(trigger,
+                    TEventListenerRunFunction::Create(std::move(function), limitSender, limitReceiver)) {}
 
 EventListener::EventListener(StringView trigger, std::shared_ptr<TEventListenerBase> listener)
     : trigger(trigger), listener(std::move(listener)) {}
 
 EventListener EventListener::Method(StringView trigger, const ObjectPtr& object, StringView methodName,
                                     const Value& limitSender, const Value& limitReceiver) {
-  return EventListener(trigger, TEventListenerRunMethod::Create(object, methodName, limitSender, limitReceiver));
+  return EventListener(trigger,
+                       TEventListenerRunMethod::Create(object, methodName, limitSender, limitReceiver));
 }
 
 ListenerLinks& ListenerLinks::operator=(ListenerLinks&& other) noexcept {
