@@ -26,6 +26,10 @@
 
 // Registers a reset. Registering the same function again adds nothing.
 void RegisterStateReset(void (*reset)());
+// Registers the reset of the state at the address; registering any reset of that state again adds
+// nothing. For the resets of templates, which each shared library instantiates at an address of its
+// own (functions bind within their library), while the state they reset is one.
+void RegisterStateReset(void (*reset)(), const void* state);
 // Runs every registered reset; for tests only.
 void ResetSharedState();
 
@@ -42,7 +46,7 @@ class SharedState {
 
  private:
   static void Make() {
-    RegisterStateReset(&Reset);
+    RegisterStateReset(&Reset, &state_);
     state_ = std::make_unique<T>();
   }
   static void Reset() {

@@ -44,7 +44,7 @@ class InstanceSlot {
 
  private:
   static void Fill(std::shared_ptr<T> instance) {
-    RegisterStateReset(&ResetForTests);
+    RegisterStateReset(&ResetForTests, &slot_);
     slot_ = std::move(instance);
   }
 

@@ -11,6 +11,7 @@
 #include "Qelt/platform/typebuilder.h"
 #include "game/base/baseevents.h"
 #include "game/base/gameconstants.h"
+#include "game/base/listenerlinks.h"
 #include "game/base/moduleregistry.h"
 #include "game/base/worldtime.h"
 
@@ -36,12 +37,6 @@ ModuleRegistry<std::shared_ptr<TAchievementBaseType>>& Prototypes() {
   static ModuleRegistry<std::shared_ptr<TAchievementBaseType>> registry;
   return registry;
 }
-
-// The links of the collection's listeners: filled by the first collection made.
-struct CollectionListeners {
-  std::vector<TEventListenerLinkPtr> links;
-};
-CollectionListeners& Listeners() { return SharedState<CollectionListeners>::Get(); }
 
 void Announce(StringView trigger, const ObjectPtr& sender, int32_t playerID, int64_t time) {
   auto data = TData::Create();
@@ -524,10 +519,8 @@ int32_t TAchievementReward::OnReward(const std::shared_ptr<TData>& data) {
 // Collection ---------------------------------------------------------------------------------------
 
 TAchievementCollection::TAchievementCollection() {
-  CollectionListeners& listeners = Listeners();
-  if (!listeners.links.empty()) return;
-  listeners.links.push_back(EventManager().registerListenerFunction(SaveGameEvent::kOnLoad,
-                                                                    &TAchievementCollection::onSaveGameLoad));
+  RunListeners<TAchievementCollection>::RegisterOnce(
+      {{SaveGameEvent::kOnLoad, &TAchievementCollection::onSaveGameLoad}});
 }
 
 std::shared_ptr<TAchievementCollection> TAchievementCollection::GetInstance() {

@@ -5,6 +5,7 @@
 
 #include "Qelt/platform/module.h"
 #include "Qelt/platform/numeric.h"
+#include "Qelt/platform/sharedstate.h"
 #include "Qelt/platform/singleton.h"
 #include "Qelt/platform/typebuilder.h"
 
@@ -351,6 +352,7 @@ void RegisterEnumerationTypes() {
 
 void InitModuleGameConstants() {
   ZEVRA_INIT_ONCE();
+  RegisterStateReset([] { debugInfoVisible = 0; });
   RegisterEnumerationTypes();
   using GC = ZVRGameConstants;
   RegisterType<GC>()

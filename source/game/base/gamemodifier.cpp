@@ -1,7 +1,5 @@
 #include "game/base/gamemodifier.h"
 
-#include <map>
-
 #include "Qelt/core/logger.h"
 #include "Qelt/core/random.h"
 #include "Qelt/platform/console.h"
@@ -11,41 +9,28 @@
 #include "Qelt/platform/singleton.h"
 #include "Qelt/platform/typebuilder.h"
 #include "game/base/gameconfig.h"
+#include "game/base/moduleregistry.h"
 #include "game/base/worldtime.h"
 
 namespace {
 
 // Lower-cased key -> wrapper: "create_" + name, "run_" + name, "undo_" + name and the plain name.
-std::map<String, ObjectPtr>& Registry() {
-  static std::map<String, ObjectPtr> registry;
+ModuleRegistry<ObjectPtr>& Registry() {
+  static ModuleRegistry<ObjectPtr> registry;
   return registry;
 }
-
-// What the modules registered while they initialised; the test reset brings the registry back to it.
-std::map<String, ObjectPtr>& ModuleRegistrations() {
-  static std::map<String, ObjectPtr> registrations;
-  return registrations;
-}
-
-void Store(const String& key, const ObjectPtr& wrapper) {
-  Registry()[key] = wrapper;
-  if (InModuleInitialisation()) ModuleRegistrations()[key] = wrapper;
-}
-
-void ResetRegistry() { Registry() = ModuleRegistrations(); }
 
 String RegistryKey(StringView prefix, StringView name) { return String(prefix) + ToLowerText(name); }
 
 void RegisterWrapper(StringView prefix, StringView name, TGameModifierFunction func) {
   auto wrapper = std::make_shared<TGameModifierFunctionWrapper>();
   wrapper->Init(std::move(func));
-  Store(RegistryKey(prefix, name), wrapper);
+  Registry().Set(RegistryKey(prefix, name), wrapper);
 }
 
 std::shared_ptr<TGameModifierFunctionWrapper> FindWrapper(StringView prefix, StringView name) {
-  const auto found = Registry().find(RegistryKey(prefix, name));
-  if (found == Registry().end()) return nullptr;
-  return std::dynamic_pointer_cast<TGameModifierFunctionWrapper>(found->second);
+  const ObjectPtr* found = Registry().Find(RegistryKey(prefix, name));
+  return found ? std::dynamic_pointer_cast<TGameModifierFunctionWrapper>(*found) : nullptr;
 }
 
 int32_t RunWrapper(StringView prefix, StringView name, const std::shared_ptr<TGameModifierBase>& modifier,
@@ -537,13 +522,13 @@ int32_t TGameModifierManager::Remove(const std::shared_ptr<TGameModifierBase>& m
 void TGameModifierManager::RegisterCreateFunction(StringView name, TGameModifierCreator creator) {
   auto wrapper = std::make_shared<TGameModifierCreatorFunctionWrapper>();
   wrapper->Init(std::move(creator));
-  Store(RegistryKey(u"create_", name), wrapper);
+  Registry().Set(RegistryKey(u"create_", name), wrapper);
 }
 
 std::shared_ptr<TGameModifierBase> TGameModifierManager::Create(StringView name) {
-  const auto found = Registry().find(RegistryKey(u"create_", name));
-  if (found == Registry().end()) return nullptr;
-  const auto wrapper = std::dynamic_pointer_cast<TGameModifierCreatorFunctionWrapper>(found->second);
+  const ObjectPtr* found = Registry().Find(RegistryKey(u"create_", name));
+  if (!found) return nullptr;
+  const auto wrapper = std::dynamic_pointer_cast<TGameModifierCreatorFunctionWrapper>(*found);
   return wrapper && wrapper->func ? wrapper->func() : nullptr;
 }
 
@@ -608,7 +593,7 @@ void TGameModifierManager::Update() {
 
 void TGameModifierManager::ResetForTests() {
   InstanceSlot<TGameModifierManager>::ResetForTests();
-  ResetRegistry();
+  Registry().ResetToModules();
 }
 
 // Registration -------------------------------------------------------------------------------------

@@ -1,7 +1,9 @@
-// A registry of entries by name that keeps apart what modules register while they initialise: a
-// module initialises once per process, so the shared reset of tests (sharedstate.h) brings the
-// registry back to those entries and drops only what a test added. Keys are taken as given (callers
-// lower-case them for names compared in any case).
+// What modules register while they initialise, kept apart from what is added later: a module
+// initialises once per process, so the shared reset of tests (sharedstate.h) must bring such a
+// store back to the modules' entries and drop only what a test added. Two forms:
+//
+// ModuleRegistry, entries by key: keys are taken as given (callers lower-case them for names
+// compared in any case); the map type can be chosen (a hash map for lookups on hot paths).
 //
 //   ModuleRegistry<Creator>& Creators() { static ModuleRegistry<Creator> registry; return registry; }
 //   void InitModuleShelf() {
@@ -9,15 +11,26 @@
 //     Creators().Set(u"shelf", &MakeShelf);                     // kept for the whole run
 //     RegisterStateReset([] { Creators().ResetToModules(); });
 //   }
+//
+// ModuleList, steps in order that every new instance runs (the set-ups of a singleton, the
+// installers of a link): Keep holds a step only while a module initialises; a step added at any
+// other time serves the current instance alone, so the list needs no reset.
+//
+//   ModuleList<std::function<void(TShelf&)>>& SetUps() { static ModuleList<...> list; return list; }
+//   void AddShelfSetUp(std::function<void(TShelf&)> setUp) {
+//     setUp(GetShelf());                                        // the current shelf
+//     SetUps().Keep(std::move(setUp));                          // and, from a module, every later one
+//   }
 #pragma once
 
 #include <map>
 #include <utility>
+#include <vector>
 
 #include "Qelt/platform/module.h"
 #include "Qelt/platform/text.h"
 
-template <class Entry>
+template <class Entry, class Map = std::map<String, Entry>>
 class ModuleRegistry {
  public:
   // Stores the entry, replacing one under the key.
@@ -34,6 +47,19 @@ class ModuleRegistry {
   void ResetToModules() { entries_ = fromModules_; }
 
  private:
-  std::map<String, Entry> entries_;
-  std::map<String, Entry> fromModules_;
+  Map entries_;
+  Map fromModules_;
+};
+
+template <class Entry>
+class ModuleList {
+ public:
+  // Keeps the entry when a module is initialising; otherwise drops it.
+  void Keep(Entry entry) {
+    if (InModuleInitialisation()) entries_.push_back(std::move(entry));
+  }
+  const std::vector<Entry>& Entries() const { return entries_; }
+
+ private:
+  std::vector<Entry> entries_;
 };

@@ -15,13 +15,14 @@
 #include "game/base/baseevents.h"
 #include "game/base/gameconstants.h"
 #include "game/base/gameobject.h"
+#include "game/base/listenerlinks.h"
 #include "game/base/worldlinks.h"
 
 namespace {
 
 // The links of the listeners the last Initialize registered.
 struct RelayState {
-  std::vector<TEventListenerLinkPtr> links;
+  ListenerLinks links;
 };
 RelayState& Relays() { return SharedState<RelayState>::Get(); }
 
@@ -234,16 +235,13 @@ std::shared_ptr<TPlayerCollection> TPlayerCollection::GetInstance() {
 
 void TPlayerCollection::Initialize() {
   TPlayerBaseCollection::Initialize();
-  TEventManager& bus = EventManager();
-  RelayState& relays = Relays();
-  bus.unregisterListenersByLinks(relays.links);
-  relays.links = {
-      bus.registerListenerFunction(FigureEvent::kOnFailEnterRoom, &OnFigureFailEnterRoom),
-      bus.registerListenerFunction(FigureEvent::kOnBeginEnterRoom, &OnFigureBeginEnterRoom),
-      bus.registerListenerFunction(FigureEvent::kOnFinishEnterRoom, &OnFigureFinishEnterRoom),
-      bus.registerListenerFunction(FigureEvent::kOnFinishLeaveRoom, &OnFigureFinishLeaveRoom),
-      bus.registerListenerFunction(FigureEvent::kOnReachTarget, &OnFigureReachTarget),
-  };
+  Relays().links.Replace({
+      {FigureEvent::kOnFailEnterRoom, &OnFigureFailEnterRoom},
+      {FigureEvent::kOnBeginEnterRoom, &OnFigureBeginEnterRoom},
+      {FigureEvent::kOnFinishEnterRoom, &OnFigureFinishEnterRoom},
+      {FigureEvent::kOnFinishLeaveRoom, &OnFigureFinishLeaveRoom},
+      {FigureEvent::kOnReachTarget, &OnFigureReachTarget},
+  });
 }
 
 std::shared_ptr<TPlayerBase> TPlayerCollection::Get(int32_t id) const { return GetPlayer(id); }

@@ -1,6 +1,7 @@
 #include "game/base/scriptexpression.h"
 
 #include "Qelt/platform/module.h"
+#include "Qelt/platform/sharedstate.h"
 #include "Qelt/platform/singleton.h"
 #include "Qelt/platform/typebuilder.h"
 
@@ -373,4 +374,5 @@ void InitModuleScriptExpression() {
       .Function(u"IsDigit", &E::IsDigit)
       .Function(u"IsAlpha", &E::IsAlpha)
       .Method(u"IsValid", &E::IsValid);
+  RegisterStateReset(&TScriptExpression::ResetForTests);
 }

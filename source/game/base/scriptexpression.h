@@ -73,7 +73,7 @@ class TScriptExpression : public TObject {
   // Eval without a handler, then 1 when it counted no error.
   virtual int IsValid(StringView expression);
 
-  // Empties the instance slot and the parser state; for tests.
+  // Empties the instance slot and the parser state; part of the shared reset of tests.
   static void ResetForTests();
 
  private:

@@ -48,6 +48,7 @@
 #include "Qelt/platform/module.h"
 #include "Qelt/platform/object.h"
 #include "Qelt/platform/singleton.h"
+#include "game/base/moduleregistry.h"
 
 class TGameObject;
 class TSprite;
@@ -177,8 +178,8 @@ namespace world_links {
 
 // The installers run while modules initialised, in order, per link.
 template <class Link>
-std::vector<std::function<void(Link&)>>& ModuleInstallers() {
-  static std::vector<std::function<void(Link&)>> installers;
+ModuleList<std::function<void(Link&)>>& ModuleInstallers() {
+  static ModuleList<std::function<void(Link&)>> installers;
   return installers;
 }
 
@@ -189,7 +190,7 @@ template <class Link>
 Link& GetLink() {
   if (!InstanceSlot<Link>::Exists()) {
     auto link = std::make_shared<Link>();
-    for (const auto& install : world_links::ModuleInstallers<Link>()) install(*link);
+    for (const auto& install : world_links::ModuleInstallers<Link>().Entries()) install(*link);
     InstanceSlot<Link>::Set(std::move(link));
   }
   return *InstanceSlot<Link>::Get();
@@ -200,7 +201,7 @@ Link& GetLink() {
 template <class Link>
 void InstallLink(std::function<void(Link&)> installer) {
   installer(GetLink<Link>());
-  if (InModuleInitialisation()) world_links::ModuleInstallers<Link>().push_back(std::move(installer));
+  world_links::ModuleInstallers<Link>().Keep(std::move(installer));
 }
 
 inline BuildingLink& GetBuildingLink() { return GetLink<BuildingLink>(); }

@@ -20,6 +20,7 @@
 #include "Qelt/platform/typebuilder.h"
 #include "game/base/baseevents.h"
 #include "game/base/gameconstants.h"
+#include "game/base/listenerlinks.h"
 #include "game/base/playerid.h"
 #include "game/base/worldlinks.h"
 #include "game/broadcast/broadcastevents.h"
@@ -31,12 +32,6 @@ constexpr char16_t kSurfaceName[] = u"map_Surface";
 constexpr char16_t kLoadFunction[] = u"TStationMapCollection.LoadMapFromXML()";
 constexpr char16_t kPopulationFunction[] = u"TGetStationMapCollection().CreatePopulationMap";
 const String kDensityMissing = u"TStationMap: \"" + String(kDensityName) + u"\" missing.";
-
-// The bus the collection's listeners are registered with: once per bus, so once per run (tests
-// start each case with a fresh bus).
-struct ListenerRegistration {
-  std::weak_ptr<TEventManager> bus;
-};
 
 // The parts of a text between ", " separators; none for an empty text.
 std::vector<String> NameParts(const String& text) {
@@ -128,17 +123,13 @@ struct TStationMapCollection::PopulationModel {
 };
 
 TStationMapCollection::TStationMapCollection() {
-  auto& registration = SharedState<ListenerRegistration>::Get();
-  const auto bus = InstanceSlot<TEventManager>::Get();
-  if (registration.bus.lock() == bus) return;
-  registration.bus = bus;
-  bus->registerListenerFunction(SaveGameEvent::kOnLoad, &TStationMapCollection::onSaveGameLoad);
-  bus->registerListenerFunction(RegistryLoaderEvent::kOnLoadResourceFromXML,
-                                &TStationMapCollection::onLoadStationMapData, Value(),
-                                Value(u"STATIONMAPDATA"));
-  bus->registerListenerFunction(StationEvent::kOnSetActive, &TStationMapCollection::onSetStationActiveState);
-  bus->registerListenerFunction(StationEvent::kOnSetInactive,
-                                &TStationMapCollection::onSetStationActiveState);
+  RunListeners<TStationMapCollection>::RegisterOnce({
+      {SaveGameEvent::kOnLoad, &TStationMapCollection::onSaveGameLoad},
+      {RegistryLoaderEvent::kOnLoadResourceFromXML, &TStationMapCollection::onLoadStationMapData, Value(),
+       Value(u"STATIONMAPDATA")},
+      {StationEvent::kOnSetActive, &TStationMapCollection::onSetStationActiveState},
+      {StationEvent::kOnSetInactive, &TStationMapCollection::onSetStationActiveState},
+  });
 }
 
 std::shared_ptr<TStationMapCollection> TStationMapCollection::GetInstance() {

@@ -99,8 +99,6 @@ int TDragAndDrop::CanDrop(int32_t x, int32_t y, StringView kind) const { return 
 
 const std::vector<std::shared_ptr<TDragAndDrop>>& TDragAndDrop::List() { return Areas(); }
 
-void TDragAndDrop::ResetForTests() { InstanceSlot<DragAndDropList>::ResetForTests(); }
-
 void SortByIdentity(std::vector<std::shared_ptr<TDragAndDrop>>& list) {
   std::stable_sort(list.begin(), list.end(),
                    [](const auto& a, const auto& b) { return std::less<TDragAndDrop*>()(a.get(), b.get()); });

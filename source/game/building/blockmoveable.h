@@ -72,8 +72,6 @@ class TDragAndDrop : public TObject {
 
   // The areas made by Create.
   static const std::vector<std::shared_ptr<TDragAndDrop>>& List();
-  // Empties the module's list. For tests only.
-  static void ResetForTests();
 };
 
 // Areas in object-identity order.

@@ -24,6 +24,7 @@
 #include "Qelt/platform/typebuilder.h"
 #include "game/base/baseevents.h"
 #include "game/base/gameconfig.h"
+#include "game/base/listenerlinks.h"
 #include "game/base/playerbase.h"
 #include "game/base/worldlinks.h"
 #include "game/base/worldtime.h"
@@ -46,7 +47,7 @@ struct BuildingModuleState {
   std::shared_ptr<TSpriteEntity> softdrinkMachine;
   int32_t softdrinkMachineActive = 0;
   int32_t buildingSpritePrepared = 0;
-  std::vector<TEventListenerLinkPtr> links;
+  ListenerLinks links;
 };
 
 BuildingModuleState& State() { return SharedState<BuildingModuleState>::Get(); }
@@ -180,12 +181,9 @@ int32_t TBuilding::Initialize() {
   elevator->area->SetY(static_cast<float>(GetFloorY2(elevator->CurrentFloor) - innerHeight));
   elevator->RouteLogic = TElevatorSmartLogic::Create(elevator, 0);
 
-  auto& links = State().links;
-  EventManager().unregisterListenersByLinks(links);
-  links.clear();
-  links.push_back(EventManager().registerListenerFunction(SaveGameEvent::kOnLoad, &onSaveGameLoad));
-  links.push_back(EventManager().registerListenerFunction(HotspotEvent::kOnClick, &onClickHotspot));
-  links.push_back(EventManager().registerListenerFunction(FigureEvent::kOnEnterTarget, &onEnterTarget));
+  State().links.Replace({{SaveGameEvent::kOnLoad, &onSaveGameLoad},
+                         {HotspotEvent::kOnClick, &onClickHotspot},
+                         {FigureEvent::kOnEnterTarget, &onEnterTarget}});
   return 1;
 }
 
@@ -566,12 +564,6 @@ void TBuilding::Render(float, float, const std::shared_ptr<const TVec2D>&) {
 std::shared_ptr<TSpriteEntity> TBuilding::GetSoftdrinkMachine() { return State().softdrinkMachine; }
 int32_t TBuilding::IsSoftdrinkMachineActive() { return State().softdrinkMachineActive; }
 int32_t TBuilding::IsBuildingSpritePrepared() { return State().buildingSpritePrepared; }
-
-void TBuilding::ResetForTests() {
-  auto& state = State();
-  if (InstanceSlot<TEventManager>::Exists()) EventManager().unregisterListenersByLinks(state.links);
-  state = BuildingModuleState{};
-}
 
 void InitModuleBuilding() {
   ZEVRA_INIT_ONCE();

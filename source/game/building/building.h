@@ -112,8 +112,6 @@ class TBuilding : public TBuildingBase {
   static std::shared_ptr<TSpriteEntity> GetSoftdrinkMachine();
   static int32_t IsSoftdrinkMachineActive();
   static int32_t IsBuildingSpritePrepared();
-  // Unregisters the listeners and clears the module state. For tests only.
-  static void ResetForTests();
 
  private:
   int32_t CreateDoorTooltip(std::shared_ptr<TRoomDoorBase> door, const RoomBasePtr& forRoom,

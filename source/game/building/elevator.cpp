@@ -14,8 +14,8 @@
 #include "Qelt/platform/typebuilder.h"
 #include "game/base/baseevents.h"
 #include "game/base/gamerules.h"
+#include "game/base/listenerlinks.h"
 #include "game/building/buildingbase.h"
-#include "game/building/runlisteners.h"
 
 namespace {
 
@@ -507,11 +507,6 @@ void TElevator::DrawFloorDoors() {
     const float y = screenY + static_cast<float>(FloorY2(i) - doorHeight);
     if (y > -50 && y < 410) door->sprite->Draw(screenX, y, closedFrame);
   }
-}
-
-void TElevator::ResetForTests() {
-  RunListeners<TElevator>::ResetForTests();
-  InstanceSlot<TElevator>::ResetForTests();
 }
 
 void InitModuleElevator() {

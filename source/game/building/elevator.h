@@ -125,9 +125,6 @@ class TElevator : public TEntity {
   // The shaft, the cabin with its passengers and the closed doors of the other floors.
   virtual void DrawFloorDoors();
 
-  // Drops the elevator and its once-registered listener. For tests only.
-  static void ResetForTests();
-
  private:
   // The figure of a passenger GUID, null when it is gone.
   FigureBasePtr PassengerOfPlace(int32_t place) const;

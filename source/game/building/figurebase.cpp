@@ -10,11 +10,11 @@
 #include "Qelt/platform/singleton.h"
 #include "Qelt/platform/typebuilder.h"
 #include "game/base/baseevents.h"
+#include "game/base/listenerlinks.h"
 #include "game/base/worldlinks.h"
 #include "game/building/buildingevents.h"
 #include "game/building/buildingtime.h"
 #include "game/building/hotspot.h"
-#include "game/building/runlisteners.h"
 
 namespace {
 
@@ -352,11 +352,6 @@ int TFigureBaseCollection::onSaveGameLoad(TEventBase&) {
 int TFigureBaseCollection::onGameStart(TEventBase&) {
   for (const FigureBasePtr& figure : GetFigureBaseCollection().Figures()) figure->onGameStart();
   return 1;
-}
-
-void TFigureBaseCollection::ResetForTests() {
-  RunListeners<TFigureBaseCollection>::ResetForTests();
-  InstanceSlot<TFigureBaseCollection>::ResetForTests();
 }
 
 std::vector<FigureBasePtr> TFigureBaseCollection::Figures() const {

@@ -246,9 +246,6 @@ class TFigureBaseCollection : public TEntityCollection {
   static int onSaveGameLoad(TEventBase& event);
   static int onGameStart(TEventBase& event);
 
-  // Drops the collection and its once-registered listeners. For tests only.
-  static void ResetForTests();
-
  protected:
   // The figures of the collection in key order (a snapshot).
   std::vector<FigureBasePtr> Figures() const;

@@ -78,8 +78,6 @@ void THotspot::Update() {
   }
 }
 
-void THotspot::ResetForTests() { InstanceSlot<HotspotList>::ResetForTests(); }
-
 void InitModuleHotspot() {
   ZEVRA_INIT_ONCE();
   InitModuleEventManager();

@@ -43,9 +43,6 @@ class THotspot : public TRenderableEntity {
   virtual bool IsEnterable() const { return enterable != 0; }
   // Hover and click, the tooltip made, kept, updated and dropped once its lifetime is over.
   void Update() override;
-
-  // Empties the module's list. For tests only.
-  static void ResetForTests();
 };
 
 void InitModuleHotspot();

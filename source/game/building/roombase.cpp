@@ -14,11 +14,11 @@
 #include "Qelt/platform/typebuilder.h"
 #include "game/base/baseevents.h"
 #include "game/base/gamerules.h"
+#include "game/base/listenerlinks.h"
 #include "game/base/playerdifficulty.h"
 #include "game/base/worldlinks.h"
 #include "game/base/worldtime.h"
 #include "game/building/buildingevents.h"
-#include "game/building/runlisteners.h"
 
 namespace {
 
@@ -500,11 +500,6 @@ int TRoomBaseCollection::onSaveGameBeginLoad(TEventBase&) {
 }
 
 int TRoomBaseCollection::onSaveGameLoad(TEventBase&) { return 1; }
-
-void TRoomBaseCollection::ResetForTests() {
-  RunListeners<TRoomBaseCollection>::ResetForTests();
-  InstanceSlot<TRoomBaseCollection>::ResetForTests();
-}
 
 std::vector<RoomBasePtr> TRoomBaseCollection::Rooms() const {
   std::vector<RoomBasePtr> rooms;

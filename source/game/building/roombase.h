@@ -289,9 +289,6 @@ class TRoomBaseCollection : public TObject {
   static int onSaveGameBeginLoad(TEventBase& event);
   static int onSaveGameLoad(TEventBase& event);
 
-  // Drops the collection and its once-registered listeners. For tests only.
-  static void ResetForTests();
-
  protected:
   // The rooms of the list, in order.
   std::vector<RoomBasePtr> Rooms() const;

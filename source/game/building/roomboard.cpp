@@ -20,10 +20,10 @@
 #include "Qelt/platform/text.h"
 #include "Qelt/platform/typebuilder.h"
 #include "game/base/baseevents.h"
+#include "game/base/listenerlinks.h"
 #include "game/base/playerbase.h"
 #include "game/building/buildingevents.h"
 #include "game/building/roombase.h"
-#include "game/building/runlisteners.h"
 
 namespace {
 
@@ -469,11 +469,6 @@ int TRoomBoard::onChangeRoomOwner(TEventBase& event) {
   const auto data = event.GetData();
   GetRoomBoard().ResetImageCaches(data ? data->GetInt(u"owner", 0) : 0);
   return 0;
-}
-
-void TRoomBoard::ResetForTests() {
-  InstanceSlot<TRoomBoard>::ResetForTests();
-  RunListeners<TRoomBoard>::ResetForTests();
 }
 
 TRoomBoard& GetRoomBoard() { return *TRoomBoard::GetInstance(); }

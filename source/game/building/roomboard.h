@@ -136,9 +136,6 @@ class TRoomBoard : public TRoomBoardBase {
   static int onSaveGameBeginLoad(TEventBase& event);
   // ResetImageCaches of the event data's "owner" (0 when missing).
   static int onChangeRoomOwner(TEventBase& event);
-
-  // Forgets the board and its listeners. For tests only.
-  static void ResetForTests();
 };
 
 TRoomBoard& GetRoomBoard();

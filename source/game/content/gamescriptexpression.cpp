@@ -7,23 +7,18 @@
 #include "Qelt/platform/singleton.h"
 #include "Qelt/platform/typebuilder.h"
 #include "Qelt/platform/unicase.h"
+#include "game/base/moduleregistry.h"
 
 namespace {
 
 using WrapperPtr = std::shared_ptr<TGameScriptExpressionFunctionWrapper>;
 
-using HandlerMap = std::unordered_map<String, WrapperPtr>;
+using HandlerRegistry = ModuleRegistry<WrapperPtr, std::unordered_map<String, WrapperPtr>>;
 
 // Lower-cased name -> handler. Evaluations look names up here for every variable and call, so it
 // is a hash map: one case mapping and one lookup per name.
-HandlerMap& Handlers() {
-  static HandlerMap handlers;
-  return handlers;
-}
-
-// What the modules registered while they initialised; the test reset brings the registry back to it.
-HandlerMap& ModuleHandlers() {
-  static HandlerMap handlers;
+HandlerRegistry& Handlers() {
+  static HandlerRegistry handlers;
   return handlers;
 }
 
@@ -37,9 +32,9 @@ const String& LowerName(const String& name) {
 
 // Held by the caller during the call, so that a handler may register names itself.
 WrapperPtr FindHandler(const String& name) {
-  const auto found = Handlers().find(LowerName(name));
-  if (found == Handlers().end() || !found->second->func) return nullptr;
-  return found->second;
+  const WrapperPtr* found = Handlers().Find(LowerName(name));
+  if (!found || !(*found)->func) return nullptr;
+  return *found;
 }
 
 String Unresolved(StringView kind, const String& name) {
@@ -71,10 +66,7 @@ std::shared_ptr<TGameScriptExpression> TGameScriptExpression::GetInstance() {
 TGameScriptExpression& GetGameScriptExpression() { return *TGameScriptExpression::GetInstance(); }
 
 void TGameScriptExpression::RegisterHandler(StringView name, TScriptExpression::Handler handler) {
-  const String key = ToLowerText(name);
-  auto wrapper = TGameScriptExpressionFunctionWrapper::Create(std::move(handler));
-  if (InModuleInitialisation()) ModuleHandlers()[key] = wrapper;
-  Handlers()[key] = std::move(wrapper);
+  Handlers().Set(ToLowerText(name), TGameScriptExpressionFunctionWrapper::Create(std::move(handler)));
 }
 
 String TGameScriptExpression::HandleVariable(const String& name, int& elementType) {
@@ -93,7 +85,7 @@ String TGameScriptExpression::HandleFunction(const String& name, const std::vect
 }
 
 void TGameScriptExpression::ResetForTests() {
-  Handlers() = ModuleHandlers();
+  Handlers().ResetToModules();
   InstanceSlot<TScriptExpression>::Set(std::make_shared<TGameScriptExpression>());
 }
 

@@ -16,6 +16,7 @@
 #include "Qelt/platform/sysrandom.h"
 #include "Qelt/platform/typebuilder.h"
 #include "game/base/gameconstants.h"
+#include "game/base/listenerlinks.h"
 #include "game/base/worldtime.h"
 #include "game/content/contentevents.h"
 #include "game/content/personpopularity.h"
@@ -115,8 +116,8 @@ ProgrammeDataPtr ProgrammeData(StringView guid) {
 }
 
 void RegisterCelebrityListener() {
-  EventManager().registerListenerFunction(ProgrammePersonBaseEvent::kOnFinishProduction,
-                                          &onProgrammePersonBaseFinishesProduction);
+  RunListeners<TProgrammePerson>::RegisterOnce(
+      {{ProgrammePersonBaseEvent::kOnFinishProduction, &onProgrammePersonBaseFinishesProduction}});
 }
 
 }  // namespace

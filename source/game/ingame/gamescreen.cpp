@@ -32,7 +32,7 @@ namespace {
 
 // The listeners of "room.onBeginEnter" and "room.onEnter" that serve every room screen.
 struct RoomScreenListeners {
-  std::vector<TEventListenerLinkPtr> links;
+  ListenerLinks links;
 };
 
 void (*errorDrawing)() = nullptr;
@@ -59,8 +59,8 @@ RoomBasePtr RoomOfWatchedFigure(const TEventBase& event) {
 }
 
 void RegisterScreensListener() {
-  EventManager().registerListenerFunction(RegistryLoaderEvent::kOnLoadResourceFromXML, &onLoadScreensFromXML,
-                                          Value(), Value(u"SCREENS"));
+  RunListeners<TScreenHandler>::RegisterOnce(
+      {{RegistryLoaderEvent::kOnLoadResourceFromXML, &onLoadScreensFromXML, Value(), Value(u"SCREENS")}});
 }
 
 }  // namespace
@@ -70,10 +70,8 @@ void RegisterScreensListener() {
 TGameScreen& TGameScreen::Create(StringView newName) {
   TScreen::Create(newName);
   SetGroup(u"Game");
-  auto& bus = EventManager();
-  if (languageLink_) bus.unregisterListenerByLink(languageLink_);
-  languageLink_ =
-      bus.registerListenerMethod(LanguageEvent::kOnSetLanguage, Self<TGameScreen>(), u"onSetLanguage");
+  languageLink_.Replace(
+      {EventListener::Method(LanguageEvent::kOnSetLanguage, Self<TGameScreen>(), u"onSetLanguage")});
   return *this;
 }
 
@@ -201,11 +199,9 @@ TInGameScreen_Room& TInGameScreen_Room::Create(StringView newName) {
 }
 
 void TInGameScreen_Room::Initialize() {
-  auto& links = SharedState<RoomScreenListeners>::Get().links;
-  auto& bus = EventManager();
-  bus.unregisterListenersByLinks(links);
-  links = {bus.registerListenerFunction(RoomEvent::kOnBeginEnter, &TInGameScreen_Room::OnRoomBeginEnter),
-           bus.registerListenerFunction(RoomEvent::kOnEnter, &TInGameScreen_Room::OnRoomEnter)};
+  SharedState<RoomScreenListeners>::Get().links.Replace(
+      {{RoomEvent::kOnBeginEnter, &TInGameScreen_Room::OnRoomBeginEnter},
+       {RoomEvent::kOnEnter, &TInGameScreen_Room::OnRoomEnter}});
 }
 
 bool TInGameScreen_Room::IsConnectedToRoom(const RoomBasePtr& room) const {

@@ -33,6 +33,7 @@
 #include "Qelt/core/rectangle.h"
 #include "Qelt/gfx/screen.h"
 #include "Qelt/gfx/sprite.h"
+#include "game/base/listenerlinks.h"
 #include "game/building/roombase.h"
 
 class TGameScreen : public TScreen {
@@ -56,7 +57,7 @@ class TGameScreen : public TScreen {
   String ToString() const override { return u"TGameScreen"; }
 
  private:
-  TEventListenerLinkPtr languageLink_;
+  ListenerLinks languageLink_;
 };
 
 class TInGameScreen : public TScreen {

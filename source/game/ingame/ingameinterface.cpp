@@ -232,10 +232,7 @@ TInGameInterface& TInGameInterface::Init() {
   toasts.AddNewSpawnPoint(TRectangle::Create(400, 230, 395, 50), TVec2D::Create(1, 1), u"BOTTOMRIGHT");
 
   // Init may run again: the listener is replaced, not added twice.
-  auto& bus = EventManager();
-  if (chatListener_) bus.unregisterListenerByLink(chatListener_);
-  chatListener_ =
-      bus.registerListenerFunction(ChatEvent::kOnAddEntry, &TInGameInterface::onIngameChatAddEntry);
+  chatListener_.Replace({{ChatEvent::kOnAddEntry, &TInGameInterface::onIngameChatAddEntry}});
   return *this;
 }
 

@@ -29,6 +29,7 @@
 #include "Qelt/core/vector.h"
 #include "Qelt/gfx/sprite.h"
 #include "Qelt/gfx/tooltip.h"
+#include "game/base/listenerlinks.h"
 #include "game/ingame/gamechat.h"
 #include "game/ingame/tooltipaudience.h"
 
@@ -118,7 +119,7 @@ class TInGameInterface : public TObject {
   void DrawClockAndButtons(float alpha);
   void DrawChatControls();
 
-  TEventListenerLinkPtr chatListener_;
+  ListenerLinks chatListener_;
 };
 
 std::shared_ptr<TInGameInterface> GetInGameInterface();

@@ -12,6 +12,7 @@
 #include "Qelt/platform/typebuilder.h"
 #include "game/base/baseevents.h"
 #include "game/base/gamebase.h"
+#include "game/base/listenerlinks.h"
 #include "game/base/playerbase.h"
 #include "game/building/building.h"
 #include "game/building/buildingevents.h"
@@ -23,7 +24,7 @@ namespace {
 // The world screen last created and the links of its two leave listeners.
 struct WorldScreenState {
   std::shared_ptr<TInGameScreen_World> screen;
-  std::vector<TEventListenerLinkPtr> links;
+  ListenerLinks links;
 };
 
 WorldScreenState& State() { return SharedState<WorldScreenState>::Get(); }
@@ -51,12 +52,8 @@ TInGameScreen_World& TInGameScreen_World::Create(StringView newName) {
 }
 
 void TInGameScreen_World::Initialize() {
-  auto& links = State().links;
-  auto& bus = EventManager();
-  bus.unregisterListenersByLinks(links);
-  links = {
-      bus.registerListenerFunction(FigureEvent::kOnBeginLeaveRoom, &TInGameScreen_World::onBeginLeaveRoom),
-      bus.registerListenerFunction(FigureEvent::kOnFinishLeaveRoom, &TInGameScreen_World::onFinishLeaveRoom)};
+  State().links.Replace({{FigureEvent::kOnBeginLeaveRoom, &TInGameScreen_World::onBeginLeaveRoom},
+                         {FigureEvent::kOnFinishLeaveRoom, &TInGameScreen_World::onFinishLeaveRoom}});
 }
 
 int TInGameScreen_World::onBeginLeaveRoom(TEventBase& event) {

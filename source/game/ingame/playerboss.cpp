@@ -370,19 +370,18 @@ TPlayerBossCollection& GetPlayerBossCollection() { return InstanceSlot<TPlayerBo
 PlayerBossPtr GetPlayerBoss(int32_t playerID) { return GetPlayerBossCollection().Get(playerID); }
 
 void TPlayerBossCollection::Initialize() {
-  auto& bus = EventManager();
-  bus.unregisterListenersByLinks(listenerLinks);
   using C = TPlayerBossCollection;
-  listenerLinks = {
-      bus.registerListenerFunction(BroadcastEvent::kCommonFinishBroadcasting, &C::onFinishBroadcasting),
-      bus.registerListenerFunction(GameEvent::kOnMinute, &C::onGameMinute),
-      bus.registerListenerFunction(AdContractEvent::kOnFinish, &C::onFinishOrFailAdContract),
-      bus.registerListenerFunction(AdContractEvent::kOnFail, &C::onFinishOrFailAdContract),
-      bus.registerListenerFunction(PlayerEvent::kOnBeginEnterRoom, &C::onPlayerBeginEnterRoom),
-      bus.registerListenerFunction(PlayerEvent::kOnLeaveRoom, &C::onPlayerLeaveRoom),
-      bus.registerListenerFunction(DialogueEvent::kOnTakeBossCredit, &C::onDialogueTakeCredit),
-      bus.registerListenerFunction(DialogueEvent::kOnRepayBossCredit, &C::onDialogueRepayCredit),
-      bus.registerListenerFunction(AwardEvent::kOnFinish, &C::onFinishAward)};
+  listenerLinks.Replace({
+      {BroadcastEvent::kCommonFinishBroadcasting, &C::onFinishBroadcasting},
+      {GameEvent::kOnMinute, &C::onGameMinute},
+      {AdContractEvent::kOnFinish, &C::onFinishOrFailAdContract},
+      {AdContractEvent::kOnFail, &C::onFinishOrFailAdContract},
+      {PlayerEvent::kOnBeginEnterRoom, &C::onPlayerBeginEnterRoom},
+      {PlayerEvent::kOnLeaveRoom, &C::onPlayerLeaveRoom},
+      {DialogueEvent::kOnTakeBossCredit, &C::onDialogueTakeCredit},
+      {DialogueEvent::kOnRepayBossCredit, &C::onDialogueRepayCredit},
+      {AwardEvent::kOnFinish, &C::onFinishAward},
+  });
 }
 
 void TPlayerBossCollection::Set(int32_t id, const PlayerBossPtr& boss) {

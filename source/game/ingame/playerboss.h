@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "Qelt/core/eventmanager.h"
+#include "game/base/listenerlinks.h"
 #include "game/ingame/dialogue.h"
 
 class TAward;
@@ -152,7 +153,7 @@ class TPlayerBossCollection : public TObject {
   static int onDialogueTakeCredit(TEventBase& event);
   static int onDialogueRepayCredit(TEventBase& event);
 
-  std::vector<TEventListenerLinkPtr> listenerLinks;
+  ListenerLinks listenerLinks;
 };
 
 TPlayerBossCollection& GetPlayerBossCollection();

@@ -106,12 +106,10 @@ TRizuzPresentGivingAction& TRizuzPresentGivingAction::Init(int32_t newPlayerID,
 TRizuz& TRizuz::GetInstance() {
   if (!InstanceSlot<TRizuz>::Exists()) {
     auto rizuz = std::make_shared<TRizuz>();
-    auto& bus = EventManager();
-    rizuz->listenerLinks = {
-        bus.registerListenerFunction(BroadcastingEvent::kBeforeFinishAllNewsShowBroadcasts,
-                                     &TRizuz::onBeforeFinishAllNewsShowBroadcasts),
-        bus.registerListenerFunction(BroadcastingEvent::kBeforeFinishAllProgrammeBlockBroadcasts,
-                                     &TRizuz::onBeforeFinishAllProgrammeBlockBroadcasts)};
+    rizuz->listenerLinks.Replace({{BroadcastingEvent::kBeforeFinishAllNewsShowBroadcasts,
+                                   &TRizuz::onBeforeFinishAllNewsShowBroadcasts},
+                                  {BroadcastingEvent::kBeforeFinishAllProgrammeBlockBroadcasts,
+                                   &TRizuz::onBeforeFinishAllProgrammeBlockBroadcasts}});
     InstanceSlot<TRizuz>::Set(rizuz);
   }
   return InstanceSlot<TRizuz>::Ref();

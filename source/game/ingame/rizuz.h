@@ -20,6 +20,7 @@
 
 #include "Qelt/core/eventmanager.h"
 #include "Qelt/platform/containers.h"
+#include "game/base/listenerlinks.h"
 
 class TBroadcastMaterial;
 class TNewsShow;
@@ -102,7 +103,7 @@ class TRizuz : public TObject {
   // bonus 1.1 live; else 0 (also for none, no owner, or a source ignored by Rizuz).
   static int32_t CalculateProgrammeScore(const std::shared_ptr<TBroadcastMaterial>& material);
 
-  std::vector<TEventListenerLinkPtr> listenerLinks;
+  ListenerLinks listenerLinks;
 };
 
 TRizuz& GetRizuz();

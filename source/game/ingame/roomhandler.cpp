@@ -13,6 +13,7 @@
 #include "Qelt/platform/typebuilder.h"
 #include "game/base/baseevents.h"
 #include "game/base/gameconfig.h"
+#include "game/base/listenerlinks.h"
 #include "game/base/playerbase.h"
 #include "game/building/buildingevents.h"
 
@@ -22,7 +23,7 @@ constexpr int kEscape = 27;
 constexpr int64_t kEscapeBlockMs = 150;
 
 struct CollectionState {
-  std::vector<TEventListenerLinkPtr> links;
+  ListenerLinks links;
   RoomHandlerPtr lastHandler;
 };
 
@@ -148,25 +149,19 @@ std::vector<RoomHandlerPtr> TRoomHandlerCollection::DistinctHandlers() const {
 
 void TRoomHandlerCollection::Initialize() {
   for (const auto& handler : DistinctHandlers()) handler->Initialize();
-  auto& bus = EventManager();
-  auto& links = State().links;
-  bus.unregisterListenersByLinks(links);
   // clang-format off
-  const std::pair<StringView, TEventListenerRunFunction::Function> listeners[] = {
-      {RoomEvent::kOnUpdate,                &onHandleRoom},
-      {RoomEvent::kOnDraw,                  &onHandleRoom},
-      {RoomEvent::kOnBeginEnter,            &onHandleRoom},
-      {RoomEvent::kOnFinishLeave,           &onHandleRoom},
-      {FigureEvent::kOnTryLeaveRoom,        &onHandleFigureInRoom},
-      {FigureEvent::kOnForcefullyLeaveRoom, &onHandleFigureInRoom},
-      {LanguageEvent::kOnSetLanguage,       &onSetLanguage},
-      {SaveGameEvent::kOnBeginLoad,         &onSaveGameBeginLoad},
-      {SaveGameEvent::kOnLoad,              &onSaveGameLoad},
-  };
+  State().links.Replace({
+      {RoomEvent::kOnUpdate,                 &onHandleRoom},
+      {RoomEvent::kOnDraw,                   &onHandleRoom},
+      {RoomEvent::kOnBeginEnter,             &onHandleRoom},
+      {RoomEvent::kOnFinishLeave,            &onHandleRoom},
+      {FigureEvent::kOnTryLeaveRoom,         &onHandleFigureInRoom},
+      {FigureEvent::kOnForcefullyLeaveRoom,  &onHandleFigureInRoom},
+      {LanguageEvent::kOnSetLanguage,        &onSetLanguage},
+      {SaveGameEvent::kOnBeginLoad,          &onSaveGameBeginLoad},
+      {SaveGameEvent::kOnLoad,               &onSaveGameLoad},
+  });
   // clang-format on
-  links.clear();
-  for (const auto& [trigger, function] : listeners)
-    links.push_back(bus.registerListenerFunction(trigger, function));
 }
 
 int TRoomHandlerCollection::onHandleRoom(TEventBase& event) {

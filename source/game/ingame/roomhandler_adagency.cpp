@@ -31,6 +31,7 @@
 #include "game/base/gamebase.h"
 #include "game/base/gameconstants.h"
 #include "game/base/gamerules.h"
+#include "game/base/listenerlinks.h"
 #include "game/base/playerbase.h"
 #include "game/ingame/adagencystock.h"
 #include "game/ingame/datasheetskin.h"
@@ -59,7 +60,7 @@ struct AdAgencyState {
   std::vector<String> sortButtonIcons;
   std::vector<std::shared_ptr<TGUITooltipBase>> sortButtonTooltips;
   std::shared_ptr<TSpriteEntity> vendorEntity;
-  std::vector<TEventListenerLinkPtr> links;
+  ListenerLinks links;
   // The GUI.
   std::shared_ptr<TLowerString> guiState = TLowerString::Create(kRoomName);
   std::array<std::shared_ptr<TGUIAdContractSlotList>, kShelves> guiListNormal{};
@@ -135,21 +136,15 @@ void RoomHandler_AdAgency::Initialize() {
 }
 
 void RoomHandler_AdAgency::RegisterListeners() {
-  auto& bus = EventManager();
-  auto& links = State().links;
-  bus.unregisterListenersByLinks(links);
-  links.clear();
   const Value card(u"TGuiAdContract");
-  links.push_back(
-      bus.registerListenerFunction(ProgrammeCollectionEvent::kAddAdContract, &onChangeProgrammeCollection));
-  links.push_back(bus.registerListenerFunction(ProgrammeCollectionEvent::kRemoveAdContract,
-                                               &onChangeProgrammeCollection));
-  links.push_back(
-      bus.registerListenerFunction(GUIObjectEvent::kOnDropOnTargetAccepted, &onDropContract, card));
-  links.push_back(
-      bus.registerListenerFunction(GUIObjectEvent::kOnDropOnTargetAccepted, &onDropContractOnVendor, card));
-  links.push_back(bus.registerListenerFunction(GUIObjectEvent::kOnMouseOver, &onMouseOverContract, card));
-  links.push_back(bus.registerListenerFunction(GUIObjectEvent::kOnClick, &onClickContract, card));
+  State().links.Replace({
+      {ProgrammeCollectionEvent::kAddAdContract, &onChangeProgrammeCollection},
+      {ProgrammeCollectionEvent::kRemoveAdContract, &onChangeProgrammeCollection},
+      {GUIObjectEvent::kOnDropOnTargetAccepted, &onDropContract, card},
+      {GUIObjectEvent::kOnDropOnTargetAccepted, &onDropContractOnVendor, card},
+      {GUIObjectEvent::kOnMouseOver, &onMouseOverContract, card},
+      {GUIObjectEvent::kOnClick, &onClickContract, card},
+  });
 }
 
 // Order ------------------------------------------------------------------------------------------

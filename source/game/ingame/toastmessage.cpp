@@ -13,19 +13,12 @@
 #include "Qelt/platform/drawinglayer.h"
 #include "Qelt/platform/module.h"
 #include "Qelt/platform/numeric.h"
-#include "Qelt/platform/sharedstate.h"
 #include "Qelt/platform/singleton.h"
 #include "Qelt/platform/typebuilder.h"
+#include "game/base/listenerlinks.h"
 #include "game/ingame/ingameevents.h"
 
 namespace {
-
-struct ToastState {
-  // The collection's listener of "toastmessage.onClose" is registered once per run.
-  bool eventsRegistered = false;
-};
-
-ToastState& State() { return SharedState<ToastState>::Get(); }
 
 void FillRect(const TRectangle& area) {
   GetDrawingLayer().DrawRect(area.GetX(), area.GetY(), area.GetW(), area.GetH());
@@ -301,11 +294,8 @@ std::shared_ptr<TToastMessageCollection> GetToastMessageCollection() {
 }
 
 bool TToastMessageCollection::RegisterEvents() {
-  if (State().eventsRegistered) return false;
-  State().eventsRegistered = true;
-  EventManager().registerListenerFunction(ToastMessageEvent::kOnClose,
-                                          &TToastMessageCollection::onCloseToastMessage);
-  return true;
+  return RunListeners<TToastMessageCollection>::RegisterOnce(
+      {{ToastMessageEvent::kOnClose, &TToastMessageCollection::onCloseToastMessage}});
 }
 
 int TToastMessageCollection::onCloseToastMessage(TEventBase& event) {

@@ -14,6 +14,8 @@
 #include "game/base/gamebase.h"
 #include "game/base/gameconstants.h"
 #include "game/base/gamemodifier.h"
+#include "game/base/listenerlinks.h"
+#include "game/base/moduleregistry.h"
 #include "game/base/player.h"
 #include "game/base/playerbase.h"
 #include "game/base/worldlinks.h"
@@ -37,16 +39,16 @@ constexpr double kOutdatedAfter = 3600;
 
 struct AgencyState {
   // The listeners Initialize registered, removed before it registers them again.
-  std::vector<TEventListenerLinkPtr> links;
+  ListenerLinks links;
   // The links of the module's listener for loaded games.
-  std::vector<TEventListenerLinkPtr> moduleLinks;
+  ListenerLinks moduleLinks;
 };
 
 AgencyState& State() { return SharedState<AgencyState>::Get(); }
 
 // Set-ups the modules registered while they initialised; run on every new agency.
-std::vector<std::function<void(TNewsAgency&)>>& ModuleSetUps() {
-  static std::vector<std::function<void(TNewsAgency&)>> setUps;
+ModuleList<std::function<void(TNewsAgency&)>>& ModuleSetUps() {
+  static ModuleList<std::function<void(TNewsAgency&)>> setUps;
   return setUps;
 }
 
@@ -65,7 +67,7 @@ std::shared_ptr<TNewsAgency> TNewsAgency::GetInstance() {
   if (!InstanceSlot<TNewsAgency>::Exists()) {
     InstanceSlot<TNewsAgency>::Set(std::make_shared<TNewsAgency>());
     TNewsAgency& agency = *InstanceSlot<TNewsAgency>::Get();
-    for (const auto& setUp : ModuleSetUps()) setUp(agency);
+    for (const auto& setUp : ModuleSetUps().Entries()) setUp(agency);
   }
   return InstanceSlot<TNewsAgency>::Get();
 }
@@ -74,7 +76,7 @@ TNewsAgency& GetNewsAgency() { return *TNewsAgency::GetInstance(); }
 
 void AddNewsAgencySetUp(std::function<void(TNewsAgency&)> setUp) {
   setUp(GetNewsAgency());
-  if (InModuleInitialisation()) ModuleSetUps().push_back(std::move(setUp));
+  ModuleSetUps().Keep(std::move(setUp));
 }
 
 void TNewsAgency::Initialize() {
@@ -91,17 +93,12 @@ void TNewsAgency::Initialize() {
   }
   TGameModifierManager::RegisterRunFunction(u"TFigureTerrorist.SendFigureToRoom",
                                             &TFigureDeliveryBoy::SendFigureToRoom);
-  auto& links = State().links;
-  EventManager().unregisterListenersByLinks(links);
-  links.clear();
-  const std::pair<StringView, TEventListenerRunFunction::Function> listeners[] = {
+  State().links.Replace({
       {PublicAuthoritiesEvent::kOnConfiscateProgrammeLicence, &onPublicAuthoritiesConfiscateProgrammeLicence},
       {RoomEvent::kOnBombExplosion, &onRoomBombExplosion},
       {ProgrammeCollectionEvent::kAddNews, &onPlayerProgrammeCollectionAddNews},
       {SaveGameEvent::kOnLoad, &onSavegameLoad},
-  };
-  for (const auto& [trigger, function] : listeners)
-    links.push_back(EventManager().registerListenerFunction(trigger, function));
+  });
   delayedLists.assign(PLAYERS, nullptr);
 }
 
@@ -508,11 +505,7 @@ void InitModuleNewsAgency() {
   AddNewsAgencySetUp([](TNewsAgency& agency) {
     agency.AddNewsProvider(std::make_shared<TNewsAgencyNewsProvider_Weather>());
     agency.AddNewsProvider(TNewsAgencyNewsProvider_Sport::GetInstance());
-    auto& links = State().moduleLinks;
-    EventManager().unregisterListenersByLinks(links);
-    links.clear();
-    links.push_back(
-        EventManager().registerListenerFunction(SaveGameEvent::kOnLoad, &onSavegameLoadNewsProviders));
+    State().moduleLinks.Replace({{SaveGameEvent::kOnLoad, &onSavegameLoadNewsProviders}});
   });
   GetNewsEventSportCollection().Add(std::make_shared<TNewsEventSport_Soccer>());
   GetNewsEventSportCollection().Add(std::make_shared<TNewsEventSport_IceHockey>());

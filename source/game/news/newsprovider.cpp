@@ -14,6 +14,7 @@
 #include "Qelt/platform/singleton.h"
 #include "Qelt/platform/typebuilder.h"
 #include "game/base/gameconstants.h"
+#include "game/base/listenerlinks.h"
 #include "game/base/worldtime.h"
 #include "game/building/world.h"
 #include "game/news/newsevents.h"
@@ -30,7 +31,7 @@ constexpr int32_t kForecastHours = 6;
 
 // The listeners of the latest sport provider.
 struct SportListeners {
-  std::vector<TEventListenerLinkPtr> links;
+  ListenerLinks links;
 };
 
 double Now() { return GetWorldTime().GetTimeGone(); }
@@ -222,11 +223,8 @@ NewsEventPtr TNewsAgencyNewsProvider_Weather::GetWeatherNewsEvent() {
 // ---- TNewsAgencyNewsProvider_Sport ----
 
 TNewsAgencyNewsProvider_Sport::TNewsAgencyNewsProvider_Sport() {
-  auto& links = SharedState<SportListeners>::Get().links;
-  EventManager().unregisterListenersByLinks(links);
-  links.clear();
-  links.push_back(EventManager().registerListenerFunction(SportLeagueEvent::kRunMatch, &onRunMatch));
-  links.push_back(EventManager().registerListenerFunction(SportEvent::kPlayoffsRunMatch, &onRunPlayoffMatch));
+  SharedState<SportListeners>::Get().links.Replace(
+      {{SportLeagueEvent::kRunMatch, &onRunMatch}, {SportEvent::kPlayoffsRunMatch, &onRunPlayoffMatch}});
 }
 
 std::shared_ptr<TNewsAgencyNewsProvider_Sport> TNewsAgencyNewsProvider_Sport::GetInstance() {

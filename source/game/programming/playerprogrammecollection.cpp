@@ -13,6 +13,7 @@
 #include "Qelt/platform/typebuilder.h"
 #include "game/base/baseevents.h"
 #include "game/base/gamerules.h"
+#include "game/base/listenerlinks.h"
 #include "game/base/playerid.h"
 #include "game/base/worldlinks.h"
 #include "game/broadcast/adcontractcollection.h"
@@ -92,15 +93,11 @@ bool TakenOver(Item& item, int32_t owner, bool buy) {
 // The link of the one "programmeproduction.onFinish" listener, and of the collection of
 // collections' two listeners.
 struct ListenerState {
-  TEventListenerLinkPtr productionFinished;
-  std::vector<TEventListenerLinkPtr> collectionListeners;
+  ListenerLinks productionFinished;
+  ListenerLinks collectionListeners;
 };
 
 ListenerState& Listeners() { return SharedState<ListenerState>::Get(); }
-
-void Unregister(const TEventListenerLinkPtr& link) {
-  if (link && InstanceSlot<TEventManager>::Exists()) EventManager().unregisterListenerByLink(link);
-}
 
 }  // namespace
 
@@ -130,10 +127,8 @@ void TPlayerProgrammeCollection::Initialize() {
   suitcaseAdContracts.clear();
   justAddedProgrammeLicences.clear();
   // One collection at a time hears finished productions: the last one initialised.
-  ListenerState& listeners = Listeners();
-  Unregister(listeners.productionFinished);
-  listeners.productionFinished = EventManager().registerListenerMethod(
-      ProgrammeProductionEvent::kOnFinish, Self(), u"onFinishProgrammeProduction");
+  Listeners().productionFinished.Replace(
+      {EventListener::Method(ProgrammeProductionEvent::kOnFinish, Self(), u"onFinishProgrammeProduction")});
 }
 
 int TPlayerProgrammeCollection::onFinishProgrammeProduction(TEventBase&) {
@@ -683,12 +678,9 @@ void TPlayerProgrammeCollection::RaiseWith(StringView trigger, StringView key, c
 // TPlayerProgrammeCollectionCollection -----------------------------------------------------------
 
 TPlayerProgrammeCollectionCollection::TPlayerProgrammeCollectionCollection() {
-  ListenerState& listeners = Listeners();
-  for (const auto& link : listeners.collectionListeners) Unregister(link);
-  listeners.collectionListeners = {
-      EventManager().registerListenerFunction(SaveGameEvent::kOnLoad, &onSaveGameLoad),
-      EventManager().registerListenerFunction(StationMapEvent::kOnRecalculateAudienceSum,
-                                              &onRecalculateStationMapAudienceSum)};
+  Listeners().collectionListeners.Replace(
+      {{SaveGameEvent::kOnLoad, &onSaveGameLoad},
+       {StationMapEvent::kOnRecalculateAudienceSum, &onRecalculateStationMapAudienceSum}});
 }
 
 std::shared_ptr<TPlayerProgrammeCollectionCollection> TPlayerProgrammeCollectionCollection::GetInstance() {

@@ -5,11 +5,11 @@
 #include "Qelt/core/logger.h"
 #include "Qelt/platform/exception.h"
 #include "Qelt/platform/module.h"
-#include "Qelt/platform/sharedstate.h"
 #include "Qelt/platform/singleton.h"
 #include "Qelt/platform/typebuilder.h"
 #include "game/base/baseevents.h"
 #include "game/base/gameconstants.h"
+#include "game/base/listenerlinks.h"
 #include "game/base/playerid.h"
 #include "game/base/worldlinks.h"
 #include "game/base/worldtime.h"
@@ -27,12 +27,6 @@
 namespace {
 
 using Type = ZVRBroadcastMaterialType;
-
-// The day listener is registered once per bus (the shared reset makes both anew).
-struct PlanModuleState {
-  TEventListenerLinkPtr dayListener;
-};
-PlanModuleState& ModuleState() { return SharedState<PlanModuleState>::Get(); }
 
 String SlotKindName(int32_t slotType) {
   return slotType == Type::PROGRAMME ? u"PROGRAMMES" : u"ADVERTISEMENTS";
@@ -636,9 +630,10 @@ int32_t TPlayerProgrammePlan::AdvertisementPlaceable(const PlanMaterialPtr& mate
 std::shared_ptr<TPlayerProgrammePlanCollection> TPlayerProgrammePlanCollection::GetInstance() {
   const bool existed = InstanceSlot<TPlayerProgrammePlanCollection>::Exists();
   auto collection = InstanceSlot<TPlayerProgrammePlanCollection>::Get();
-  if (!existed && !ModuleState().dayListener) {
-    ModuleState().dayListener = EventManager().registerListenerFunction(
-        GameEvent::kOnDay, &TPlayerProgrammePlanCollection::onGameDay);
+  // The day listener is registered once per bus (the shared reset makes both anew).
+  if (!existed) {
+    RunListeners<TPlayerProgrammePlanCollection>::RegisterOnce(
+        {{GameEvent::kOnDay, &TPlayerProgrammePlanCollection::onGameDay}});
   }
   return collection;
 }

@@ -8,6 +8,7 @@
 #include "Qelt/platform/sharedstate.h"
 #include "Qelt/platform/singleton.h"
 #include "Qelt/platform/typebuilder.h"
+#include "game/base/listenerlinks.h"
 #include "game/base/worldtime.h"
 #include "game/broadcast/audienceresult.h"
 #include "game/broadcast/broadcastevents.h"
@@ -22,20 +23,13 @@ namespace {
 using Base = TProgrammePlanInformationProviderBase;
 
 // The broadcast listeners are registered once per bus (the shared reset makes both anew).
-struct ProviderModuleState {
-  std::vector<TEventListenerLinkPtr> listeners;
-};
-ProviderModuleState& ModuleState() { return SharedState<ProviderModuleState>::Get(); }
-
 void RegisterListeners() {
-  auto& listeners = ModuleState().listeners;
-  if (!listeners.empty()) return;
-  for (StringView trigger : {BroadcastEvent::kProgrammeFinishBroadcastingAsAdvertisement,
-                             BroadcastEvent::kProgrammeFinishBroadcasting,
-                             BroadcastEvent::kAdvertisementFinishBroadcastingAsProgramme}) {
-    listeners.push_back(EventManager().registerListenerFunction(
-        trigger, &TProgrammePlanInformationProvider::onFinishBroadcasting));
-  }
+  const auto finish = &TProgrammePlanInformationProvider::onFinishBroadcasting;
+  RunListeners<TProgrammePlanInformationProvider>::RegisterOnce({
+      {BroadcastEvent::kProgrammeFinishBroadcastingAsAdvertisement, finish},
+      {BroadcastEvent::kProgrammeFinishBroadcasting, finish},
+      {BroadcastEvent::kAdvertisementFinishBroadcastingAsProgramme, finish},
+  });
 }
 
 // The programme (a material of a licence with data) covering the time in the player's plan.

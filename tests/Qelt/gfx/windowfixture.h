@@ -5,10 +5,12 @@
 #include <memory>
 #include <vector>
 
+#include "Qelt/core/eventmanager.h"
 #include "Qelt/gfx/gamegui.h"
 #include "Qelt/gfx/guichat.h"
 #include "Qelt/gfx/guimodalwindow.h"
 #include "Qelt/gfx/guitextarea.h"
+#include "Qelt/platform/singleton.h"
 #include "formfixture.h"
 
 // The events of one trigger: payload, sender and data object of each, in order.
@@ -20,12 +22,17 @@ class PayloadLog {
     ObjectPtr object;  // the data object, whatever its type
   };
 
-  explicit PayloadLog(StringView trigger) {
-    EventManager().registerListenerFunction(trigger, [this](TEventBase& event) {
-      entries.push_back({event.GetData(), event.GetSender(), event._data});
-      return 0;
-    });
+  // Records the trigger's events until the log is destroyed.
+  explicit PayloadLog(StringView trigger)
+      : link_(EventManager().registerListenerFunction(trigger, [this](TEventBase& event) {
+          entries.push_back({event.GetData(), event.GetSender(), event._data});
+          return 0;
+        })) {}
+  ~PayloadLog() {
+    if (InstanceSlot<TEventManager>::Exists()) EventManager().unregisterListenerByLink(link_);
   }
+  PayloadLog(const PayloadLog&) = delete;
+  PayloadLog& operator=(const PayloadLog&) = delete;
   // Each event's number under the key, in order.
   std::vector<int> Ints(StringView key) const {
     std::vector<int> values;
@@ -35,6 +42,9 @@ class PayloadLog {
   }
 
   std::vector<Entry> entries;
+
+ private:
+  TEventListenerLinkPtr link_;
 };
 
 class WindowTest : public FormTest {

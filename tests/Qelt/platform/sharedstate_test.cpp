@@ -16,6 +16,13 @@ std::vector<char>& Order() {
 void ResetA() { Order().push_back('A'); }
 void ResetB() { Order().push_back('B'); }
 
+std::vector<char>& Copies() {
+  static std::vector<char> copies;
+  return copies;
+}
+void ResetFirstCopy() { Copies().push_back('1'); }
+void ResetSecondCopy() { Copies().push_back('2'); }
+
 struct Counters {
   int made = 0;
 };
@@ -45,6 +52,16 @@ TEST(SharedState, ResetsRunOnceEachInTheOrderTheyWereRegistered) {
   RegisterStateReset(nullptr);
   ResetSharedState();
   EXPECT_EQ(Order(), (std::vector<char>{'A', 'B'}));
+}
+
+TEST(SharedState, AStateIsResetOnceWhicheverCopyOfItsResetRegisters) {
+  // Each shared library has its own copy of a template's reset; the state they reset is one.
+  static int state = 0;
+  Copies().clear();
+  RegisterStateReset(&ResetFirstCopy, &state);
+  RegisterStateReset(&ResetSecondCopy, &state);
+  ResetSharedState();
+  EXPECT_EQ(Copies(), (std::vector<char>{'1'}));
 }
 
 TEST(SharedState, AStateIsMadeOnFirstUseAndMadeAnewByTheReset) {

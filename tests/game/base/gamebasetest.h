@@ -1,5 +1,5 @@
-// The fixture of the game foundation's tests: the modules initialised, the platform seams replaced
-// and every shared state these modules keep reset around each test.
+// The fixture of the game foundation's tests: the modules initialised and the platform seams
+// replaced (the shared reset of tests gives each test the state the modules' initialisation left).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,23 +9,17 @@
 #include "Qelt/core/random.h"
 #include "Qelt/core/reflection.h"
 #include "Qelt/platform/singleton.h"
-#include "game/base/basereset.h"
+#include "game/base/gameconfig.h"
 #include "game/base/gameconstants.h"
 #include "game/base/gameexception.h"
+#include "game/base/gameinformation.h"
 #include "game/base/gamemodifier.h"
 #include "game/base/gameobject.h"
+#include "game/base/gamerules.h"
+#include "game/base/scriptexpression.h"
 #include "game/base/worldtime.h"
 #include "support/seams.h"
 
-// The one place that knows the game foundation's shared state.
-inline void ResetGameBaseState() {
-  InstanceSlot<TWorldTime>::ResetForTests();
-  InstanceSlot<TDeltaTimer>::ResetForTests();
-  debugInfoVisible = 0;
-  ResetConfigRulesExpressionsAndInformation();
-}
-
-// Resets in the constructor, so that members of derived fixtures already see the fresh state.
 class GameBaseTest : public testing::Test {
  protected:
   GameBaseTest() {
@@ -35,9 +29,11 @@ class GameBaseTest : public testing::Test {
     InitModuleGameConstants();
     InitModuleWorldTime();
     InitModuleGameModifier();
-    ResetGameBaseState();
+    InitModuleGameConfig();
+    InitModuleGameRules();
+    InitModuleScriptExpression();
+    InitModuleGameInformation();
   }
-  ~GameBaseTest() override { ResetGameBaseState(); }
 
   ScopedSeams seams;
 };

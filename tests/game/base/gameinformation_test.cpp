@@ -4,8 +4,6 @@
 
 #include <map>
 
-#include "basereset.h"
-
 namespace {
 
 // Answers from a table and remembers the last question.
@@ -30,14 +28,13 @@ class TableProvider : public TGameInformationProvider {
 class GameInformationTest : public testing::Test {
  protected:
   void SetUp() override {
-    ResetConfigRulesExpressionsAndInformation();
+    InitModuleGameInformation();
     provider->Set(u"mapname", Value(u"Testland"));
     provider->Set(u"population", Value(u"1234567"));
     provider->Set(u"ratio", Value(u"0.25"));
     provider->Set(u"record", Value(TData::Create()));
     GetGameInformationCollection().AddProvider(u"stationMap", provider);
   }
-  void TearDown() override { InstanceSlot<TGameInformationCollection>::ResetForTests(); }
 
   std::shared_ptr<TableProvider> provider = std::make_shared<TableProvider>();
 };

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "Qelt/core/reflection.h"
-#include "basereset.h"
+#include "Qelt/platform/singleton.h"
 #include "game/base/gameconfig.h"
 
 namespace {
@@ -12,7 +12,8 @@ class GameRulesTest : public testing::Test {
  protected:
   void SetUp() override {
     InitModuleReflection();
-    ResetConfigRulesExpressionsAndInformation();
+    InitModuleGameConfig();
+    InitModuleGameRules();
   }
   static String FieldText(const ObjectPtr& object, StringView name) {
     TField* field = TTypeId::ForObject(Value(object))->FindField(name);

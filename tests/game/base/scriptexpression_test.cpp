@@ -5,7 +5,7 @@
 #include <map>
 #include <random>
 
-#include "basereset.h"
+#include "Qelt/platform/singleton.h"
 
 namespace {
 
@@ -59,7 +59,7 @@ class RegistryExpression : public TScriptExpression {
 
 class ScriptExpressionTest : public testing::Test {
  protected:
-  void SetUp() override { ResetConfigRulesExpressionsAndInformation(); }
+  void SetUp() override { InitModuleScriptExpression(); }
   void TearDown() override { TScriptExpression::ResetForTests(); }
 
   static const ScriptExpressionParserState& State() { return ScriptExpressionState(); }

@@ -1,6 +1,5 @@
-// The fixture of the broadcasting model's tests: the game foundation's fixture plus the shared
-// state of the audience, public-image, broadcast, genre, popularity and advertising modules, reset
-// around each test.
+// The fixture of the broadcasting model's tests: the game foundation's fixture plus the audience,
+// public-image, broadcast, genre, popularity and advertising modules initialised.
 #pragma once
 
 #include <map>
@@ -27,20 +26,6 @@
 #include "game/broadcast/numbersortmap.h"
 #include "game/broadcast/popularity.h"
 #include "game/broadcast/publicimage.h"
-
-// The one place that knows the broadcasting model's shared state (the foundation's included).
-inline void ResetBroadcastState() {
-  ResetGameBaseState();
-  InstanceSlot<TAudienceManager>::ResetForTests();
-  InstanceSlot<TPublicImageCollection>::ResetForTests();
-  InstanceSlot<TMovieGenreDefinitionCollection>::ResetForTests();
-  InstanceSlot<TNewsGenreDefinitionCollection>::ResetForTests();
-  InstanceSlot<TPopularityManager>::ResetForTests();
-  InstanceSlot<TAdContractBaseCollection>::ResetForTests();
-  InstanceSlot<TAdContractCollection>::ResetForTests();
-  InstanceSlot<TBroadcastManager>::ResetForTests();
-  InstanceSlot<TDailyBroadcastStatisticCollection>::ResetForTests();
-}
 
 // The game's way of resolving names in conditions and texts, in small: a table of names, each
 // other name an error (as the shared instance reports it).
@@ -80,10 +65,8 @@ class BroadcastTest : public GameBaseTest {
     InitModuleAdContractBase();
     InitModuleAdContractCollection();
     InitModuleBroadcastManager();
-    ResetBroadcastState();
     TLogger::ResetForTests();
   }
-  ~BroadcastTest() override { ResetBroadcastState(); }
 
   // The lines of the application log so far, without the title and the time stamps
   // ("ERR      | FUNCTION(): message").

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Qelt/platform/sharedstate.h"
 #include "buildingtest.h"
 
 namespace {
@@ -107,6 +108,6 @@ TEST_F(BlockMoveableTest, CreatedAreasAreListedAndFoundByTheirExactCorner) {
   EXPECT_EQ(TDragAndDrop::FindDragAndDropObject(TDragAndDrop::List(), TVec2D::Create(30, 40)), b);
   EXPECT_EQ(TDragAndDrop::FindDragAndDropObject(TDragAndDrop::List(), TVec2D::Create(30.5f, 40)), nullptr);
   EXPECT_EQ(TDragAndDrop::FindDragAndDropObject(TDragAndDrop::List(), nullptr), nullptr);
-  ResetBuildingStateForTests();
+  ResetSharedState();
   EXPECT_TRUE(TDragAndDrop::List().empty()) << "the reset of tests empties the list";
 }

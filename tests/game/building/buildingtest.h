@@ -1,6 +1,6 @@
 // The fixture of the building folder's tests: the game foundation's fixture, the building's modules
-// initialised and its state reset around each test, a fresh drawing layer, the real-time clock at
-// 0 ms on the manual clock and logic steps of exactly 10 ms. TTestFigure is a figure of the figure
+// initialised, a fresh drawing layer, the real-time clock at 0 ms on the manual clock and logic
+// steps of exactly 10 ms. TTestFigure is a figure of the figure
 // base that a test steers by hand.
 #pragma once
 
@@ -17,12 +17,22 @@
 #include "Qelt/platform/module.h"
 #include "Qelt/platform/recordingrenderer.h"
 #include "Qelt/platform/typebuilder.h"
-#include "buildingreset.h"
 #include "game/base/gamebasetest.h"
 #include "game/base/player.h"
+#include "game/building/blockmoveable.h"
+#include "game/building/building.h"
 #include "game/building/buildingbase.h"
+#include "game/building/buildingsound.h"
+#include "game/building/buildingtime.h"
+#include "game/building/elevator.h"
 #include "game/building/figure.h"
+#include "game/building/figurebase.h"
+#include "game/building/hotspot.h"
+#include "game/building/roombase.h"
+#include "game/building/roomboard.h"
 #include "game/building/roomdoor.h"
+#include "game/building/roomdoorbase.h"
+#include "game/building/world.h"
 #include "support/language.h"
 
 // A figure outside the building's geometry: its floor is fixed, its movement sets the velocity a
@@ -69,16 +79,12 @@ class BuildingTest : public GameBaseTest {
     InitModuleRoomDoor();
     InitModuleFigure();
     InitModuleBuildingTestTypes();
-    ResetBuildingStateForTests();
     InstanceSlot<DrawingLayer>::ResetForTests();
     Time::ResetForTests();
     Time::GetTimeGone();  // the real clock counts from now: 0 ms
     GetDeltaTimer()->Init(100, -1, 100);
   }
-  ~BuildingTest() override {
-    ResetBuildingStateForTests();
-    InstanceSlot<DrawingLayer>::ResetForTests();
-  }
+  ~BuildingTest() override { InstanceSlot<DrawingLayer>::ResetForTests(); }
 
   // A player in the collection, with a figure when given.
   static std::shared_ptr<TPlayer> AddPlayer(int32_t id, StringView name, StringView channel,

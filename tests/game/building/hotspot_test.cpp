@@ -2,6 +2,7 @@
 
 #include "Qelt/gfx/fontfixture.h"
 #include "Qelt/gfx/inputmanager.h"
+#include "Qelt/platform/sharedstate.h"
 #include "buildingtest.h"
 #include "game/building/buildingevents.h"
 #include "support/eventrecorder.h"
@@ -120,6 +121,6 @@ TEST_F(HotspotTest, TheListFindsHotspotsByIdAndFieldsCopy) {
   EXPECT_EQ(copy->hovered, 1);
   EXPECT_EQ(copy->enterable, 1);
 
-  ResetBuildingStateForTests();
+  ResetSharedState();
   EXPECT_EQ(THotspot::Get(a->GetID()), nullptr) << "the reset empties the list";
 }

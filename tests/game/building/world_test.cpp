@@ -256,7 +256,7 @@ TEST_F(WorldTest, TheWeatherSwitchesRainSnowAndLightning) {
   // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    ResetBuildingStateForTests();
+    TWorld::ResetForTests();
     TWorld& fresh = GetWorld();
     At(kSummer, 12, 0);
     fresh.Initialize();
@@ -625,7 +625,7 @@ TEST_F(WorldTest, TheDebugOverlayListsTheWorldsData) {
   EXPECT_EQ(GetDrawingLayer().GetAlpha(), 0.8f);
 
   // Without a weather the three weather lines are left out.
-  ResetBuildingStateForTests();
+  TWorld::ResetForTests();
   recorder->calls.clear();
   GetWorld().RenderDebug(20, 30, 200, 220);
   EXPECT_EQ(DrawnLines(*recorder, *font, 30).size(), expected.size() - 3);
@@ -788,7 +788,4 @@ TEST_F(WorldTest, TheSharedResetOfTestsDropsTheWorldAndItsConfiguration) {
   ResetSharedState();
   EXPECT_NE(TWorld::GetInstance(), before);
   EXPECT_EQ(TWorld::GetConfiguration()->Count(), 0);
-  TWorld::GetConfiguration()->AddString(u"showRain", u"0");
-  ResetBuildingStateForTests();
-  EXPECT_EQ(TWorld::GetConfiguration()->Count(), 0) << "and so does the folder's own reset";
 }
