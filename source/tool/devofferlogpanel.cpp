@@ -8,6 +8,7 @@
 #include "Qelt/platform/module.h"
 #include "Qelt/platform/sharedstate.h"
 #include "Qelt/platform/typebuilder.h"
+#include "game/base/listenerlinks.h"
 #include "game/ingame/ingameevents.h"
 #include "tool/devofferrow.h"
 #include "tool/toolevents.h"
@@ -18,9 +19,9 @@ constexpr int64_t kFlashTime = 5000;
 constexpr int64_t kOutdatedAge = 3000;
 constexpr float kColumnGap = 265;
 
-// The listeners of the current log.
+// The listeners of the current log: a new log takes them over from the previous one.
 struct OfferLogListeners {
-  std::vector<TEventListenerLinkPtr> links;
+  ListenerLinks links;
 };
 
 int64_t EntryTime(const TMap& map, StringView guid) {
@@ -95,10 +96,11 @@ std::shared_ptr<TAdAgencyOfferLogEntry> TAdAgencyOfferLogEntry::Init(
 
 std::shared_ptr<TDevPanel_AdAgencyOfferLog> TDevPanel_AdAgencyOfferLog::Create() {
   auto log = std::make_shared<TDevPanel_AdAgencyOfferLog>();
-  ReplacePanelListeners(SharedState<OfferLogListeners>::Get().links, log,
-                        {{AdAgencyEvent::kRemoveAdContract, u"onChangeAdAgencyOffer"},
-                         {AdAgencyEvent::kAddAdContract, u"onChangeAdAgencyOffer"},
-                         {DevPanelAdAgencyOfferEvent::kReplaceContracts, u"onManualReplaceContracts"}});
+  SharedState<OfferLogListeners>::Get().links.Replace({
+      EventListener::Method(AdAgencyEvent::kRemoveAdContract, log, u"onChangeAdAgencyOffer"),
+      EventListener::Method(AdAgencyEvent::kAddAdContract, log, u"onChangeAdAgencyOffer"),
+      EventListener::Method(DevPanelAdAgencyOfferEvent::kReplaceContracts, log, u"onManualReplaceContracts"),
+  });
   return log;
 }
 

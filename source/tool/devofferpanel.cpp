@@ -8,6 +8,7 @@
 #include "Qelt/platform/module.h"
 #include "Qelt/platform/sharedstate.h"
 #include "Qelt/platform/typebuilder.h"
+#include "game/base/listenerlinks.h"
 #include "game/broadcast/adcontractcollection.h"
 #include "game/ingame/adagencystock.h"
 #include "game/ingame/ingameevents.h"
@@ -19,9 +20,9 @@ namespace {
 constexpr float kButtonOffset = 221;
 constexpr float kButtonHeight = 16;
 
-// The listeners of the current panel.
+// The listeners of the current panel: a new panel takes them over from the previous one.
 struct OfferPanelListeners {
-  std::vector<TEventListenerLinkPtr> links;
+  ListenerLinks links;
 };
 
 // clang-format off
@@ -44,9 +45,10 @@ const std::shared_ptr<const TColor>& ReplaceButtonColor() {
 
 std::shared_ptr<TDevPanel_AdAgencyOffer> TDevPanel_AdAgencyOffer::Create() {
   auto panel = std::make_shared<TDevPanel_AdAgencyOffer>();
-  ReplacePanelListeners(SharedState<OfferPanelListeners>::Get().links, panel,
-                        {{AdAgencyEvent::kRemoveAdContract, u"onChangeAdAgencyOffer"},
-                         {AdAgencyEvent::kAddAdContract, u"onChangeAdAgencyOffer"}});
+  SharedState<OfferPanelListeners>::Get().links.Replace({
+      EventListener::Method(AdAgencyEvent::kRemoveAdContract, panel, u"onChangeAdAgencyOffer"),
+      EventListener::Method(AdAgencyEvent::kAddAdContract, panel, u"onChangeAdAgencyOffer"),
+  });
   return panel;
 }
 

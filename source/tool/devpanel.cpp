@@ -41,15 +41,6 @@ bool MouseOver(float x, float y, float w, float h) {
 
 }  // namespace
 
-void ReplacePanelListeners(std::vector<TEventListenerLinkPtr>& links, const ObjectPtr& panel,
-                           std::initializer_list<std::pair<StringView, StringView>> triggerAndMethod) {
-  auto& bus = EventManager();
-  bus.unregisterListenersByLinks(links);
-  links.clear();
-  for (const auto& [trigger, method] : triggerAndMethod)
-    links.push_back(bus.registerListenerMethod(trigger, panel, method));
-}
-
 const std::shared_ptr<const TColor>& DefaultButtonColor() {
   return SharedState<DevPanelState>::Get().defaultButtonColor;
 }

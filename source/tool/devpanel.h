@@ -18,9 +18,7 @@
 #pragma once
 
 #include <cstdint>
-#include <initializer_list>
 #include <memory>
-#include <utility>
 #include <vector>
 
 #include "Qelt/core/eventmanager.h"
@@ -88,12 +86,6 @@ class TDevPanel : public TRenderableEntity {
   float OriginX(float offset = 0);
   float OriginY(float offset = 0);
 };
-
-// A new panel of a type takes over the listeners of the previous one: the links are removed, and
-// the panel's methods are registered by name as listeners of the triggers, their links kept in
-// links.
-void ReplacePanelListeners(std::vector<TEventListenerLinkPtr>& links, const ObjectPtr& panel,
-                           std::initializer_list<std::pair<StringView, StringView>> triggerAndMethod);
 
 // (50, 50, 50), alpha 1.0: the default colour of buttons (one per run; tests get a fresh one).
 const std::shared_ptr<const TColor>& DefaultButtonColor();

@@ -9,9 +9,9 @@
 //   struct ShelfState { ListenerLinks links; };
 //   void TShelfCollection::Initialize() {
 //     SharedState<ShelfState>::Get().links.Replace({
-//         {u"SaveGame.OnLoad", &onSaveGameLoad},
-//         {u"guiobject.onClick", &onClickShelf, Value(u"TGuiShelf")},           // limited to a sender
-//         EventListener::Method(u"Language.onSetLanguage", Self(), u"onSetLanguage"),
+//         {SaveGameEvent::kOnLoad, &onSaveGameLoad},
+//         {GUIObjectEvent::kOnClick, &onClickShelf, Value(u"TGuiShelf")},  // limited to a sender
+//         EventListener::Method(LanguageEvent::kOnSetLanguage, Self(), u"onSetLanguage"),
 //     });
 //   }
 //
@@ -22,7 +22,7 @@
 // next RegisterOnce registers them again.
 //
 //   TShelfCollection::TShelfCollection() {
-//     RunListeners<TShelfCollection>::RegisterOnce({{u"SaveGame.OnLoad", &onSaveGameLoad}});
+//     RunListeners<TShelfCollection>::RegisterOnce({{SaveGameEvent::kOnLoad, &onSaveGameLoad}});
 //   }
 #pragma once
 
