@@ -161,7 +161,7 @@ TEST_F(AiBaseTest, TheDemoScriptKeepsItsCountAcrossAReload) {
   seams.files->SetFile(u"res/ai/DefaultAIPlayer/DefaultAIPlayer.lua", demo);
 
   player->Create(1, u"res/ai/DefaultAIPlayer.lua");
-  player->GetLuaEngine()->RegisterHostObject(u"TVT", std::make_shared<TLuaFunctionsBase>());
+  player->GetLuaEngine()->RegisterHostObject(u"ZVR", std::make_shared<TLuaFunctionsBase>());
   player->Start();
   EXPECT_EQ(player->CallOnInit(), 1);
   EXPECT_EQ(player->CallOnMinute(1), 1);
@@ -177,11 +177,11 @@ TEST_F(AiBaseTest, TheDemoScriptKeepsItsCountAcrossAReload) {
 
 TEST_F(AiBaseTest, FunctionSetsShowTheirResultCodesToScripts) {
   auto engine = TLuaEngine::Create(
-      u"function Codes() return table.concat({TVT.RESULT_OK, TVT.RESULT_FAILED, TVT.RESULT_WRONGROOM, "
-      u"TVT.RESULT_NOKEY, TVT.RESULT_NOTFOUND, TVT.RESULT_NOTALLOWED, TVT.RESULT_INUSE, TVT.RESULT_SKIPPED}, "
+      u"function Codes() return table.concat({ZVR.RESULT_OK, ZVR.RESULT_FAILED, ZVR.RESULT_WRONGROOM, "
+      u"ZVR.RESULT_NOKEY, ZVR.RESULT_NOTFOUND, ZVR.RESULT_NOTALLOWED, ZVR.RESULT_INUSE, ZVR.RESULT_SKIPPED}, "
       u"' ') "
       u"end");
-  engine->RegisterHostObject(u"TVT", std::make_shared<TLuaFunctionsBase>());
+  engine->RegisterHostObject(u"ZVR", std::make_shared<TLuaFunctionsBase>());
   EXPECT_EQ(engine->CallLuaFunction(u"Codes").Text(), u"1 0 -2 -4 -8 -16 -32 -64");
 }
 

@@ -1,5 +1,5 @@
 -- The data set's demo computer player. The host calls these functions by name (numbers arrive as
--- their text) and may register TVT, the player's function set with its result codes. The player
+-- their text) and may register ZVR, the player's function set with its result codes. The player
 -- counts the minutes it has seen and keeps that count across a reload of this script.
 
 local minutesSeen = 0
@@ -15,7 +15,7 @@ function OnMinute(minute)
 end
 
 function OnDayBegins()
-  if TVT then return TVT.RESULT_OK end
+  if ZVR then return ZVR.RESULT_OK end
   return 1
 end
 
