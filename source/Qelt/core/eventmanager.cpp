@@ -336,7 +336,9 @@ int TEventManager::update(int) {
 }
 
 int TEventManager::_processEvents(int) {
-  while (!_events.empty()) {
+  // Only the events queued when this began can fire: what their listeners queue waits for the next
+  // update, so a listener that queues its own event again runs once an update instead of forever.
+  for (std::size_t queued = _events.size(); queued > 0 && !_events.empty(); --queued) {
     const std::shared_ptr<TEventBase> head = _events.front();
     if (!head || head->_startTime > _ticks) break;
     // The head leaves the queue before it fires, so a listener may queue further events.

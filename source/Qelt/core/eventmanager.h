@@ -184,6 +184,8 @@ class TEventManager : public TObject {
   int triggerEvent(const std::shared_ptr<TEventBase>& event) { return triggerEvent(event.get()); }
   // Once per frame: starts the bus when needed, fires the due queue heads, advances the bus time.
   int update(int unused = 0);
+  // Fires the due queue heads among the events queued when it begins; the events their listeners
+  // queue fire in a later update.
   int _processEvents(int unused = 0);
 
   static int ObjectsAreEqual(const Value& a, const Value& b);

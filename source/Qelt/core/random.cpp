@@ -1,5 +1,6 @@
 #include "Qelt/core/random.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <utility>
@@ -13,6 +14,7 @@ namespace {
 
 constexpr int kStateSize = 624;
 constexpr int kNeverSeeded = kStateSize + 1;
+constexpr int64_t kSlack = int64_t{1} << 32;
 
 struct Twister {
   uint32_t words[kStateSize];
@@ -54,6 +56,13 @@ uint32_t Next() { return Generator().Next(); }
 
 [[noreturn]] void RaiseNegative(const char16_t* what, int32_t value) {
   Throw(String(what) + u" \"" + IntToText(value) + u"\". not allowed.");
+}
+
+// lo + the next output modulo (hi - lo + 1), for lo <= hi: for bounds that fit an int32 the number
+// RandRange draws.
+int64_t DrawBetween(int64_t lo, int64_t hi) {
+  const uint64_t span = static_cast<uint64_t>(hi - lo) + 1u;
+  return lo + static_cast<int64_t>(Next() % span);
 }
 
 double Uniform(uint32_t steps) { return (Next() % steps) / 1000000.0; }
@@ -110,12 +119,14 @@ double RandNormalRange(double minimum, double maximum, float position, float dev
 
 int32_t RandRangeWeighted(int32_t a, int32_t b, float weight, float strength) {
   if (b < a) std::swap(a, b);
+  // Shifted to start at 0, a range of 2^31 integers or more no longer fits an int32: the shifted
+  // bounds and the window are int64.
   const int64_t shift = a < 0 ? -static_cast<int64_t>(a) : 0;
-  const auto lo = static_cast<int32_t>(a + shift);
-  const auto hi = static_cast<int32_t>(b + shift);
-  int32_t result;
+  const int64_t lo = a + shift;
+  const int64_t hi = b + shift;
+  int64_t result;
   if (weight == 0.5f) {
-    result = RandRange(lo, hi);
+    result = DrawBetween(lo, hi);
   } else if (weight <= 0.0f) {
     result = lo;
   } else if (weight >= 1.0f) {
@@ -124,22 +135,29 @@ int32_t RandRangeWeighted(int32_t a, int32_t b, float weight, float strength) {
     const float p = 2.0f * std::fabs(0.5f - weight);
     const float r = static_cast<float>(Next() % 100000u) / 100000.0f;
     if (r >= p) {
-      result = RandRange(lo, hi);
+      result = DrawBetween(lo, hi);
     } else {
       const float centre = 0.5f * (static_cast<float>(lo) + static_cast<float>(hi));
-      const int32_t half = TruncToInt(0.5f * (static_cast<float>(hi) - static_cast<float>(lo)));
+      const int64_t half = TruncToLong(0.5f * (static_cast<float>(hi) - static_cast<float>(lo)));
       const float pull = std::pow(std::fabs(1.0f - 2.0f * weight), strength);
       float target;
-      int32_t window;
+      int64_t window;
       if (weight > 0.5f) {
         target = centre + pull * static_cast<float>(half);
-        window = TruncToInt(static_cast<float>(hi) - target);
+        window = TruncToLong(static_cast<float>(hi) - target);
       } else {
         target = centre - pull * static_cast<float>(half);
-        window = TruncToInt(target - static_cast<float>(lo));
+        window = TruncToLong(target - static_cast<float>(lo));
       }
-      result = RandRange(TruncToInt(target - static_cast<float>(window)),
-                         TruncToInt(target + static_cast<float>(window)));
+      // Single precision rounds the window's bounds beyond 2^24, so the window can overhang an end
+      // by a few units: a draw beyond the end takes that end. A strength below 0 (or NaN) throws
+      // the window anywhere; held within 2^32 of the range, its span stays defined.
+      const auto bound = [&](float value) {
+        return std::clamp(TruncToLong(value), lo - kSlack, hi + kSlack);
+      };
+      const int64_t from = bound(target - static_cast<float>(window));
+      const int64_t to = bound(target + static_cast<float>(window));
+      result = std::clamp(DrawBetween(std::min(from, to), std::max(from, to)), lo, hi);
     }
   }
   return static_cast<int32_t>(result - shift);

@@ -21,7 +21,8 @@ int32_t RandRangePower(int32_t a, int32_t b, float power);
 double RandNormal(float mean, float deviation);
 // Values clustering around minimum + position * (maximum - minimum), spread by deviation.
 double RandNormalRange(double minimum, double maximum, float position, float deviation);
-// a to b with the expected position pulled towards weight (0 low end, 0.5 uniform, 1 high end).
+// a to b with the expected position pulled towards weight (0 low end, 0.5 uniform, 1 high end);
+// always within a and b, for any bounds, weight and strength.
 int32_t RandRangeWeighted(int32_t a, int32_t b, float weight, float strength);
 
 void InitModuleRandom();

@@ -169,6 +169,11 @@ std::size_t BreakPoint(StringView candidate) {
   return point;
 }
 
+// position moved back to the start of a character beyond U+FFFF that it would split in two.
+std::size_t CharacterStart(StringView text, std::size_t position) {
+  return SplitsSurrogatePair(text, position) ? position - 1 : position;
+}
+
 // How long a candidate line of length stays after the cuts of the wrapping: cut to its break point
 // while breaking is allowed and it has one, else by two characters, as long as it is overflow
 // characters long or longer (every such length is too wide, every shorter one fits). A paragraph's
@@ -786,8 +791,10 @@ std::vector<String> TBitmapFont::TextToMultiLine(StringView text, float w, float
           length = cuts.Fitting(start, rest.size(), overflow);
         }
       }
-      // Even a character wider than the whole width makes a line of its own, so the rest shrinks.
-      if (length == 0 && !rest.empty()) length = 1;
+      // Lines break between whole characters. Even a character wider than the whole width makes a
+      // line of its own, so the rest shrinks.
+      length = CharacterStart(rest, length);
+      if (length == 0 && !rest.empty()) length = SplitsSurrogatePair(rest, 1) ? 2 : 1;
       result.emplace_back(rest.substr(0, length));
       heightLeft -= lineHeight;
       start += length;
@@ -795,7 +802,9 @@ std::vector<String> TBitmapFont::TextToMultiLine(StringView text, float w, float
     if (start < paragraph.size()) {
       String& last = result.back();
       const String ellipsis = GetEllipsis();
-      if (w > 0 && GetWidth(last + ellipsis) > w) last.resize(last.size() > 3 ? last.size() - 3 : 0);
+      if (w > 0 && GetWidth(last + ellipsis) > w) {
+        last.resize(CharacterStart(last, last.size() > 3 ? last.size() - 3 : 0));
+      }
       last += ellipsis;
     }
   }

@@ -150,7 +150,8 @@ class TBitmapFont : public TObject {
   static const PixmapPtr& RenderTarget();
 
   // Text drawing and layout. Colour and alignment may be null; effect is one of the STYLE_ values;
-  // doDraw 0 measures only; strength -1 means 1.0.
+  // doDraw 0 measures only; strength -1 means 1.0. Wrapping breaks and trims only between whole
+  // characters (a surrogate pair stays together).
   std::vector<String> TextToMultiLine(StringView text, float w, float h, float lineHeight,
                                       int nicelyTruncateLastLine = 1);
   std::shared_ptr<TVec2D> drawLinesBlock(const std::vector<String>& lines, float x, float y, float w, float h,

@@ -1,6 +1,7 @@
 #include "Qelt/gfx/functions.h"
 
 #include <cmath>
+#include <limits>
 
 #include "Qelt/core/localization.h"
 #include "Qelt/core/mathhelper.h"
@@ -63,7 +64,7 @@ ImagePtr TFunctions::CreateEmptyImage(int width, int height, int frames) {
 
 int64_t TFunctions::RoundToBeautifulValue(double value) {
   if (value == 0) return 0;
-  if (value <= 25) return 25;
+  if (value <= 25 || std::isnan(value)) return 25;  // NaN: the smallest round value
   if (value <= 50) return 50;
   if (value <= 75) return 75;
   if (value <= 100) return 100;
@@ -74,7 +75,10 @@ int64_t TFunctions::RoundToBeautifulValue(double value) {
       break;
     }
   }
-  return TruncToLong(std::ceil(value / step) * step);
+  const double rounded = std::ceil(value / step) * step;
+  // Beyond the largest int64 the amount saturates there instead of turning negative.
+  if (rounded >= 9223372036854775808.0) return std::numeric_limits<int64_t>::max();
+  return TruncToLong(rounded);
 }
 
 String TFunctions::dottedValue(double value, StringView thousandsDelimiter, StringView decimalDelimiter,

@@ -16,7 +16,8 @@ class TFunctions : public TObject {
   // A new image with the default image flags, frame 0 transparent. Raises for a negative size.
   static ImagePtr CreateEmptyImage(int width, int height, int frames);
   // 0 stays 0; up to 100 the next of 25, 50, 75, 100; above that the next multiple of a step
-  // that grows with the value (100 up to 1,000 ... 1,000,000 above 5,000,000).
+  // that grows with the value (100 up to 1,000 ... 1,000,000 above 5,000,000). Amounts beyond the
+  // largest int64 give the largest int64; NaN gives 25.
   static int64_t RoundToBeautifulValue(double value);
   // The whole part with thousandsDelimiter between groups of three; no decimals are written.
   static String dottedValue(double value, StringView thousandsDelimiter, StringView decimalDelimiter,

@@ -829,13 +829,9 @@ std::shared_ptr<TVec2D> TGUIobject::DrawBaseFormText(StringView text, float x, f
 
 namespace {
 
-bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
-bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
-
 // Whether position stands between the two halves of a surrogate pair.
 bool SplitsPair(StringView text, int position) {
-  const auto at = static_cast<std::size_t>(position);
-  return position > 0 && at < text.size() && IsHighSurrogate(text[at - 1]) && IsLowSurrogate(text[at]);
+  return position > 0 && SplitsSurrogatePair(text, static_cast<std::size_t>(position));
 }
 
 // The typed units of this frame without unpaired surrogate halves.

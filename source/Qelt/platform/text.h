@@ -73,6 +73,15 @@ String JoinText(const std::vector<String>& parts, StringView glue);
 // The text without leading and trailing units up to 32 (blanks and control characters).
 String TrimText(StringView text);
 
+// Surrogate pairs: a character beyond U+FFFF is two code units, a high one and a low one.
+inline bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+inline bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+// Whether position (in code units) stands between the two halves of a surrogate pair.
+inline bool SplitsSurrogatePair(StringView text, std::size_t position) {
+  return position > 0 && position < text.size() && IsHighSurrogate(text[position - 1]) &&
+         IsLowSurrogate(text[position]);
+}
+
 // Code-unit comparison helpers.
 bool StartsWith(StringView text, StringView prefix);
 bool EndsWith(StringView text, StringView suffix);

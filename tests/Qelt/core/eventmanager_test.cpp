@@ -320,6 +320,38 @@ TEST_F(EventManagerTest, QueuedEventsFireWhenDue) {
   EXPECT_EQ(bus.isFinished(), 1);
 }
 
+// An update fires the events queued when it began; what their listeners queue waits for the next
+// update, so a listener that queues its own event again runs once an update.
+TEST_F(EventManagerTest, EventsQueuedByListenersWaitForTheNextUpdate) {
+  auto& bus = EventManager();
+  std::vector<String> fired;
+  int repeats = 0;
+  bus.registerListenerFunction(u"again", [&](TEventBase&) {
+    fired.emplace_back(u"again");
+    if (++repeats < 100) TEventSimple::Create(u"again")->Register();  // bounded, or it would never end
+    return 0;
+  });
+  bus.registerListenerFunction(u"first", [&](TEventBase&) {
+    fired.emplace_back(u"first");
+    TEventSimple::Create(u"follow")->Register();
+    return 0;
+  });
+  bus.registerListenerFunction(u"follow", [&](TEventBase&) {
+    fired.emplace_back(u"follow");
+    return 0;
+  });
+  TEventSimple::Create(u"again")->Register();
+  TEventSimple::Create(u"first")->Register();
+  const std::vector<std::vector<String>> updates = {
+      {u"again", u"first"}, {u"again", u"follow"}, {u"again"}, {u"again"}};
+  for (std::size_t i = 0; i < updates.size(); ++i) {
+    fired.clear();
+    bus.update();
+    EXPECT_EQ(fired, updates[i]) << "update " << i + 1;
+    EXPECT_EQ(bus.isFinished(), 0) << "update " << i + 1;
+  }
+}
+
 // Queued events stay due once the bus time passes 2^31 milliseconds (24.8 days).
 TEST_F(EventManagerTest, QueueKeepsWorkingPastThirtyTwoBitTime) {
   auto& bus = EventManager();

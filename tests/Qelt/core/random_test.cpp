@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <random>
 #include <set>
+#include <vector>
 
 #include "Qelt/platform/exception.h"
 
@@ -106,6 +108,64 @@ TEST_F(RandomTest, WeightedAndPowerRanges) {
   double sumPower = 0;
   for (int i = 0; i < 2000; ++i) sumPower += RandRangePower(0, 100, 4.0f);
   EXPECT_NEAR(sumPower / 2000, 80.0, 3.0);
+}
+
+// Shifted to start at 0, these ranges span 2^31 integers or more.
+TEST_F(RandomTest, WeightedDrawsOverWideRangesStayWithinTheirBounds) {
+  struct Range {
+    const char* label;
+    int32_t a, b;
+  };
+  const Range ranges[] = {
+      {"-1 to the largest int", -1, INT32_MAX}, {"-2e9 to 2e9", -2000000000, 2000000000},
+      {"the smallest int to 0", INT32_MIN, 0},  {"one above the smallest int to 1", INT32_MIN + 1, 1},
+      {"every int", INT32_MIN, INT32_MAX},      {"0 to the largest int (fits)", 0, INT32_MAX},
+  };
+  const float weights[] = {0.0f, 0.1f, 0.3f, 0.5f, 0.7f, 0.9f, 1.0f, std::nanf("")};
+  const float strengths[] = {1.0f, 3.0f, -1.0f};
+  SeedRand(79);
+  for (const Range& range : ranges) {
+    for (const float weight : weights) {
+      for (const float strength : strengths) {
+        for (int i = 0; i < 3000; ++i) {
+          const int32_t value = RandRangeWeighted(range.a, range.b, weight, strength);
+          ASSERT_TRUE(value >= range.a && value <= range.b)
+              << range.label << ", weight " << weight << ", strength " << strength << ": " << value;
+        }
+      }
+    }
+    EXPECT_EQ(RandRangeWeighted(range.b, range.a, 0.0f, 1.0f), range.a) << range.label;
+    EXPECT_EQ(RandRangeWeighted(range.a, range.b, 1.0f, 1.0f), range.b) << range.label;
+  }
+}
+
+// The draws of ranges that fit an int32 when shifted, pinned under a fixed seed.
+TEST_F(RandomTest, WeightedDrawsOfOrdinaryRangesKeepTheirSequence) {
+  struct Case {
+    const char* label;
+    int32_t a, b;
+    float weight, strength;
+    std::vector<int32_t> draws;
+  };
+  const Case cases[] = {
+      {"0 to 100 pulled up", 0, 100, 0.8f, 1.0f, {85, 73, 90, 95, 26, 99, 83, 69}},
+      {"-50 to 50 pulled down", -50, 50, 0.3f, 1.0f, {32, -31, -2, -44, -24, -33, 2, 50}},
+      {"200 to 600 (a script's outcome)", 200, 600, 0.3f, 1.0f, {538, 255, 377, 332, 311, 340, 437, 497}},
+      {"10000 to 50000 (a script's price)",
+       10000,
+       50000,
+       0.6f,
+       1.0f,
+       {35527, 43837, 16341, 23830, 26814, 39338, 35627, 22048}},
+      {"-1000 to -10, strength 2", -1000, -10, 0.9f, 2.0f, {-119, -122, -129, -246, -60, -116, -138, -338}},
+      {"uniform -3 to 3", -3, 3, 0.5f, 1.0f, {3, 0, 2, -3, -2, -3, 2, -1}},
+  };
+  for (const Case& c : cases) {
+    SeedRand(79);
+    std::vector<int32_t> draws;
+    for (int i = 0; i < 8; ++i) draws.push_back(RandRangeWeighted(c.a, c.b, c.weight, c.strength));
+    EXPECT_EQ(draws, c.draws) << c.label;
+  }
 }
 
 TEST_F(RandomTest, NormalDistributionIsCentred) {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include "Qelt/core/localization.h"
 #include "Qelt/core/mathhelper.h"
 #include "Qelt/gfx/catmullromspline.h"
@@ -59,6 +62,28 @@ TEST_F(FunctionsTest, RoundToBeautifulValue) {
                                               {5000000, 5000000},
                                               {5000001, 6000000}};
   for (auto [value, expected] : cases) EXPECT_EQ(TFunctions::RoundToBeautifulValue(value), expected) << value;
+}
+
+// Beyond the largest int64 an amount has no whole form: it saturates there, never turning negative.
+TEST_F(FunctionsTest, RoundToBeautifulValueSaturatesHugeAmounts) {
+  constexpr int64_t kLargest = std::numeric_limits<int64_t>::max();
+  const double belowTwoTo63 = std::nextafter(9223372036854775808.0, 0.0);
+  const struct {
+    const char* label;
+    double value;
+    int64_t expected;
+  } cases[] = {
+      {"9.2e18 (fits)", 9.2e18, 9200000000000000000},
+      {"just below 2^63, rounded up past it", belowTwoTo63, kLargest},
+      {"9.3e18", 9.3e18, kLargest},
+      {"1e19", 1e19, kLargest},
+      {"1e30", 1e30, kLargest},
+      {"1e300", 1e300, kLargest},
+      {"infinity", std::numeric_limits<double>::infinity(), kLargest},
+      {"NaN", std::nan(""), 25},
+      {"minus infinity", -std::numeric_limits<double>::infinity(), 25},
+  };
+  for (const auto& c : cases) EXPECT_EQ(TFunctions::RoundToBeautifulValue(c.value), c.expected) << c.label;
 }
 
 TEST_F(FunctionsTest, DottedValues) {

@@ -170,6 +170,29 @@ TEST_F(TextDrawingTest, TextToMultiLineWrapsCutsAndEndsWithTheEllipsis) {
   }
 }
 
+// A character beyond U+FFFF is two code units (the fake font draws each as "?", 7 wide): lines
+// break only between whole characters, and a line holds at least one of them.
+TEST_F(TextDrawingTest, TextToMultiLineKeepsCharactersBeyondTheBasicPlaneWhole) {
+  using Lines = std::vector<String>;
+  const String smile = u"\U0001F600";  // 14 wide
+  const struct {
+    const char* label;
+    String text;
+    float w, h;
+    int nicely;
+    Lines expected;
+  } cases[] = {
+      {"narrower than one character", smile + smile, 10, 0, 1, {smile, smile}},
+      {"after a letter", u"a" + smile, 10, 0, 1, {u"a", smile}},
+      {"the two-unit cut", u"a" + smile + u"bcd", 22, 0, 1, {u"a", smile + u"b", u"cd"}},
+      {"measured cuts (a backslash bar)", smile + u"\\|", 10, 0, 1, {smile, u"\\|"}},
+      {"the trim before the ellipsis", u"a" + smile + u"bcde", 35, 10, 0, {u"a\u2026"}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(font->TextToMultiLine(c.text, c.w, c.h, 10, c.nicely), c.expected) << c.label;
+  }
+}
+
 namespace {
 
 // The wrapping measured the plain way: the candidate measured again after every cut.
