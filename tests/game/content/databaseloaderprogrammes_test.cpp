@@ -228,6 +228,10 @@ TEST_F(DatabaseProgrammesTest, ReleaseTimesFromYearsBoundsAndRandomDays) {
       {"no year keeps the old", record({{u"day", 5}}),                             12345, 12345},
       {"hour clamped",          record({{u"year", 1980}, {u"hour", 30}}),               0, Time(1980, 1, 23)},
       {"a zero bound: day 1",   record({{u"year", 1980}, {u"day_random_max", 7}}),      0, Time(1980, 1, 1)},
+      // A year beyond int32 is no time: 0, which the programme reader reports; bounds may hold it.
+      {"relative year past int32", record({{u"year_relative", 2147483000}}),            0, 0},
+      {"relative year held by a bound", record({{u"year_relative", 2147483000},
+                                        {u"year_relative_max", 2000}}),                 0, Time(2000, 1, 1)},
   };
   // clang-format on
   for (const auto& c : cases) {
@@ -244,6 +248,13 @@ TEST_F(DatabaseProgrammesTest, ReleaseTimesFromYearsBoundsAndRandomDays) {
     days.insert(day);
   }
   EXPECT_GE(days.size(), 3u) << "bounds swapped, days drawn";
+
+  loader->Load(UseFile("db/far.xml", R"(<zvrdb><version value="3"/><allprogrammes>
+      <programme id="far"><title><en>Far</en></title><data year_relative="2147483000"/></programme>
+      </allprogrammes></zvrdb>)"));
+  ASSERT_NE(Licence(u"far"), nullptr) << Dump();
+  EXPECT_EQ(Licence(u"far")->GetData()->releaseTime, 0);
+  EXPECT_EQ(Count({u"Failed to create releaseTime for \"Far\" (GUID: \"far\")."}), 1u);
 }
 
 TEST_F(DatabaseProgrammesTest, VersionTwoGenresMapToThePresentOnes) {
