@@ -489,6 +489,21 @@ int32_t ForEachModifier(const std::shared_ptr<TList>& list, Step step) {
 
 }  // namespace
 
+void TGameModifierGroup::ForgetSource(const TObject* source) {
+  if (!entries) return;
+  for (const auto& [trigger, value] : *entries) {
+    const auto list = value.As<TList>();
+    if (!list) continue;
+    for (const Value& entry : *list) {
+      const auto modifier = entry.As<TGameModifierBase>();
+      if (modifier && modifier->passedParams &&
+          modifier->passedParams->Get(u"source").Object().get() == source) {
+        modifier->passedParams = nullptr;
+      }
+    }
+  }
+}
+
 int32_t TGameModifierGroup::Update(StringView trigger, const std::shared_ptr<TData>& params) {
   return ForEachModifier(GetList(trigger), [&](TGameModifierBase& modifier) { modifier.Update(params); });
 }

@@ -274,6 +274,10 @@ class TGameModifierGroup : public TObject {
   // the number of modifiers in it.
   virtual int32_t Update(StringView trigger, const std::shared_ptr<TData>& params);
   virtual int32_t Run(StringView trigger, const std::shared_ptr<TData>& params);
+  // Every modifier of every trigger whose kept parameters name source as "source" forgets them,
+  // for the code that drops source for good (see Ownership above): they would keep source, and
+  // with it this group, alive in a cycle. A modifier that still runs later runs without them.
+  void ForgetSource(const TObject* source);
 };
 
 class TGameModifierManager : public TObject {

@@ -180,7 +180,8 @@ class TDatabaseLoader : public TObject {
   virtual std::shared_ptr<TData> LoadV3AdContractBaseMetaDataFromNode(StringView id, const XmlNode& node,
                                                                       const std::shared_ptr<TXmlHelper>& xml);
   // World-time seconds from "year", "year_relative", "day", "hour" and their random bounds; the old
-  // time when the record gives no year and the old time is set.
+  // time when the record gives no year and the old time is set; 0 for a year beyond int32 or a
+  // time beyond int64 seconds.
   static int64_t CreateReleaseTime(const std::shared_ptr<TData>& data, int64_t oldReleaseTime);
   virtual void FixLoadedData();
   // Fictional celebrities born after (or less than 5 years before, as directors and writers) their

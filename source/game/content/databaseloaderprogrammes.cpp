@@ -287,7 +287,9 @@ ProgrammeLicencePtr TDatabaseLoader::LoadV3ProgrammeLicenceFromNode(const XmlNod
     }
     const auto child = LoadV3ProgrammeLicenceFromNode(childNode, xml, licence);
     if (!child) continue;
-    if (child->parentLicenceGUID == licence->GetGUID()) {
+    // A licence without parent is its own parent licence: named among its own children, it is
+    // skipped as already added.
+    if (child == licence || child->parentLicenceGUID == licence->GetGUID()) {
       LogProgramme(u"Episode: " + QuotedText(child->GetTitle()) + u" already added to series: " +
                    QuotedText(licence->GetTitle()) + u". Skipped.");
       continue;
@@ -298,9 +300,17 @@ ProgrammeLicencePtr TDatabaseLoader::LoadV3ProgrammeLicenceFromNode(const XmlNod
                    QuotedText(other ? other->GetTitle() : child->parentLicenceGUID) +
                    u". Multi-usage intended?");
     }
+    const int32_t licenceTypeBefore = licence->licenceType;
+    const int32_t dataTypeBefore = data->dataType;
     licence->licenceType = ZVRProgrammeLicenceType::SERIES;
     data->dataType = ZVRProgrammeLicenceType::SERIES;
-    licence->AddSubLicence(child, -1);
+    if (!licence->AddSubLicence(child, -1)) {
+      // The child holds this licence in its tree: adding it would make a cycle.
+      licence->licenceType = licenceTypeBefore;
+      data->dataType = dataTypeBefore;
+      LogProgramme(u"Episode: " + QuotedText(child->GetTitle()) + u" holds series: " +
+                   QuotedText(licence->GetTitle()) + u". Skipped.");
+    }
   }
   if (licence->isSeries() && licence->GetSubLicenceCount() == 0) {
     ConvertToSingle(*licence, *data, u"Series with 0 episodes found. Converted to single: ");

@@ -2,6 +2,7 @@
 // factors, creator metadata), the release-time builder and the fix-ups after a folder load.
 
 #include <algorithm>
+#include <limits>
 #include <map>
 
 #include "Qelt/core/logger.h"
@@ -192,9 +193,12 @@ int64_t TDatabaseLoader::CreateReleaseTime(const std::shared_ptr<TData>& data, i
   // The model marks "no release time" with -1, so only a positive old time counts as set.
   if (year == 0 && yearRelative == 0 && oldReleaseTime > 0) return oldReleaseTime;
   const TWorldTime& clock = GetWorldTime();
-  if (year == 0) year = clock.GetYear() + yearRelative;
-  if (yearMax == 0) yearMax = year;
-  year = std::max(yearMin, std::min(year, yearMax));
+  // In 64 bits: a relative year near the int32 end passes the reader's number check. A year the
+  // bounds do not bring back into int32 is no release time.
+  int64_t wanted = year != 0 ? year : int64_t{clock.GetYear()} + yearRelative;
+  wanted = std::max<int64_t>(yearMin, std::min<int64_t>(wanted, yearMax != 0 ? yearMax : wanted));
+  if (wanted < std::numeric_limits<int32_t>::min() || wanted > std::numeric_limits<int32_t>::max()) return 0;
+  year = static_cast<int32_t>(wanted);
   if (day == -1) day = dayMin != 0 && dayMax != 0 ? RandRangePower(dayMin, dayMax, daySlope) : 1;
   if (hour == -1) hour = hourMin != 0 && hourMax != 0 ? RandRangePower(hourMin, hourMax, hourSlope) : 1;
   // A time beyond the int64 seconds (an absurd year on a long calendar) is no release time: 0, which

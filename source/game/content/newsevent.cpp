@@ -248,7 +248,21 @@ std::shared_ptr<TNewsEventCollection> TNewsEventCollection::GetInstance() {
 
 TNewsEventCollection& GetNewsEventCollection() { return *TNewsEventCollection::GetInstance(); }
 
+TNewsEventCollection::~TNewsEventCollection() { ReleaseEffectSources(); }
+
+void TNewsEventCollection::ReleaseEffectSources() const {
+  const auto release = [](const NewsEventPtr& news) {
+    if (news && news->effects) news->effects->ForgetSource(news.get());
+  };
+  for (const auto& news : newsEventsHistory) release(news);
+  for (const auto* map : {managedNewsEvents.get(), allNewsEvents.get()}) {
+    if (!map) continue;
+    for (const auto& [key, value] : *map) release(value.As<TNewsEvent>());
+  }
+}
+
 TNewsEventCollection& TNewsEventCollection::Initialize() {
+  ReleaseEffectSources();
   newsEventsHistory.clear();
   newsEventsHistoryIndex = 0;
   managedNewsEvents->Clear();

@@ -152,6 +152,9 @@ class TNewsEventCollection : public TObject {
 
   using NewsEvents = std::vector<NewsEventPtr>;
 
+  // Releases what the news' waiting effects keep of them (see Initialize).
+  ~TNewsEventCollection() override;
+
   // Happened news in the order they happened; slots from the write position on are empty.
   NewsEvents newsEventsHistory;
   // The next write position in the history.
@@ -167,7 +170,10 @@ class TNewsEventCollection : public TObject {
   // The one collection (an instance slot), made on first call.
   static std::shared_ptr<TNewsEventCollection> GetInstance();
 
-  // Empty history, maps and caches, news numbers from 0; returns the collection.
+  // Empty history, maps and caches, news numbers from 0; returns the collection. The news are
+  // dropped for good: an effect still waiting (for its conditions or its time) forgets the run
+  // data that names its news as "source", which would otherwise keep news and effect alive in a
+  // cycle; it still runs when its time comes.
   virtual TNewsEventCollection& Initialize();
   // Every genre cache.
   virtual void _InvalidateCaches();
@@ -221,6 +227,8 @@ class TNewsEventCollection : public TObject {
   NewsEvents CachedList(Cache& cache, int32_t genreValue, const Test& test);
   // Removes the managed news of the genre that pass the test; drops the caches when any was.
   void RemoveManagedWhere(int32_t genreValue, const Test& test);
+  // Every news held (history and both maps) is forgotten by its effects' kept parameters.
+  void ReleaseEffectSources() const;
 
   // Index genre + 1 (0 for all genres); null: to be built.
   Cache _upcomingNewsEvents;

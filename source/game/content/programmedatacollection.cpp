@@ -95,17 +95,7 @@ TProgrammeDataCollection::~TProgrammeDataCollection() { ReleaseEffectSources(); 
 
 void TProgrammeDataCollection::ReleaseEffectSources() const {
   for (const auto& data : AllProgrammeData()) {
-    if (!data->effects || !data->effects->entries) continue;
-    for (const auto& [trigger, list] : *data->effects->entries) {
-      const auto modifiers = list.As<TList>();
-      if (!modifiers) continue;
-      for (const Value& value : *modifiers) {
-        const auto modifier = value.As<TGameModifierBase>();
-        if (modifier && modifier->passedParams && modifier->passedParams->Get(u"source").Object() == data) {
-          modifier->passedParams = nullptr;
-        }
-      }
-    }
+    if (data->effects) data->effects->ForgetSource(data.get());
   }
 }
 

@@ -199,7 +199,9 @@ ProgrammeLicencePtr TProgrammeLicence::GetSubLicenceAtIndex(int32_t index) const
 }
 
 bool TProgrammeLicence::AddSubLicence(const ProgrammeLicencePtr& licence, int32_t index) {
-  if (!licence) return false;
+  // The tree below the new sub-licence is searched, not the parent links: those pass through the
+  // licence collection, where the database reader files a tree only once it has read it.
+  if (!licence || licence->HoldsInTree(this)) return false;
   licence->parentLicenceGUID = GetGUID();
   if (isSeries() && data && licence->data) licence->data->parentGUID = data->GetGUID();
   if (index < 0) {
@@ -211,6 +213,12 @@ bool TProgrammeLicence::AddSubLicence(const ProgrammeLicencePtr& licence, int32_
     subLicences.insert(subLicences.begin() + index, licence);
   }
   return true;
+}
+
+bool TProgrammeLicence::HoldsInTree(const TProgrammeLicence* licence) const {
+  if (licence == this) return true;
+  return std::any_of(subLicences.begin(), subLicences.end(),
+                     [licence](const ProgrammeLicencePtr& sub) { return sub && sub->HoldsInTree(licence); });
 }
 
 ProgrammeLicencePtr TProgrammeLicence::GetParentLicence() {

@@ -20,7 +20,8 @@
 // A few operations decide on the number of filled positions alone; their comments say so.
 //
 // Ownership of the tree: a header holds its sub-licences; a sub-licence names its parent only by
-// parentLicenceGUID and finds it through the licence collection, so no tree forms a cycle.
+// parentLicenceGUID and finds it through the licence collection. AddSubLicence refuses a licence
+// that would hold its own holder, so no tree forms a cycle (walks such as SetOwner end).
 //
 // Prices are computed in single precision: a header's sum of sub-licence prices is multiplied by
 // 0.9f, then by the "price" and "auctionPrice" modifiers and (unless IGNORE_PLAYERDIFFICULTY) the
@@ -105,7 +106,8 @@ class TProgrammeLicence : public TBroadcastMaterialSource {
   // Makes this licence the parent (and, for a series with data on both sides, the header data the
   // parent of the sub-licence's data). Index -1 appends; an empty position is filled in place; an
   // occupied one (or one beyond the end, after empty positions up to it) is inserted at, moving
-  // the later positions back. False only for a null licence.
+  // the later positions back. False, changing nothing, for a null licence, for this licence itself
+  // and for a licence that holds this one somewhere in its tree: a tree never holds a cycle.
   virtual bool AddSubLicence(const ProgrammeLicencePtr& licence, int32_t index = -1);
   // The statistic of the owner number (below 0: the current owner, at least 0); made when missing.
   // An owner beyond the player id bound is refused with a logged error and null.
@@ -292,6 +294,8 @@ class TProgrammeLicence : public TBroadcastMaterialSource {
   int32_t BitsOfSubLicences(int32_t (TProgrammeLicence::*bits)() const) const;
   // Position p + i of the parent's walk (p + i while below n, else 0).
   static int32_t WalkPosition(int32_t p, int32_t i, int32_t n);
+  // Whether licence is this one or lies below it.
+  bool HoldsInTree(const TProgrammeLicence* licence) const;
 };
 
 // Registers TProgrammeLicence; then the filters and the licence collection.

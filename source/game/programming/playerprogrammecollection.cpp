@@ -277,7 +277,7 @@ bool TPlayerProgrammeCollection::HasProgrammeLicenceInSuitcase(const ProgrammeLi
 }
 
 int32_t TPlayerProgrammeCollection::AddProgrammeLicenceToSuitcase(const ProgrammeLicencePtr& licence) {
-  if (!licence) return 0;
+  if (!licence || HasProgrammeLicenceInSuitcase(licence)) return 0;
   if (SizeOf(suitcaseProgrammeLicences) >= GameRules().maxProgrammeLicencesInSuitcase) {
     TLogger::Log(u"AddProgrammeLicenceToSuitcase", u"Not enough space to add licence to suitcase", LOG_DEBUG);
     return 0;
@@ -296,7 +296,7 @@ void TPlayerProgrammeCollection::ClearJustAddedProgrammeLicences() { justAddedPr
 
 int32_t TPlayerProgrammeCollection::RemoveProgrammeLicenceFromSuitcase(const ProgrammeLicencePtr& licence) {
   if (!HasProgrammeLicenceInSuitcase(licence)) return 0;
-  if (!AddProgrammeLicence(licence, false)) return 0;
+  if (!AddToArchive(licence, false)) return 0;
   Erase(suitcaseProgrammeLicences, licence);
   RaiseWith(ProgrammeCollectionEvent::kRemoveProgrammeLicenceFromSuitcase, u"programmeLicence",
             Value(licence));
@@ -321,6 +321,13 @@ int32_t TPlayerProgrammeCollection::RemoveProgrammeLicence(const ProgrammeLicenc
 }
 
 int32_t TPlayerProgrammeCollection::AddProgrammeLicence(const ProgrammeLicencePtr& licence, bool buy) {
+  // A carried licence is the collection's already; it returns through
+  // RemoveProgrammeLicenceFromSuitcase, so that it is never in both places.
+  if (HasProgrammeLicenceInSuitcase(licence)) return 0;
+  return AddToArchive(licence, buy);
+}
+
+int32_t TPlayerProgrammeCollection::AddToArchive(const ProgrammeLicencePtr& licence, bool buy) {
   if (!licence) return 0;
   if (!licence->parentLicenceGUID.empty()) {
     TLogger::Log(u"AddProgrammeLicence",

@@ -135,8 +135,8 @@ class TPlayerProgrammeCollection : public TOwnedGameObject {
   // Every suitcase licence back into the archive; a failure is logged. Returns 1.
   virtual int32_t ReaddProgrammeLicencesFromSuitcase();
   virtual bool HasProgrammeLicenceInSuitcase(const ProgrammeLicencePtr& licence) const;
-  // Refused when the suitcase is full or buying a licence owned by someone else fails; the licence
-  // leaves the archive.
+  // Refused when the licence is carried already, the suitcase is full or buying a licence owned by
+  // someone else fails; the licence leaves the archive.
   virtual int32_t AddProgrammeLicenceToSuitcase(const ProgrammeLicencePtr& licence);
   virtual void ClearJustAddedProgrammeLicences();
   // Back into the archive (without buying); 0 unless it was in the suitcase.
@@ -144,8 +144,9 @@ class TPlayerProgrammeCollection : public TOwnedGameObject {
   // Out of every list and back to the licence pool, sold first when sell is set. Refused for an
   // episode or part and for a licence the collection does not hold.
   virtual int32_t RemoveProgrammeLicence(const ProgrammeLicencePtr& licence, bool sell = false);
-  // Into the archive list of its kind; an episode or part (logged) and a licence already held are
-  // refused. A licence of another owner is bought when buy is set, else simply taken over.
+  // Into the archive list of its kind; an episode or part (logged) and a licence already held, in
+  // the archive or in the suitcase, are refused. A licence of another owner is bought when buy is
+  // set, else simply taken over.
   virtual int32_t AddProgrammeLicence(const ProgrammeLicencePtr& licence, bool buy = false);
 
   // Scripts: the archive (scripts), the suitcase and the studio.
@@ -238,6 +239,8 @@ class TPlayerProgrammeCollection : public TOwnedGameObject {
   ConceptList ConceptsOf(const TScriptBase* script) const;
   // The cache of GetProgrammeLicences, rebuilt when dropped.
   const ProgrammeLicenceList& Licences();
+  // AddProgrammeLicence without looking into the suitcase (the way back from it).
+  int32_t AddToArchive(const ProgrammeLicencePtr& licence, bool buy);
   // The archive list of the licence's kind.
   ProgrammeLicenceList& ArchiveListOf(const TProgrammeLicence& licence);
   // The archive lists that a types argument selects.

@@ -139,6 +139,57 @@ TEST_F(DatabaseProgrammesTest, ALimitOfZeroClearsTheFlagAndReleaseYearsAreClampe
   EXPECT_EQ(licence->GetData()->releaseTime, Time(1995, 3, 20)) << "releaseTime wins over data; 1990 clamped";
 }
 
+TEST_F(DatabaseProgrammesTest, ProgrammesThatNameTheirOwnAncestorsAsChildrenLoadWithoutACycle) {
+  // Each case is a file of its own, ending with a plain programme that must still load.
+  struct Case {
+    const char* label;
+    const char* programmes;
+    // The lines that tell what was skipped.
+    std::vector<const char16_t*> lines;
+    // The licences with their sub-licences' GUIDs after the load.
+    std::vector<std::pair<const char16_t*, std::vector<String>>> trees;
+  };
+  // clang-format off
+  const Case cases[] = {
+      {"a series names itself as its child",
+       R"(<programme id="self" licence_type="3"><title><en>Self</en></title>
+            <children><programme id="self"/></children></programme>)",
+       {u"Episode: \"Self\" already added to series: \"Self\". Skipped."},
+       {{u"self", {}}}},
+      {"a series names its outer series among its children",
+       R"(<programme id="outer" licence_type="3"><title><en>Outer</en></title><children>
+            <programme id="inner" licence_type="3"><title><en>Inner</en></title>
+              <children><programme id="outer"/></children></programme>
+          </children></programme>)",
+       {u"Episode: \"Inner\" holds series: \"Outer\". Skipped."},
+       {{u"outer", {}}}},
+      {"a later element makes B the parent of A, which holds B",
+       R"(<programme id="a" licence_type="3"><title><en>A</en></title>
+            <children><programme id="b" licence_type="2"><title><en>B</en></title></programme></children></programme>
+          <programme id="b" licence_type="3"><children><programme id="a"/></children></programme>)",
+       {u"Episode: \"A\" holds series: \"B\". Skipped."},
+       {{u"a", {u"b"}}, {u"b", {}}}},
+  };
+  // clang-format on
+  int number = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const std::string after = "after" + std::to_string(++number);
+    loader->Load(UseFile("db/" + after + ".xml", std::string("<zvrdb><version value=\"3\"/><allprogrammes>") +
+                                                     c.programmes + "<programme id=\"" + after +
+                                                     "\"/></allprogrammes></zvrdb>"));
+    for (const char16_t* line : c.lines) EXPECT_EQ(Count({line}), 1u) << Dump();
+    for (const auto& [guid, subLicences] : c.trees) {
+      const auto licence = Licence(guid);
+      ASSERT_NE(licence, nullptr) << ToUtf8(guid);
+      std::vector<String> held;
+      for (const auto& sub : licence->GetSubLicences()) held.push_back(sub->GetGUID());
+      EXPECT_EQ(held, subLicences) << ToUtf8(guid);
+    }
+    EXPECT_NE(Licence(FromUtf8(after)), nullptr) << "the load goes on";
+  }
+}
+
 TEST_F(DatabaseProgrammesTest, AnExtendingElementKeepsTheReleaseTimeAndCountsAgain) {
   const String dir = UseFixture("programmes");
   loader->Load(dir + u"/database_programmes.xml");
@@ -177,6 +228,10 @@ TEST_F(DatabaseProgrammesTest, ReleaseTimesFromYearsBoundsAndRandomDays) {
       {"no year keeps the old", record({{u"day", 5}}),                             12345, 12345},
       {"hour clamped",          record({{u"year", 1980}, {u"hour", 30}}),               0, Time(1980, 1, 23)},
       {"a zero bound: day 1",   record({{u"year", 1980}, {u"day_random_max", 7}}),      0, Time(1980, 1, 1)},
+      // A year beyond int32 is no time: 0, which the programme reader reports; bounds may hold it.
+      {"relative year past int32", record({{u"year_relative", 2147483000}}),            0, 0},
+      {"relative year held by a bound", record({{u"year_relative", 2147483000},
+                                        {u"year_relative_max", 2000}}),                 0, Time(2000, 1, 1)},
   };
   // clang-format on
   for (const auto& c : cases) {
@@ -193,6 +248,13 @@ TEST_F(DatabaseProgrammesTest, ReleaseTimesFromYearsBoundsAndRandomDays) {
     days.insert(day);
   }
   EXPECT_GE(days.size(), 3u) << "bounds swapped, days drawn";
+
+  loader->Load(UseFile("db/far.xml", R"(<zvrdb><version value="3"/><allprogrammes>
+      <programme id="far"><title><en>Far</en></title><data year_relative="2147483000"/></programme>
+      </allprogrammes></zvrdb>)"));
+  ASSERT_NE(Licence(u"far"), nullptr) << Dump();
+  EXPECT_EQ(Licence(u"far")->GetData()->releaseTime, 0);
+  EXPECT_EQ(Count({u"Failed to create releaseTime for \"Far\" (GUID: \"far\")."}), 1u);
 }
 
 TEST_F(DatabaseProgrammesTest, VersionTwoGenresMapToThePresentOnes) {

@@ -67,6 +67,43 @@ TEST_F(LicenceTest, AddSubLicenceFillsAnEmptyPositionAndInsertsAtAnOccupiedOne) 
   EXPECT_EQ(series->GetSubLicencePosition(member), -1);
 }
 
+TEST_F(LicenceTest, AddSubLicenceRefusesTheLicenceItselfAndEveryLicenceAboveIt) {
+  // A collection holding a series holding an episode, none of them in the licence collection (as
+  // the database reader has them while it reads an element).
+  enum Member { kBox, kSeries, kEpisode };
+  // clang-format off
+  const struct { const char* label; Member into; Member added; } cases[] = {
+      {"an episode into itself",         kEpisode, kEpisode},
+      {"a header into itself",           kSeries,  kSeries},
+      {"the parent into its episode",    kEpisode, kSeries},
+      {"the grandparent into its leaf",  kEpisode, kBox},
+      {"the parent into its sub-header", kSeries,  kBox},
+  };
+  // clang-format on
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const auto episode = Episode();
+    const auto series = Header(LicenceType::SERIES, {episode});
+    const auto box = Header(LicenceType::COLLECTION, {series});
+    const ProgrammeLicencePtr tree[] = {box, series, episode};
+    const auto state = [&] {
+      std::vector<String> seen;
+      for (const auto& licence : tree) {
+        for (const String& position : Positions(*licence)) seen.push_back(position);
+        seen.push_back(licence->parentLicenceGUID + u"|" + licence->data->parentGUID);
+      }
+      return seen;
+    };
+    const auto before = state();
+    for (const int32_t index : {-1, 0, 3}) {
+      EXPECT_FALSE(tree[c.into]->AddSubLicence(tree[c.added], index)) << index;
+    }
+    EXPECT_EQ(state(), before) << "nothing changed";
+    box->SetOwner(2);
+    EXPECT_EQ(episode->owner, 2) << "the tree has no cycle to walk around";
+  }
+}
+
 TEST_F(LicenceTest, ACollectionOfASingleAndASeriesCountsItsLeavesAndRoundsItsBlocks) {
   std::vector<ProgrammeLicencePtr> episodes;
   for (int i = 0; i < 10; ++i) episodes.push_back(Episode());

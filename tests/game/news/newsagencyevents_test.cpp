@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "Qelt/core/eventmanager.h"
+#include "Qelt/platform/sharedstate.h"
+#include "Qelt/platform/singleton.h"
 #include "game/base/gamebase.h"
 #include "game/building/buildingevents.h"
 #include "game/building/figuredelivery.h"
@@ -116,7 +118,56 @@ TEST_F(TerroristNewsTest, TheStepToTheHighestLevelAnnouncesTheAttackAndResetsThe
   EXPECT_GE(delay, 45 * 60);
   EXPECT_LE(delay, 120 * 60);
   ASSERT_TRUE(TGameModifierManager::GetRunFunction(u"TFigureTerrorist.SendFigureToRoom"));
-  attack->passedParams = nullptr;  // the cycle through the news that running the attack breaks
+}
+
+TEST_F(TerroristNewsTest, AnAttackStillRunsWhenItsNewsIsDroppedBeforeItsTime) {
+  auto terrorist = std::make_shared<TFigureTerrorist>();
+  GetGameBase().terrorists[0] = terrorist;
+  TNewsAgency& agency = GetNewsAgency();
+  agency.terroristAggressionLevel[0] = 3;
+  agency.terroristAggressionLevelProgress[0] = 0.99f;
+  agency.UpdateTerrorist(0, 0);
+  GetNewsEventCollection().Initialize();
+  AdvanceSeconds(121 * 60);
+  GetGameModifierManager().Update();
+  ASSERT_EQ(terrorist->scheduledDeliverRooms.size(), 1u) << "sent to the room";
+  EXPECT_EQ(terrorist->scheduledDeliverRooms[0].lock(), room);
+  EXPECT_EQ(GetGameModifierManager().GetCount(), 0) << "run and expired";
+}
+
+TEST_F(TerroristNewsTest, APendingAttackAndItsNewsAreFreedWhenTheGameStateIsReplaced) {
+  // clang-format off
+  const struct { const char* label; void (*replace)(); } cases[] = {
+      {"a new game",       [] { GetNewsEventCollection().Initialize(); }},
+      {"a loaded game",    [] { InstanceSlot<TNewsEventCollection>::Set(std::make_shared<TNewsEventCollection>()); }},
+      {"the shared reset", [] {}},
+  };
+  // clang-format on
+  // Each case ends with the shared reset, so the next one starts from the modules' state.
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    std::weak_ptr<TGameModifierBase> attack;
+    std::weak_ptr<TNewsEvent> event;
+    {
+      TNewsAgency& agency = GetNewsAgency();
+      agency.Initialize();
+      agency.terroristAggressionLevel[0] = 3;
+      agency.terroristAggressionLevelProgress[0] = 0.99f;
+      agency.UpdateTerrorist(0, 0);
+      ASSERT_EQ(GetGameModifierManager().GetCount(), 1);
+      const auto pending = GetGameModifierManager().modifiers->First().As<TGameModifierBase>();
+      ASSERT_TRUE(pending && pending->passedParams);
+      const auto news = pending->passedParams->Get(u"source").As<TNewsEvent>();
+      ASSERT_NE(news, nullptr) << "the attack keeps its news";
+      ASSERT_EQ(news->effects->GetList(u"happen")->First().Object(), pending) << "and the news its attack";
+      attack = pending;
+      event = news;
+    }
+    c.replace();
+    ResetSharedState();
+    EXPECT_TRUE(attack.expired());
+    EXPECT_TRUE(event.expired());
+  }
 }
 
 TEST_F(TerroristNewsTest, AGroupWhoseTerroristStillCarriesABombReportsTheHighestLevel) {

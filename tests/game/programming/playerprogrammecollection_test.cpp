@@ -166,6 +166,30 @@ TEST_F(ProgrammeCollectionTest, TheSuitcaseTakesLicencesOutOfTheArchiveUpToItsLi
                                                     u"programmecollection.addprogrammelicencetosuitcase"}));
 }
 
+TEST_F(ProgrammeCollectionTest, ALicenceStaysInOnePlaceWhenItIsCarriedOrAddedAgain) {
+  GameRules().maxProgrammeLicencesInSuitcase = 2;
+  const auto carried = Single();
+  ASSERT_EQ(collection->AddProgrammeLicence(carried), 1);
+  ASSERT_EQ(collection->AddProgrammeLicenceToSuitcase(carried), 1);
+  collection->ClearJustAddedProgrammeLicences();
+  events.Listen(ProgrammeCollectionEvent::kAddProgrammeLicenceToSuitcase)
+      .Listen(ProgrammeCollectionEvent::kAddProgrammeLicence);
+
+  EXPECT_EQ(collection->AddProgrammeLicenceToSuitcase(carried), 0) << "carried already";
+  EXPECT_EQ(collection->AddProgrammeLicence(carried, false), 0) << "in the suitcase";
+  EXPECT_EQ(collection->GetSuitcaseProgrammeLicencesArray(), ProgrammeLicenceList{carried});
+  EXPECT_FALSE(collection->HasProgrammeLicence(carried));
+  EXPECT_TRUE(collection->justAddedProgrammeLicences.empty());
+  EXPECT_TRUE(events.Triggers().empty()) << "refusals raise nothing";
+  const auto other = Single();
+  EXPECT_EQ(collection->AddProgrammeLicenceToSuitcase(other), 1) << "the second place is still free";
+
+  ASSERT_EQ(collection->ReaddProgrammeLicencesFromSuitcase(), 1);
+  EXPECT_TRUE(LogLinesWith(u"Failed to Remove licence").empty());
+  EXPECT_EQ(collection->GetSuitcaseProgrammeLicenceCount(), 0);
+  EXPECT_EQ(collection->GetSingleLicences(), (ProgrammeLicenceList{carried, other})) << "each once";
+}
+
 TEST_F(ProgrammeCollectionTest, TheReachOfTheOwnerGrowingScalesItsTrailerBonusesDown) {
   const auto licence = Single();
   collection->AddProgrammeLicence(licence);
