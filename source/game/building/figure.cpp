@@ -269,15 +269,18 @@ int32_t TFigure::FigureMovement() {
   return 0;
 }
 
+float TFigure::WalkTargetX() const {
+  return static_cast<float>(HasToChangeFloor() ? GetElevator().GetDoorCenterX()
+                                               : TruncToInt(GetTargetMoveToPosition()->GetX()));
+}
+
 void TFigure::WalkToTarget() {
-  const auto position = GetTargetMoveToPosition();
-  if (!position) return;
+  if (!GetTargetMoveToPosition()) return;
   const bool changeFloor = HasToChangeFloor();
-  const float targetX =
-      static_cast<float>(changeFloor ? GetElevator().GetDoorCenterX() : TruncToInt(position->GetX()));
+  const float targetX = WalkTargetX();
   const float x = area->GetX();
   bool reached = std::fabs(x - targetX) < 1;
-  if (CanMove()) {
+  if (CanWalk()) {
     const float speed = std::fabs(initialdx);
     velocity->SetX(x > targetX ? -speed : x < targetX ? speed : 0);
     const float dx = velocity->GetX() * GetDeltaTime();

@@ -187,6 +187,13 @@ class TFigure : public TFigureBase {
   // elevator (call, board, leave) and the sync event.
   void Update() override;
 
+ protected:
+  // Whether the walk may set a velocity now: CanMove here (the janitor stands while he sweeps).
+  virtual bool CanWalk() const { return CanMove(); }
+  // The x the walk heads for: the target's as an integer, or the elevator's door centre while the
+  // target lies on another floor; call only with a target that has a move-to position.
+  float WalkTargetX() const;
+
  private:
   // Sets the four changing-room times from now and the fading for the room.
   void StartChangingRoom(const RoomBasePtr& room);

@@ -48,6 +48,10 @@ class FigureWorkers : public ElevatorTest {
     GetRoomDoorCollection().Add(door);
     return door;
   }
+  // The animation the figure shows, as the collection names it (lower case).
+  static String Shown(const TFigurePtr& figure) {
+    return figure->GetFrameAnimations()->getCurrentAnimationName();
+  }
   static int32_t TargetFloor(const TFigurePtr& figure) {
     const auto position = figure->GetTargetMoveToPosition();
     return position ? GetBuildingBase().GetFloor(position->GetY()) : -1;
@@ -128,6 +132,42 @@ TEST_F(FigureWorkers, TheJanitorIsNarrowAndSweepsStandingStill) {
   EXPECT_EQ(janitor->GetAnimationToUse(), u"cleanRight");
   janitor->velocity->SetX(-65);
   EXPECT_EQ(janitor->GetAnimationToUse(), u"cleanLeft");
+  GetFigureCollection().Remove(janitor);
+
+  // Walking to a goal, he starts sweeping at a decision point and stands there for 2 s, facing
+  // the way he walked, with his goal kept; the next decision point sends him on.
+  // clang-format off
+  const struct { const char* way; float x; int32_t goalX; const char16_t* walk; const char16_t* clean; } cases[] = {
+      {"right", 200, 400, u"walkRight", u"cleanRight"},
+      {"left",  300, 150, u"walkLeft",  u"cleanLeft"}};
+  // clang-format on
+  for (const auto& c : cases) {
+    auto sweeper = MakeJanitor(c.x, 2);
+    sweeper->NormalCleanChance = sweeper->BoredCleanChance = 0;
+    sweeper->nextActionTime = 5000, sweeper->nextActionRandomTime = 0;
+    ASSERT_TRUE(sweeper->ChangeTarget(c.goalX, TBuildingBase::GetFloorY2(2))) << c.way;
+    const auto goal = sweeper->GetTarget();
+    for (int i = 0; i < 10; ++i) Frame();
+    EXPECT_EQ(Shown(sweeper), ToLowerText(c.walk)) << c.way;
+    sweeper->NormalCleanChance = 101;
+    sweeper->nextActionTimer->expire();
+    Frame();
+    ASSERT_EQ(sweeper->currentJanitorAction, 1) << c.way;
+    const float sweptAt = sweeper->area->GetX();
+    for (int i = 0; i < 60; ++i) Frame();  // 2 s
+    EXPECT_FLOAT_EQ(sweeper->area->GetX(), sweptAt) << c.way;
+    EXPECT_FLOAT_EQ(sweeper->velocity->GetX(), 0) << c.way;
+    EXPECT_EQ(Shown(sweeper), ToLowerText(c.clean)) << c.way;
+    EXPECT_EQ(sweeper->GetTarget(), goal) << c.way;
+
+    sweeper->NormalCleanChance = 0;
+    sweeper->nextActionTimer->expire();
+    for (int i = 0; i < 3; ++i) Frame();
+    EXPECT_EQ(sweeper->currentJanitorAction, 0) << c.way;
+    EXPECT_NE(sweeper->area->GetX(), sweptAt) << c.way << ": he walks on";
+    EXPECT_EQ(Shown(sweeper), ToLowerText(c.walk)) << c.way;
+    GetFigureCollection().Remove(sweeper);
+  }
 }
 
 TEST_F(FigureWorkers, TheJanitorRidesOneFloorUpAndFromTheTopToTheGround) {
