@@ -219,8 +219,17 @@ bool TFigure::TargetNeedsToGetEntered() const {
 
 bool TFigure::EnterTarget() {
   if (!GetTarget()) return false;
+  const ObjectPtr object = GetTargetObject();
+  // A door to no room cannot be entered, and the walk would retry it every update for good: the
+  // goal is finished quietly, as a reached one, and the figure carries on.
+  if (const auto door = std::dynamic_pointer_cast<TRoomDoorBase>(object);
+      door && !IsChangingRoom() && !RoomOfDoor(door)) {
+    currentReachTargetStep = 0;
+    FinishCurrentTarget();
+    return true;
+  }
   TFigureBase::EnterTarget();
-  if (const auto door = std::dynamic_pointer_cast<TRoomDoor>(GetTargetObject())) EnterLocation(door, false);
+  if (const auto door = std::dynamic_pointer_cast<TRoomDoor>(object)) EnterLocation(door, false);
   return true;
 }
 

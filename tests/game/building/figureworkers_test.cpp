@@ -4,9 +4,12 @@
 #include "Qelt/core/random.h"
 #include "Qelt/core/registry.h"
 #include "elevatortest.h"
+#include "game/base/baseevents.h"
+#include "game/building/buildingevents.h"
 #include "game/building/figurejanitor.h"
 #include "game/building/figurepostman.h"
 #include "game/building/room.h"
+#include "support/eventrecorder.h"
 
 namespace {
 
@@ -48,6 +51,13 @@ class FigureWorkers : public ElevatorTest {
     GetRoomDoorCollection().Add(door);
     return door;
   }
+  // Records what a figure raises from the entering of its target on.
+  void ListenToEntering() {
+    for (StringView trigger :
+         {FigureEvent::kOnEnterTarget, FigureEvent::kOnEnterRoom, FigureEvent::kOnTryEnterRoom,
+          FigureEvent::kOnFailEnterRoom, FigureEvent::kOnReachTarget})
+      events.Listen(trigger);
+  }
   // The animation the figure shows, as the collection names it (lower case).
   static String Shown(const TFigurePtr& figure) {
     return figure->GetFrameAnimations()->getCurrentAnimationName();
@@ -58,6 +68,7 @@ class FigureWorkers : public ElevatorTest {
   }
 
   SpritePtr mail, empty, janitorSprite;
+  EventRecorder events;
 };
 
 TEST_F(FigureWorkers, ThePostmanWalksOnlyToDoorsOfTypeOneOrMore) {
@@ -236,6 +247,34 @@ TEST_F(FigureWorkers, WithoutDoorsTheJanitorStopsBeforeTheDoor) {
   janitor->useDoors = 0;
   janitor->UpdateCustom();
   EXPECT_EQ(janitor->GetTarget(), nullptr);
+}
+
+TEST_F(FigureWorkers, ADoorToNoRoomIsDroppedQuietlyOnArrival) {
+  // A door whose room id names no room: the walker walks to its middle and gives the goal up.
+  auto orphan = AddDoor(nullptr, 3, 2, 0);
+  const float middle = TFigureTarget::GetTargetMoveToPosition(orphan)->GetX();
+  ListenToEntering();
+
+  // The postman is idle again and off to the next door (the only one he may draw).
+  auto office = AddDoor(AddRoom(u"office", 1), 1, 2, 1);
+  auto postman = MakePostman(200, 2);
+  postman->SendToDoor(orphan, false);
+  ASSERT_EQ(postman->GetTargetObject(), orphan);
+  EXPECT_GT(FramesUntil([&] { return postman->GetTargetObject() != orphan; }), 0);
+  EXPECT_FLOAT_EQ(postman->area->GetX(), middle);
+  EXPECT_EQ(postman->GetTargetObject(), office);
+  EXPECT_TRUE(events.Events().empty());
+  GetFigureCollection().Remove(postman);
+
+  // The janitor's goal on that door is dropped.
+  auto janitor = MakeJanitor(200, 2);
+  janitor->NormalCleanChance = janitor->BoredCleanChance = 0;
+  janitor->SendToDoor(orphan, false);
+  ASSERT_EQ(janitor->GetTargetObject(), orphan);
+  EXPECT_GT(FramesUntil([&] { return janitor->GetTargetObject() != orphan; }), 0);
+  EXPECT_FLOAT_EQ(janitor->area->GetX(), middle);
+  EXPECT_FALSE(janitor->IsInRoom(u""));
+  EXPECT_TRUE(events.Events().empty());
 }
 
 TEST_F(FigureWorkers, ANarrowRangeEndsTheJanitorsGoalDraws) {
