@@ -219,8 +219,17 @@ bool TFigure::TargetNeedsToGetEntered() const {
 
 bool TFigure::EnterTarget() {
   if (!GetTarget()) return false;
+  const ObjectPtr object = GetTargetObject();
+  // A door to no room cannot be entered, and the walk would retry it every update for good: the
+  // goal is finished quietly, as a reached one, and the figure carries on.
+  if (const auto door = std::dynamic_pointer_cast<TRoomDoorBase>(object);
+      door && !IsChangingRoom() && !RoomOfDoor(door)) {
+    currentReachTargetStep = 0;
+    FinishCurrentTarget();
+    return true;
+  }
   TFigureBase::EnterTarget();
-  if (const auto door = std::dynamic_pointer_cast<TRoomDoor>(GetTargetObject())) EnterLocation(door, false);
+  if (const auto door = std::dynamic_pointer_cast<TRoomDoor>(object)) EnterLocation(door, false);
   return true;
 }
 
@@ -269,15 +278,18 @@ int32_t TFigure::FigureMovement() {
   return 0;
 }
 
+float TFigure::WalkTargetX() const {
+  return static_cast<float>(HasToChangeFloor() ? GetElevator().GetDoorCenterX()
+                                               : TruncToInt(GetTargetMoveToPosition()->GetX()));
+}
+
 void TFigure::WalkToTarget() {
-  const auto position = GetTargetMoveToPosition();
-  if (!position) return;
+  if (!GetTargetMoveToPosition()) return;
   const bool changeFloor = HasToChangeFloor();
-  const float targetX =
-      static_cast<float>(changeFloor ? GetElevator().GetDoorCenterX() : TruncToInt(position->GetX()));
+  const float targetX = WalkTargetX();
   const float x = area->GetX();
   bool reached = std::fabs(x - targetX) < 1;
-  if (CanMove()) {
+  if (CanWalk()) {
     const float speed = std::fabs(initialdx);
     velocity->SetX(x > targetX ? -speed : x < targetX ? speed : 0);
     const float dx = velocity->GetX() * GetDeltaTime();

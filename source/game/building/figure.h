@@ -5,8 +5,9 @@
 // target, and the goal its middle), clamps it to the walkable width (15 to 454; on floor 0 down to
 // the off-screen x -200), leaves the figure's room and walks at initialdx pixels per building
 // second until the next step would reach or pass the goal. A plain point is then done; a door or
-// hotspot is entered after a 200 ms wait. A goal on another floor makes the figure walk to the
-// elevator's door, call it, board, ride and walk on.
+// hotspot is entered after a 200 ms wait (a door whose room id names no room is given up there,
+// without events). A goal on another floor makes the figure walk to the elevator's door, call it,
+// board, ride and walk on.
 //
 // Rooms: it asks to enter (and may be refused with a reason), begins entering (the room takes it in
 // and opens the door), and finishes after changingRoomTime milliseconds, on whichever of the
@@ -128,6 +129,7 @@ class TFigure : public TFigureBase {
   std::shared_ptr<TVec2D> GetTargetMoveToPosition() const override;
   void customReachTargetStep1() override;
   bool TargetNeedsToGetEntered() const override;
+  // "figure.onEnterTarget", then a door's room is entered; a door to no room ends the goal quietly.
   bool EnterTarget() override;
   String GetAnimationToUse() const override;
   // The base's reload; the live room and door of the same ids; a room that lost the figure takes it
@@ -186,6 +188,13 @@ class TFigure : public TFigureBase {
   // The timed end of a room change, the repair of a broken one, the base's update, then the
   // elevator (call, board, leave) and the sync event.
   void Update() override;
+
+ protected:
+  // Whether the walk may set a velocity now: CanMove here (the janitor stands while he sweeps).
+  virtual bool CanWalk() const { return CanMove(); }
+  // The x the walk heads for: the target's as an integer, or the elevator's door centre while the
+  // target lies on another floor; call only with a target that has a move-to position.
+  float WalkTargetX() const;
 
  private:
   // Sets the four changing-room times from now and the fading for the room.

@@ -35,7 +35,10 @@ bool TFigureJanitor::BeginEnterRoom(const std::shared_ptr<TRoomDoorBase>& door, 
 String TFigureJanitor::GetAnimationToUse() const {
   const String base = TFigure::GetAnimationToUse();
   if (currentJanitorAction != 1) return base;
-  return base == u"walkRight" ? u"cleanRight" : u"cleanLeft";
+  // Standing, he faces the way he walked: towards the goal he keeps.
+  const bool right = base == u"walkRight" ||
+                     (base != u"walkLeft" && GetTargetMoveToPosition() && WalkTargetX() > area->GetX());
+  return right ? u"cleanRight" : u"cleanLeft";
 }
 
 std::shared_ptr<TVec2D> TFigureJanitor::GetVelocity() const {
@@ -89,6 +92,8 @@ int32_t TFigureJanitor::UpdateCustom() {
         currentJanitorAction = 1;
       }
     }
+    // He stops where he starts sweeping: the step chosen before does not carry him on.
+    if (currentJanitorAction == 1) velocity->SetX(0);
   }
 
   if (GetTarget() && !useDoors && std::dynamic_pointer_cast<TRoomDoorBase>(GetTargetObject()))

@@ -1,7 +1,8 @@
 // The janitor: a non-player figure who wanders along the floors between MovementRangeMinX and
-// MovementRangeMaxX, now and then stops to sweep (standing still with "cleanLeft" or "cleanRight"),
-// sometimes rides one floor up (from the top floor down to the ground floor) and gives up on an
-// elevator that does not come. With useDoors 0 he stops in front of a door instead of entering.
+// MovementRangeMaxX, now and then stops to sweep (standing still, his goal kept, with "cleanLeft" or
+// "cleanRight" as he faced), sometimes rides one floor up (from the top floor down to the ground
+// floor) and gives up on an elevator that does not come. With useDoors 0 he stops in front of a
+// door instead of entering.
 //
 //   auto janitor = std::make_shared<TFigureJanitor>();
 //   janitor->Create(u"Janitor", GetSpriteFromRegistry(u"Janitor"), 210, 2, 65);
@@ -38,12 +39,17 @@ class TFigureJanitor : public TFigure {
                                   float x, int32_t onFloor, float speed) override;
   // His stay is timed from his entry.
   bool BeginEnterRoom(const std::shared_ptr<TRoomDoorBase>& door, const RoomBasePtr& room) override;
-  // While cleaning "cleanRight" for a figure facing right, else "cleanLeft".
+  // While cleaning "cleanRight" for a figure facing right (walking right, or standing with his goal
+  // to the right), else "cleanLeft".
   String GetAnimationToUse() const override;
   // Zero while cleaning.
   std::shared_ptr<TVec2D> GetVelocity() const override;
   void onReachElevator() override { WaitAtElevatorTimer->reset(); }
   int32_t UpdateCustom() override;
+
+ protected:
+  // He does not walk while cleaning: his velocity stays zero and his goal waits.
+  bool CanWalk() const override { return currentJanitorAction != 1 && TFigure::CanWalk(); }
 
  private:
   static std::shared_ptr<TBuildingIntervalTimer> MakeTimer(int32_t interval, int32_t randomMin,

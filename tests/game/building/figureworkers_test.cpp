@@ -4,9 +4,12 @@
 #include "Qelt/core/random.h"
 #include "Qelt/core/registry.h"
 #include "elevatortest.h"
+#include "game/base/baseevents.h"
+#include "game/building/buildingevents.h"
 #include "game/building/figurejanitor.h"
 #include "game/building/figurepostman.h"
 #include "game/building/room.h"
+#include "support/eventrecorder.h"
 
 namespace {
 
@@ -48,12 +51,24 @@ class FigureWorkers : public ElevatorTest {
     GetRoomDoorCollection().Add(door);
     return door;
   }
+  // Records what a figure raises from the entering of its target on.
+  void ListenToEntering() {
+    for (StringView trigger :
+         {FigureEvent::kOnEnterTarget, FigureEvent::kOnEnterRoom, FigureEvent::kOnTryEnterRoom,
+          FigureEvent::kOnFailEnterRoom, FigureEvent::kOnReachTarget})
+      events.Listen(trigger);
+  }
+  // The animation the figure shows, as the collection names it (lower case).
+  static String Shown(const TFigurePtr& figure) {
+    return figure->GetFrameAnimations()->getCurrentAnimationName();
+  }
   static int32_t TargetFloor(const TFigurePtr& figure) {
     const auto position = figure->GetTargetMoveToPosition();
     return position ? GetBuildingBase().GetFloor(position->GetY()) : -1;
   }
 
   SpritePtr mail, empty, janitorSprite;
+  EventRecorder events;
 };
 
 TEST_F(FigureWorkers, ThePostmanWalksOnlyToDoorsOfTypeOneOrMore) {
@@ -128,6 +143,42 @@ TEST_F(FigureWorkers, TheJanitorIsNarrowAndSweepsStandingStill) {
   EXPECT_EQ(janitor->GetAnimationToUse(), u"cleanRight");
   janitor->velocity->SetX(-65);
   EXPECT_EQ(janitor->GetAnimationToUse(), u"cleanLeft");
+  GetFigureCollection().Remove(janitor);
+
+  // Walking to a goal, he starts sweeping at a decision point and stands there for 2 s, facing
+  // the way he walked, with his goal kept; the next decision point sends him on.
+  // clang-format off
+  const struct { const char* way; float x; int32_t goalX; const char16_t* walk; const char16_t* clean; } cases[] = {
+      {"right", 200, 400, u"walkRight", u"cleanRight"},
+      {"left",  300, 150, u"walkLeft",  u"cleanLeft"}};
+  // clang-format on
+  for (const auto& c : cases) {
+    auto sweeper = MakeJanitor(c.x, 2);
+    sweeper->NormalCleanChance = sweeper->BoredCleanChance = 0;
+    sweeper->nextActionTime = 5000, sweeper->nextActionRandomTime = 0;
+    ASSERT_TRUE(sweeper->ChangeTarget(c.goalX, TBuildingBase::GetFloorY2(2))) << c.way;
+    const auto goal = sweeper->GetTarget();
+    for (int i = 0; i < 10; ++i) Frame();
+    EXPECT_EQ(Shown(sweeper), ToLowerText(c.walk)) << c.way;
+    sweeper->NormalCleanChance = 101;
+    sweeper->nextActionTimer->expire();
+    Frame();
+    ASSERT_EQ(sweeper->currentJanitorAction, 1) << c.way;
+    const float sweptAt = sweeper->area->GetX();
+    for (int i = 0; i < 60; ++i) Frame();  // 2 s
+    EXPECT_FLOAT_EQ(sweeper->area->GetX(), sweptAt) << c.way;
+    EXPECT_FLOAT_EQ(sweeper->velocity->GetX(), 0) << c.way;
+    EXPECT_EQ(Shown(sweeper), ToLowerText(c.clean)) << c.way;
+    EXPECT_EQ(sweeper->GetTarget(), goal) << c.way;
+
+    sweeper->NormalCleanChance = 0;
+    sweeper->nextActionTimer->expire();
+    for (int i = 0; i < 3; ++i) Frame();
+    EXPECT_EQ(sweeper->currentJanitorAction, 0) << c.way;
+    EXPECT_NE(sweeper->area->GetX(), sweptAt) << c.way << ": he walks on";
+    EXPECT_EQ(Shown(sweeper), ToLowerText(c.walk)) << c.way;
+    GetFigureCollection().Remove(sweeper);
+  }
 }
 
 TEST_F(FigureWorkers, TheJanitorRidesOneFloorUpAndFromTheTopToTheGround) {
@@ -196,6 +247,34 @@ TEST_F(FigureWorkers, WithoutDoorsTheJanitorStopsBeforeTheDoor) {
   janitor->useDoors = 0;
   janitor->UpdateCustom();
   EXPECT_EQ(janitor->GetTarget(), nullptr);
+}
+
+TEST_F(FigureWorkers, ADoorToNoRoomIsDroppedQuietlyOnArrival) {
+  // A door whose room id names no room: the walker walks to its middle and gives the goal up.
+  auto orphan = AddDoor(nullptr, 3, 2, 0);
+  const float middle = TFigureTarget::GetTargetMoveToPosition(orphan)->GetX();
+  ListenToEntering();
+
+  // The postman is idle again and off to the next door (the only one he may draw).
+  auto office = AddDoor(AddRoom(u"office", 1), 1, 2, 1);
+  auto postman = MakePostman(200, 2);
+  postman->SendToDoor(orphan, false);
+  ASSERT_EQ(postman->GetTargetObject(), orphan);
+  EXPECT_GT(FramesUntil([&] { return postman->GetTargetObject() != orphan; }), 0);
+  EXPECT_FLOAT_EQ(postman->area->GetX(), middle);
+  EXPECT_EQ(postman->GetTargetObject(), office);
+  EXPECT_TRUE(events.Events().empty());
+  GetFigureCollection().Remove(postman);
+
+  // The janitor's goal on that door is dropped.
+  auto janitor = MakeJanitor(200, 2);
+  janitor->NormalCleanChance = janitor->BoredCleanChance = 0;
+  janitor->SendToDoor(orphan, false);
+  ASSERT_EQ(janitor->GetTargetObject(), orphan);
+  EXPECT_GT(FramesUntil([&] { return janitor->GetTargetObject() != orphan; }), 0);
+  EXPECT_FLOAT_EQ(janitor->area->GetX(), middle);
+  EXPECT_FALSE(janitor->IsInRoom(u""));
+  EXPECT_TRUE(events.Events().empty());
 }
 
 TEST_F(FigureWorkers, ANarrowRangeEndsTheJanitorsGoalDraws) {
