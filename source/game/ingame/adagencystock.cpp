@@ -203,6 +203,13 @@ int32_t TAdAgencyStock::AddContract(const AdContractPtr& contract) {
   return 0;
 }
 
+bool TAdAgencyStock::HasFreeSlot() const {
+  for (const auto* slots : {&listNormal, &listCheap}) {
+    if (std::find(slots->begin(), slots->end(), nullptr) != slots->end()) return true;
+  }
+  return false;
+}
+
 void TAdAgencyStock::EmptySlot(AdContractPtr& slot) {
   const AdContractPtr contract = std::move(slot);
   slot = nullptr;

@@ -87,6 +87,8 @@ class TAdAgencyStock : public TObject {
   // The first free slot of its own kind, else of the other kind: owner 0 (vendor) and 1. Full
   // shelves: owner -1 (nobody) and 0. An offer in stock already: 0.
   virtual int32_t AddContract(const AdContractPtr& contract);
+  // Whether a slot of either kind is empty, so that AddContract finds one.
+  bool HasFreeSlot() const;
   // Empties every slot holding it, each with its event; whether any did.
   virtual int32_t RemoveContract(const AdContractPtr& contract);
   // Each offer leaves the game when a draw of 0 .. 100 lies below chance x 100; how many did.
