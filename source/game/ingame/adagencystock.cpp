@@ -203,6 +203,13 @@ int32_t TAdAgencyStock::AddContract(const AdContractPtr& contract) {
   return 0;
 }
 
+bool TAdAgencyStock::HasFreeSlot() const {
+  for (const auto* slots : {&listNormal, &listCheap}) {
+    if (std::find(slots->begin(), slots->end(), nullptr) != slots->end()) return true;
+  }
+  return false;
+}
+
 void TAdAgencyStock::EmptySlot(AdContractPtr& slot) {
   const AdContractPtr contract = std::move(slot);
   slot = nullptr;
@@ -251,10 +258,26 @@ int32_t TAdAgencyStock::RemoveRandomContracts(float chance) {
 
 // Give and take ----------------------------------------------------------------------------------
 
+namespace {
+
+// Whether a suitcase other than the collection's holds the contract.
+bool CarriedByAnother(const AdContractPtr& contract, const PlayerProgrammeCollectionPtr& collection) {
+  const auto& collections = GetPlayerProgrammeCollectionCollection().plans;
+  return std::any_of(collections.begin(), collections.end(), [&](const PlayerProgrammeCollectionPtr& other) {
+    return other && other != collection && other->HasUnsignedAdContractInSuitcase(contract);
+  });
+}
+
+}  // namespace
+
 int32_t TAdAgencyStock::GiveContractToPlayer(const AdContractPtr& contract, int32_t playerID, bool sign) {
   if (!contract || contract->owner == playerID || !contract->IsAvailableToSign(playerID)) return 0;
   const auto collection = GetPlayerProgrammeCollection(playerID);
   if (!collection) return 0;
+  // One contract is in one place: an offer of a slot is given, a contract the player carries may
+  // only be signed, and one in another suitcase or nowhere (it left the game) is not given.
+  const bool givable = collection->HasUnsignedAdContractInSuitcase(contract) ? sign : HasContract(contract);
+  if (!givable || CarriedByAnother(contract, collection)) return 0;
   const int32_t given = sign ? collection->AddAdContract(contract, false)
                              : collection->AddUnsignedAdContractToSuitcase(contract);
   if (!given) return 0;

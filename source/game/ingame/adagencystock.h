@@ -87,6 +87,8 @@ class TAdAgencyStock : public TObject {
   // The first free slot of its own kind, else of the other kind: owner 0 (vendor) and 1. Full
   // shelves: owner -1 (nobody) and 0. An offer in stock already: 0.
   virtual int32_t AddContract(const AdContractPtr& contract);
+  // Whether a slot of either kind is empty, so that AddContract finds one.
+  bool HasFreeSlot() const;
   // Empties every slot holding it, each with its event; whether any did.
   virtual int32_t RemoveContract(const AdContractPtr& contract);
   // Each offer leaves the game when a draw of 0 .. 100 lies below chance x 100; how many did.
@@ -94,7 +96,9 @@ class TAdAgencyStock : public TObject {
   // Out of the contract collection and off the shelves, and the contract's own removal.
   virtual void RemoveContractFromGame(const AdContractPtr& contract);
 
-  // Give and take. Signed at once or put into the suitcase; 0 when the player owns it already, may
+  // Give and take. An offer of a slot is signed at once or put into the suitcase, a contract the
+  // player carries is signed; 0 for any other contract (in another suitcase, in this one given
+  // unsigned again, off the slots or out of the game), and when the player owns it already, may
   // not sign it, has no programme collection, or the collection refuses.
   virtual int32_t GiveContractToPlayer(const AdContractPtr& contract, int32_t playerID, bool sign);
   // Out of the suitcase back onto the shelves (leaving the game when they are full); 0 without a

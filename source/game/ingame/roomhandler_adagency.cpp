@@ -144,6 +144,7 @@ void RoomHandler_AdAgency::RegisterListeners() {
       {GUIObjectEvent::kOnDropOnTargetAccepted, &onDropContractOnVendor, card},
       {GUIObjectEvent::kOnMouseOver, &onMouseOverContract, card},
       {GUIObjectEvent::kOnClick, &onClickContract, card},
+      {GUIListEvent::kTryAddItem, &onTryAddContract, Value(u"TGUIAdContractSlotList")},
   });
 }
 
@@ -586,6 +587,14 @@ std::shared_ptr<TGUIAdContractSlotList> ListOf(const GUIObjectPtr& card) {
   return nullptr;
 }
 
+// Whether the shelves refuse the contract: one the active player carries would, with no free slot
+// in the stock, leave the game, which only a drop on the vendor does.
+bool ShelvesRefuse(const AdContractPtr& contract) {
+  const auto collection = CollectionOf(ActivePlayerID());
+  return collection && collection->HasUnsignedAdContractInSuitcase(contract) &&
+         !GetAdAgencyStock().HasFreeSlot();
+}
+
 }  // namespace
 
 int RoomHandler_AdAgency::onChangeProgrammeCollection(TEventBase&) {
@@ -637,12 +646,22 @@ int RoomHandler_AdAgency::onDropContract(TEventBase& event) {
     return 1;
   }
   card->InitAssets(card->GetAssetName(-1, 0), card->GetAssetName(-1, 1));
-  if (owner > 0 && !stock.TakeContractFromPlayer(contract, owner)) {
+  if (owner > 0 && (ShelvesRefuse(contract) || !stock.TakeContractFromPlayer(contract, owner))) {
     event.setVeto();
     return 1;
   }
   stock.RemoveContract(contract);
   stock.AddContract(contract);
+  return 1;
+}
+
+int RoomHandler_AdAgency::onTryAddContract(TEventBase& event) {
+  if (!ObservedInRoom()) return 0;
+  const auto list = event.GetSender().As<TGUIAdContractSlotList>();
+  const auto data = event.GetData();
+  const auto card = data ? data->Get(u"item").As<TGuiAdContract>() : nullptr;
+  if (!list || !card || list == State().guiListSuitcase) return 0;
+  if (ShelvesRefuse(card->contract)) event.setVeto();
   return 1;
 }
 
@@ -721,5 +740,6 @@ void InitModuleRoomHandlerAdAgency() {
       .Function(u"onClickContract", &H::onClickContract)
       .Function(u"onMouseOverContract", &H::onMouseOverContract)
       .Function(u"onDropContractOnVendor", &H::onDropContractOnVendor)
-      .Function(u"onDropContract", &H::onDropContract);
+      .Function(u"onDropContract", &H::onDropContract)
+      .Function(u"onTryAddContract", &H::onTryAddContract);
 }

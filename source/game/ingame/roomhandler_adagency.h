@@ -1,9 +1,10 @@
 // The ad agency room: the screen of the agency's stock (adagencystock.h). The offers show as cards
 // (guiadcontract.h) on three shelves, the cheap rack and the player's suitcase; the player drags
 // them between the shelves, the suitcase and the vendor, which gives and takes them through the
-// stock. The suitcase is signed when the player leaves and dropped when the player is forced out.
-// A sort panel picks the stock's sort mode; the developer overlay shows the last refill's level
-// filters.
+// stock. A suitcase card goes back onto the shelves only while the stock has a free slot; without
+// one it would leave the game, which only a drop on the vendor does, and the drop is refused. The
+// suitcase is signed when the player leaves and dropped when the player is forced out. A sort
+// panel picks the stock's sort mode; the developer overlay shows the last refill's level filters.
 //
 //   auto agency = RoomHandler_AdAgency::GetInstance();
 //   agency->Initialize();                         // the stock, GUI, listeners; stored as "adagency"
@@ -76,6 +77,10 @@ class RoomHandler_AdAgency : public TRoomHandler {
   static int onMouseOverContract(TEventBase& event);
   static int onDropContractOnVendor(TEventBase& event);
   static int onDropContract(TEventBase& event);
+  // Vetoes a shelf's or the rack's "guiList.TryAddItem" of a suitcase card while the stock has no
+  // free slot, so that the card takes no slot and pushes no card out (onDropContract refuses the
+  // drop then).
+  static int onTryAddContract(TEventBase& event);
 
   // Module state read by the tool and the tests.
   static const std::vector<int32_t>& GetSortButtonModes();

@@ -224,6 +224,84 @@ TEST_F(AdAgencyStockTest, AnOfferGoesIntoTheSuitcaseOrIsSignedAndComesBackToTheF
   EXPECT_EQ(Stock().GiveContractToPlayer(signedOne, 1, true), 0);  // owned already
 }
 
+TEST_F(AdAgencyStockTest, AGiveTakesAnOfferOfASlotOrSignsWhatThePlayerCarriesAndRefusesEveryOther) {
+  Collection(1);
+  Collection(2);
+  // Every place the contract is in, and its owner.
+  const auto placesOf = [](const AdContractPtr& contract) {
+    std::vector<String> places = SlotsOf(contract);
+    for (const int32_t player : {1, 2}) {
+      const auto collection = GetPlayerProgrammeCollection(player);
+      for (const auto& carried : collection->suitcaseAdContracts)
+        if (carried == contract) places.push_back(u"suitcase " + IntToText(player));
+      for (const auto& signedOne : collection->adContracts)
+        if (signedOne == contract) places.push_back(u"signed " + IntToText(player));
+    }
+    places.push_back(u"owner " + IntToText(contract->owner));
+    return places;
+  };
+  const auto carry = [](int32_t player) {
+    return [player](const AdContractPtr& offer) {
+      ASSERT_EQ(Stock().GiveContractToPlayer(offer, player, false), 1);
+    };
+  };
+  struct Case {
+    const char* label;
+    std::function<void(const AdContractPtr&)> before;
+    int32_t player;
+    bool sign;
+    int32_t given;
+    std::vector<String> places;
+  };
+  // clang-format off
+  const std::vector<Case> cases = {
+      {"on offer, unsigned",                 [](const AdContractPtr&) {}, 1, false, 1, {u"suitcase 1", u"owner 0"}},
+      {"on offer, signed",                   [](const AdContractPtr&) {}, 1, true,  1, {u"signed 1", u"owner 1"}},
+      {"in another suitcase, unsigned",      carry(1),                    2, false, 0, {u"suitcase 1", u"owner 0"}},
+      {"in another suitcase, signed",        carry(1),                    2, true,  0, {u"suitcase 1", u"owner 0"}},
+      {"twice to one player unsigned",       carry(1),                    1, false, 0, {u"suitcase 1", u"owner 0"}},
+      {"signing what the player carries",    carry(1),                    1, true,  1, {u"signed 1", u"owner 1"}},
+      {"signed by another player",
+       [](const AdContractPtr& offer) { ASSERT_EQ(Stock().GiveContractToPlayer(offer, 2, true), 1); },
+                                                                          1, false, 0, {u"signed 2", u"owner 2"}},
+      {"taken off the shelves",
+       [](const AdContractPtr& offer) { ASSERT_EQ(Stock().RemoveContract(offer), 1); },
+                                                                          1, false, 0, {u"owner 0"}},
+      {"left the game from full shelves",
+       [](const AdContractPtr& offer) {
+         ASSERT_EQ(Stock().GiveContractToPlayer(offer, 1, false), 1);
+         Shelve(12, 4);
+         ASSERT_EQ(Stock().TakeContractFromPlayer(offer, 1), 1);
+       },                                                                 1, true,  0, {u"owner -1"}},
+      {"left the game, unsigned",
+       [](const AdContractPtr& offer) { Stock().RemoveContractFromGame(offer); },
+                                                                          1, false, 0, {u"owner 0"}},
+  };
+  // clang-format on
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    Stock().Initialize();
+    for (const int32_t player : {1, 2}) GetPlayerProgrammeCollection(player)->Initialize();
+    Shelve(1, 0);
+    const auto offer = Stock().GetContractByPosition(0);
+    c.before(offer);
+    EXPECT_EQ(Stock().GiveContractToPlayer(offer, c.player, c.sign), c.given);
+    EXPECT_EQ(placesOf(offer), c.places);
+  }
+
+  // The offer given twice takes one place of the suitcase: with two places a second offer fits.
+  GameRules().adContractsPerPlayerMax = 2;
+  Stock().Initialize();
+  GetPlayerProgrammeCollection(1)->Initialize();
+  Shelve(2, 0);
+  const auto first = Stock().GetContractByPosition(0), second = Stock().GetContractByPosition(1);
+  ASSERT_EQ(Stock().GiveContractToPlayer(first, 1, false), 1);
+  EXPECT_EQ(Stock().GiveContractToPlayer(first, 1, false), 0);
+  EXPECT_EQ(Stock().GiveContractToPlayer(second, 1, false), 1);
+  EXPECT_EQ(GetPlayerProgrammeCollection(1)->suitcaseAdContracts,
+            (std::vector<AdContractPtr>{first, second}));
+}
+
 TEST_F(AdAgencyStockTest, ARefusedGiveLeavesTheOfferOnTheShelf) {
   const auto collection = Collection(1);
   GameRules().adContractsPerPlayerMax = 1;

@@ -218,6 +218,71 @@ TEST_F(AdAgencyScreenTest, ARefusedGivePutsTheCardBackAndChangesNoOffer) {
   EXPECT_EQ(Stock().GetContractsInStock(), std::vector<AdContractPtr>{offer});
 }
 
+TEST_F(AdAgencyScreenTest, ASuitcaseCardDroppedOnFullShelvesGoesBackIntoTheSuitcaseAndStaysCarried) {
+  std::vector<AdContractPtr> offers;
+  for (int i = 0; i < 16; ++i) {
+    offers.push_back(Offer(i < 12 ? 0 : -1));
+    Stock().AddContract(offers.back());
+  }
+  // The carried contract came from the shelves; a new offer took its slot.
+  const auto carried = offers[5];
+  ASSERT_EQ(Stock().GiveContractToPlayer(carried, 1, false), 1);
+  offers[5] = Offer();
+  ASSERT_EQ(Stock().AddContract(offers[5]), 1);
+  RoomFrame();
+  const auto card = CardOf(Suitcase(), carried);
+  ASSERT_TRUE(card);
+  const auto shelfCards = [] {
+    std::vector<GUIObjectPtr> cards;
+    for (const auto& list : {Shelf(0), Shelf(1), Shelf(2), RoomHandler_AdAgency::GetGuiListCheap()})
+      cards.insert(cards.end(), list->_slots.begin(), list->_slots.end());
+    return cards;
+  };
+  const auto cardsBefore = shelfCards();
+  const auto stockBefore = Stock().GetContractsInStock();
+  const auto expectUnchanged = [&] {
+    EXPECT_EQ(GUIManager().GetDraggedCount(), 0);
+    EXPECT_EQ(CardOf(Suitcase(), carried), card);
+    EXPECT_EQ(collection->suitcaseAdContracts, std::vector<AdContractPtr>{carried});
+    EXPECT_EQ(shelfCards(), cardsBefore);
+    EXPECT_EQ(Stock().GetContractsInStock(), stockBefore);
+    EXPECT_TRUE(GetAdContractCollection().Get(carried->id));
+  };
+
+  const auto taken = CardOf(Shelf(2), offers[8]);
+  const auto lastOfLowest = CardOf(Shelf(0), offers[3]);
+  // clang-format off
+  const struct { const char* label; float x, y; } drops[] = {
+      {"a taken slot",                     taken->GetScreenX() + kCardW / 2, taken->GetScreenY() + kCardH / 2},
+      {"the lowest shelf above its slots", lastOfLowest->GetScreenX() + kCardW / 2, Shelf(0)->GetScreenY() + 4},
+  };
+  // clang-format on
+  ASSERT_EQ(Shelf(0)->GetSlotByCoord(TVec2D::Create(drops[1].x, drops[1].y)), -1);
+  for (const auto& drop : drops) {
+    SCOPED_TRACE(drop.label);
+    ClickCenter(*card);
+    ASSERT_TRUE(card->isDragged());
+    RoomClick(drop.x, drop.y);
+    EXPECT_FALSE(card->isDragged());
+    expectUnchanged();
+  }
+  // Esc and a drop on the suitcase find nothing in the hand.
+  RoomFrame();
+  EXPECT_FALSE(Agency().AbortScreenActions());
+  RoomClick(620, 160);
+  RoomFrame();
+  expectUnchanged();
+
+  // Leaving the room signs the carried contract alone.
+  const auto figure = GetPlayerBase(1)->GetFigure();
+  const auto room = std::dynamic_pointer_cast<TFigureBase>(figure)->GetInRoom();
+  auto leave = TEventSimple::Create(RoomEvent::kOnFinishLeave, nullptr, Value(room), Value(figure));
+  EXPECT_EQ(Agency().onLeaveRoom(*leave), 1);
+  EXPECT_EQ(collection->adContracts, std::vector<AdContractPtr>{carried});
+  EXPECT_EQ(carried->owner, 1);
+  EXPECT_EQ(Stock().GetContractsInStock(), stockBefore);
+}
+
 TEST_F(AdAgencyScreenTest, ARightClickWhileDraggingCancelsTheDragWithoutChangingTheOffers) {
   const auto offer = Offer();
   Stock().AddContract(offer);
