@@ -99,7 +99,10 @@ std::shared_ptr<TMap> ReadCastAttributes(const XmlNodes& children) {
     const int32_t attribute =
         ZVRProgrammePersonAttribute::GetByString(TXmlHelper::FindValue(child, u"attribute"));
     if (job == 0 || attribute == 0) continue;
-    const float value = std::clamp(TextToFloat(TXmlHelper::FindValue(child, u"value", u"0.0")), -1.0f, 1.0f);
+    float value = TextToFloat(TXmlHelper::FindValue(child, u"value", u"0.0"));
+    // std::clamp passes NaN through: "nan" reads as 0 like any text that is no number.
+    if (std::isnan(value)) value = 0.0f;
+    value = std::clamp(value, -1.0f, 1.0f);
     Put(*attributes, IntToText(job) + u"_" + IntToText(attribute), FloatToText(value));
   }
   return attributes;
@@ -161,8 +164,10 @@ String TRegistryColorLoader::GetNameFromConfig(const std::shared_ptr<TData>& con
 
 ObjectPtr TRegistryColorLoader::LoadFromConfig(const std::shared_ptr<TData>& config, const String&) {
   if (!config) return nullptr;
-  // Alpha keeps only its whole part: 0.5 and 0.99 make a transparent colour.
-  const float alpha = std::trunc(config->GetFloat(u"a", 1.0f));
+  // Alpha keeps only its whole part: 0.5 and 0.99 make a transparent colour. NaN and infinities
+  // have none and take the default.
+  float alpha = config->GetFloat(u"a", 1.0f);
+  alpha = std::isfinite(alpha) ? std::trunc(alpha) : 1.0f;
   auto color =
       TPlayerColor::Create(config->GetInt(u"r", 0), config->GetInt(u"g", 0), config->GetInt(u"b", 0), alpha);
   const String list = config->GetString(u"list");

@@ -49,9 +49,9 @@ class TRegistryColorLoader : public TRegistryBaseLoader {
   std::shared_ptr<TData> GetConfigFromXML(TRegistryLoader& reader, const XmlNode& node) override;
   // "name", else "unknown color".
   String GetNameFromConfig(const std::shared_ptr<TData>& config) override;
-  // A TPlayerColor of r, g, b (0 when absent) and the whole part of "a" (1 when absent) as alpha,
-  // appended to the registry's TList "list" (made when missing) and stored under "name", each when
-  // not empty.
+  // A TPlayerColor of r, g, b (0 when absent) and the whole part of "a" (1 when absent, NaN or
+  // infinite) as alpha, appended to the registry's TList "list" (made when missing) and stored
+  // under "name", each when not empty.
   ObjectPtr LoadFromConfig(const std::shared_ptr<TData>& config, const String& kind) override;
 };
 
@@ -90,7 +90,8 @@ class TRegistryProgrammeDataModsLoader : public TRegistryBaseLoader {
   // "programmedatamods" hands its "genres" and "flags" to the groups, which queue their "genre"
   // and "flag" children. A single element: "id", "name", the three mods, the follower texts,
   // "nodeName", the TMaps "timeMods" and "audienceAttractions" (null without either) and, when
-  // their elements have children, "castAttributes" and "focusPointPriorities".
+  // their elements have children, "castAttributes" (values held in -1 .. 1, NaN read as 0) and
+  // "focusPointPriorities".
   std::shared_ptr<TData> GetConfigFromXML(TRegistryLoader& reader, const XmlNode& node) override;
   // "name", else "unknown programme genre mod" (a genre) or "unknown programme flag mod".
   String GetNameFromConfig(const std::shared_ptr<TData>& config) override;

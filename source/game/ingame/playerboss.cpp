@@ -92,7 +92,8 @@ int32_t TPlayerBoss::GetCreditMaximum() const {
   } else if (mood < MOOD_EXCITED) {
     factor = 1.5;
   }
-  return TruncToInt(creditMaximum * factor);
+  // Beyond int32 the limit saturates: a large creditMaximum never wraps into a negative limit.
+  return SaturateToInt(TruncToLong(creditMaximum * factor));
 }
 
 std::shared_ptr<TDialogue> TPlayerBoss::GetDialogue(int32_t forPlayerID) const {

@@ -9,7 +9,7 @@
 //   GetPlayerBoss(1)->GetCreditMaximum();            // 600000 at mood 50
 //
 // Credit ladder (of creditMaximum): mood 0 or less 0; up to 10 x 0.25; up to 30 x 0.5; up to 50
-// x 1; up to 70 x 1.25; below 100 x 1.5; 100 x 2.
+// x 1; up to 70 x 1.25; below 100 x 1.5; 100 x 2; saturating at the largest int32.
 //
 // Events (at once, sender the boss, receiver the player): "playerboss.onCallPlayer" {"latestTime"},
 // "playerboss.onCallPlayerForced" {"latestTime": -1}, "playerboss.onPlayerTakesCredit" and

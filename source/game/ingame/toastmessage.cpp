@@ -301,7 +301,12 @@ bool TToastMessageCollection::RegisterEvents() {
 int TToastMessageCollection::onCloseToastMessage(TEventBase& event) {
   const auto message = event.GetSender().As<TToastMessage>();
   if (!message) return 0;
-  return GetToastMessageCollection()->RemoveMessage(message);
+  // RemoveMessage takes one entry at a time; a closed message held in several spawn points (or
+  // twice in one) must leave all of them, or the entry left behind would still take clicks.
+  const auto collection = GetToastMessageCollection();
+  int removed = 0;
+  while (collection->RemoveMessage(message)) removed = 1;
+  return removed;
 }
 
 std::vector<ToastSpawnPointPtr> TToastMessageCollection::SpawnPointList() const {

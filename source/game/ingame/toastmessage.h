@@ -16,7 +16,8 @@
 // message whose life time runs out while it still opens starts closing as soon as it is open. A
 // closed message raises
 // "toastmessage.onClose" (sender the message), and the collection's listener of that event takes it
-// out of its spawn point. Other events: "toastmessage.onOpen" (sender the message),
+// out of every spawn point that holds it, every entry (RemoveMessage alone takes one entry). Other
+// events: "toastmessage.onOpen" (sender the message),
 // "toastmessage.onClick" ("mouseButton" 1, sender the message; the click is consumed) and
 // "ToastMessageCollection.onAddMessage" ("spawnPoint", receiver the message).
 //
@@ -157,7 +158,7 @@ class TToastMessageCollection : public TRenderableEntity {
   static std::shared_ptr<TToastMessageCollection> GetInstance();
   // Registers onCloseToastMessage for "toastmessage.onClose" once; true the first time.
   static bool RegisterEvents();
-  // Removes the event's sender from the collection.
+  // Removes the event's sender from the collection: every entry of it in every spawn point.
   static int onCloseToastMessage(TEventBase& event);
 
   virtual int RemoveAllMessages();

@@ -241,6 +241,42 @@ TEST_F(GameRegistryLoadersTest, ElementsWithoutValuesTakeTheDefaults) {
 }
 // clang-format on
 
+TEST_F(GameRegistryLoadersTest, NotANumberReadsLikeTextThatIsNoNumberAndInfinitiesKeepTheirBounds) {
+  struct Case {
+    const char* text;           // an actor's skill in a genre and the alpha of a colour 1, 2, 3
+    const char16_t* castValue;  // held in -1 .. 1
+    const char16_t* color;
+  };
+  // clang-format off
+  const Case cases[] = {
+      {"nan",    u"0.00000000",  u"1,2,3,1,0"},  // a cast value 0, an alpha its default 1
+      {"-NaN",   u"0.00000000",  u"1,2,3,1,0"},
+      {"inf",    u"1.00000000",  u"1,2,3,1,0"},  // an infinite alpha takes the default too
+      {"-1e999", u"-1.00000000", u"1,2,3,1,0"},
+      {"1e39",   u"1.00000000",  u"1,2,3,1,0"},  // beyond a float: infinite
+      {"0.5",    u"0.500000000", u"1,2,3,0,0"},  // ordinary numbers as ever
+      {"-3",     u"-1.00000000", u"1,2,3,-3,0"},
+  };
+  // clang-format on
+  std::string genres, colors;
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const std::string id = std::to_string(i + 1), text = cases[i].text;
+    genres += "<genre id=\"" + id + "\"><timeMods /><audienceAttractions /><castAttributes>" +
+              "<actor attribute=\"skill\" value=\"" + text + "\" /></castAttributes></genre>";
+    colors += "<color name=\"c" + id + "\" r=\"1\" g=\"2\" b=\"3\" a=\"" + text + "\" />";
+  }
+  seams.files->SetFile(u"numbers.xml", "<resources><programmedatamods><genres>" + genres +
+                                           "</genres></programmedatamods><colors>" + colors +
+                                           "</colors></resources>");
+  ASSERT_EQ(Reader().LoadFromXML(u"numbers.xml", 1), 1);
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const String id = IntToText(static_cast<int64_t>(i + 1));
+    EXPECT_EQ(Lookup(u"genres/" + id + u"/castAttributes/2_1"), cases[i].castValue) << cases[i].text;
+    EXPECT_EQ(Lookup(u"c" + id), cases[i].color) << cases[i].text;
+  }
+  EXPECT_TRUE(seams.console->lines.empty()) << "read without a word";
+}
+
 TEST_F(GameRegistryLoadersTest, GroupsQueueTheirChildrenAsDeferredResources) {
   const auto queue = TRegistryUnloadedResourceCollection::GetInstance();
   ASSERT_EQ(LoadFixture("defaults.xml", 0), 1);

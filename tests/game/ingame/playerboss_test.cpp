@@ -83,6 +83,31 @@ TEST_F(PlayerBossTest, TheCreditLadderFollowsTheMood) {
   }
 }
 
+TEST_F(PlayerBossTest, ALargeCreditMaximumSaturatesInsteadOfTurningNegative) {
+  constexpr int32_t kLargest = std::numeric_limits<int32_t>::max();
+  struct Case {
+    const char* what;
+    int32_t creditMaximum;
+    float mood;
+    int32_t limit;
+  };
+  // clang-format off
+  const Case cases[] = {
+      {"x 1.5 beyond int32",          1500000000, 80,  kLargest},
+      {"x 2 beyond int32",            1500000000, 100, kLargest},
+      {"x 1.25 just beyond int32",    1800000000, 60,  kLargest},
+      {"the largest x 2",             kLargest,   100, kLargest},
+      {"x 1 within range unchanged",  1500000000, 50,  1500000000},
+      {"x 0.5 within range unchanged", kLargest,  30,  kLargest / 2},
+  };
+  // clang-format on
+  for (const Case& c : cases) {
+    boss->creditMaximum = c.creditMaximum;
+    boss->mood = c.mood;
+    EXPECT_EQ(boss->GetCreditMaximum(), c.limit) << c.what;
+  }
+}
+
 TEST_F(PlayerBossTest, TheMoodStaysWithinItsRange) {
   EXPECT_EQ(boss->ChangeMood(60), 100);
   boss->mood = 50;

@@ -185,6 +185,46 @@ TEST_F(ToastMessageTest, CloseWaitsForTheOpeningAndAnUnlimitedMessageStaysUntilC
   EXPECT_FALSE(toasts.ContainsMessage(unlimited)) << "closed within the click's frames";
 }
 
+TEST_F(ToastMessageTest, AClosedMessageLeavesEverySpawnPointAndTakesNoFurtherClicks) {
+  struct Case {
+    const char* what;
+    std::vector<const char16_t*> corners;  // added by the collection, in order, without the only-new flag
+    bool againInTopRight;                  // then appended to TOPRIGHT a second time
+  };
+  // clang-format off
+  const Case cases[] = {
+      {"in two corners",           {u"TOPLEFT", u"TOPRIGHT"}, false},
+      {"twice in one spawn point", {u"TOPRIGHT"},             true},
+  };
+  // clang-format on
+  for (const Case& c : cases) {
+    // Fresh spawn points replace those of the case before.
+    toasts.AddNewSpawnPoint(TRectangle::Create(0, 0, 300, 400), TVec2D::Create(0, 0), u"TOPLEFT");
+    toasts.AddNewSpawnPoint(TRectangle::Create(600, 0, 300, 400), TVec2D::Create(1, 0), u"TOPRIGHT");
+    const auto message = Message();
+    for (const char16_t* corner : c.corners) ASSERT_TRUE(toasts.AddMessage(message, corner, 0)) << c.what;
+    if (c.againInTopRight) toasts.GetSpawnPoint(u"TOPRIGHT")->AddMessage(message, 0);
+    Step(3);
+    ASSERT_EQ(message->IsOpen(), 1) << c.what;
+
+    // The message sits at 700, 0 in TOPRIGHT, its last parent: a click there closes it.
+    PayloadLog clicks(ToastMessageEvent::kOnClick);
+    ClickWith(750, 20, [&] { toasts.Update(); });
+    Step(3);
+    EXPECT_EQ(message->IsClosed(), 1) << c.what;
+    EXPECT_EQ(toasts.ContainsMessage(message), 0) << c.what << ": no spawn point holds it";
+    EXPECT_EQ(clicks.entries.size(), 1u) << c.what;
+
+    int pressSeen = 0;
+    ClickWith(750, 20, [&] {
+      toasts.Update();
+      pressSeen += MouseManager().isHit(1) + MouseManager().isClicked(1);
+    });
+    EXPECT_EQ(clicks.entries.size(), 1u) << c.what << ": no ghost raises a second click";
+    EXPECT_GT(pressSeen, 0) << c.what << ": the second click is left to others";
+  }
+}
+
 TEST_F(ToastMessageTest, MessagesFadeInAndOutInsideTheirSpawnPointsClip) {
   toasts.AddNewSpawnPoint(TRectangle::Create(100, 100, 300, 200), TVec2D::Create(0, 0), u"TOPLEFT");
   const auto spawnPoint = toasts.GetSpawnPoint(u"TOPLEFT");
