@@ -274,6 +274,22 @@ void TPlayerProgrammePlan::Announce(StringView trigger, const std::shared_ptr<TD
   TEventSimple::Create(trigger, data, Value(Self()))->Trigger();
 }
 
+bool TPlayerProgrammePlan::StandsInPlan(const PlanMaterialPtr& material) {
+  return material->IsProgrammed() &&
+         GetObject(material->usedAsType, material->programmedDay, material->programmedHour) == material;
+}
+
+int32_t TPlayerProgrammePlan::FirstFixedBlock(const PlanMaterialPtr& material, int32_t slotType) {
+  const int32_t blocks = material->GetBlocks(0);
+  for (int32_t b = 0; b < blocks; ++b) {
+    if (!IsModifyableSlot(slotType, material->programmedDay, material->programmedHour + b, LOCK_TYPE_COMMON,
+                          -1, -1, -1)) {
+      return b;
+    }
+  }
+  return -1;
+}
+
 int32_t TPlayerProgrammePlan::ObjectPlaceable(const PlanMaterialPtr& material, int32_t slotType, int32_t day,
                                               int32_t hour) {
   if (!material || !material->IsOwner(owner)) return 0;
@@ -297,11 +313,19 @@ int32_t TPlayerProgrammePlan::AddObject(const PlanMaterialPtr& material, int32_t
   if (GetObjectAtIndex(slotType, index) == material) return 1;
 
   const int32_t blocks = material->GetBlocks(slotType);
+  // A material standing elsewhere in this plan moves: it leaves its former place first, which
+  // must be modifiable too, so that it has one place only.
+  const bool moves = StandsInPlan(material);
   if (checkModifyable) {
     if (!BelongsToModifiyableSlot(slotType, day, hour, LOCK_TYPE_COMMON)) return 0;
     for (int32_t b = 0; b < blocks; ++b) {
       if (!IsModifyableSlot(slotType, day, hour + b, LOCK_TYPE_COMMON, -1, -1, -1)) return 0;
     }
+    if (moves && FirstFixedBlock(material, material->usedAsType) != -1) return 0;
+  }
+  if (moves && !RemoveObject(material, material->usedAsType, material->programmedDay,
+                             material->programmedHour, checkModifyable)) {
+    return 0;
   }
 
   auto removedObjects = std::make_shared<TList>();
@@ -357,17 +381,13 @@ PlanMaterialPtr TPlayerProgrammePlan::RemoveObject(PlanMaterialPtr material, int
                  u"Failed with programmedDay and programmedHour being invalid.", LOG_ERROR);
     return nullptr;
   }
-  if (checkModifyable) {
-    const int32_t blocks = material->GetBlocks(0);
-    for (int32_t b = 0; b < blocks; ++b) {
-      if (IsModifyableSlot(slotType, formerDay, formerHour + b, LOCK_TYPE_COMMON, -1, -1, -1)) continue;
-      TLogger::Log(u"TPlayerProgrammePlan.RemoveObject",
-                   u"Failed: slot (type=" + IntToText(slotType) + u", day=" + IntToText(day) + u", hour=" +
-                       IntToText(hour) + u", block=" + IntToText(b) + u", blockHour=" + IntToText(hour + b) +
-                       u") cannot get modified - is in the past or locked",
-                   LOG_INFO);
-      return nullptr;
-    }
+  if (const int32_t b = checkModifyable ? FirstFixedBlock(material, slotType) : -1; b != -1) {
+    TLogger::Log(u"TPlayerProgrammePlan.RemoveObject",
+                 u"Failed: slot (type=" + IntToText(slotType) + u", day=" + IntToText(day) + u", hour=" +
+                     IntToText(hour) + u", block=" + IntToText(b) + u", blockHour=" + IntToText(hour + b) +
+                     u") cannot get modified - is in the past or locked",
+                 LOG_INFO);
+    return nullptr;
   }
 
   SetObjectArrayEntry(nullptr, slotType, GetArrayIndex(GetObjectStartHour(slotType, formerDay, formerHour)));

@@ -19,9 +19,11 @@
 // future, or the current hour while its phase has not begun (news show before minute 1,
 // programme before minute 5, advertisement before minute 55), not locked (a type 0 lock or a lock
 // of a component bit), and not covered by an uncontrollable material. What the placement covers
-// is removed first and announced in "removedObjects" of "programmeplan.addObject". A programme's
-// licence keeps its planned-until marks, an advertisement's contract its planned spots, in step
-// with every placement and removal. The events (the plan as sender): "programmeplan.addObject",
+// is removed first and announced in "removedObjects" of "programmeplan.addObject". A material that
+// stands elsewhere in the plan moves: its old entry goes first (with "programmeplan.removeObject"),
+// and with the check its former place must be modifiable as well. A programme's licence keeps its
+// planned-until marks, an advertisement's contract its planned spots, in step with every
+// placement and removal. The events (the plan as sender): "programmeplan.addObject",
 // "programmeplan.removeObject", "programmeplan.removeObjectInstances", "programmeplan.SetNews",
 // "programmeplan.RemoveNews".
 //
@@ -265,6 +267,11 @@ class TPlayerProgrammePlan : public TObject {
   // when asked.
   void SpanIndices(int32_t slotType, int32_t dayStart, int32_t hourStart, int32_t dayEnd, int32_t hourEnd,
                    bool extendBack, int32_t& first, int32_t& last);
+  // Whether the material stands at its own place in the array of its usedAsType.
+  bool StandsInPlan(const PlanMaterialPtr& material);
+  // The first block of the placed material whose hour in the slot kind cannot be modified now
+  // (past, running, locked), -1 when every one can.
+  int32_t FirstFixedBlock(const PlanMaterialPtr& material, int32_t slotType);
   // Removes the entry at the index (a placement of the reference found there) for
   // RemoveObjectInstances; whether something was removed.
   bool RemoveInstanceAt(int32_t slotType, int32_t index, bool checkModifyable);

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+
 #include "Qelt/core/reflection.h"
 #include "Qelt/platform/exception.h"
 #include "game/base/baseevents.h"
@@ -92,6 +95,110 @@ TEST_F(ProgrammePlanTest, PlacingOverTwoProgrammesRemovesBothAndListsThem) {
   events.Clear();
   EXPECT_EQ(plan->AddObject(film, Type::PROGRAMME, 2, 10, true), 1);
   EXPECT_TRUE(events.Events().empty());
+}
+
+// How often the material stands in the plan's programme and advertisement arrays.
+int EntriesOf(const TPlayerProgrammePlan& plan, const PlanMaterialPtr& material) {
+  int entries = 0;
+  for (const PlanMaterialList* array : {&plan.programmes, &plan.advertisements}) {
+    entries += static_cast<int>(std::count(array->begin(), array->end(), material));
+  }
+  return entries;
+}
+
+TEST_F(ProgrammePlanTest, PlacingAPlacedMaterialElsewhereMovesIt) {
+  struct Case {
+    const char* label;
+    bool advertisement;  // else a programme
+    int32_t blocks, fromType, fromHour, toType, toHour;
+  };
+  // clang-format off
+  const Case cases[] = {
+      {"programme",                          false, 1, Type::PROGRAMME,     10, Type::PROGRAMME,     16},
+      {"advertisement",                      true,  1, Type::ADVERTISEMENT, 10, Type::ADVERTISEMENT, 16},
+      {"programme to a trailer",             false, 1, Type::PROGRAMME,     10, Type::ADVERTISEMENT, 16},
+      {"advertisement to an infomercial",    true,  1, Type::ADVERTISEMENT, 10, Type::PROGRAMME,     16},
+      {"two blocks an hour on, over itself", false, 2, Type::PROGRAMME,     10, Type::PROGRAMME,     11},
+  };
+  // clang-format on
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const auto p = std::make_shared<Plan>()->Create(1);
+    const MaterialPtr material = c.advertisement ? Advertisement(u"Spot") : Programme(u"Film", c.blocks);
+    ASSERT_EQ(p->AddObject(material, c.fromType, 2, c.fromHour, true), 1);
+    EventRecorder events;
+    events.Listen(ProgrammePlanEvent::kAddObject).Listen(ProgrammePlanEvent::kRemoveObject);
+
+    ASSERT_EQ(p->AddObject(material, c.toType, 2, c.toHour, true), 1);
+    // One place: the old entry left with its removal's event, and nothing was displaced.
+    EXPECT_EQ(EntriesOf(*p, material), 1);
+    EXPECT_EQ(p->GetObject(c.toType, 2, c.toHour), material);
+    EXPECT_EQ(p->GetObject(c.fromType, 2, c.fromHour), nullptr);
+    EXPECT_EQ(p->GetObjectsInTimeSpan(c.toType, 2, 0, 2, 23, false, false).size(), 1u);
+    EXPECT_EQ(material->programmedDay, 2);
+    EXPECT_EQ(material->programmedHour, c.toHour);
+    EXPECT_EQ(material->usedAsType, c.toType);
+    ASSERT_EQ(events.Triggers(),
+              (std::vector<String>{u"programmeplan.removeobject", u"programmeplan.addobject"}));
+    EXPECT_EQ(events.Events()[0].data->GetInt(Value(u"slotType")), c.fromType);
+    EXPECT_EQ(events.Events()[0].data->GetInt(Value(u"hour")), c.fromHour);
+    EXPECT_EQ(events.Last().data->Get(Value(u"removedObjects")).As<TList>()->Count(), 0);
+    // The marks and the planned spots follow it.
+    if (const auto licence = LicenceOf(material)) {
+      const int32_t end = 2 * 24 + c.toHour + material->GetBlocks(c.toType);
+      EXPECT_EQ(licence->latestPlannedEndHour, c.toType == Type::PROGRAMME ? end : -1);
+      EXPECT_EQ(licence->latestPlannedTrailerHour, c.toType == Type::ADVERTISEMENT ? end : -1);
+    } else {
+      EXPECT_EQ(ContractOf(material)->GetSpotsPlanned(), c.toType == Type::ADVERTISEMENT ? 1 : 0);
+    }
+    // The repair finds nothing broken and leaves it where it is.
+    EXPECT_EQ(p->RemoveBrokenObjects(), 0);
+    EXPECT_EQ(p->GetObject(c.toType, 2, c.toHour), material);
+  }
+}
+
+TEST_F(ProgrammePlanTest, AMoveFromAPlaceThatCannotBeModifiedIsRefused) {
+  struct Case {
+    const char* label;
+    int32_t slotType, nowHour, nowMinute;
+    bool locked, check;
+    int32_t result;
+  };
+  // The material stands at day 2, 10:00 and is placed again at 16:00.
+  // clang-format off
+  const Case cases[] = {
+      {"programme in the past", Type::PROGRAMME, 12, 0, false, true, 0},
+      {"programme running", Type::PROGRAMME, 10, 30, false, true, 0},
+      {"programme locked", Type::PROGRAMME, 8, 0, true, true, 0},
+      {"advertisement running", Type::ADVERTISEMENT, 10, 56, false, true, 0},
+      {"advertisement locked", Type::ADVERTISEMENT, 8, 0, true, true, 0},
+      {"advertisement still open", Type::ADVERTISEMENT, 10, 54, false, true, 1},
+      {"programme in the past, unchecked", Type::PROGRAMME, 12, 0, false, false, 1},
+  };
+  // clang-format on
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    SetTime(2, 8, 0);
+    const auto p = std::make_shared<Plan>()->Create(1);
+    const MaterialPtr material = c.slotType == Type::PROGRAMME ? Programme(u"Film") : Advertisement(u"Spot");
+    ASSERT_EQ(p->AddObject(material, c.slotType, 2, 10, true), 1);
+    if (c.locked) p->LockSlot(c.slotType, 2, 10, Plan::LOCK_TYPE_COMMON);
+    SetTime(2, c.nowHour, c.nowMinute);
+    EventRecorder events;
+    events.Listen(ProgrammePlanEvent::kAddObject).Listen(ProgrammePlanEvent::kRemoveObject);
+
+    EXPECT_EQ(p->AddObject(material, c.slotType, 2, 16, c.check), c.result);
+    const int32_t hour = c.result == 1 ? 16 : 10;
+    EXPECT_EQ(p->GetObject(c.slotType, 2, hour), material);
+    EXPECT_EQ(EntriesOf(*p, material), 1);
+    EXPECT_EQ(material->programmedHour, hour);
+    EXPECT_EQ(events.Events().size(), c.result == 1 ? 2u : 0u);
+    if (const auto licence = LicenceOf(material)) {
+      EXPECT_EQ(licence->latestPlannedEndHour, 2 * 24 + hour + 1);
+    } else {
+      EXPECT_EQ(ContractOf(material)->GetSpotsPlanned(), 1);
+    }
+  }
 }
 
 TEST_F(ProgrammePlanTest, ASlotIsModifiableUntilItsPhaseBegins) {
