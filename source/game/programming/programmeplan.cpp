@@ -99,6 +99,9 @@ int32_t TPlayerProgrammePlan::SetObjectArrayEntry(const PlanMaterialPtr& materia
   if (index >= length) ResizeObjectArray(slotType, index + (material ? material->GetBlocks(0) : 1));
   if (index < 0) Throw(u"[ERROR] SetObjectArrayEntry: arrayIndex is negative");
   if (array) (*array)[index] = material;
+  // The last planned day is read from the entries: any change of them drops it, before the
+  // placement's consequences (the licence's planned marks) read it again.
+  _daysPlanned = -1;
   return 1;
 }
 
@@ -106,6 +109,7 @@ int32_t TPlayerProgrammePlan::ResizeObjectArray(int32_t slotType, int32_t length
   PlanMaterialList* array = ArrayOf(slotType);
   if (!array) return 0;
   array->resize(std::max(0, length));
+  _daysPlanned = -1;
   return 1;
 }
 
@@ -349,7 +353,6 @@ int32_t TPlayerProgrammePlan::AddObject(const PlanMaterialPtr& material, int32_t
       contract->SetSpotsPlanned(GetAdvertisementsPlanned(contract, -1, -1, true));
     }
   }
-  _daysPlanned = -1;
 
   auto data = TData::Create();
   data->Add(Value(u"object"), Value(material))
@@ -399,7 +402,6 @@ PlanMaterialPtr TPlayerProgrammePlan::RemoveObject(PlanMaterialPtr material, int
   if (const auto contract = AdContractOf(material)) {
     contract->SetSpotsPlanned(GetAdvertisementsPlanned(contract, -1, -1, true));
   }
-  _daysPlanned = -1;
 
   auto data = TData::Create();
   data->Add(Value(u"object"), Value(material))
@@ -468,7 +470,7 @@ int32_t TPlayerProgrammePlan::RemoveBrokenObjects() {
     const bool standsEarlier =
         std::find(programmes.begin(), programmes.begin() + i, entry) != programmes.begin() + i;
     if (standsEarlier) {
-      programmes[i] = nullptr;
+      SetObjectArrayEntry(nullptr, Type::PROGRAMME, i);
       continue;
     }
     entry->programmedDay = slotDay;
@@ -484,6 +486,8 @@ int32_t TPlayerProgrammePlan::RemoveBrokenObjects() {
     collected.push_back(entry);
   }
 
+  // The collected materials' places were rewritten, which the last planned day is read from.
+  if (!collected.empty()) _daysPlanned = -1;
   for (const PlanMaterialPtr& material : collected) {
     const String place =
         u" from day=" + IntToText(material->programmedDay) + u" hour=" + IntToText(material->programmedHour);

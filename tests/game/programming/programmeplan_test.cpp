@@ -201,6 +201,40 @@ TEST_F(ProgrammePlanTest, AMoveFromAPlaceThatCannotBeModifiedIsRefused) {
   }
 }
 
+TEST_F(ProgrammePlanTest, PlannedMarksSeeAPlacementAfterTheLastPlannedDayWasRead) {
+  struct Case {
+    const char* label;
+    bool byRecalculation;  // else by the query
+  };
+  const Case cases[] = {{"read by GetDaysPlanned", false}, {"read by a block's recalculation", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const auto p = std::make_shared<Plan>()->Create(1);
+    const auto first = Programme(u"A");
+    ASSERT_EQ(p->AddObject(first, Type::PROGRAMME, 1, 10, true), 1);
+    // The cycle recalculates a programme's marks after its last block, reading the last planned day.
+    const auto readDaysPlanned = [&] {
+      if (c.byRecalculation) {
+        p->RecalculatePlannedProgramme(first, -1, 11);
+      } else {
+        p->GetDaysPlanned();
+      }
+    };
+    readDaysPlanned();
+    const auto later = Programme(u"B", 2);
+    ASSERT_EQ(p->AddObject(later, Type::PROGRAMME, 3, 10, true), 1);
+    EXPECT_EQ(LicenceOf(later)->latestPlannedEndHour, 3 * 24 + 12);
+    EXPECT_TRUE(LicenceOf(later)->isProgrammePlanned());
+
+    readDaysPlanned();
+    const auto trailer = Programme(u"C");
+    ASSERT_EQ(p->AddObject(trailer, Type::ADVERTISEMENT, 5, 9, true), 1);
+    EXPECT_EQ(LicenceOf(trailer)->latestPlannedTrailerHour, 5 * 24 + 10);
+    EXPECT_TRUE(LicenceOf(trailer)->isTrailerPlanned());
+    EXPECT_EQ(p->GetDaysPlanned(), 5);
+  }
+}
+
 TEST_F(ProgrammePlanTest, ASlotIsModifiableUntilItsPhaseBegins) {
   SetTime(5, 20, 0);
   struct Case {
