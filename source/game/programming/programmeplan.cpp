@@ -423,7 +423,10 @@ int32_t TPlayerProgrammePlan::RemoveObjectInstances(const PlanMaterialPtr& mater
   if (!material || !array) return 0;
   TWorldTime& clock = GetWorldTime();
   int32_t hour = clock.GetHour(time);
-  if (slotType == Type::PROGRAMME && clock.GetDayMinute(time) >= 55) ++hour;
+  // From minute 55 on the hour's programme is over: the next hour's, which has not begun, is the
+  // current placement of the programme slots.
+  const bool nextHour = slotType == Type::PROGRAMME && clock.GetDayMinute(time) >= 55;
+  if (nextHour) ++hour;
   TLogger::Log(u"PlayerProgrammePlan.RemoveObjectInstances()",
                u"Plan #" + IntToText(owner) + u" removes all instances of object \"" + material->GetTitle() +
                    u"\" (owner=" + IntToText(material->GetOwner()) + u") from " + SlotKindName(slotType) +
@@ -434,11 +437,14 @@ int32_t TPlayerProgrammePlan::RemoveObjectInstances(const PlanMaterialPtr& mater
   const int32_t start = std::max(0, GetArrayIndex(hour - blocks));
   const int32_t current = std::max(0, GetArrayIndex(hour));
   const int32_t referenceID = material->GetReferenceID();
+  // What has not begun goes: the placements after the current hour, and the current one when it
+  // is the next hour's programme; with removeCurrentRunning also the one still running.
+  const int32_t reach = removeCurrentRunning ? blocks : (nextHour ? 1 : 0);
   bool removedAny = false;
   for (int32_t i = start; i < static_cast<int32_t>(array->size()); ++i) {
     const PlanMaterialPtr& entry = (*array)[i];
     if (!entry || entry->GetReferenceID() != referenceID) continue;
-    if (i + (removeCurrentRunning ? blocks : 0) <= current) continue;
+    if (i + reach <= current) continue;
     // Only the placement found here goes: the hours after its start may hold other materials.
     removedAny = RemoveInstanceAt(slotType, i, !removeCurrentRunning) || removedAny;
   }

@@ -457,6 +457,43 @@ TEST_F(ProgrammePlanTest, RemovingInstancesTakesOnlyTheFutureOfThatReference) {
   EXPECT_EQ(plan->RemoveProgrammeInstances(film, true), 0);
 }
 
+TEST_F(ProgrammePlanTest, AtMinute55TheNextHoursProgrammeSlotCountsAsNotBegun) {
+  // A contract's spots and infomercials around 18:55, when its spot of 18:00 is on air.
+  struct Case {
+    const char* label;
+    int32_t slotType, hour;
+    bool leaves, leavesWithRunning;  // removeCurrentRunning 0, 1
+  };
+  // clang-format off
+  const Case cases[] = {
+      {"spot of the hour before, over",     Type::ADVERTISEMENT, 17, false, false},
+      {"spot of the hour, running",         Type::ADVERTISEMENT, 18, false, true},
+      {"spot of the next hour",             Type::ADVERTISEMENT, 19, true,  true},
+      {"infomercial of the hour, over",     Type::PROGRAMME,     18, false, false},
+      {"infomercial of the next hour",      Type::PROGRAMME,     19, true,  true},
+      {"infomercial two hours on",          Type::PROGRAMME,     20, true,  true},
+  };
+  // clang-format on
+  for (const bool removeCurrentRunning : {false, true}) {
+    SCOPED_TRACE(removeCurrentRunning ? "removeCurrentRunning 1" : "removeCurrentRunning 0");
+    SetTime(3, 8, 0);
+    const auto p = std::make_shared<Plan>()->Create(1);
+    const auto contract = ContractOf(Advertisement(u"Soap", 10));
+    std::vector<MaterialPtr> placed;
+    for (const Case& c : cases) {
+      placed.push_back(AdvertisementOf(u"Soap", contract));
+      ASSERT_EQ(p->AddObject(placed.back(), c.slotType, 3, c.hour, true), 1) << c.label;
+    }
+    SetTime(3, 18, 55);
+    EXPECT_EQ(p->RemoveAdvertisementInstances(placed[1], removeCurrentRunning), 1);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+      const Case& c = cases[i];
+      const bool leaves = removeCurrentRunning ? c.leavesWithRunning : c.leaves;
+      EXPECT_EQ(p->GetObject(c.slotType, 3, c.hour), leaves ? nullptr : placed[i]) << c.label;
+    }
+  }
+}
+
 TEST_F(ProgrammePlanTest, PlacementsKeepTheContractsPlannedSpots) {
   const auto first = Advertisement(u"Spot", 5);
   const auto contract = ContractOf(first);
