@@ -61,12 +61,17 @@ void TPlayerProgrammePlan::Initialize() {
 
 int32_t TPlayerProgrammePlan::getSkipHoursFromIndex() const { return GetWorldTime().GetStartDay() * 24 - 24; }
 
+int64_t TPlayerProgrammePlan::IndexOfHour(int64_t planHour) const {
+  return std::max<int64_t>(0, planHour - getSkipHoursFromIndex());
+}
+
 int32_t TPlayerProgrammePlan::GetArrayIndex(int32_t planHour) const {
-  return std::max(0, planHour - getSkipHoursFromIndex());
+  return static_cast<int32_t>(std::min<int64_t>(IndexOfHour(planHour), INT32_MAX));
 }
 
 int32_t TPlayerProgrammePlan::GetHourFromArrayIndex(int32_t index) const {
-  return index + getSkipHoursFromIndex();
+  return static_cast<int32_t>(
+      std::clamp<int64_t>(int64_t{index} + getSkipHoursFromIndex(), INT32_MIN, INT32_MAX));
 }
 
 void TPlayerProgrammePlan::FixDayHour(int32_t& day, int32_t& hour) {
@@ -74,10 +79,22 @@ void TPlayerProgrammePlan::FixDayHour(int32_t& day, int32_t& hour) {
   if (day < 0) day = clock.GetDay();
   if (hour == -1) {
     hour = clock.GetDayHour();
-  } else {
-    day += hour / 24;
-    hour %= 24;
+    return;
   }
+  const int64_t foldedDay = int64_t{day} + hour / 24;
+  // Past the last day an int32 holds, the last hour of that day: beyond every plan either way.
+  if (foldedDay > INT32_MAX) {
+    day = INT32_MAX;
+    hour = 23;
+    return;
+  }
+  day = static_cast<int32_t>(foldedDay);
+  hour %= 24;
+}
+
+int64_t TPlayerProgrammePlan::PlanHour(int32_t day, int32_t hour) {
+  FixDayHour(day, hour);
+  return int64_t{day} * 24 + hour;
 }
 
 PlanMaterialList* TPlayerProgrammePlan::ArrayOf(int32_t slotType) {
@@ -116,8 +133,7 @@ int32_t TPlayerProgrammePlan::ResizeObjectArray(int32_t slotType, int32_t length
 // ---- Locks and modifiability ----
 
 String TPlayerProgrammePlan::LockKey(int32_t slotType, int32_t day, int32_t hour, int32_t lockType) const {
-  FixDayHour(day, hour);
-  return IntToText(day * 24 + hour) + u"_" + IntToText(slotType) + u"_" + IntToText(lockType);
+  return IntToText(PlanHour(day, hour)) + u"_" + IntToText(slotType) + u"_" + IntToText(lockType);
 }
 
 namespace {
@@ -230,11 +246,9 @@ bool TPlayerProgrammePlan::BelongsToModifiyableSlot(int32_t slotType, int32_t da
 
 bool TPlayerProgrammePlan::IsUseableTimeSlot(int32_t slotType, int32_t day, int32_t hour, int32_t currentDay,
                                              int32_t currentHour, int32_t currentMinute) {
-  FixDayHour(day, hour);
-  FixDayHour(currentDay, currentHour);
   if (currentMinute == -1) currentMinute = GetWorldTime().GetDayMinute();
-  const int64_t planHour = static_cast<int64_t>(day) * 24 + hour;
-  const int64_t currentPlanHour = static_cast<int64_t>(currentDay) * 24 + currentHour;
+  const int64_t planHour = PlanHour(day, hour);
+  const int64_t currentPlanHour = PlanHour(currentDay, currentHour);
   if (planHour != currentPlanHour) return planHour > currentPlanHour;
   if (slotType == Type::NEWSSHOW) return currentMinute < 1;
   if (slotType == Type::PROGRAMME) return currentMinute < 5;
@@ -244,32 +258,38 @@ bool TPlayerProgrammePlan::IsUseableTimeSlot(int32_t slotType, int32_t day, int3
 
 // ---- Covering materials ----
 
-PlanMaterialPtr TPlayerProgrammePlan::GetObjectAtIndex(int32_t slotType, int32_t index) {
+PlanMaterialPtr TPlayerProgrammePlan::EntryAt(int32_t slotType, int64_t index) {
   const PlanMaterialList* array = ArrayOf(slotType);
-  if (!array || index < 0 || index >= static_cast<int32_t>(array->size())) return nullptr;
+  if (!array || index < 0 || index >= static_cast<int64_t>(array->size())) return nullptr;
   return (*array)[index];
 }
 
-int32_t TPlayerProgrammePlan::GetObjectStartHour(int32_t slotType, int32_t day, int32_t hour) {
-  FixDayHour(day, hour);
+PlanMaterialPtr TPlayerProgrammePlan::GetObjectAtIndex(int32_t slotType, int32_t index) {
+  return EntryAt(slotType, index);
+}
+
+int64_t TPlayerProgrammePlan::CoveringIndex(int32_t slotType, int64_t planHour) {
   const PlanMaterialList* array = ArrayOf(slotType);
   if (!array || array->empty()) return -1;
-  const int32_t index = GetArrayIndex(day * 24 + hour);
-  const int32_t length = static_cast<int32_t>(array->size());
-  if (index < length && (*array)[index]) return GetHourFromArrayIndex(index);
-  for (int32_t j = std::min(index, length) - 1; j >= 0; --j) {
+  const int64_t index = IndexOfHour(planHour);
+  const int64_t length = static_cast<int64_t>(array->size());
+  if (index < length && (*array)[index]) return index;
+  // Only the nearest earlier entry can cover the hour.
+  for (int64_t j = std::min(index, length) - 1; j >= 0; --j) {
     const PlanMaterialPtr& entry = (*array)[j];
     if (!entry) continue;
-    if (j + entry->GetBlocks(0) - 1 >= index) return GetHourFromArrayIndex(j);
-    return -1;
+    return j + entry->GetBlocks(0) - 1 >= index ? j : -1;
   }
   return -1;
 }
 
+int32_t TPlayerProgrammePlan::GetObjectStartHour(int32_t slotType, int32_t day, int32_t hour) {
+  const int64_t start = CoveringIndex(slotType, PlanHour(day, hour));
+  return start == -1 ? -1 : GetHourFromArrayIndex(static_cast<int32_t>(start));
+}
+
 PlanMaterialPtr TPlayerProgrammePlan::GetObject(int32_t slotType, int32_t day, int32_t hour) {
-  const int32_t start = GetObjectStartHour(slotType, day, hour);
-  if (start == -1) return nullptr;
-  return GetObjectAtIndex(slotType, GetArrayIndex(start));
+  return EntryAt(slotType, CoveringIndex(slotType, PlanHour(day, hour)));
 }
 
 // ---- Placing and removing ----
@@ -310,13 +330,16 @@ int32_t TPlayerProgrammePlan::ObjectPlaceable(const PlanMaterialPtr& material, i
 int32_t TPlayerProgrammePlan::AddObject(const PlanMaterialPtr& material, int32_t slotType, int32_t day,
                                         int32_t hour, bool checkModifyable) {
   FixDayHour(day, hour);
-  const int32_t index = GetArrayIndex(day * 24 + hour);
+  const int64_t planHour = int64_t{day} * 24 + hour;
   if (!material || material->GetOwner() != owner || !material->IsControllable()) return 0;
   const auto source = material->GetSource();
   if (source && !source->IsAvailable()) return 0;
+  const int32_t blocks = material->GetBlocks(slotType);
+  // The placement has to end within the plan hours and slot indices an int32 holds.
+  if (planHour + blocks > INT32_MAX || IndexOfHour(planHour) + blocks > INT32_MAX) return 0;
+  const int32_t index = static_cast<int32_t>(IndexOfHour(planHour));
   if (GetObjectAtIndex(slotType, index) == material) return 1;
 
-  const int32_t blocks = material->GetBlocks(slotType);
   // A material standing elsewhere in this plan moves: it leaves its former place first, which
   // must be modifiable too, so that it has one place only.
   const bool moves = StandsInPlan(material);
@@ -345,7 +368,7 @@ int32_t TPlayerProgrammePlan::AddObject(const PlanMaterialPtr& material, int32_t
   material->setUsedAsType(slotType);
 
   if (const auto licence = ProgrammeLicenceOf(material)) {
-    licence->setPlanned(day * 24 + hour + blocks);
+    licence->setPlanned(static_cast<int32_t>(planHour + blocks));
     RecalculatePlannedProgramme(material, -1, -1);
   }
   if (slotType == Type::ADVERTISEMENT) {
@@ -387,8 +410,8 @@ PlanMaterialPtr TPlayerProgrammePlan::RemoveObject(PlanMaterialPtr material, int
   if (const int32_t b = checkModifyable ? FirstFixedBlock(material, slotType) : -1; b != -1) {
     TLogger::Log(u"TPlayerProgrammePlan.RemoveObject",
                  u"Failed: slot (type=" + IntToText(slotType) + u", day=" + IntToText(day) + u", hour=" +
-                     IntToText(hour) + u", block=" + IntToText(b) + u", blockHour=" + IntToText(hour + b) +
-                     u") cannot get modified - is in the past or locked",
+                     IntToText(hour) + u", block=" + IntToText(b) + u", blockHour=" +
+                     IntToText(int64_t{hour} + b) + u") cannot get modified - is in the past or locked",
                  LOG_INFO);
     return nullptr;
   }
@@ -422,7 +445,7 @@ int32_t TPlayerProgrammePlan::RemoveObjectInstances(const PlanMaterialPtr& mater
   PlanMaterialList* array = ArrayOf(slotType);
   if (!material || !array) return 0;
   TWorldTime& clock = GetWorldTime();
-  int32_t hour = clock.GetHour(time);
+  int64_t hour = clock.GetHour(time);
   // From minute 55 on the hour's programme is over: the next hour's, which has not begun, is the
   // current placement of the programme slots.
   const bool nextHour = slotType == Type::PROGRAMME && clock.GetDayMinute(time) >= 55;
@@ -434,19 +457,19 @@ int32_t TPlayerProgrammePlan::RemoveObjectInstances(const PlanMaterialPtr& mater
                LOG_DEBUG);
 
   const int32_t blocks = material->GetBlocks(0);
-  const int32_t start = std::max(0, GetArrayIndex(hour - blocks));
-  const int32_t current = std::max(0, GetArrayIndex(hour));
+  const int64_t start = IndexOfHour(hour - blocks);
+  const int64_t current = IndexOfHour(hour);
   const int32_t referenceID = material->GetReferenceID();
   // What has not begun goes: the placements after the current hour, and the current one when it
   // is the next hour's programme; with removeCurrentRunning also the one still running.
   const int32_t reach = removeCurrentRunning ? blocks : (nextHour ? 1 : 0);
   bool removedAny = false;
-  for (int32_t i = start; i < static_cast<int32_t>(array->size()); ++i) {
+  for (int64_t i = start; i < static_cast<int64_t>(array->size()); ++i) {
     const PlanMaterialPtr& entry = (*array)[i];
     if (!entry || entry->GetReferenceID() != referenceID) continue;
     if (i + reach <= current) continue;
     // Only the placement found here goes: the hours after its start may hold other materials.
-    removedAny = RemoveInstanceAt(slotType, i, !removeCurrentRunning) || removedAny;
+    removedAny = RemoveInstanceAt(slotType, static_cast<int32_t>(i), !removeCurrentRunning) || removedAny;
   }
   if (!removedAny) return 0;
 

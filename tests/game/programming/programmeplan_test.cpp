@@ -36,6 +36,93 @@ TEST_F(ProgrammePlanTest, FixDayHourTakesNowForMissingPartsAndFoldsHoursIntoDays
   }
 }
 
+TEST_F(ProgrammePlanTest, AnyDayAndHourIsAnsweredWithoutOverflow) {
+  constexpr int32_t kMax = INT32_MAX;
+  constexpr int32_t kMin = INT32_MIN;
+  SetTime(7, 13, 20);
+  const auto now = Programme(u"Now", 2);  // 7, 13:00 and 14:00
+  ASSERT_EQ(plan->AddObject(now, Type::PROGRAMME, 7, 13, false), 1);
+  const auto spot = Advertisement(u"Spot");
+  ASSERT_EQ(plan->AddObject(spot, Type::ADVERTISEMENT, 7, 13, false), 1);
+  struct Case {
+    const char* label;
+    int32_t day, hour, fixedDay, fixedHour;
+    int32_t block;  // of "Now" at that hour, 0 for none
+  };
+  // clang-format off
+  const Case cases[] = {
+      {"the first day",                 0,         0,    0,         0,   0},
+      {"now",                           -1,        -1,   7,         13,  1},
+      {"a negative day is today",       kMin,      14,   7,         14,  2},
+      {"hours fold into days",          6,         37,   7,         13,  1},
+      {"a negative hour counts back",   8,         -10,  8,         -10, 2},
+      {"day 200000000",                 200000000, 0,    200000000, 0,   0},
+      {"the last day",                  kMax,      0,    kMax,      0,   0},
+      {"the last day's last hour",      kMax,      23,   kMax,      23,  0},
+      {"past the last day",             kMax,      24,   kMax,      23,  0},
+      {"the largest hour",              0,         kMax, 89478485,  7,   0},
+      {"the largest day and hour",      kMax,      kMax, kMax,      23,  0},
+      {"the smallest hour",             0,         kMin, -89478485, -8,  0},
+      {"the smallest day and hour",     kMin,      kMin, -89478478, -8,  0},
+  };
+  // clang-format on
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    int32_t day = c.day, hour = c.hour;
+    Plan::FixDayHour(day, hour);
+    EXPECT_EQ(day, c.fixedDay);
+    EXPECT_EQ(hour, c.fixedHour);
+    EXPECT_EQ(plan->GetProgramme(c.day, c.hour), c.block ? now : nullptr);
+    EXPECT_EQ(plan->GetProgrammeStartHour(c.day, c.hour), c.block ? 7 * 24 + 13 : -1);
+    EXPECT_EQ(plan->GetProgrammeBlock(c.day, c.hour), c.block ? c.block : -1);
+    EXPECT_EQ(plan->GetProgrammesInTimeSpan(c.day, c.hour, c.day, c.hour, true).size(), c.block ? 1u : 0u);
+    EXPECT_EQ(plan->GetProgrammeSlotsInTimeSpan(c.day, c.hour, c.day, c.hour),
+              (PlanMaterialList{c.block ? now : nullptr}));
+    EXPECT_EQ(plan->ProgrammePlannedInTimeSpan(now, c.day, c.hour, c.day, c.hour), c.block ? 1 : 0);
+    EXPECT_FALSE(plan->IsLockedSlot(Type::PROGRAMME, c.day, c.hour, 0));
+    // Only hours after "Now" are still open.
+    EXPECT_EQ(plan->BelongsToModifiyableSlot(Type::PROGRAMME, c.day, c.hour, 0),
+              int64_t{c.fixedDay} * 24 + c.fixedHour > 7 * 24 + 14);
+  }
+
+  // Spans reaching the extremes, and the counts whose ends are plan hours or days.
+  const auto contract = ContractOf(spot);
+  EXPECT_EQ(plan->GetProgrammesInTimeSpan(0, kMin, kMax, kMax, false), (PlanMaterialList{now}));
+  EXPECT_EQ(plan->GetObjectLatestStartHour(now, Type::PROGRAMME, kMin, kMin, kMax, kMax), 7 * 24 + 13);
+  EXPECT_EQ(plan->GetAdContractLatestStartHour(contract, kMin, kMin, kMax, kMax), 7 * 24 + 13);
+  EXPECT_EQ(plan->GetAdvertisementsSent(contract, kMax, kMax, false), 0);
+  EXPECT_EQ(plan->GetAdvertisementsCount(contract, -1, kMax, true, true), 1);
+  EXPECT_EQ(plan->GetAdvertisementsCount(contract, kMin, kMin, true, true), 0);
+  EXPECT_EQ(plan->GetAdvertisementsPlanned(contract, kMin, kMax, true), 1);
+  EXPECT_EQ(plan->GetBroadcastMaterialInPlanCount(now->GetReferenceID(), kMax, true, true, Type::PROGRAMME),
+            0);
+  EXPECT_EQ(plan->GetBroadcastMaterialInPlanCount(now->GetReferenceID(), kMin, true, true, Type::PROGRAMME),
+            0);
+  EXPECT_EQ(plan->GetArrayIndex(kMax), kMax);
+  EXPECT_EQ(plan->GetArrayIndex(kMin), 0);
+  EXPECT_EQ(plan->GetObjectSlotsInTimeSpan(Type::PROGRAMME, kMax, 0, kMax, kMax).size(), 24u);
+  // A span of more hours than a list can sensibly hold is refused with an error.
+  TLogger::AppLog()->Strings->Clear();
+  EXPECT_TRUE(plan->GetProgrammeSlotsInTimeSpan(0, 0, kMax, 23).empty());
+  ASSERT_EQ(LogEntries().size(), 1u);
+  EXPECT_NE(LogEntries()[0].find(u"too long"), String::npos);
+
+  // Locks of the extremes have keys of their own; a placement on the last day does not fit the plan.
+  plan->LockSlot(Type::PROGRAMME, kMax, 23, 0);
+  EXPECT_TRUE(plan->lockedSlots->Contains(Value(u"51539607551_2_0")));
+  EXPECT_TRUE(plan->IsLockedSlot(Type::PROGRAMME, kMax, kMax, 0));
+  plan->LockSlot(Type::PROGRAMME, 0, kMin, 0);
+  EXPECT_TRUE(plan->lockedSlots->Contains(Value(u"-2147483648_2_0")));
+  const std::size_t length = plan->programmes.size();
+  const auto far = Programme(u"Far");
+  EXPECT_EQ(plan->AddObject(far, Type::PROGRAMME, kMax, 0, false), 0);
+  EXPECT_EQ(plan->AddObject(far, Type::PROGRAMME, 0, kMax, false), 0);
+  EXPECT_EQ(plan->programmes.size(), length);
+  EXPECT_EQ(far->programmedDay, -1);
+  EXPECT_EQ(plan->SetProgrammeSlot(far, kMax, kMax), 0);
+  EXPECT_EQ(plan->RemoveObject(nullptr, Type::PROGRAMME, kMax, kMax, true), nullptr);
+}
+
 TEST_F(ProgrammePlanTest, AMaterialStandsAtItsFirstHourAndCoversItsBlocks) {
   const auto programme = Programme(u"Night", 3);
   ASSERT_EQ(plan->AddObject(programme, Type::PROGRAMME, 10, 22, true), 1);
