@@ -61,12 +61,17 @@ void TPlayerProgrammePlan::Initialize() {
 
 int32_t TPlayerProgrammePlan::getSkipHoursFromIndex() const { return GetWorldTime().GetStartDay() * 24 - 24; }
 
+int64_t TPlayerProgrammePlan::IndexOfHour(int64_t planHour) const {
+  return std::max<int64_t>(0, planHour - getSkipHoursFromIndex());
+}
+
 int32_t TPlayerProgrammePlan::GetArrayIndex(int32_t planHour) const {
-  return std::max(0, planHour - getSkipHoursFromIndex());
+  return static_cast<int32_t>(std::min<int64_t>(IndexOfHour(planHour), INT32_MAX));
 }
 
 int32_t TPlayerProgrammePlan::GetHourFromArrayIndex(int32_t index) const {
-  return index + getSkipHoursFromIndex();
+  return static_cast<int32_t>(
+      std::clamp<int64_t>(int64_t{index} + getSkipHoursFromIndex(), INT32_MIN, INT32_MAX));
 }
 
 void TPlayerProgrammePlan::FixDayHour(int32_t& day, int32_t& hour) {
@@ -74,10 +79,22 @@ void TPlayerProgrammePlan::FixDayHour(int32_t& day, int32_t& hour) {
   if (day < 0) day = clock.GetDay();
   if (hour == -1) {
     hour = clock.GetDayHour();
-  } else {
-    day += hour / 24;
-    hour %= 24;
+    return;
   }
+  const int64_t foldedDay = int64_t{day} + hour / 24;
+  // Past the last day an int32 holds, the last hour of that day: beyond every plan either way.
+  if (foldedDay > INT32_MAX) {
+    day = INT32_MAX;
+    hour = 23;
+    return;
+  }
+  day = static_cast<int32_t>(foldedDay);
+  hour %= 24;
+}
+
+int64_t TPlayerProgrammePlan::PlanHour(int32_t day, int32_t hour) {
+  FixDayHour(day, hour);
+  return int64_t{day} * 24 + hour;
 }
 
 PlanMaterialList* TPlayerProgrammePlan::ArrayOf(int32_t slotType) {
@@ -99,6 +116,9 @@ int32_t TPlayerProgrammePlan::SetObjectArrayEntry(const PlanMaterialPtr& materia
   if (index >= length) ResizeObjectArray(slotType, index + (material ? material->GetBlocks(0) : 1));
   if (index < 0) Throw(u"[ERROR] SetObjectArrayEntry: arrayIndex is negative");
   if (array) (*array)[index] = material;
+  // The last planned day is read from the entries: any change of them drops it, before the
+  // placement's consequences (the licence's planned marks) read it again.
+  _daysPlanned = -1;
   return 1;
 }
 
@@ -106,14 +126,14 @@ int32_t TPlayerProgrammePlan::ResizeObjectArray(int32_t slotType, int32_t length
   PlanMaterialList* array = ArrayOf(slotType);
   if (!array) return 0;
   array->resize(std::max(0, length));
+  _daysPlanned = -1;
   return 1;
 }
 
 // ---- Locks and modifiability ----
 
 String TPlayerProgrammePlan::LockKey(int32_t slotType, int32_t day, int32_t hour, int32_t lockType) const {
-  FixDayHour(day, hour);
-  return IntToText(day * 24 + hour) + u"_" + IntToText(slotType) + u"_" + IntToText(lockType);
+  return IntToText(PlanHour(day, hour)) + u"_" + IntToText(slotType) + u"_" + IntToText(lockType);
 }
 
 namespace {
@@ -226,11 +246,9 @@ bool TPlayerProgrammePlan::BelongsToModifiyableSlot(int32_t slotType, int32_t da
 
 bool TPlayerProgrammePlan::IsUseableTimeSlot(int32_t slotType, int32_t day, int32_t hour, int32_t currentDay,
                                              int32_t currentHour, int32_t currentMinute) {
-  FixDayHour(day, hour);
-  FixDayHour(currentDay, currentHour);
   if (currentMinute == -1) currentMinute = GetWorldTime().GetDayMinute();
-  const int64_t planHour = static_cast<int64_t>(day) * 24 + hour;
-  const int64_t currentPlanHour = static_cast<int64_t>(currentDay) * 24 + currentHour;
+  const int64_t planHour = PlanHour(day, hour);
+  const int64_t currentPlanHour = PlanHour(currentDay, currentHour);
   if (planHour != currentPlanHour) return planHour > currentPlanHour;
   if (slotType == Type::NEWSSHOW) return currentMinute < 1;
   if (slotType == Type::PROGRAMME) return currentMinute < 5;
@@ -240,38 +258,60 @@ bool TPlayerProgrammePlan::IsUseableTimeSlot(int32_t slotType, int32_t day, int3
 
 // ---- Covering materials ----
 
-PlanMaterialPtr TPlayerProgrammePlan::GetObjectAtIndex(int32_t slotType, int32_t index) {
+PlanMaterialPtr TPlayerProgrammePlan::EntryAt(int32_t slotType, int64_t index) {
   const PlanMaterialList* array = ArrayOf(slotType);
-  if (!array || index < 0 || index >= static_cast<int32_t>(array->size())) return nullptr;
+  if (!array || index < 0 || index >= static_cast<int64_t>(array->size())) return nullptr;
   return (*array)[index];
 }
 
-int32_t TPlayerProgrammePlan::GetObjectStartHour(int32_t slotType, int32_t day, int32_t hour) {
-  FixDayHour(day, hour);
+PlanMaterialPtr TPlayerProgrammePlan::GetObjectAtIndex(int32_t slotType, int32_t index) {
+  return EntryAt(slotType, index);
+}
+
+int64_t TPlayerProgrammePlan::CoveringIndex(int32_t slotType, int64_t planHour) {
   const PlanMaterialList* array = ArrayOf(slotType);
   if (!array || array->empty()) return -1;
-  const int32_t index = GetArrayIndex(day * 24 + hour);
-  const int32_t length = static_cast<int32_t>(array->size());
-  if (index < length && (*array)[index]) return GetHourFromArrayIndex(index);
-  for (int32_t j = std::min(index, length) - 1; j >= 0; --j) {
+  const int64_t index = IndexOfHour(planHour);
+  const int64_t length = static_cast<int64_t>(array->size());
+  if (index < length && (*array)[index]) return index;
+  // Only the nearest earlier entry can cover the hour.
+  for (int64_t j = std::min(index, length) - 1; j >= 0; --j) {
     const PlanMaterialPtr& entry = (*array)[j];
     if (!entry) continue;
-    if (j + entry->GetBlocks(0) - 1 >= index) return GetHourFromArrayIndex(j);
-    return -1;
+    return j + entry->GetBlocks(0) - 1 >= index ? j : -1;
   }
   return -1;
 }
 
+int32_t TPlayerProgrammePlan::GetObjectStartHour(int32_t slotType, int32_t day, int32_t hour) {
+  const int64_t start = CoveringIndex(slotType, PlanHour(day, hour));
+  return start == -1 ? -1 : GetHourFromArrayIndex(static_cast<int32_t>(start));
+}
+
 PlanMaterialPtr TPlayerProgrammePlan::GetObject(int32_t slotType, int32_t day, int32_t hour) {
-  const int32_t start = GetObjectStartHour(slotType, day, hour);
-  if (start == -1) return nullptr;
-  return GetObjectAtIndex(slotType, GetArrayIndex(start));
+  return EntryAt(slotType, CoveringIndex(slotType, PlanHour(day, hour)));
 }
 
 // ---- Placing and removing ----
 
 void TPlayerProgrammePlan::Announce(StringView trigger, const std::shared_ptr<TData>& data) {
   TEventSimple::Create(trigger, data, Value(Self()))->Trigger();
+}
+
+bool TPlayerProgrammePlan::StandsInPlan(const PlanMaterialPtr& material) {
+  return material->IsProgrammed() &&
+         GetObject(material->usedAsType, material->programmedDay, material->programmedHour) == material;
+}
+
+int32_t TPlayerProgrammePlan::FirstFixedBlock(const PlanMaterialPtr& material, int32_t slotType) {
+  const int32_t blocks = material->GetBlocks(0);
+  for (int32_t b = 0; b < blocks; ++b) {
+    if (!IsModifyableSlot(slotType, material->programmedDay, material->programmedHour + b, LOCK_TYPE_COMMON,
+                          -1, -1, -1)) {
+      return b;
+    }
+  }
+  return -1;
 }
 
 int32_t TPlayerProgrammePlan::ObjectPlaceable(const PlanMaterialPtr& material, int32_t slotType, int32_t day,
@@ -290,18 +330,29 @@ int32_t TPlayerProgrammePlan::ObjectPlaceable(const PlanMaterialPtr& material, i
 int32_t TPlayerProgrammePlan::AddObject(const PlanMaterialPtr& material, int32_t slotType, int32_t day,
                                         int32_t hour, bool checkModifyable) {
   FixDayHour(day, hour);
-  const int32_t index = GetArrayIndex(day * 24 + hour);
+  const int64_t planHour = int64_t{day} * 24 + hour;
   if (!material || material->GetOwner() != owner || !material->IsControllable()) return 0;
   const auto source = material->GetSource();
   if (source && !source->IsAvailable()) return 0;
+  const int32_t blocks = material->GetBlocks(slotType);
+  // The placement has to end within the plan hours and slot indices an int32 holds.
+  if (planHour + blocks > INT32_MAX || IndexOfHour(planHour) + blocks > INT32_MAX) return 0;
+  const int32_t index = static_cast<int32_t>(IndexOfHour(planHour));
   if (GetObjectAtIndex(slotType, index) == material) return 1;
 
-  const int32_t blocks = material->GetBlocks(slotType);
+  // A material standing elsewhere in this plan moves: it leaves its former place first, which
+  // must be modifiable too, so that it has one place only.
+  const bool moves = StandsInPlan(material);
   if (checkModifyable) {
     if (!BelongsToModifiyableSlot(slotType, day, hour, LOCK_TYPE_COMMON)) return 0;
     for (int32_t b = 0; b < blocks; ++b) {
       if (!IsModifyableSlot(slotType, day, hour + b, LOCK_TYPE_COMMON, -1, -1, -1)) return 0;
     }
+    if (moves && FirstFixedBlock(material, material->usedAsType) != -1) return 0;
+  }
+  if (moves && !RemoveObject(material, material->usedAsType, material->programmedDay,
+                             material->programmedHour, checkModifyable)) {
+    return 0;
   }
 
   auto removedObjects = std::make_shared<TList>();
@@ -317,7 +368,7 @@ int32_t TPlayerProgrammePlan::AddObject(const PlanMaterialPtr& material, int32_t
   material->setUsedAsType(slotType);
 
   if (const auto licence = ProgrammeLicenceOf(material)) {
-    licence->setPlanned(day * 24 + hour + blocks);
+    licence->setPlanned(static_cast<int32_t>(planHour + blocks));
     RecalculatePlannedProgramme(material, -1, -1);
   }
   if (slotType == Type::ADVERTISEMENT) {
@@ -325,7 +376,6 @@ int32_t TPlayerProgrammePlan::AddObject(const PlanMaterialPtr& material, int32_t
       contract->SetSpotsPlanned(GetAdvertisementsPlanned(contract, -1, -1, true));
     }
   }
-  _daysPlanned = -1;
 
   auto data = TData::Create();
   data->Add(Value(u"object"), Value(material))
@@ -357,17 +407,13 @@ PlanMaterialPtr TPlayerProgrammePlan::RemoveObject(PlanMaterialPtr material, int
                  u"Failed with programmedDay and programmedHour being invalid.", LOG_ERROR);
     return nullptr;
   }
-  if (checkModifyable) {
-    const int32_t blocks = material->GetBlocks(0);
-    for (int32_t b = 0; b < blocks; ++b) {
-      if (IsModifyableSlot(slotType, formerDay, formerHour + b, LOCK_TYPE_COMMON, -1, -1, -1)) continue;
-      TLogger::Log(u"TPlayerProgrammePlan.RemoveObject",
-                   u"Failed: slot (type=" + IntToText(slotType) + u", day=" + IntToText(day) + u", hour=" +
-                       IntToText(hour) + u", block=" + IntToText(b) + u", blockHour=" + IntToText(hour + b) +
-                       u") cannot get modified - is in the past or locked",
-                   LOG_INFO);
-      return nullptr;
-    }
+  if (const int32_t b = checkModifyable ? FirstFixedBlock(material, slotType) : -1; b != -1) {
+    TLogger::Log(u"TPlayerProgrammePlan.RemoveObject",
+                 u"Failed: slot (type=" + IntToText(slotType) + u", day=" + IntToText(day) + u", hour=" +
+                     IntToText(hour) + u", block=" + IntToText(b) + u", blockHour=" +
+                     IntToText(int64_t{hour} + b) + u") cannot get modified - is in the past or locked",
+                 LOG_INFO);
+    return nullptr;
   }
 
   SetObjectArrayEntry(nullptr, slotType, GetArrayIndex(GetObjectStartHour(slotType, formerDay, formerHour)));
@@ -379,7 +425,6 @@ PlanMaterialPtr TPlayerProgrammePlan::RemoveObject(PlanMaterialPtr material, int
   if (const auto contract = AdContractOf(material)) {
     contract->SetSpotsPlanned(GetAdvertisementsPlanned(contract, -1, -1, true));
   }
-  _daysPlanned = -1;
 
   auto data = TData::Create();
   data->Add(Value(u"object"), Value(material))
@@ -400,8 +445,11 @@ int32_t TPlayerProgrammePlan::RemoveObjectInstances(const PlanMaterialPtr& mater
   PlanMaterialList* array = ArrayOf(slotType);
   if (!material || !array) return 0;
   TWorldTime& clock = GetWorldTime();
-  int32_t hour = clock.GetHour(time);
-  if (slotType == Type::PROGRAMME && clock.GetDayMinute(time) >= 55) ++hour;
+  int64_t hour = clock.GetHour(time);
+  // From minute 55 on the hour's programme is over: the next hour's, which has not begun, is the
+  // current placement of the programme slots.
+  const bool nextHour = slotType == Type::PROGRAMME && clock.GetDayMinute(time) >= 55;
+  if (nextHour) ++hour;
   TLogger::Log(u"PlayerProgrammePlan.RemoveObjectInstances()",
                u"Plan #" + IntToText(owner) + u" removes all instances of object \"" + material->GetTitle() +
                    u"\" (owner=" + IntToText(material->GetOwner()) + u") from " + SlotKindName(slotType) +
@@ -409,16 +457,19 @@ int32_t TPlayerProgrammePlan::RemoveObjectInstances(const PlanMaterialPtr& mater
                LOG_DEBUG);
 
   const int32_t blocks = material->GetBlocks(0);
-  const int32_t start = std::max(0, GetArrayIndex(hour - blocks));
-  const int32_t current = std::max(0, GetArrayIndex(hour));
+  const int64_t start = IndexOfHour(hour - blocks);
+  const int64_t current = IndexOfHour(hour);
   const int32_t referenceID = material->GetReferenceID();
+  // What has not begun goes: the placements after the current hour, and the current one when it
+  // is the next hour's programme; with removeCurrentRunning also the one still running.
+  const int32_t reach = removeCurrentRunning ? blocks : (nextHour ? 1 : 0);
   bool removedAny = false;
-  for (int32_t i = start; i < static_cast<int32_t>(array->size()); ++i) {
+  for (int64_t i = start; i < static_cast<int64_t>(array->size()); ++i) {
     const PlanMaterialPtr& entry = (*array)[i];
     if (!entry || entry->GetReferenceID() != referenceID) continue;
-    if (i + (removeCurrentRunning ? blocks : 0) <= current) continue;
+    if (i + reach <= current) continue;
     // Only the placement found here goes: the hours after its start may hold other materials.
-    removedAny = RemoveInstanceAt(slotType, i, !removeCurrentRunning) || removedAny;
+    removedAny = RemoveInstanceAt(slotType, static_cast<int32_t>(i), !removeCurrentRunning) || removedAny;
   }
   if (!removedAny) return 0;
 
@@ -448,7 +499,7 @@ int32_t TPlayerProgrammePlan::RemoveBrokenObjects() {
     const bool standsEarlier =
         std::find(programmes.begin(), programmes.begin() + i, entry) != programmes.begin() + i;
     if (standsEarlier) {
-      programmes[i] = nullptr;
+      SetObjectArrayEntry(nullptr, Type::PROGRAMME, i);
       continue;
     }
     entry->programmedDay = slotDay;
@@ -464,6 +515,8 @@ int32_t TPlayerProgrammePlan::RemoveBrokenObjects() {
     collected.push_back(entry);
   }
 
+  // The collected materials' places were rewritten, which the last planned day is read from.
+  if (!collected.empty()) _daysPlanned = -1;
   for (const PlanMaterialPtr& material : collected) {
     const String place =
         u" from day=" + IntToText(material->programmedDay) + u" hour=" + IntToText(material->programmedHour);

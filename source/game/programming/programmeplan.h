@@ -12,16 +12,22 @@
 // first: a day below 0 is today, an hour of -1 the current hour, any other hour folds into the
 // day (25 is the next day's hour 1). The arrays start at the first hour of the day before the
 // start day (GetArrayIndex / GetHourFromArrayIndex), and a material stands only at the index of
-// its first hour: the later hours it covers (its GetBlocks) hold no entry.
+// its first hour: the later hours it covers (its GetBlocks) hold no entry. Any int32 day and hour
+// is answered: plan hours are computed in 64 bits, a day folded past the last int32 day becomes
+// that day's hour 23, hours after the plan's end hold nothing, a placement must end within the
+// int32 plan hours, and a slot list (GetObjectSlotsInTimeSpan) of more than a million hours is
+// refused with an error.
 //
 // Placing (AddObject, SetProgrammeSlot, SetAdvertisementSlot) checks the owner, control, the
 // source's availability and, when asked, that every covered hour is still modifiable: in the
 // future, or the current hour while its phase has not begun (news show before minute 1,
 // programme before minute 5, advertisement before minute 55), not locked (a type 0 lock or a lock
 // of a component bit), and not covered by an uncontrollable material. What the placement covers
-// is removed first and announced in "removedObjects" of "programmeplan.addObject". A programme's
-// licence keeps its planned-until marks, an advertisement's contract its planned spots, in step
-// with every placement and removal. The events (the plan as sender): "programmeplan.addObject",
+// is removed first and announced in "removedObjects" of "programmeplan.addObject". A material that
+// stands elsewhere in the plan moves: its old entry goes first (with "programmeplan.removeObject"),
+// and with the check its former place must be modifiable as well. A programme's licence keeps its
+// planned-until marks, an advertisement's contract its planned spots, in step with every
+// placement and removal. The events (the plan as sender): "programmeplan.addObject",
 // "programmeplan.removeObject", "programmeplan.removeObjectInstances", "programmeplan.SetNews",
 // "programmeplan.RemoveNews".
 //
@@ -260,11 +266,24 @@ class TPlayerProgrammePlan : public TObject {
  private:
   // The slot array of the kind, null for any other.
   PlanMaterialList* ArrayOf(int32_t slotType);
+  // The plan hour of the pair after FixDayHour, in 64 bits so that any int32 pair has one.
+  static int64_t PlanHour(int32_t day, int32_t hour);
+  // GetArrayIndex in 64 bits.
+  int64_t IndexOfHour(int64_t planHour) const;
+  // The entry at the index, none outside the array.
+  PlanMaterialPtr EntryAt(int32_t slotType, int64_t index);
+  // The index of the entry covering the plan hour, -1 when none does.
+  int64_t CoveringIndex(int32_t slotType, int64_t planHour);
   String LockKey(int32_t slotType, int32_t day, int32_t hour, int32_t lockType) const;
   // The span's first and last array index, the start extended back to the material covering it
   // when asked.
   void SpanIndices(int32_t slotType, int32_t dayStart, int32_t hourStart, int32_t dayEnd, int32_t hourEnd,
-                   bool extendBack, int32_t& first, int32_t& last);
+                   bool extendBack, int64_t& first, int64_t& last);
+  // Whether the material stands at its own place in the array of its usedAsType.
+  bool StandsInPlan(const PlanMaterialPtr& material);
+  // The first block of the placed material whose hour in the slot kind cannot be modified now
+  // (past, running, locked), -1 when every one can.
+  int32_t FirstFixedBlock(const PlanMaterialPtr& material, int32_t slotType);
   // Removes the entry at the index (a placement of the reference found there) for
   // RemoveObjectInstances; whether something was removed.
   bool RemoveInstanceAt(int32_t slotType, int32_t index, bool checkModifyable);

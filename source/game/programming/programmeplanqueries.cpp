@@ -1,6 +1,7 @@
 // The read-only side of the programme plan: spans, counts, spot numbers, audience texts, the dump.
 #include <algorithm>
 
+#include "Qelt/core/logger.h"
 #include "Qelt/gfx/functions.h"
 #include "Qelt/platform/console.h"
 #include "game/base/gameconstants.h"
@@ -15,25 +16,27 @@ namespace {
 
 using Type = ZVRBroadcastMaterialType;
 
+// One entry per hour: a longer span (over a century of game hours) is refused rather than let
+// fill the memory.
+constexpr int64_t kMaxSlotSpanHours = 1000000;
+
 }  // namespace
 
 int32_t TPlayerProgrammePlan::GetObjectBlock(int32_t slotType, int32_t day, int32_t hour) {
-  FixDayHour(day, hour);
   const int32_t start = GetObjectStartHour(slotType, day, hour);
   if (start == -1) return -1;
-  return day * 24 + hour - start + 1;
+  return static_cast<int32_t>(PlanHour(day, hour) - start + 1);
 }
 
 void TPlayerProgrammePlan::SpanIndices(int32_t slotType, int32_t dayStart, int32_t hourStart, int32_t dayEnd,
-                                       int32_t hourEnd, bool extendBack, int32_t& first, int32_t& last) {
-  FixDayHour(dayStart, hourStart);
-  FixDayHour(dayEnd, hourEnd);
-  first = GetArrayIndex(dayStart * 24 + hourStart);
+                                       int32_t hourEnd, bool extendBack, int64_t& first, int64_t& last) {
+  const int64_t startHour = PlanHour(dayStart, hourStart);
+  first = IndexOfHour(startHour);
   if (extendBack) {
-    const int32_t start = GetObjectStartHour(slotType, dayStart, hourStart);
-    if (start != -1) first = GetArrayIndex(start);
+    const int64_t covering = CoveringIndex(slotType, startHour);
+    if (covering != -1) first = covering;
   }
-  last = GetArrayIndex(dayEnd * 24 + hourEnd);
+  last = IndexOfHour(PlanHour(dayEnd, hourEnd));
 }
 
 PlanMaterialList TPlayerProgrammePlan::GetObjectsInTimeSpan(int32_t slotType, int32_t dayStart,
@@ -43,11 +46,11 @@ PlanMaterialList TPlayerProgrammePlan::GetObjectsInTimeSpan(int32_t slotType, in
   PlanMaterialList result;
   const PlanMaterialList* array = ArrayOf(slotType);
   if (!array) return result;
-  int32_t first = 0;
-  int32_t last = 0;
+  int64_t first = 0;
+  int64_t last = 0;
   SpanIndices(slotType, dayStart, hourStart, dayEnd, hourEnd, includeStartingEarlier, first, last);
-  last = std::min(last, static_cast<int32_t>(array->size()) - 1);
-  for (int32_t i = first; i <= last; ++i) {
+  last = std::min(last, static_cast<int64_t>(array->size()) - 1);
+  for (int64_t i = first; i <= last; ++i) {
     const PlanMaterialPtr& entry = (*array)[i];
     if (entry && (!onlyOwnMaterialType || entry->materialType == slotType)) result.push_back(entry);
   }
@@ -57,11 +60,16 @@ PlanMaterialList TPlayerProgrammePlan::GetObjectsInTimeSpan(int32_t slotType, in
 PlanMaterialList TPlayerProgrammePlan::GetObjectSlotsInTimeSpan(int32_t slotType, int32_t dayStart,
                                                                 int32_t hourStart, int32_t dayEnd,
                                                                 int32_t hourEnd) {
-  FixDayHour(dayStart, hourStart);
-  FixDayHour(dayEnd, hourEnd);
   PlanMaterialList result;
-  for (int32_t planHour = dayStart * 24 + hourStart; planHour <= dayEnd * 24 + hourEnd; ++planHour) {
-    result.push_back(GetObject(slotType, 0, planHour));
+  const int64_t first = PlanHour(dayStart, hourStart);
+  const int64_t last = PlanHour(dayEnd, hourEnd);
+  if (last - first >= kMaxSlotSpanHours) {
+    TLogger::Log(u"TPlayerProgrammePlan.GetObjectSlotsInTimeSpan",
+                 u"Failed: the span of " + IntToText(last - first + 1) + u" hours is too long.", LOG_ERROR);
+    return result;
+  }
+  for (int64_t planHour = first; planHour <= last; ++planHour) {
+    result.push_back(EntryAt(slotType, CoveringIndex(slotType, planHour)));
   }
   return result;
 }
@@ -72,18 +80,18 @@ PlanMaterialPtr TPlayerProgrammePlan::ObjectPlannedInTimeSpan(const PlanMaterial
                                                               int32_t hourEnd, bool fromEnd) {
   const PlanMaterialList* array = ArrayOf(slotType);
   if (!material || !array || array->empty()) return nullptr;
-  int32_t first = 0;
-  int32_t last = 0;
+  int64_t first = 0;
+  int64_t last = 0;
   SpanIndices(slotType, dayStart, hourStart, dayEnd, hourEnd, true, first, last);
-  last = std::min(last, static_cast<int32_t>(array->size()) - 1);
+  last = std::min(last, static_cast<int64_t>(array->size()) - 1);
   const int32_t referenceID = material->GetReferenceID();
-  const auto matches = [&](int32_t i) { return (*array)[i] && (*array)[i]->GetReferenceID() == referenceID; };
+  const auto matches = [&](int64_t i) { return (*array)[i] && (*array)[i]->GetReferenceID() == referenceID; };
   if (fromEnd) {
-    for (int32_t i = last; i >= first; --i) {
+    for (int64_t i = last; i >= first; --i) {
       if (matches(i)) return (*array)[i];
     }
   } else {
-    for (int32_t i = first; i <= last; ++i) {
+    for (int64_t i = first; i <= last; ++i) {
       if (matches(i)) return (*array)[i];
     }
   }
@@ -103,12 +111,12 @@ int32_t TPlayerProgrammePlan::GetBroadcastMaterialSourceProgrammedCountInTimeSpa
     int32_t hourEnd) {
   const PlanMaterialList* array = ArrayOf(slotType);
   if (!source || !array) return 0;
-  int32_t first = 0;
-  int32_t last = 0;
+  int64_t first = 0;
+  int64_t last = 0;
   SpanIndices(slotType, dayStart, hourStart, dayEnd, hourEnd, true, first, last);
-  last = std::min(last, static_cast<int32_t>(array->size()) - 1);
+  last = std::min(last, static_cast<int64_t>(array->size()) - 1);
   int32_t count = 0;
-  for (int32_t i = first; i <= last; ++i) {
+  for (int64_t i = first; i <= last; ++i) {
     const PlanMaterialPtr& entry = (*array)[i];
     if (entry && entry->GetSource() == source) ++count;
   }
@@ -166,15 +174,17 @@ int32_t TPlayerProgrammePlan::GetBroadcastMaterialInPlanCount(int32_t referenceI
   int32_t count = 0;
   int32_t firstHour = 0;
   if (includeYesterday && (slotType == Type::PROGRAMME || slotType == Type::ADVERTISEMENT)) {
-    const PlanMaterialPtr running = GetObject(slotType, day - 1, 23);
+    // The day before, where every negative day is today (and day - 1 cannot overflow).
+    const int32_t dayBefore = day > 0 ? day - 1 : -1;
+    const PlanMaterialPtr running = GetObject(slotType, dayBefore, 23);
     if (running && running->GetReferenceID() == referenceID && running->GetBlocks(slotType) > 1) {
       ++count;
-      firstHour = (GetObjectStartHour(slotType, day - 1, 23) + running->GetBlocks(slotType)) % 24;
+      firstHour = (GetObjectStartHour(slotType, dayBefore, 23) + running->GetBlocks(slotType)) % 24;
     }
   }
-  const int32_t dayIndex = GetArrayIndex(day * 24);
+  const int64_t dayIndex = IndexOfHour(int64_t{day} * 24);
   for (int32_t hour = firstHour; hour <= lastHour; ++hour) {
-    const PlanMaterialPtr entry = GetObjectAtIndex(slotType, dayIndex + hour);
+    const PlanMaterialPtr entry = EntryAt(slotType, dayIndex + hour);
     if (entry && entry->GetReferenceID() == referenceID) ++count;
   }
   return count;
@@ -234,13 +244,13 @@ int32_t TPlayerProgrammePlan::GetAdvertisementsCount(const std::shared_ptr<TAdCo
                                                      int32_t day, int32_t hour, bool excludeFailed,
                                                      bool countAll) {
   if (!contract) return 0;
-  const int32_t entries = static_cast<int32_t>(advertisements.size());
-  const int32_t first = std::max(0, GetArrayIndex(contract->daySigned * 24 - 24));
-  int32_t last = day == -1 ? hour + (entries - 1) : GetArrayIndex(day * 24 + hour);
-  last = std::clamp(last, 0, std::max(0, entries - 1));
+  const int64_t entries = static_cast<int64_t>(advertisements.size());
+  const int64_t first = IndexOfHour(int64_t{contract->daySigned} * 24 - 24);
+  int64_t last = day == -1 ? hour + (entries - 1) : IndexOfHour(int64_t{day} * 24 + hour);
+  last = std::clamp<int64_t>(last, 0, std::max<int64_t>(0, entries - 1));
   if (entries == 0 || last < first) return 0;
   int32_t count = 0;
-  for (int32_t i = first; i <= last; ++i) {
+  for (int64_t i = first; i <= last; ++i) {
     const PlanMaterialPtr& entry = advertisements[i];
     if (!entry || AdContractOf(entry) != contract) continue;
     if (excludeFailed && entry->isState(TBroadcastMaterial::STATE_FAILED)) continue;
@@ -258,11 +268,11 @@ int32_t TPlayerProgrammePlan::GetAdvertisementsSent(const std::shared_ptr<TAdCon
 int32_t TPlayerProgrammePlan::GetAdvertisementsPlanned(const std::shared_ptr<TAdContract>& contract,
                                                        int32_t fromHour, int32_t toHour, bool includeSent) {
   if (!contract) return 0;
-  if (fromHour == -1) fromHour = contract->daySigned * 24 - 24;
-  int32_t last = static_cast<int32_t>(advertisements.size()) - 1;
-  if (toHour >= 0) last = std::min(last, GetArrayIndex(toHour));
+  const int64_t from = fromHour == -1 ? int64_t{contract->daySigned} * 24 - 24 : fromHour;
+  int64_t last = static_cast<int64_t>(advertisements.size()) - 1;
+  if (toHour >= 0) last = std::min(last, IndexOfHour(toHour));
   int32_t count = 0;
-  for (int32_t i = std::max(0, GetArrayIndex(fromHour)); i <= last; ++i) {
+  for (int64_t i = IndexOfHour(from); i <= last; ++i) {
     const PlanMaterialPtr& entry = advertisements[i];
     if (!entry || AdContractOf(entry) != contract) continue;
     if (entry->isState(TBroadcastMaterial::STATE_FAILED)) continue;
@@ -293,14 +303,10 @@ int32_t TPlayerProgrammePlan::GetAdContractLatestStartHour(const ObjectPtr& cont
                                                            int32_t hourEnd) {
   const auto contract = std::dynamic_pointer_cast<TAdContract>(contractObject);
   if (!contract || advertisements.empty()) return -1;
-  int32_t from = static_cast<int32_t>(advertisements.size()) - 1;
-  if (dayEnd != -1 && hourEnd != -1) {
-    FixDayHour(dayEnd, hourEnd);
-    from = std::min(from, GetArrayIndex(dayEnd * 24 + hourEnd));
-  }
-  FixDayHour(dayStart, hourStart);
-  const int32_t to = GetArrayIndex(dayStart * 24 + hourStart);
-  for (int32_t i = from; i >= to; --i) {
+  int64_t from = static_cast<int64_t>(advertisements.size()) - 1;
+  if (dayEnd != -1 && hourEnd != -1) from = std::min(from, IndexOfHour(PlanHour(dayEnd, hourEnd)));
+  const int64_t to = IndexOfHour(PlanHour(dayStart, hourStart));
+  for (int64_t i = from; i >= to; --i) {
     const PlanMaterialPtr& entry = advertisements[i];
     if (entry && AdContractOf(entry) == contract) return entry->programmedDay * 24 + entry->programmedHour;
   }

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+
 #include "Qelt/core/reflection.h"
 #include "Qelt/platform/exception.h"
 #include "game/base/baseevents.h"
@@ -31,6 +34,93 @@ TEST_F(ProgrammePlanTest, FixDayHourTakesNowForMissingPartsAndFoldsHoursIntoDays
     EXPECT_EQ(day, c.wantDay) << c.day << "/" << c.hour;
     EXPECT_EQ(hour, c.wantHour) << c.day << "/" << c.hour;
   }
+}
+
+TEST_F(ProgrammePlanTest, AnyDayAndHourIsAnsweredWithoutOverflow) {
+  constexpr int32_t kMax = INT32_MAX;
+  constexpr int32_t kMin = INT32_MIN;
+  SetTime(7, 13, 20);
+  const auto now = Programme(u"Now", 2);  // 7, 13:00 and 14:00
+  ASSERT_EQ(plan->AddObject(now, Type::PROGRAMME, 7, 13, false), 1);
+  const auto spot = Advertisement(u"Spot");
+  ASSERT_EQ(plan->AddObject(spot, Type::ADVERTISEMENT, 7, 13, false), 1);
+  struct Case {
+    const char* label;
+    int32_t day, hour, fixedDay, fixedHour;
+    int32_t block;  // of "Now" at that hour, 0 for none
+  };
+  // clang-format off
+  const Case cases[] = {
+      {"the first day",                 0,         0,    0,         0,   0},
+      {"now",                           -1,        -1,   7,         13,  1},
+      {"a negative day is today",       kMin,      14,   7,         14,  2},
+      {"hours fold into days",          6,         37,   7,         13,  1},
+      {"a negative hour counts back",   8,         -10,  8,         -10, 2},
+      {"day 200000000",                 200000000, 0,    200000000, 0,   0},
+      {"the last day",                  kMax,      0,    kMax,      0,   0},
+      {"the last day's last hour",      kMax,      23,   kMax,      23,  0},
+      {"past the last day",             kMax,      24,   kMax,      23,  0},
+      {"the largest hour",              0,         kMax, 89478485,  7,   0},
+      {"the largest day and hour",      kMax,      kMax, kMax,      23,  0},
+      {"the smallest hour",             0,         kMin, -89478485, -8,  0},
+      {"the smallest day and hour",     kMin,      kMin, -89478478, -8,  0},
+  };
+  // clang-format on
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    int32_t day = c.day, hour = c.hour;
+    Plan::FixDayHour(day, hour);
+    EXPECT_EQ(day, c.fixedDay);
+    EXPECT_EQ(hour, c.fixedHour);
+    EXPECT_EQ(plan->GetProgramme(c.day, c.hour), c.block ? now : nullptr);
+    EXPECT_EQ(plan->GetProgrammeStartHour(c.day, c.hour), c.block ? 7 * 24 + 13 : -1);
+    EXPECT_EQ(plan->GetProgrammeBlock(c.day, c.hour), c.block ? c.block : -1);
+    EXPECT_EQ(plan->GetProgrammesInTimeSpan(c.day, c.hour, c.day, c.hour, true).size(), c.block ? 1u : 0u);
+    EXPECT_EQ(plan->GetProgrammeSlotsInTimeSpan(c.day, c.hour, c.day, c.hour),
+              (PlanMaterialList{c.block ? now : nullptr}));
+    EXPECT_EQ(plan->ProgrammePlannedInTimeSpan(now, c.day, c.hour, c.day, c.hour), c.block ? 1 : 0);
+    EXPECT_FALSE(plan->IsLockedSlot(Type::PROGRAMME, c.day, c.hour, 0));
+    // Only hours after "Now" are still open.
+    EXPECT_EQ(plan->BelongsToModifiyableSlot(Type::PROGRAMME, c.day, c.hour, 0),
+              int64_t{c.fixedDay} * 24 + c.fixedHour > 7 * 24 + 14);
+  }
+
+  // Spans reaching the extremes, and the counts whose ends are plan hours or days.
+  const auto contract = ContractOf(spot);
+  EXPECT_EQ(plan->GetProgrammesInTimeSpan(0, kMin, kMax, kMax, false), (PlanMaterialList{now}));
+  EXPECT_EQ(plan->GetObjectLatestStartHour(now, Type::PROGRAMME, kMin, kMin, kMax, kMax), 7 * 24 + 13);
+  EXPECT_EQ(plan->GetAdContractLatestStartHour(contract, kMin, kMin, kMax, kMax), 7 * 24 + 13);
+  EXPECT_EQ(plan->GetAdvertisementsSent(contract, kMax, kMax, false), 0);
+  EXPECT_EQ(plan->GetAdvertisementsCount(contract, -1, kMax, true, true), 1);
+  EXPECT_EQ(plan->GetAdvertisementsCount(contract, kMin, kMin, true, true), 0);
+  EXPECT_EQ(plan->GetAdvertisementsPlanned(contract, kMin, kMax, true), 1);
+  EXPECT_EQ(plan->GetBroadcastMaterialInPlanCount(now->GetReferenceID(), kMax, true, true, Type::PROGRAMME),
+            0);
+  EXPECT_EQ(plan->GetBroadcastMaterialInPlanCount(now->GetReferenceID(), kMin, true, true, Type::PROGRAMME),
+            0);
+  EXPECT_EQ(plan->GetArrayIndex(kMax), kMax);
+  EXPECT_EQ(plan->GetArrayIndex(kMin), 0);
+  EXPECT_EQ(plan->GetObjectSlotsInTimeSpan(Type::PROGRAMME, kMax, 0, kMax, kMax).size(), 24u);
+  // A span of more hours than a list can sensibly hold is refused with an error.
+  TLogger::AppLog()->Strings->Clear();
+  EXPECT_TRUE(plan->GetProgrammeSlotsInTimeSpan(0, 0, kMax, 23).empty());
+  ASSERT_EQ(LogEntries().size(), 1u);
+  EXPECT_NE(LogEntries()[0].find(u"too long"), String::npos);
+
+  // Locks of the extremes have keys of their own; a placement on the last day does not fit the plan.
+  plan->LockSlot(Type::PROGRAMME, kMax, 23, 0);
+  EXPECT_TRUE(plan->lockedSlots->Contains(Value(u"51539607551_2_0")));
+  EXPECT_TRUE(plan->IsLockedSlot(Type::PROGRAMME, kMax, kMax, 0));
+  plan->LockSlot(Type::PROGRAMME, 0, kMin, 0);
+  EXPECT_TRUE(plan->lockedSlots->Contains(Value(u"-2147483648_2_0")));
+  const std::size_t length = plan->programmes.size();
+  const auto far = Programme(u"Far");
+  EXPECT_EQ(plan->AddObject(far, Type::PROGRAMME, kMax, 0, false), 0);
+  EXPECT_EQ(plan->AddObject(far, Type::PROGRAMME, 0, kMax, false), 0);
+  EXPECT_EQ(plan->programmes.size(), length);
+  EXPECT_EQ(far->programmedDay, -1);
+  EXPECT_EQ(plan->SetProgrammeSlot(far, kMax, kMax), 0);
+  EXPECT_EQ(plan->RemoveObject(nullptr, Type::PROGRAMME, kMax, kMax, true), nullptr);
 }
 
 TEST_F(ProgrammePlanTest, AMaterialStandsAtItsFirstHourAndCoversItsBlocks) {
@@ -92,6 +182,144 @@ TEST_F(ProgrammePlanTest, PlacingOverTwoProgrammesRemovesBothAndListsThem) {
   events.Clear();
   EXPECT_EQ(plan->AddObject(film, Type::PROGRAMME, 2, 10, true), 1);
   EXPECT_TRUE(events.Events().empty());
+}
+
+// How often the material stands in the plan's programme and advertisement arrays.
+int EntriesOf(const TPlayerProgrammePlan& plan, const PlanMaterialPtr& material) {
+  int entries = 0;
+  for (const PlanMaterialList* array : {&plan.programmes, &plan.advertisements}) {
+    entries += static_cast<int>(std::count(array->begin(), array->end(), material));
+  }
+  return entries;
+}
+
+TEST_F(ProgrammePlanTest, PlacingAPlacedMaterialElsewhereMovesIt) {
+  struct Case {
+    const char* label;
+    bool advertisement;  // else a programme
+    int32_t blocks, fromType, fromHour, toType, toHour;
+  };
+  // clang-format off
+  const Case cases[] = {
+      {"programme",                          false, 1, Type::PROGRAMME,     10, Type::PROGRAMME,     16},
+      {"advertisement",                      true,  1, Type::ADVERTISEMENT, 10, Type::ADVERTISEMENT, 16},
+      {"programme to a trailer",             false, 1, Type::PROGRAMME,     10, Type::ADVERTISEMENT, 16},
+      {"advertisement to an infomercial",    true,  1, Type::ADVERTISEMENT, 10, Type::PROGRAMME,     16},
+      {"two blocks an hour on, over itself", false, 2, Type::PROGRAMME,     10, Type::PROGRAMME,     11},
+  };
+  // clang-format on
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const auto p = std::make_shared<Plan>()->Create(1);
+    const MaterialPtr material = c.advertisement ? Advertisement(u"Spot") : Programme(u"Film", c.blocks);
+    ASSERT_EQ(p->AddObject(material, c.fromType, 2, c.fromHour, true), 1);
+    EventRecorder events;
+    events.Listen(ProgrammePlanEvent::kAddObject).Listen(ProgrammePlanEvent::kRemoveObject);
+
+    ASSERT_EQ(p->AddObject(material, c.toType, 2, c.toHour, true), 1);
+    // One place: the old entry left with its removal's event, and nothing was displaced.
+    EXPECT_EQ(EntriesOf(*p, material), 1);
+    EXPECT_EQ(p->GetObject(c.toType, 2, c.toHour), material);
+    EXPECT_EQ(p->GetObject(c.fromType, 2, c.fromHour), nullptr);
+    EXPECT_EQ(p->GetObjectsInTimeSpan(c.toType, 2, 0, 2, 23, false, false).size(), 1u);
+    EXPECT_EQ(material->programmedDay, 2);
+    EXPECT_EQ(material->programmedHour, c.toHour);
+    EXPECT_EQ(material->usedAsType, c.toType);
+    ASSERT_EQ(events.Triggers(),
+              (std::vector<String>{u"programmeplan.removeobject", u"programmeplan.addobject"}));
+    EXPECT_EQ(events.Events()[0].data->GetInt(Value(u"slotType")), c.fromType);
+    EXPECT_EQ(events.Events()[0].data->GetInt(Value(u"hour")), c.fromHour);
+    EXPECT_EQ(events.Last().data->Get(Value(u"removedObjects")).As<TList>()->Count(), 0);
+    // The marks and the planned spots follow it.
+    if (const auto licence = LicenceOf(material)) {
+      const int32_t end = 2 * 24 + c.toHour + material->GetBlocks(c.toType);
+      EXPECT_EQ(licence->latestPlannedEndHour, c.toType == Type::PROGRAMME ? end : -1);
+      EXPECT_EQ(licence->latestPlannedTrailerHour, c.toType == Type::ADVERTISEMENT ? end : -1);
+    } else {
+      EXPECT_EQ(ContractOf(material)->GetSpotsPlanned(), c.toType == Type::ADVERTISEMENT ? 1 : 0);
+    }
+    // The repair finds nothing broken and leaves it where it is.
+    EXPECT_EQ(p->RemoveBrokenObjects(), 0);
+    EXPECT_EQ(p->GetObject(c.toType, 2, c.toHour), material);
+  }
+}
+
+TEST_F(ProgrammePlanTest, AMoveFromAPlaceThatCannotBeModifiedIsRefused) {
+  struct Case {
+    const char* label;
+    int32_t slotType, nowHour, nowMinute;
+    bool locked, check;
+    int32_t result;
+  };
+  // The material stands at day 2, 10:00 and is placed again at 16:00.
+  // clang-format off
+  const Case cases[] = {
+      {"programme in the past", Type::PROGRAMME, 12, 0, false, true, 0},
+      {"programme running", Type::PROGRAMME, 10, 30, false, true, 0},
+      {"programme locked", Type::PROGRAMME, 8, 0, true, true, 0},
+      {"advertisement running", Type::ADVERTISEMENT, 10, 56, false, true, 0},
+      {"advertisement locked", Type::ADVERTISEMENT, 8, 0, true, true, 0},
+      {"advertisement still open", Type::ADVERTISEMENT, 10, 54, false, true, 1},
+      {"programme in the past, unchecked", Type::PROGRAMME, 12, 0, false, false, 1},
+  };
+  // clang-format on
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    SetTime(2, 8, 0);
+    const auto p = std::make_shared<Plan>()->Create(1);
+    const MaterialPtr material = c.slotType == Type::PROGRAMME ? Programme(u"Film") : Advertisement(u"Spot");
+    ASSERT_EQ(p->AddObject(material, c.slotType, 2, 10, true), 1);
+    if (c.locked) p->LockSlot(c.slotType, 2, 10, Plan::LOCK_TYPE_COMMON);
+    SetTime(2, c.nowHour, c.nowMinute);
+    EventRecorder events;
+    events.Listen(ProgrammePlanEvent::kAddObject).Listen(ProgrammePlanEvent::kRemoveObject);
+
+    EXPECT_EQ(p->AddObject(material, c.slotType, 2, 16, c.check), c.result);
+    const int32_t hour = c.result == 1 ? 16 : 10;
+    EXPECT_EQ(p->GetObject(c.slotType, 2, hour), material);
+    EXPECT_EQ(EntriesOf(*p, material), 1);
+    EXPECT_EQ(material->programmedHour, hour);
+    EXPECT_EQ(events.Events().size(), c.result == 1 ? 2u : 0u);
+    if (const auto licence = LicenceOf(material)) {
+      EXPECT_EQ(licence->latestPlannedEndHour, 2 * 24 + hour + 1);
+    } else {
+      EXPECT_EQ(ContractOf(material)->GetSpotsPlanned(), 1);
+    }
+  }
+}
+
+TEST_F(ProgrammePlanTest, PlannedMarksSeeAPlacementAfterTheLastPlannedDayWasRead) {
+  struct Case {
+    const char* label;
+    bool byRecalculation;  // else by the query
+  };
+  const Case cases[] = {{"read by GetDaysPlanned", false}, {"read by a block's recalculation", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const auto p = std::make_shared<Plan>()->Create(1);
+    const auto first = Programme(u"A");
+    ASSERT_EQ(p->AddObject(first, Type::PROGRAMME, 1, 10, true), 1);
+    // The cycle recalculates a programme's marks after its last block, reading the last planned day.
+    const auto readDaysPlanned = [&] {
+      if (c.byRecalculation) {
+        p->RecalculatePlannedProgramme(first, -1, 11);
+      } else {
+        p->GetDaysPlanned();
+      }
+    };
+    readDaysPlanned();
+    const auto later = Programme(u"B", 2);
+    ASSERT_EQ(p->AddObject(later, Type::PROGRAMME, 3, 10, true), 1);
+    EXPECT_EQ(LicenceOf(later)->latestPlannedEndHour, 3 * 24 + 12);
+    EXPECT_TRUE(LicenceOf(later)->isProgrammePlanned());
+
+    readDaysPlanned();
+    const auto trailer = Programme(u"C");
+    ASSERT_EQ(p->AddObject(trailer, Type::ADVERTISEMENT, 5, 9, true), 1);
+    EXPECT_EQ(LicenceOf(trailer)->latestPlannedTrailerHour, 5 * 24 + 10);
+    EXPECT_TRUE(LicenceOf(trailer)->isTrailerPlanned());
+    EXPECT_EQ(p->GetDaysPlanned(), 5);
+  }
 }
 
 TEST_F(ProgrammePlanTest, ASlotIsModifiableUntilItsPhaseBegins) {
@@ -314,6 +542,43 @@ TEST_F(ProgrammePlanTest, RemovingInstancesTakesOnlyTheFutureOfThatReference) {
   EXPECT_EQ(plan->GetProgramme(1, 9), nullptr);
   EXPECT_EQ(*calls, (std::vector<String>{u"Film Abort 10:30"}));
   EXPECT_EQ(plan->RemoveProgrammeInstances(film, true), 0);
+}
+
+TEST_F(ProgrammePlanTest, AtMinute55TheNextHoursProgrammeSlotCountsAsNotBegun) {
+  // A contract's spots and infomercials around 18:55, when its spot of 18:00 is on air.
+  struct Case {
+    const char* label;
+    int32_t slotType, hour;
+    bool leaves, leavesWithRunning;  // removeCurrentRunning 0, 1
+  };
+  // clang-format off
+  const Case cases[] = {
+      {"spot of the hour before, over",     Type::ADVERTISEMENT, 17, false, false},
+      {"spot of the hour, running",         Type::ADVERTISEMENT, 18, false, true},
+      {"spot of the next hour",             Type::ADVERTISEMENT, 19, true,  true},
+      {"infomercial of the hour, over",     Type::PROGRAMME,     18, false, false},
+      {"infomercial of the next hour",      Type::PROGRAMME,     19, true,  true},
+      {"infomercial two hours on",          Type::PROGRAMME,     20, true,  true},
+  };
+  // clang-format on
+  for (const bool removeCurrentRunning : {false, true}) {
+    SCOPED_TRACE(removeCurrentRunning ? "removeCurrentRunning 1" : "removeCurrentRunning 0");
+    SetTime(3, 8, 0);
+    const auto p = std::make_shared<Plan>()->Create(1);
+    const auto contract = ContractOf(Advertisement(u"Soap", 10));
+    std::vector<MaterialPtr> placed;
+    for (const Case& c : cases) {
+      placed.push_back(AdvertisementOf(u"Soap", contract));
+      ASSERT_EQ(p->AddObject(placed.back(), c.slotType, 3, c.hour, true), 1) << c.label;
+    }
+    SetTime(3, 18, 55);
+    EXPECT_EQ(p->RemoveAdvertisementInstances(placed[1], removeCurrentRunning), 1);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+      const Case& c = cases[i];
+      const bool leaves = removeCurrentRunning ? c.leavesWithRunning : c.leaves;
+      EXPECT_EQ(p->GetObject(c.slotType, 3, c.hour), leaves ? nullptr : placed[i]) << c.label;
+    }
+  }
 }
 
 TEST_F(ProgrammePlanTest, PlacementsKeepTheContractsPlannedSpots) {

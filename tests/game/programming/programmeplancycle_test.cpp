@@ -141,6 +141,26 @@ TEST_F(ProgrammePlanCycleTest, TheLastSpotFinishesTheContractAndClearsItsLaterPl
   EXPECT_FALSE(collection->HasAdContract(contract));
 }
 
+TEST_F(ProgrammePlanCycleTest, TheLastSpotAt1855TakesTheNextHoursInfomercialAlong) {
+  const auto last = Advertisement(u"Soap", 1);
+  const auto contract = ContractOf(last);
+  const auto infomercial = AdvertisementOf(u"Soap shop", contract);
+  plan->AddObject(last, Type::ADVERTISEMENT, 3, 18, true);
+  plan->AddObject(infomercial, Type::PROGRAMME, 3, 19, true);
+  contract->spotsSent = 1;  // the one sent now at 18:55
+  const auto collection = std::make_shared<TPlayerProgrammeCollection>()->Create(1);
+  collection->adContracts.push_back(contract);
+
+  RunHour(3, 18);
+  EXPECT_EQ(contract->state, 1);
+  EXPECT_FALSE(collection->HasAdContract(contract));
+  EXPECT_EQ(plan->GetProgramme(3, 19), nullptr);
+  EXPECT_EQ(infomercial->programmedDay, -1);
+  // Nothing of the finished contract runs in the next hour.
+  RunHour(3, 19);
+  EXPECT_EQ(*calls, (std::vector<String>{u"Soap Begin 18:55", u"Soap Finish 18:59"}));
+}
+
 TEST_F(ProgrammePlanCycleTest, ALicenceOverItsLimitLeavesThePlansFutureAfterItsLastBlock) {
   const auto film = Programme(u"Film", 2);
   const auto licence = LicenceOf(film);
